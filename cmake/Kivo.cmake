@@ -1,0 +1,81 @@
+include_guard(GLOBAL)
+
+# Adds the named folders of the current source folder that hold a CMakeLists.txt.
+function(kivo_add_existing_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every immediate subfolder that holds a CMakeLists.txt, in name order.
+function(kivo_add_all_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(dir IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# kivo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [NOMAIN])
+# A GoogleTest program run under CTest with the offscreen Qt platform.
+# Unless NOMAIN, it links kivo_test_main (a QApplication around RUN_ALL_TESTS).
+function(kivo_add_gtest name)
+  cmake_parse_arguments(T "NOMAIN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_NOMAIN)
+    target_link_libraries(${name} PRIVATE kivo_test_main)
+  endif()
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# kivo_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+# A libFuzzer target (clang builds only); CTest runs it for a few seconds.
+function(kivo_add_fuzzer name)
+  cmake_parse_arguments(F "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT KIVO_FUZZ)
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 5)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            $<TARGET_FILE:${name}> -max_total_time=${F_SECONDS} -rss_limit_mb=4096 -print_final_stats=1 ${corpus})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  file(MAKE_DIRECTORY ${corpus})
+  # Seeds, when the target's folder has them.
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}_seeds)
+    file(GLOB seeds ${CMAKE_CURRENT_SOURCE_DIR}/${name}_seeds/*)
+    file(COPY ${seeds} DESTINATION ${corpus})
+  endif()
+endfunction()
+
+# kivo_add_bench(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program; CTest runs it in a short mode so CI keeps it working.
+function(kivo_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  if(KIVO_TESTS)
+    add_test(NAME ${name} COMMAND $<TARGET_FILE:${name}> --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS bench TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIVO_BENCH_SHORT=1")
+  endif()
+endfunction()
