@@ -79,3 +79,22 @@ function(kivo_add_bench name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KIVO_BENCH_SHORT=1")
   endif()
 endfunction()
+
+# kivo_folder_tests(<program> LIBS ...)
+# The usual tests folder: every test_*.cpp of the folder goes into one GoogleTest
+# program, every fuzz_*.cpp becomes its own libFuzzer target (seeds in
+# fuzz_<name>_seeds/), and subfolders with a CMakeLists.txt are added.
+function(kivo_folder_tests program)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  if(tests)
+    kivo_add_gtest(${program} SOURCES ${tests} ${helpers} LIBS ${K_LIBS} kivo_test_support)
+  endif()
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_*.cpp)
+  foreach(f IN LISTS fuzzers)
+    get_filename_component(fname ${f} NAME_WE)
+    kivo_add_fuzzer(${fname} SOURCES ${f} LIBS ${K_LIBS})
+  endforeach()
+  kivo_add_all_subdirs()
+endfunction()
