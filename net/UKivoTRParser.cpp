@@ -216,8 +216,8 @@ int TTRParser::Parse(const QString& TRName)
         }
     }
     if (dropped > 0)
-        qWarning("TTRParser::Parse: %s: block %s is longer than %d lines; %d lines from here on are dropped",
-                 qUtf8Printable(Where(firstDropped)), qUtf8Printable(TRName), TRGridRows - 1, dropped);
+        qWarning("TTRParser::Parse: %s: block %s has more than %d body lines; %d lines from here on are dropped",
+                 qUtf8Printable(Where(firstDropped)), qUtf8Printable(TRName), TRGridRows - 2, dropped);
     if (FEndPos < 0) {
         for (QString& t : FTokens[FRecordCount])
             t.clear();
