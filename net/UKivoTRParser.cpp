@@ -16,7 +16,7 @@ namespace {
 const QString kBeginMap = QStringLiteral("BEGIN_MAP");
 const QString kEndMap = QStringLiteral("END_MAP");
 
-// Blanks and control characters, as the definition files have always been trimmed.
+// Trims blanks and control characters (codes up to 32) from both ends.
 QStringView TrimCtl(QStringView s)
 {
     qsizetype b = 0;
@@ -121,7 +121,11 @@ bool SplitTRName(const QString& trName, QString* group, QString* map)
 
 }  // namespace
 
-TTRParser::TTRParser() = default;
+TTRParser::TTRParser()
+    : FTokens(TRGridRows)
+{
+}
+
 TTRParser::~TTRParser() = default;
 
 QString TTRParser::Where(int Line) const
@@ -316,10 +320,22 @@ bool TTRParser::SaveBlock(const QString& TRName, const QStringList& TRFields, co
         }
         FFileName = path;
     }
+    // A character the code page cannot hold would be written as '?' (a
+    // trail byte is never '?', so counting them finds every one).
+    QList<QByteArray> added;
+    added.reserve(TRFields.size());
+    for (const QString& s : TRFields) {
+        QByteArray line = kivo::ToAnsi(s);
+        if (line.count('?') != s.count(u'?')) {
+            qWarning("TTRParser::Save: %s: line \"%s\" holds characters that CP949 cannot hold; not written",
+                     qUtf8Printable(path), qUtf8Printable(s));
+            return false;
+        }
+        added.append(line.append("\r\n"));
+    }
     if (Parse(map) > 1 && FEndPos >= FStartPos)
         FSource.remove(FStartPos, FEndPos - FStartPos + 1);
-    for (const QString& s : TRFields)
-        FSource.append(kivo::ToAnsi(s) + "\r\n");
+    FSource.append(added);
     return WriteSource(fileName);
 }
 

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 // Fields of one line and rows of the token grid.
 inline constexpr int TRTokenCount = 11;
@@ -87,7 +88,8 @@ public:
     // new block, its BEGIN_MAP and END_MAP lines included), appended at the end
     // of the file; a missing file is created. An old block is removed only when
     // it has body lines and an END_MAP line. False when the name is refused, an
-    // existing file cannot be read, or the file cannot be written.
+    // existing file cannot be read, a line holds characters that CP949 cannot
+    // (nothing is written then), or the file cannot be written.
     bool SaveRQ(const QString& TRName, const QStringList& TRFields);
     bool SaveSB(const QString& TRName, const QStringList& TRFields);
 
@@ -101,7 +103,7 @@ private:
     QString FTRGroup;
     QString FFileName;  // full path of the file Source came from; empty after SetSource
     QList<QByteArray> FSource;
-    std::array<TTokens, TRGridRows> FTokens;
+    std::vector<TTokens> FTokens;  // TRGridRows rows
     TTokens FListTokens;  // LoadTRList's own row
     int FStartPos = -1;
     int FEndPos = -1;

@@ -545,6 +545,20 @@ TEST_F(TRParserFiles, RefusedNamesWriteNothing)
         EXPECT_EQ(home.read(f), content) << f.toStdString();
 }
 
+TEST_F(TRParserFiles, SaveRefusesTextTheCodePageCannotHold)
+{
+    const QByteArray before = "BEGIN_MAP,A.B\r\nF\r\nEND_MAP\r\n";
+    Write(u"G.RQ"_s, before);
+    WarningLog log;
+    EXPECT_FALSE(parser.SaveRQ(u"G.A.B"_s, {u"BEGIN_MAP,A.B"_s, u"F,Char,OPT,1,,,1/2,\U0001F600/?"_s, u"END_MAP"_s}));
+    EXPECT_TRUE(log.Has(u"CP949 cannot hold"_s));
+    EXPECT_EQ(Read(u"G.RQ"_s), before);
+
+    // A question mark of its own is text like any other.
+    ASSERT_TRUE(parser.SaveRQ(u"G.A.B"_s, {u"BEGIN_MAP,A.B"_s, u"F,Char,OPT,1,,,1/2,예/?"_s, u"END_MAP"_s}));
+    EXPECT_EQ(Read(u"G.RQ"_s), "BEGIN_MAP,A.B\r\nF,Char,OPT,1,,,1/2," + A(u"예"_s) + "/?\r\nEND_MAP\r\n");
+}
+
 TEST_F(TRParserFiles, SaveRefusesAFileItCannotRead)
 {
     // A folder in the file's place cannot be read; it must not be replaced.
