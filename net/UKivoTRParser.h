@@ -48,7 +48,9 @@ public:
     int EndPos() const { return FEndPos; }
     // 0 after construction; 1 after a Parse that found no block or an empty
     // one; else 1 + the number of body lines in the grid. Row RecordCount holds
-    // the END_MAP line when there is one.
+    // the END_MAP line when there is one. At most 300: a block of more than 299
+    // body lines keeps its first 299 (the rest are dropped and logged) while
+    // EndPos still names its real END_MAP line.
     int RecordCount() const { return FRecordCount; }
 
     // Reads TRPath/FileName into Source (after clearing it) and sets TRGroup.
