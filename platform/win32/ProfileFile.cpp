@@ -291,7 +291,7 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     const QByteArray sec = TrimBlanks(ToAnsi(section));
     const QByteArray k = TrimBlanks(ToAnsi(key));
     if (sec.isEmpty() || k.isEmpty() || HasLineBreak(section) || section.contains(u']')
-        || HasLineBreak(key) || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'[')
+        || HasLineBreak(key) || key.contains(u'=') || k.startsWith(';') || k.startsWith('[')
         || HasLineBreak(value)) {
         qWarning().noquote() << "profile file" << file << "refused write of" << section << key;
         return false;

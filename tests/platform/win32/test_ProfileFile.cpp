@@ -181,6 +181,7 @@ TEST(ProfileFile, RefusesWritesThatBreakTheLineStructure)
     } cases[] = {
         {"S", "k", "two\r\nlines"}, {"S", "a=b", "1"}, {"S]", "k", "1"},
         {"S", "", "1"},             {"", "k", "1"},    {"S", "x\ny", "1"},
+        {"S", " ;k", "1"},          {"S", "[k", "1"},  {"S", "  ", "1"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, f)) << c.key;
