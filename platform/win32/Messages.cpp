@@ -68,8 +68,11 @@ static_assert(sizeof(FrameHeader) == 56);
 
 // Posted messages a thread may hold before further ones are dropped.
 constexpr size_t kMaxPosted = 100000;
-// Bound of a post or reply write to a peer that does not read.
+// Bound of a reply write to a sender that does not read.
 constexpr int kWriteTimeoutMs = 5000;
+// A post waits only briefly for room: a receiver whose socket is full is hung
+// with thousands of messages unread, where a full queue refuses posts at once.
+constexpr int kPostWriteTimeoutMs = 100;
 
 std::atomic<int> gDefaultTimeout{kDefaultSendTimeoutMs};
 thread_local SendFailure tLastFailure = SendFailure::None;
@@ -487,7 +490,7 @@ public:
         Folders f;
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kPostWriteTimeoutMs);
         const FrameHeader hdr{kFrameMagic, kFramePost, 0, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = false;
@@ -497,8 +500,11 @@ public:
             if (WriteFrame(o->fd, hdr, nullptr, deadline))
                 return true;
             closeOut(target);
+            if (RemainingMs(deadline) == 0)
+                return Fail(SendFailure::TimedOut);
             if (fresh)
                 break;
+            // A cached connection whose peer has gone: try once more with a new one.
         }
         return Fail(SendFailure::Gone);
     }

@@ -302,7 +302,8 @@ TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
     peer.kill();
     sender.join();
     EXPECT_FALSE(ok);
-    EXPECT_EQ(failure, SendFailure::Gone);
+    // Gone when the send was under way; a sender that started late finds no window.
+    EXPECT_TRUE(failure == SendFailure::Gone || failure == SendFailure::NoWindow) << int(failure);
     EXPECT_LT(waited, 40000);
 
     // Dead before the call.
