@@ -375,7 +375,7 @@ void CServerSocket::RecvProc()
                 ::close(r);
             retired_.clear();
             fd = fd_;
-            gen = generation_;
+            gen = loopGen_ = generation_;
         }
         if (stop_.Raised())
             break;
@@ -426,6 +426,7 @@ void CServerSocket::RecvProc()
         }
         if (lost && !AutoReconnect()) {
             gaveUp = true;
+            gen = loopGen_;
             break;
         }
     }
@@ -464,7 +465,7 @@ bool CServerSocket::AutoReconnect()
         if (claim_ == kClaimLogin)
             return true;  // a login is replacing the connection right now
         CloseLocked();
-        gen = generation_;
+        gen = loopGen_ = generation_;
     }
     if (PauseMs(500))
         return false;
@@ -477,7 +478,7 @@ bool CServerSocket::AutoReconnect()
             return !stop_.Raised();  // a login brought the connection back meanwhile
         const bool connected = Connect();
         bool loggedIn = connected && LoginServer();
-        gen = Generation();
+        gen = loopGen_ = Generation();
         Release();
         if (!connected) {
             if (PauseMs(attempt <= 15 ? 1000 : wait_time * 1000))

@@ -123,6 +123,7 @@ private:
     std::thread::id recvId_;
     std::vector<std::thread> endedThreads_;  // ended loops that may still pass on their last state
     CWakeSignal stop_;
+    uint64_t loopGen_ = 0;                   // the connection the receive thread works with
 };
 
 }  // namespace hxcom

@@ -1,6 +1,7 @@
 #include "tests/comproc/support_ComTest.h"
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -62,6 +63,12 @@ ComFixture::ComFixture()
 
 ComFixture::~ComFixture()
 {
+    if (HasFailure()) {
+        const auto lines = log.lines();
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i)
+            std::printf("log: %s", lines[i].c_str());
+        std::printf("pauses: %zu\n", clock.pauses().size());
+    }
     mgr.reset();
     broker.Stop();
 }
