@@ -278,3 +278,17 @@ TEST(ServerSocket, RefusedServerLoginIsNoSuccess)
     ASSERT_TRUE(sock.Connect());
     EXPECT_TRUE(sock.LoginServer());
 }
+
+TEST_F(ReconnectTest, EndingWhileAStatusWaitsDoesNotHang)
+{
+    StartBroker({Server(300), Server(301)});
+    ASSERT_EQ(Login().code, 1);
+    broker.SetAccepting(300, false);
+    broker.CloseConnections(300);
+    broker.CloseConnections(301);
+    // Both receive threads now wait for the main thread, which never comes.
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return log.Count("Receive Error") == 2; }, kWait));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    mgr.reset();
+    SUCCEED();
+}
