@@ -3,7 +3,11 @@
 #include "tests/comproc/support_ComTest.h"
 
 #include <chrono>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace comtest;
@@ -291,4 +295,38 @@ TEST_F(ReconnectTest, EndingWhileAStatusWaitsDoesNotHang)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     mgr.reset();
     SUCCEED();
+}
+
+TEST(ServerSocket, AConnectThatGetsNoAnswerEndsAfterTheWaitTime)
+{
+    // A listener whose queue is full drops further connection attempts unanswered.
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(lfd, 0), 0);
+    ASSERT_EQ(::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CServerSocket sock;
+    sock.ip = "127.0.0.1";
+    sock.port = ntohs(addr.sin_port);
+    sock.wait_time = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool connected = sock.Connect();
+    const auto took = std::chrono::steady_clock::now() - start;
+    for (int f : fillers)
+        ::close(f);
+    ::close(lfd);
+    if (connected)
+        GTEST_SKIP() << "this kernel answered the connection anyway";
+    EXPECT_EQ(sock.state(), kStateClosed);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 30);
 }
