@@ -374,7 +374,8 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
     if (FindSb(client, trid, subject))
         return -1;
     SbEntry entry;
-    entry.id = ++sbCounter_;
+    sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
+    entry.id = sbCounter_;
     entry.window = client;
     entry.server = server;
     std::memcpy(entry.trid, trid, 8);
