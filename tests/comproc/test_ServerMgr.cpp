@@ -149,6 +149,7 @@ TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
 {
     broker.SetTrading([] { TradingServerSetup s = Server(301); s.silent = true; return s; }());
     EXPECT_EQ(Request(301, "TRN10001", "", "", "q"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker.received(301).size() == 1; }, kWait));
     broker.SetSilent(301, false);
     broker.SendRaw(301, ReplyPacket(301, "TRN10001", "", "1", 0, "", "first"));
     ASSERT_TRUE(wnd.PumpUntil([&] { return Messages(WM_RP_DATA).size() == 1; }, kWait));
@@ -186,7 +187,6 @@ TEST_F(ServerMgrTest, AReplyWithoutMappingWaitsForOne)
 
 TEST_F(ServerMgrTest, PendingRequestsOfGoneWindowsAreDropped)
 {
-    broker.SetSilent(301, true);
     const ComWnd gone = 0x2002;
     // Requests of a live window are kept however many there are.
     for (int i = 0; i < 1100; ++i)

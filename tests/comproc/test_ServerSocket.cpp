@@ -139,7 +139,7 @@ TEST_F(ReconnectTest, SilentServerCountsAsLostAfterWaitTime)
     ASSERT_TRUE(WaitStatus(301, kStatusReconnecting, 10000));
     const auto lost = std::chrono::steady_clock::now() - loggedIn;
     // Strictly later than the last packet plus WAIT_TIME, on whole seconds.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(lost).count(), 900);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(lost).count(), cfg.wait_time * 1000 - 100);
     EXPECT_FALSE(log.Has("Receive Error"));
     ASSERT_TRUE(WaitStatus(301, kStatusReconnected));
 }
@@ -149,7 +149,7 @@ TEST_F(ReconnectTest, KeepAlivesKeepAQuietServer)
     StartBroker({Server(301, 250)});
     ASSERT_EQ(Login().code, 1);
     const int64_t first = mgr->server_socket(0).last_recv_time();
-    wnd.Pump(2600);
+    wnd.Pump(cfg.wait_time * 1000 + 1600);
     wnd.Pump(100);
     EXPECT_TRUE(wnd.statuses.empty());
     EXPECT_GT(mgr->server_socket(0).last_recv_time(), first);
