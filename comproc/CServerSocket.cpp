@@ -266,6 +266,13 @@ int CServerSocket::SendPacket(WirePacket& packet)
         result = -1;
         break;
     }
+    if (result < 0 && sent > 0) {
+        // Half a packet went out: whatever follows on this connection would be read
+        // out of step, so it is given up and the receive loop renews it.
+        WriteLog("CServerSocket::SendPacket[%d]: Partial Send!! sent[%zu] total[%zu]\n", server_no.load(), sent,
+                 bytes.size());
+        ::shutdown(fd, SHUT_RDWR);
+    }
     return result;
 }
 

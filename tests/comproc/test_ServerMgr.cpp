@@ -160,6 +160,27 @@ TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
     EXPECT_EQ(wnd.MappingBytes(kClient, 172, 5), "first");
 }
 
+TEST_F(ServerMgrTest, AFailedSendIsReportedToItsClient)
+{
+    TradingServerSetup s = Server(301);
+    s.not_reading = true;
+    broker.SetTrading(s);
+    const std::string body(60000, 'z');
+    int sent = 0;
+    for (int i = 0; i < 1000 && wnd.copy_data.size() == 1; ++i)
+        if (Request(301, "TRN10001", "", "", body) > 0)
+            ++sent;
+    ASSERT_EQ(wnd.copy_data.size(), 2u) << "the send buffers never filled";
+    const auto& failed = wnd.copy_data.back();
+    EXPECT_EQ(failed.code, -1);
+    EXPECT_EQ(failed.data, std::string("TRN10001") + '\0');
+    EXPECT_EQ(failed.wparam, 301u);
+    EXPECT_EQ(failed.window, kClient);
+    EXPECT_TRUE(log.Has("CQZCOMWnd::OnCopyData: Send Failed!! server_no[301] TrID[TRN10001]\n"));
+    // The failed request's entry is gone; those that went out wait for replies.
+    EXPECT_EQ(mgr->pending_count(), static_cast<size_t>(sent - 1));
+}
+
 TEST_F(ServerMgrTest, RequestsForServersNotLoggedInAreRefused)
 {
     EXPECT_EQ(Request(777, "TRN10001", "", "", "q"), -1);
