@@ -325,7 +325,7 @@ TShareTableItem* TShareTable::Find(const QString& name) const
 
 // ---------------------------------------------------------------- the store
 
-TKivoShareDB::TKivoShareDB(QObject* owner) : QObject(owner), FTables(new TShareTable(this)) {}
+TKivoShareDB::TKivoShareDB(QObject* owner) : TKivoComponent(owner), FTables(new TShareTable(this)) {}
 
 TKivoShareDB::~TKivoShareDB() = default;
 

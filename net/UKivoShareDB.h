@@ -4,6 +4,7 @@
 // row values. Screens keep and exchange lists through them, and transaction
 // items append reply rows to them.
 
+#include "net/UKivoComponent.h"
 #include "platform/vcl/Collection.h"
 
 #include <QObject>
@@ -180,7 +181,7 @@ private:
     TKivoShareDB* FParent;
 };
 
-class TKivoShareDB : public QObject {
+class TKivoShareDB : public TKivoComponent {
     Q_OBJECT
     Q_PROPERTY(QString PathShareDB READ PathShareDB WRITE SetPathShareDB)
     Q_PROPERTY(QObject* Tables READ TablesObject)
