@@ -2,7 +2,9 @@
 
 #include "net/UKivoClassProp.h"
 #include "net/UKivoNumText.h"
+#include "platform/vcl/AppPaths.h"
 #include "platform/vcl/FileSave.h"
+#include "platform/win32/Registry.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -613,14 +615,37 @@ bool TKivoShareDB::LoadInfo(const QString& fileName)
 
 // ------------------------------------------------------------ PathShareDB
 
+namespace {
+const QString kPathShareDB = QStringLiteral("PathShareDB");
+}
+
 QString TKivoShareDB::PathShareDB()
 {
+    if (FPathShareDB.isEmpty()) {
+        TRegistry reg;
+        if (reg.OpenKey(RegistryKey(), false)) {
+            FPathShareDB = reg.ReadString(kPathShareDB);
+            if (FPathShareDB.isEmpty()) {
+                FPathShareDB = ExeDir();
+                reg.WriteString(kPathShareDB, FPathShareDB);
+            }
+        } else {
+            FPathShareDB = ExeDir();
+            if (reg.OpenKey(RegistryKey(), true))
+                reg.WriteString(kPathShareDB, FPathShareDB);
+        }
+    }
     return FPathShareDB;
 }
 
 void TKivoShareDB::SetPathShareDB(const QString& path)
 {
+    if (path == FPathShareDB)
+        return;
     FPathShareDB = path;
+    TRegistry reg;
+    if (reg.OpenKey(RegistryKey(), true))
+        reg.WriteString(kPathShareDB, FPathShareDB);
 }
 
 }  // namespace kivo

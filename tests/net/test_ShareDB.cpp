@@ -1,5 +1,7 @@
 #include "net/UKivoShareDB.h"
 
+#include "platform/vcl/AppPaths.h"
+#include "platform/win32/Registry.h"
 #include "tests/support/TempHome.h"
 
 #include <QFile>
@@ -363,4 +365,26 @@ TEST(ShareDBFile, BlanksRoundTripAndUnwritableTextIsRefused)
     f->Clear();
     ASSERT_TRUE(db.Load(file));
     EXPECT_EQ(f->ValueList(), QStringList({" a\tb\r\nc "}));
+}
+
+TEST(ShareDB, PathShareDBLivesInTheRegistry)
+{
+    test::TempHome home;
+    {
+        TKivoShareDB db;
+        EXPECT_EQ(db.PathShareDB(), ExeDir());  // no key yet: created and written
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\XQR\\Settings", false));
+        EXPECT_EQ(reg.ReadString("PathShareDB"), ExeDir());
+        db.SetPathShareDB("/data/share");
+        EXPECT_EQ(reg.ReadString("PathShareDB"), "/data/share");
+    }
+    TKivoShareDB again;
+    EXPECT_EQ(again.PathShareDB(), "/data/share");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\XQR\\Settings", false));
+    ASSERT_TRUE(reg.WriteString("PathShareDB", ""));
+    TKivoShareDB empty;
+    EXPECT_EQ(empty.PathShareDB(), ExeDir());
+    EXPECT_EQ(reg.ReadString("PathShareDB"), ExeDir());
 }
