@@ -1,0 +1,93 @@
+// A second program for the cross-process tests of the named objects. It reads
+// one command per line on stdin and answers one line on stdout:
+//   map-create NAME SIZE | map-open NAME MINSIZE | map-write OFFSET TEXT |
+//   map-read OFFSET LENGTH | map-close | mutex NAME | mutex-wait MS |
+//   mutex-release | event NAME | event-wait MS | event-set | event-reset |
+//   sem NAME | sem-wait MS [undo] | sem-release N [undo] | sem-count |
+//   sem-close | exit
+// Answers: "ok ...", a wait result name, or "error ...".
+
+#include "platform/win32/FileMapping.h"
+#include "platform/win32/SyncObjects.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+using namespace kivo;
+
+int main()
+{
+    FileMapping map;
+    NamedMutex mutex;
+    NamedEvent event;
+    NamedSemaphore sem;
+    std::string line;
+    std::cout << "ready" << std::endl;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        std::string cmd, a, b;
+        in >> cmd >> a >> b;
+        QString error;
+        std::string out;
+        if (cmd == "map-create" || cmd == "map-open") {
+            const bool ok = cmd == "map-create" ? map.create(QString::fromStdString(a), std::stoull(b), &error)
+                                                : map.open(QString::fromStdString(a), std::stoull(b), &error);
+            out = ok ? "ok " + std::to_string(map.size()) + (map.existed() ? " existed" : " new")
+                     : "error " + error.toStdString();
+        } else if (cmd == "map-write") {
+            const std::size_t off = std::stoull(a);
+            if (!map.isOpen() || off + b.size() > map.size()) {
+                out = "error range";
+            } else {
+                std::memcpy(static_cast<char*>(map.data()) + off, b.data(), b.size());
+                out = "ok";
+            }
+        } else if (cmd == "map-read") {
+            const std::size_t off = std::stoull(a), len = std::stoull(b);
+            if (!map.isOpen() || off + len > map.size())
+                out = "error range";
+            else
+                out = "ok " + std::string(static_cast<const char*>(map.data()) + off, len);
+        } else if (cmd == "map-close") {
+            map.close();
+            out = "ok";
+        } else if (cmd == "mutex") {
+            out = mutex.create(QString::fromStdString(a), false, &error) ? "ok" : "error " + error.toStdString();
+        } else if (cmd == "mutex-wait") {
+            out = WaitResultName(mutex.wait(unsigned(std::stoul(a))));
+        } else if (cmd == "mutex-release") {
+            out = mutex.release() ? "ok" : "error release";
+        } else if (cmd == "event") {
+            out = event.open(QString::fromStdString(a), &error) ? "ok" : "error " + error.toStdString();
+        } else if (cmd == "event-wait") {
+            out = WaitResultName(event.wait(unsigned(std::stoul(a))));
+        } else if (cmd == "event-set") {
+            out = event.set() ? "ok" : "error set";
+        } else if (cmd == "event-reset") {
+            out = event.reset() ? "ok" : "error reset";
+        } else if (cmd == "sem") {
+            out = sem.open(QString::fromStdString(a), &error) ? "ok" : "error " + error.toStdString();
+        } else if (cmd == "sem-wait") {
+            out = WaitResultName(sem.wait(unsigned(std::stoul(a)), b == "undo"));
+        } else if (cmd == "sem-release") {
+            int prev = -1;
+            out = sem.release(std::stoi(a), &prev, b == "undo") ? "ok " + std::to_string(prev) : "error release";
+        } else if (cmd == "sem-count") {
+            out = "ok " + std::to_string(sem.count());
+        } else if (cmd == "sem-close") {
+            sem.close();
+            out = "ok";
+        } else if (cmd == "exit") {
+            std::cout << "ok" << std::endl;
+            return 0;
+        } else {
+            out = "error unknown command";
+        }
+        std::cout << out << std::endl;
+    }
+    return 0;
+}
