@@ -261,7 +261,7 @@ void TTransStrsItem::Assign(const TTransItemObject& Source)
 {
     TTransItemObject::Assign(Source);
     if (auto* s = dynamic_cast<const TTransStrsItem*>(&Source)) {
-        StrsTrans = s->StrsTrans;
+        StrsTrans.Assign(s->StrsTrans);
         StrsDefault.Assign(s->StrsDefault);
     }
 }
@@ -282,25 +282,25 @@ void TTransStrsItem::Setup(const QString& Hierarchy, QObject* ParentObject, cons
 
 void TTransStrsItem::Translate()
 {
-    StrsTrans.clear();
+    StrsTrans.Clear();
     SetTransed(false);
     if (!LangData())
         return;
     for (int i = 0; i < StrsDefault.Count(); ++i) {
         const QString line = StrsDefault.Get(i);
         if (!line.trimmed().isEmpty()) {
-            StrsTrans << LangData()->GetData(Topic(), line);
+            StrsTrans.Add(LangData()->GetData(Topic(), line));
             SetTransed(true);
         } else {
-            StrsTrans << line;
+            StrsTrans.Add(line);
         }
     }
 }
 
 void TTransStrsItem::TransUpdate()
 {
-    if (Active() && !StrsTrans.isEmpty())
-        WriteProp(StrsTrans);
+    if (Active() && !StrsTrans.Text().isEmpty())
+        WriteProp(StrsTrans.ToStringList());
 }
 
 void TTransStrsItem::TransRollBack()

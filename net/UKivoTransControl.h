@@ -5,6 +5,7 @@
 // keeps the lines as written.
 
 #include "platform/vcl/PublishedProps.h"
+#include "platform/vcl/StringList.h"
 
 #include <QFont>
 #include <QList>
@@ -143,7 +144,7 @@ public:
     void TransUpdate() override;
     void TransRollBack() override;
 
-    QStringList StrsTrans;
+    TStringList StrsTrans;
     TWideStrings StrsDefault;
 };
 

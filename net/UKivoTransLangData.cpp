@@ -49,7 +49,7 @@ void TTransLangData::Assign(const TTransLangData& Source)
     fPath = Source.fPath;
     fLanguage = Source.fLanguage;
     fBaseLanguage = Source.fBaseLanguage;
-    fLangList = Source.fLangList;
+    fLangList.Assign(Source.fLangList);
     TransCheck();
 }
 
@@ -76,12 +76,12 @@ bool TTransLangData::FillLangList(const QString& folder)
     const QDir dir(ToSlashes(folder));
     if (folder.isEmpty() || !dir.exists())
         return false;
-    fLangList.clear();
-    fLangList << fBaseLanguage;
+    fLangList.Clear();
+    fLangList.Add(fBaseLanguage);
     const QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names)
         if (name.endsWith(kExt))  // exactly ".LNG": "english.lng" is not a language file
-            fLangList << name.left(name.indexOf(u'.'));
+            fLangList.Add(name.left(name.indexOf(u'.')));
     return true;
 }
 

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/vcl/StringList.h"
+
 #include <memory>
 
 namespace kivo {
@@ -39,7 +41,7 @@ public:
     void SetLanguage(const QString& Value);
     const QString& BaseLanguage() const { return fBaseLanguage; }
     void SetBaseLanguage(const QString& Value) { fBaseLanguage = Value; }
-    const QStringList& LangList() const { return fLangList; }
+    const TStringList& LangList() const { return fLangList; }
     // The language file of the last check; empty when the language cannot name one.
     const QString& FileName() const { return fFileName; }
 
@@ -72,7 +74,7 @@ private:
     QString fFileName;
     QString fLanguage;
     QString fBaseLanguage;
-    QStringList fLangList;
+    TStringList fLangList;
 
     // The parsed language file and what it was read from.
     std::unique_ptr<TMemIniFile> fCache;

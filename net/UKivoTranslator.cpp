@@ -83,8 +83,8 @@ void TKivoTranslator::Clear()
     fFontList->Clear();
     fStrList->Clear();
     fStrsList->Clear();
-    fAllControls.clear();
-    fIgnoreControls.clear();
+    fAllControls.Clear();
+    fIgnoreControls.Clear();
 }
 
 bool TKivoTranslator::IsComponent(const QObject* obj) const
@@ -101,7 +101,7 @@ void TKivoTranslator::AddControlNames(const QObject* W)
     for (const QObject* K : children) {
         if (!IsComponent(K))
             continue;
-        fAllControls << K->objectName();
+        fAllControls.Add(K->objectName());
         if (K->isWidgetType())
             AddControlNames(K);
     }
@@ -112,7 +112,7 @@ void TKivoTranslator::ResetControl()
     Clear();
     if (!fTransWindow)
         return;
-    fAllControls << fTransWindow->objectName();
+    fAllControls.Add(fTransWindow->objectName());
     AddControlNames(fTransWindow);
 }
 
@@ -133,7 +133,7 @@ void TKivoTranslator::SearchComponents(QObject* W, const QString& P)
 {
     const QObjectList children = W->children();  // a search may add children (column views)
     for (QObject* K : children) {
-        if (!IsComponent(K) || fIgnoreControls.contains(K->objectName(), Qt::CaseInsensitive))
+        if (!IsComponent(K) || fIgnoreControls.IndexOf(K->objectName()) >= 0)
             continue;
         const QString path = P.isEmpty() ? K->objectName() : P + u'.' + K->objectName();
         SearchProperties(K, path);

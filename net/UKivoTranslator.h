@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -42,11 +41,12 @@ public:
     void SetStrList(const TTransStrList& Value);
     TTransStrsList* StrsList() const { return fStrsList.get(); }
     void SetStrsList(const TTransStrsList& Value);
-    const QStringList& AllControls() const { return fAllControls; }
-    void SetAllControls(const QStringList& Value) { fAllControls = Value; }
+    const TStringList& AllControls() const { return fAllControls; }
+    void SetAllControls(const TStringList& Value) { fAllControls.Assign(Value); }
     // Names of controls whose properties (and whose own controls') are left alone.
-    const QStringList& IgnoreControls() const { return fIgnoreControls; }
-    void SetIgnoreControls(const QStringList& Value) { fIgnoreControls = Value; }
+    TStringList& IgnoreControls() { return fIgnoreControls; }
+    const TStringList& IgnoreControls() const { return fIgnoreControls; }
+    void SetIgnoreControls(const TStringList& Value) { fIgnoreControls.Assign(Value); }
 
     // The form has been loaded: record the items when none are, then, with
     // AutoTransUpdate, read the settings and translate when a language file is there.
@@ -83,8 +83,8 @@ private:
     std::unique_ptr<TTransFontList> fFontList;
     std::unique_ptr<TTransStrList> fStrList;
     std::unique_ptr<TTransStrsList> fStrsList;
-    QStringList fAllControls;
-    QStringList fIgnoreControls;
+    TStringList fAllControls;
+    TStringList fIgnoreControls;
     bool fLoaded = false;
 };
 

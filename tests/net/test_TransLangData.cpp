@@ -57,7 +57,7 @@ TEST_F(TransLangDataTest, Defaults)
     EXPECT_FALSE(d.Active());
     EXPECT_TRUE(d.AutoTransUpdate());
     EXPECT_EQ(d.BaseLanguage(), QStringLiteral("Korean"));
-    EXPECT_TRUE(d.LangList().isEmpty());
+    EXPECT_EQ(d.LangList().Count(), 0);
     EXPECT_TRUE(d.Path().isEmpty());
 }
 
@@ -69,7 +69,7 @@ TEST_F(TransLangDataTest, LangListIsTheBaseThenTheLanguageFilesInNameOrder)
     QDir().mkpath(dir.file(QStringLiteral("Folder.LNG")));    // not a file
     data.SetPath(dir.lng);
     EXPECT_EQ(data.Path(), dir.lng);
-    EXPECT_EQ(data.LangList(), (QStringList{"Korean", "English", "Japan", "Viet"}));
+    EXPECT_EQ(data.LangList().ToStringList(), (QStringList{"Korean", "English", "Japan", "Viet"}));
 }
 
 TEST_F(TransLangDataTest, MissingFolderLeavesPathAndListAlone)
@@ -78,7 +78,7 @@ TEST_F(TransLangDataTest, MissingFolderLeavesPathAndListAlone)
     data.SetLanguage(QStringLiteral("English"));
     data.SetPath(dir.lng + QStringLiteral("/none"));
     EXPECT_EQ(data.Path(), dir.lng);
-    EXPECT_EQ(data.LangList().size(), 3);
+    EXPECT_EQ(data.LangList().Count(), 3);
     EXPECT_TRUE(data.Active());
 }
 
@@ -87,7 +87,7 @@ TEST_F(TransLangDataTest, SamePathIsNotReadAgain)
     data.SetPath(dir.lng);
     dir.write(QStringLiteral("Thai.LNG"), QString());
     data.SetPath(dir.lng);
-    EXPECT_FALSE(data.LangList().contains(QStringLiteral("Thai")));
+    EXPECT_LT(data.LangList().IndexOf(QStringLiteral("Thai")), 0);
 }
 
 TEST_F(TransLangDataTest, ActiveFollowsTheLanguageFile)
@@ -245,7 +245,7 @@ TEST_F(TransLangDataRegistryTest, LoadRegInfoReadsTheSettings)
     EXPECT_EQ(data.BaseLanguage(), QStringLiteral("Korean"));
     EXPECT_TRUE(data.Debug());  // present, whatever its value
     EXPECT_TRUE(data.Active());
-    EXPECT_EQ(data.LangList(), (QStringList{"Korean", "English", "Japan"}));
+    EXPECT_EQ(data.LangList().ToStringList(), (QStringList{"Korean", "English", "Japan"}));
 }
 
 TEST_F(TransLangDataRegistryTest, InstallationPathWithBackslashes)
@@ -307,7 +307,7 @@ TEST_F(TransLangDataTest, AssignCopiesTheSettings)
     EXPECT_TRUE(copy.Debug());
     EXPECT_TRUE(copy.Active());
     EXPECT_EQ(copy.Topic(), QStringLiteral("COMMON"));
-    EXPECT_EQ(copy.LangList(), data.LangList());
+    EXPECT_EQ(copy.LangList().ToStringList(), data.LangList().ToStringList());
     EXPECT_EQ(copy.GetData(QStringLiteral("종목코드")), QStringLiteral("Code"));
 }
 

@@ -122,7 +122,7 @@ protected:
     {
         dir.write(QStringLiteral("English.LNG"), kEnglish);
         tr->setObjectName(QStringLiteral("KivoTranslator1"));
-        tr->SetIgnoreControls({QStringLiteral("grpSkip")});
+        tr->IgnoreControls().Add(QStringLiteral("GRPSKIP"));  // names compare without case
     }
 
     void UseEnglish()
@@ -357,13 +357,13 @@ TEST_F(TranslatorTest, AnItemWhoseControlIsGoneWritesNothing)
 TEST_F(TranslatorTest, ResetControlListsTheNamedControls)
 {
     tr->ResetControl();
-    const QStringList all = tr->AllControls();
+    const QStringList all = tr->AllControls().ToStringList();
     EXPECT_EQ(all.front(), QStringLiteral("frmOrder"));
     for (const char* name : {"lblCode", "btnBuy", "grpSkip", "lblSkipped", "grid2", "pnlInner", "lblInner"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(all.contains(QStringLiteral("KivoTranslator1")));
     EXPECT_FALSE(all.contains(QString()));
-    EXPECT_TRUE(tr->IgnoreControls().isEmpty());  // cleared with the lists
+    EXPECT_EQ(tr->IgnoreControls().Count(), 0);  // cleared with the lists
 }
 
 TEST_F(TranslatorTest, SettingTheWindowClearsAndTheWindowsEndIsNoticed)
