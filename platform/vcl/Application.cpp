@@ -1,7 +1,9 @@
 #include "platform/vcl/Application.h"
 
 #include <QMessageBox>
+#include <QThread>
 
+#include <cxxabi.h>
 #include <cstdio>
 
 namespace kivo {
@@ -19,6 +21,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (abi::__forced_unwind&) {
+        throw;  // a thread being cancelled must go on unwinding
     } catch (...) {
         HandleException(receiver, std::current_exception());
         return false;
@@ -27,6 +31,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::HandleException(QObject* receiver, std::exception_ptr error)
 {
+    // Handlers and error boxes belong to the user-interface thread; an event of
+    // another thread's object only leaves a line.
+    if (QThread::currentThread() != thread()) {
+        std::fprintf(stderr, "TApplication::HandleException: %s\n", qPrintable(ExceptionMessage(error)));
+        return;
+    }
     // Copy first: the handler may replace the event while it runs.
     const TExceptionEvent handler = onException_;
     try {

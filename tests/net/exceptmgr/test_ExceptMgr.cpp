@@ -3,7 +3,10 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,28 @@ TEST_F(ExceptMgrTest, NonStandardExceptionsAreCaughtToo)
     loop.exec();
     ASSERT_EQ(App()->shown.size(), 1);
     EXPECT_EQ(App()->shown.front(), QStringLiteral("Unknown exception"));
+}
+
+TEST_F(ExceptMgrTest, AnotherThreadsEventShowsNoBoxAndCallsNoHandler)
+{
+    std::atomic<int> seen{0};
+    App()->SetOnException([&](QObject*, std::exception_ptr) { ++seen; });
+    QThread worker;
+    worker.start();
+    QObject target;
+    target.moveToThread(&worker);
+    std::atomic<bool> ran{false};
+    QMetaObject::invokeMethod(&target, [&] {
+        ran = true;
+        throw std::runtime_error("worker");
+    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&target, [&] { target.moveToThread(QCoreApplication::instance()->thread()); },
+                              Qt::BlockingQueuedConnection);  // runs after the throwing call
+    worker.quit();
+    ASSERT_TRUE(worker.wait(30000));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(seen, 0);
+    EXPECT_TRUE(App()->shown.isEmpty());
 }
 
 }  // namespace
