@@ -175,7 +175,7 @@ TTypeInfo TypeOf(const QMetaProperty& p)
 {
     if (p.isEnumType()) {
         const QMetaEnum e = p.enumerator();
-        return {QString::fromLatin1(e.enumName()), e.isFlag() ? TTypeKind::tkSet : TTypeKind::tkEnumeration};
+        return {QString::fromLatin1(e.name()), e.isFlag() ? TTypeKind::tkSet : TTypeKind::tkEnumeration};
     }
     const QMetaType t = p.metaType();
     switch (t.id()) {
