@@ -405,6 +405,77 @@ TEST_F(TranslatorTest, SettersCopyTheLists)
     EXPECT_EQ(f.lblCode->text(), QStringLiteral("종목 코드"));
 }
 
+// A control holding another object through a property.
+class Captioned : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+public:
+    QString caption;
+    QString Caption() const { return caption; }
+    void SetCaption(const QString& v) { caption = v; }
+};
+
+class Holder : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Peer READ Peer WRITE SetPeer)
+public:
+    using QWidget::QWidget;
+    QObject* peer = nullptr;
+    QObject* Peer() const { return peer; }
+    void SetPeer(QObject* v) { peer = v; }
+};
+
+TEST(TranslatorObjects, EveryHeldObjectIsSearchedOnceAndCyclesEnd)
+{
+    LangFolder dir;
+    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    QWidget form;
+    form.setObjectName(QStringLiteral("frm"));
+    Captioned c1, c2;
+    c1.caption = QStringLiteral("가격");
+    c2.caption = QStringLiteral("수량");
+    auto* h1 = new Holder(&form);
+    h1->setObjectName(QStringLiteral("h1"));
+    h1->peer = &c1;
+    auto* h2 = new Holder(&form);
+    h2->setObjectName(QStringLiteral("h2"));
+    h2->peer = &c2;  // same class as h1's: searched as well
+    auto* h3 = new Holder(&form);
+    h3->setObjectName(QStringLiteral("h3"));
+    h3->peer = h3;  // a cycle
+    TKivoTranslator tr(&form);
+    tr.SearchTarget();
+    QStringList paths;
+    for (int i = 0; i < tr.StrList()->Count(); ++i)
+        paths << tr.StrList()->Items(i)->Hierarchy();
+    EXPECT_EQ(paths, (QStringList{"h1.Peer", "h2.Peer"}));
+    tr.LangData()->SetPath(dir.lng);
+    tr.LangData()->SetLanguage(QStringLiteral("English"));
+    tr.Translate();
+    tr.TransUpdate();
+    EXPECT_EQ(c1.caption, QStringLiteral("Price"));
+    EXPECT_EQ(c2.caption, QStringLiteral("Qty"));
+}
+
+TEST(TranslatorObjects, ObjectsHeldByTheWindowItselfAreReachedThroughIt)
+{
+    LangFolder dir;
+    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    QTableWidget grid(1, 2);  // the window is a grid
+    grid.setHorizontalHeaderLabels({QStringLiteral("번호"), QStringLiteral("Time")});
+    TKivoTranslator tr(&grid);
+    tr.SearchTarget();
+    ASSERT_EQ(tr.StrList()->Count(), 1);
+    EXPECT_EQ(tr.StrList()->Items(0)->Hierarchy(), QStringLiteral("[ParentWindow].Columns.Items[0]"));
+    tr.LangData()->SetPath(dir.lng);
+    tr.LangData()->SetLanguage(QStringLiteral("English"));
+    tr.Translate();
+    tr.TransUpdate();
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("No."));
+    tr.TransRollBack();
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("번호"));
+}
+
 TEST(TransItem, CheckStrLooksForDoubleByteCharacters)
 {
     EXPECT_FALSE(TTransItemObject::CheckStr(QStringLiteral("Code 123")));
@@ -456,3 +527,5 @@ TEST(WideStrings, GrowsByFourThenSixteenThenAQuarter)
 }
 
 }  // namespace
+
+#include "test_Translator.moc"
