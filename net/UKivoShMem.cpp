@@ -357,7 +357,10 @@ void TKivoShMem::UnlockRead()
         return;
     --fReadDepth;
     fSemphHandle->wait(0, true);
-    if (fSemphHandle->count() == 0)
+    // Another reader left? Try to take one more unit and give it back.
+    if (fSemphHandle->wait(0, true) == WaitResult::Signalled)
+        fSemphHandle->release(1, nullptr, true);
+    else
         fEventHandle->set();
     fMutexHandle->release();
 }
