@@ -1,0 +1,410 @@
+#include "platform/vcl/IniFiles.h"
+
+#include "platform/vcl/FileSave.h"
+#include "platform/win32/CodePage.h"
+#include "platform/win32/ProfileFile.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace kivo {
+namespace {
+
+bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+
+QString TrimBlanks(QStringView s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.sliced(b, e - b).toString();
+}
+
+QString Fold(const QString& s) { return s.toCaseFolded(); }
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool HasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+
+// Names and values that a file line could not hold.
+bool Storable(const QString& section, const QString& key, const QString& value)
+{
+    const QString sec = TrimBlanks(section);
+    const QString k = TrimBlanks(key);
+    const bool ok = !sec.isEmpty() && !k.isEmpty() && !HasLineBreak(section) && !section.contains(u']')
+                    && !HasLineBreak(key) && !k.contains(u'=') && !k.startsWith(u';') && !k.startsWith(u'[')
+                    && !HasLineBreak(value);
+    if (!ok)
+        qWarning().noquote() << "ini: refused to store" << section << key;
+    return ok;
+}
+
+// Delphi's StrToIntDef: optional sign, then decimal digits, or '$' / "0x"
+// followed by hexadecimal digits (which may fill all 32 bits); nothing else.
+bool ParseInt(const QString& text, int* out)
+{
+    const QString s = TrimBlanks(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= s.size())
+        return false;
+    quint64 n = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int d;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            d = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            d = c - u'A' + 10;
+        else
+            return false;
+        n = n * quint64(base) + quint64(d);
+        if (n > 0xFFFFFFFFull)
+            return false;
+    }
+    qint64 v;
+    if (base == 16) {
+        v = static_cast<qint32>(static_cast<quint32>(n));
+    } else {
+        if (n > (negative ? 2147483648ull : 2147483647ull))
+            return false;
+        v = qint64(n);
+    }
+    *out = static_cast<int>(negative ? -v : v);
+    return true;
+}
+
+bool ParseFloat(const QString& text, double* out)
+{
+    const QByteArray s = TrimBlanks(text).toLatin1();
+    if (s.isEmpty())
+        return false;
+    const char* b = s.constData();
+    const char* e = b + s.size();
+    if (*b == '+')
+        ++b;
+    double v = 0;
+    const auto r = std::from_chars(b, e, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
+        return false;
+    *out = v;
+    return true;
+}
+
+QString FloatText(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+}  // namespace
+
+// ---- TCustomIniFile ----
+
+int TCustomIniFile::ReadInteger(const QString& section, const QString& key, int def)
+{
+    int v;
+    return ParseInt(ReadString(section, key, QString()), &v) ? v : def;
+}
+
+bool TCustomIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    return WriteString(section, key, QString::number(value));
+}
+
+bool TCustomIniFile::ReadBool(const QString& section, const QString& key, bool def)
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TCustomIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TCustomIniFile::ReadFloat(const QString& section, const QString& key, double def)
+{
+    double v;
+    return ParseFloat(ReadString(section, key, QString()), &v) ? v : def;
+}
+
+bool TCustomIniFile::WriteFloat(const QString& section, const QString& key, double value)
+{
+    return WriteString(section, key, FloatText(value));
+}
+
+bool TCustomIniFile::ValueExists(const QString& section, const QString& key)
+{
+    const QString k = TrimBlanks(key);
+    for (const QString& name : ReadSection(section))
+        if (SameName(name, k))
+            return true;
+    return false;
+}
+
+// ---- TMemIniFile ----
+
+TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(fileName, &bytes, &error)) {
+        qWarning().noquote() << "ini file" << fileName << "unreadable:" << error;
+        return;
+    }
+    // Lines end at CR LF, LF or CR.
+    const QString text = FromAnsi(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.append(text.mid(start, i - start));
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    SetStrings(lines);
+}
+
+void TMemIniFile::Reindex()
+{
+    index_.clear();
+    for (qsizetype i = 0; i < sections_.size(); ++i)
+        index_.insert(Fold(sections_[i].name), i);
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(const QString& name)
+{
+    const auto it = index_.constFind(Fold(TrimBlanks(name)));
+    return it == index_.constEnd() ? nullptr : &sections_[*it];
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(const QString& name)
+{
+    if (Section* s = FindSection(name))
+        return *s;
+    sections_.append(Section{TrimBlanks(name), {}});
+    index_.insert(Fold(sections_.last().name), sections_.size() - 1);
+    return sections_.last();
+}
+
+void TMemIniFile::Clear()
+{
+    preamble_.clear();
+    sections_.clear();
+    index_.clear();
+}
+
+void TMemIniFile::SetStrings(const QStringList& lines)
+{
+    Clear();
+    Section* current = nullptr;
+    for (const QString& raw : lines) {
+        const QString t = TrimBlanks(raw);
+        if (t.isEmpty())
+            continue;
+        if (t.startsWith(u'[')) {
+            qsizetype close = t.indexOf(u']');
+            if (close < 0)
+                close = t.size();
+            // A repeated section continues the first one.
+            current = &AddSection(t.mid(1, close - 1));
+            continue;
+        }
+        Entry e;
+        const qsizetype eq = t.startsWith(u';') ? -1 : t.indexOf(u'=');
+        if (eq >= 0) {
+            e.isKey = true;
+            e.key = TrimBlanks(QStringView(t).first(eq));
+            e.value = TrimBlanks(QStringView(t).sliced(eq + 1));
+        } else {
+            e.line = t;
+        }
+        if (current)
+            current->entries.append(e);
+        else if (!e.isKey)
+            preamble_.append(t);
+        // A key before any section has no place to be read from: dropped.
+    }
+}
+
+QStringList TMemIniFile::GetStrings() const
+{
+    QStringList out = preamble_;
+    for (const Section& s : sections_) {
+        out.append(u'[' + s.name + u']');
+        for (const Entry& e : s.entries)
+            out.append(e.isKey ? e.key + u'=' + e.value : e.line);
+        out.append(QString());
+    }
+    return out;
+}
+
+bool TMemIniFile::UpdateFile()
+{
+    QString text;
+    for (const QString& line : GetStrings())
+        text += line + QStringLiteral("\r\n");
+    const QByteArray bytes = ToAnsi(text);
+    if (FromAnsi(bytes) != text)
+        qWarning().noquote() << "ini file" << FileName() << "stores '?' for characters outside CP949";
+    QString error;
+    if (!SaveFileLossless(FileName(), bytes, &error)) {
+        qWarning().noquote() << "ini file" << FileName() << "not written:" << error;
+        return false;
+    }
+    return true;
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def)
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return def;
+    const QString k = TrimBlanks(key);
+    for (const Entry& e : s->entries)
+        if (e.isKey && SameName(e.key, k))
+            return e.value;
+    return def;
+}
+
+bool TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    if (!Storable(section, key, value))
+        return false;
+    Section& s = AddSection(section);
+    const QString k = TrimBlanks(key);
+    // Stored trimmed, as it will read back after a reload.
+    const QString v = TrimBlanks(value);
+    for (Entry& e : s.entries) {
+        if (e.isKey && SameName(e.key, k)) {
+            e.value = v;
+            return true;
+        }
+    }
+    Entry e;
+    e.isKey = true;
+    e.key = k;
+    e.value = v;
+    s.entries.append(e);
+    return true;
+}
+
+QStringList TMemIniFile::ReadSection(const QString& section)
+{
+    QStringList keys;
+    const Section* s = FindSection(section);
+    if (!s)
+        return keys;
+    for (const Entry& e : s->entries) {
+        if (!e.isKey)
+            continue;
+        bool seen = false;
+        for (const QString& k : keys)
+            seen = seen || SameName(k, e.key);
+        if (!seen)
+            keys.append(e.key);
+    }
+    return keys;
+}
+
+QStringList TMemIniFile::ReadSections()
+{
+    QStringList names;
+    for (const Section& s : sections_)
+        names.append(s.name);
+    return names;
+}
+
+QStringList TMemIniFile::ReadSectionValues(const QString& section)
+{
+    QStringList out;
+    for (const QString& k : ReadSection(section))
+        out.append(k + u'=' + ReadString(section, k, QString()));
+    return out;
+}
+
+bool TMemIniFile::SectionExists(const QString& section) { return FindSection(section) != nullptr; }
+
+bool TMemIniFile::EraseSection(const QString& section)
+{
+    const auto it = index_.constFind(Fold(TrimBlanks(section)));
+    if (it == index_.constEnd())
+        return true;
+    sections_.removeAt(*it);
+    Reindex();
+    return true;
+}
+
+bool TMemIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    Section* s = FindSection(section);
+    if (!s)
+        return true;
+    const QString k = TrimBlanks(key);
+    s->entries.removeIf([&](const Entry& e) { return e.isKey && SameName(e.key, k); });
+    return true;
+}
+
+// ---- TIniFile ----
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def)
+{
+    return GetPrivateProfileString(section, key, def, FileName());
+}
+
+bool TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    // A null text would delete the key; writing one stores an empty value.
+    return WritePrivateProfileString(section, key, value.isNull() ? QStringLiteral("") : value, FileName());
+}
+
+QStringList TIniFile::ReadSection(const QString& section) { return GetPrivateProfileKeys(section, FileName()); }
+
+QStringList TIniFile::ReadSections() { return GetPrivateProfileSectionNames(FileName()); }
+
+QStringList TIniFile::ReadSectionValues(const QString& section)
+{
+    QStringList out;
+    for (const QString& k : ReadSection(section))
+        out.append(k + u'=' + ReadString(section, k, QString()));
+    return out;
+}
+
+bool TIniFile::SectionExists(const QString& section) { return PrivateProfileSectionExists(section, FileName()); }
+
+bool TIniFile::EraseSection(const QString& section) { return ErasePrivateProfileSection(section, FileName()); }
+
+bool TIniFile::DeleteKey(const QString& section, const QString& key)
+{
+    return WritePrivateProfileString(section, key, QString(), FileName());
+}
+
+}  // namespace kivo

@@ -1,0 +1,122 @@
+#pragma once
+// INI file objects in the manner of Delphi's IniFiles unit.
+//
+// TMemIniFile holds the whole file in memory; changes reach the disk only by
+// UpdateFile(). TIniFile reads and writes the file on every call, through the
+// profile functions (platform/win32/ProfileFile.h), so it follows their rules
+// (quotes removed on read, other lines kept byte for byte on write).
+// Both: text in the Korean ANSI code page on disk; section and key names
+// without regard to case; values trimmed; a missing file is an empty one;
+// a repeated key: the first one counts.
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kivo {
+
+class TCustomIniFile {
+public:
+    explicit TCustomIniFile(const QString& fileName) : fileName_(fileName) {}
+    virtual ~TCustomIniFile() = default;
+    TCustomIniFile(const TCustomIniFile&) = delete;
+    TCustomIniFile& operator=(const TCustomIniFile&) = delete;
+
+    QString FileName() const { return fileName_; }
+
+    virtual QString ReadString(const QString& section, const QString& key, const QString& def) = 0;
+    // False when the name or value cannot be stored (a line break, '=' in the
+    // key, ']' in the section, an empty name) or, for TIniFile, the file could
+    // not be written.
+    virtual bool WriteString(const QString& section, const QString& key, const QString& value) = 0;
+
+    // Decimal or '$' / "0x" hexadecimal; def when missing or not a number.
+    int ReadInteger(const QString& section, const QString& key, int def);
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    // "0" is false, any other number true; def when missing or not a number.
+    bool ReadBool(const QString& section, const QString& key, bool def);
+    bool WriteBool(const QString& section, const QString& key, bool value);  // "1" / "0"
+    // '.' as decimal separator whatever the locale; def when missing or not a number.
+    double ReadFloat(const QString& section, const QString& key, double def);
+    // The shortest text that reads back as the same double.
+    bool WriteFloat(const QString& section, const QString& key, double value);
+
+    // Key names of a section in file order (each once).
+    virtual QStringList ReadSection(const QString& section) = 0;
+    // Section names in file order.
+    virtual QStringList ReadSections() = 0;
+    // "key=value" for each key of a section, in file order.
+    virtual QStringList ReadSectionValues(const QString& section) = 0;
+    virtual bool SectionExists(const QString& section) = 0;
+    virtual bool ValueExists(const QString& section, const QString& key);
+    virtual bool EraseSection(const QString& section) = 0;
+    virtual bool DeleteKey(const QString& section, const QString& key) = 0;
+    virtual bool UpdateFile() = 0;
+
+private:
+    QString fileName_;
+};
+
+class TMemIniFile : public TCustomIniFile {
+public:
+    // Reads the file when it exists (an unreadable one gives an empty ini and a warning).
+    explicit TMemIniFile(const QString& fileName);
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) override;
+    bool WriteString(const QString& section, const QString& key, const QString& value) override;
+    QStringList ReadSection(const QString& section) override;
+    QStringList ReadSections() override;
+    QStringList ReadSectionValues(const QString& section) override;
+    bool SectionExists(const QString& section) override;
+    bool EraseSection(const QString& section) override;
+    bool DeleteKey(const QString& section, const QString& key) override;
+
+    void Clear();
+    // The lines of the file as UpdateFile writes them: each section's header,
+    // its lines, then an empty line.
+    QStringList GetStrings() const;
+    // Replaces the contents with the given lines of a file.
+    void SetStrings(const QStringList& lines);
+    // Writes the file (CP949, CRLF line ends, replaced as a whole). False when
+    // it could not be written.
+    bool UpdateFile() override;
+
+private:
+    struct Entry {
+        bool isKey = false;
+        QString key;    // trimmed
+        QString value;  // trimmed
+        QString line;   // a line that is not a key (comment, text without '=')
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+
+    Section* FindSection(const QString& name);
+    Section& AddSection(const QString& name);
+    void Reindex();
+
+    QStringList preamble_;  // comment lines before the first section
+    QList<Section> sections_;
+    QHash<QString, qsizetype> index_;  // case-folded name -> position in sections_
+};
+
+class TIniFile : public TCustomIniFile {
+public:
+    explicit TIniFile(const QString& fileName) : TCustomIniFile(fileName) {}
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) override;
+    bool WriteString(const QString& section, const QString& key, const QString& value) override;
+    QStringList ReadSection(const QString& section) override;
+    QStringList ReadSections() override;
+    QStringList ReadSectionValues(const QString& section) override;
+    bool SectionExists(const QString& section) override;
+    bool EraseSection(const QString& section) override;
+    bool DeleteKey(const QString& section, const QString& key) override;
+    // Every write has reached the file already.
+    bool UpdateFile() override { return true; }
+};
+
+}  // namespace kivo

@@ -1,0 +1,216 @@
+#include "platform/vcl/IniFiles.h"
+#include "platform/win32/ProfileFile.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+using namespace kivo;
+
+namespace {
+
+QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+enum class Kind { Mem, Direct };
+void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Mem ? "TMemIniFile" : "TIniFile"); }
+
+std::unique_ptr<TCustomIniFile> Make(Kind kind, const QString& file)
+{
+    if (kind == Kind::Mem)
+        return std::make_unique<TMemIniFile>(file);
+    return std::make_unique<TIniFile>(file);
+}
+
+// Writes the changes a TMemIniFile holds; a TIniFile has written them already.
+void Flush(TCustomIniFile& ini) { ASSERT_TRUE(ini.UpdateFile()); }
+
+class IniBoth : public ::testing::TestWithParam<Kind> {};
+
+}  // namespace
+
+TEST_P(IniBoth, TypedValuesRoundTripThroughTheFile)
+{
+    test::TempHome home;
+    const QString f = home.file("setup.ini");
+    const double floats[] = {0.1, -2.5, 1e20, 123456789.125, 5e-324, 1.0 / 3.0};
+    {
+        auto ini = Make(GetParam(), f);
+        EXPECT_EQ(ini->FileName(), f);
+        ASSERT_TRUE(ini->WriteString("MAIN", "Name", U(u"\uAE30\uBCF8 \uC124\uC815")));
+        ASSERT_TRUE(ini->WriteInteger("MAIN", "Int", -2147483647 - 1));
+        ASSERT_TRUE(ini->WriteBool("MAIN", "Yes", true));
+        ASSERT_TRUE(ini->WriteBool("MAIN", "No", false));
+        for (int i = 0; i < int(std::size(floats)); ++i)
+            ASSERT_TRUE(ini->WriteFloat("F", QStringLiteral("f%1").arg(i), floats[i]));
+        ASSERT_TRUE(ini->WriteString(U(u"\uADF8\uB8F9"), U(u"\uD0A4 \uD558\uB098"), "v"));
+        Flush(*ini);
+    }
+    auto ini = Make(GetParam(), f);
+    EXPECT_EQ(ini->ReadString("main", "NAME", "x"), U(u"\uAE30\uBCF8 \uC124\uC815"));
+    EXPECT_EQ(ini->ReadInteger("MAIN", "Int", 0), -2147483647 - 1);
+    EXPECT_TRUE(ini->ReadBool("MAIN", "Yes", false));
+    EXPECT_FALSE(ini->ReadBool("MAIN", "No", true));
+    for (int i = 0; i < int(std::size(floats)); ++i)
+        EXPECT_EQ(ini->ReadFloat("F", QStringLiteral("f%1").arg(i), 0), floats[i]) << i;
+    EXPECT_EQ(ini->ReadString("F", "f0", ""), "0.1");
+    EXPECT_EQ(ini->ReadString(U(u"\uADF8\uB8F9"), U(u"\uD0A4 \uD558\uB098"), ""), "v");
+    // The disk holds CP949 with CRLF ends.
+    EXPECT_TRUE(home.read("setup.ini").contains("Name=\xB1\xE2\xBA\xBB \xBC\xB3\xC1\xA4\r\n"));
+}
+
+TEST_P(IniBoth, TextsAsNumbers)
+{
+    test::TempHome home;
+    home.write("a.ini", "[S]\r\n"
+                        "dec=42\r\nneg=-7\r\nplus=+7\r\nhex=$1F\r\nhex0x=0x10\r\nfull=$FFFFFFFF\r\n"
+                        "junk=12abc\r\nempty=\r\nbig=2147483648\r\nmin=-2147483648\r\nsign=-\r\n"
+                        "zero=0\r\nfl=2.5\r\nexp=1e3\r\ncomma=2,5\r\ninf=inf\r\nnan=nan\r\n");
+    auto ini = Make(GetParam(), home.file("a.ini"));
+    struct IntCase {
+        const char* key;
+        int expected;
+    } ints[] = {
+        {"dec", 42},     {"neg", -7},  {"plus", 7},   {"hex", 31},        {"hex0x", 16},
+        {"full", -1},    {"junk", 99}, {"empty", 99}, {"big", 99},        {"min", -2147483647 - 1},
+        {"sign", 99},    {"none", 99}, {"fl", 99},
+    };
+    for (const auto& c : ints)
+        EXPECT_EQ(ini->ReadInteger("S", c.key, 99), c.expected) << c.key;
+    struct BoolCase {
+        const char* key;
+        bool def;
+        bool expected;
+    } bools[] = {
+        {"zero", true, false}, {"dec", false, true}, {"neg", false, true},
+        {"junk", true, true},  {"junk", false, false}, {"none", true, true},
+    };
+    for (const auto& c : bools)
+        EXPECT_EQ(ini->ReadBool("S", c.key, c.def), c.expected) << c.key;
+    struct FloatCase {
+        const char* key;
+        double expected;
+    } floats[] = {
+        {"fl", 2.5}, {"exp", 1000}, {"dec", 42}, {"comma", -1}, {"inf", -1}, {"nan", -1},
+        {"empty", -1}, {"junk", -1}, {"none", -1},
+    };
+    for (const auto& c : floats)
+        EXPECT_EQ(ini->ReadFloat("S", c.key, -1), c.expected) << c.key;
+}
+
+TEST_P(IniBoth, SectionsKeysOrderAndErasure)
+{
+    test::TempHome home;
+    home.write("a.ini", "; header comment\r\n"
+                        "[Zeta]\r\nb=2\r\na=1\r\nB=dup\r\n"
+                        "[alpha]\r\n  x =  spaced value \r\n"
+                        "[ZETA]\r\nc=3\r\n");
+    auto ini = Make(GetParam(), home.file("a.ini"));
+    EXPECT_EQ(ini->ReadSections(), QStringList({"Zeta", "alpha"}));
+    EXPECT_EQ(ini->ReadSection("zeta"), QStringList({"b", "a", "c"}));
+    EXPECT_EQ(ini->ReadSectionValues("zeta"), QStringList({"b=2", "a=1", "c=3"}));
+    EXPECT_EQ(ini->ReadSectionValues("ALPHA"), QStringList({"x=spaced value"}));
+    EXPECT_EQ(ini->ReadString("Zeta", "b", ""), "2");
+    EXPECT_TRUE(ini->SectionExists("ALPHA"));
+    EXPECT_FALSE(ini->SectionExists("beta"));
+    EXPECT_TRUE(ini->ValueExists("zeta", "A"));
+    EXPECT_FALSE(ini->ValueExists("zeta", "x"));
+    EXPECT_TRUE(ini->ReadSection("none").isEmpty());
+
+    ASSERT_TRUE(ini->DeleteKey("ZETA", "b"));
+    EXPECT_EQ(ini->ReadString("Zeta", "b", "gone"), "gone");  // both copies
+    ASSERT_TRUE(ini->EraseSection("Alpha"));
+    EXPECT_FALSE(ini->SectionExists("alpha"));
+    ASSERT_TRUE(ini->WriteString("new", "k", "v"));
+    Flush(*ini);
+
+    auto again = Make(GetParam(), home.file("a.ini"));
+    EXPECT_EQ(again->ReadSections(), QStringList({"Zeta", "new"}));
+    EXPECT_EQ(again->ReadSection("zeta"), QStringList({"a", "c"}));
+    EXPECT_EQ(again->ReadString("new", "k", ""), "v");
+    EXPECT_TRUE(home.read("a.ini").startsWith("; header comment\r\n"));
+}
+
+TEST_P(IniBoth, MissingFileIsEmptyAndBadNamesAreRefused)
+{
+    test::TempHome home;
+    auto ini = Make(GetParam(), home.file("none.ini"));
+    EXPECT_EQ(ini->ReadString("S", "k", "d"), "d");
+    EXPECT_TRUE(ini->ReadSections().isEmpty());
+    EXPECT_FALSE(ini->SectionExists("S"));
+    EXPECT_FALSE(ini->WriteString("S", "a=b", "v"));
+    EXPECT_FALSE(ini->WriteString("S", "k", "two\nlines"));
+    EXPECT_FALSE(ini->WriteString("", "k", "v"));
+    EXPECT_FALSE(ini->WriteString("S]", "k", "v"));
+    ASSERT_TRUE(ini->WriteString("S", "empty", QString()));
+    EXPECT_TRUE(ini->ValueExists("S", "empty"));
+    EXPECT_EQ(ini->ReadString("S", "empty", "d"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ini, IniBoth, ::testing::Values(Kind::Mem, Kind::Direct),
+                         [](const auto& info) { return info.param == Kind::Mem ? "Mem" : "Direct"; });
+
+TEST(MemIniFile, WritesOnlyOnUpdateFileInTheUsualLayout)
+{
+    test::TempHome home;
+    const QString f = home.file("mem.ini");
+    TMemIniFile ini(f);
+    ASSERT_TRUE(ini.WriteString("B", "k", " padded "));
+    ASSERT_TRUE(ini.WriteString("A", U(u"\uD0A4"), U(u"\uAC12")));
+    ASSERT_TRUE(ini.WriteString("b", "K", "again"));  // same key, other case
+    EXPECT_TRUE(home.read("mem.ini").isEmpty());
+    EXPECT_EQ(ini.GetStrings(), QStringList({"[B]", "k=again", "", "[A]", U(u"\uD0A4=\uAC12"), ""}));
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(home.read("mem.ini"), QByteArray("[B]\r\nk=again\r\n\r\n[A]\r\n\xC5\xB0=\xB0\xAA\r\n\r\n"));
+
+    // Quotes stay: the in-memory object keeps values as written.
+    ASSERT_TRUE(ini.WriteString("A", "q", "\"quoted\""));
+    EXPECT_EQ(ini.ReadString("A", "q", ""), "\"quoted\"");
+
+    ini.SetStrings({"; note", "[S]", "x=1", "no equals line", "[T]", "y = 2 "});
+    EXPECT_EQ(ini.ReadSections(), QStringList({"S", "T"}));
+    EXPECT_EQ(ini.ReadString("T", "Y", ""), "2");
+    EXPECT_EQ(ini.ReadSection("S"), QStringList({"x"}));
+    EXPECT_EQ(ini.GetStrings(), QStringList({"; note", "[S]", "x=1", "no equals line", "", "[T]", "y=2", ""}));
+    ini.Clear();
+    EXPECT_TRUE(ini.GetStrings().isEmpty());
+
+    // A folder that does not exist: the real outcome.
+    TMemIniFile bad(home.file("no/such/dir/x.ini"));
+    ASSERT_TRUE(bad.WriteString("S", "k", "v"));
+    EXPECT_FALSE(bad.UpdateFile());
+}
+
+TEST(MemIniFile, ManySectionsStayInOrder)
+{
+    test::TempHome home;
+    TMemIniFile ini(home.file("big.ini"));
+    QStringList expected;
+    for (int i = 0; i < 500; ++i) {
+        const QString sec = QStringLiteral("BAND%1_%2").arg(i % 7).arg(i);
+        expected.append(sec);
+        ASSERT_TRUE(ini.WriteInteger(sec, "COUNT", i));
+    }
+    ASSERT_TRUE(ini.EraseSection(expected[10]));
+    expected.removeAt(10);
+    ASSERT_TRUE(ini.UpdateFile());
+    TMemIniFile back(home.file("big.ini"));
+    EXPECT_EQ(back.ReadSections(), expected);
+    EXPECT_EQ(back.ReadInteger(expected[200], "count", -1), 201);
+}
+
+TEST(IniFile, KeepsOtherLinesAndStripsQuotes)
+{
+    test::TempHome home;
+    const QByteArray original = "; \xFF keep\r\n[MAIN]\nSHARE_NAME = \"KIVO\" \nOther=1\r\n";
+    home.write("HXSERVER.INF", original);
+    TIniFile ini(home.file("HXSERVER.INF"));
+    EXPECT_EQ(ini.ReadString("main", "share_name", ""), "KIVO");
+    ASSERT_TRUE(ini.WriteInteger("MAIN", "Other", 2));
+    EXPECT_EQ(home.read("HXSERVER.INF"), QByteArray(original).replace("Other=1", "Other=2"));
+    // Another object on the same file sees the write at once.
+    EXPECT_EQ(TIniFile(home.file("HXSERVER.INF")).ReadInteger("MAIN", "OTHER", 0), 2);
+}
