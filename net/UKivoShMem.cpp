@@ -2,15 +2,8 @@
 
 #include "platform/vcl/AppPaths.h"
 #include "platform/win32/FileMapping.h"
-#include "platform/win32/SyncObjects.h"
-
-#if __has_include("platform/win32/ProfileFile.h")
 #include "platform/win32/ProfileFile.h"
-#define KIVO_HAVE_PROFILE_FILE 1
-#else
-#include "platform/win32/CodePage.h"
-#include "platform/vcl/FileSave.h"
-#endif
+#include "platform/win32/SyncObjects.h"
 
 #include <QFileInfo>
 #include <QtDebug>
@@ -30,33 +23,6 @@ constexpr int kMaxReaders = 100;
 constexpr int kDefaultShareSize = 65536;
 // How often a waiting writer looks for readers that died.
 constexpr unsigned kWriterSliceMs = 100;
-
-#ifndef KIVO_HAVE_PROFILE_FILE
-// Until the profile-file layer is in the tree: the one value this unit reads.
-QString GetPrivateProfileString(const QString& section, const QString& key, const QString& def, const QString& file)
-{
-    QByteArray bytes;
-    if (!ReadWholeFile(file, &bytes))
-        return def;
-    bool inSection = false;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = FromAnsi(raw.trimmed());
-        if (line.startsWith(QLatin1Char('['))) {
-            const int end = line.indexOf(QLatin1Char(']'));
-            inSection = end > 0 && line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
-        } else if (inSection) {
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-                QString v = line.mid(eq + 1).trimmed();
-                if (v.size() >= 2 && v.front() == v.back() && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')))
-                    v = v.mid(1, v.size() - 2);
-                return v;
-            }
-        }
-    }
-    return def;
-}
-#endif
 
 bool SameName(const TMDB_TABLE& t, const QByteArray& name)
 {
