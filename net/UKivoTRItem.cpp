@@ -137,40 +137,16 @@ constexpr int kMaxDecimals = 100;
 
 }  // namespace
 
-// "%.*f" of an extended value as the system's formatter writes it: the value
-// taken to 18 significant digits, then rounded half away from zero to the
-// decimals asked for. A scaled price such as 12345 / 1000 thus reads 12.35,
-// whatever the binary value's last bits.
-QString FormatFixed(long double v, int decimals)
+namespace {
+
+// The decimal number 0.D x 10^point (D the digits, most significant first)
+// rounded half away from zero to the given decimals.
+QString RoundDecimal(bool neg, std::string digits, int point, int decimals)
 {
-    if (decimals < 0)
-        decimals = 6;
-    decimals = std::min(decimals, kMaxDecimals);
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", v);
-    const char* s = buf;
-    bool neg = false;
-    if (*s == '-') {
-        neg = true;
-        ++s;
-    }
-    std::string digits;
-    digits.reserve(20);
-    digits.push_back(*s++);
-    if (*s == '.')
-        ++s;
-    while (*s >= '0' && *s <= '9')
-        digits.push_back(*s++);
-    int exp = 0;
-    if (*s == 'e' || *s == 'E')
-        exp = std::atoi(s + 1);
-    int point = exp + 1;  // digits before the decimal point
-    if (digits.find_first_not_of('0') == std::string::npos)
+    if (digits.find_first_not_of('0') == std::string::npos) {
+        digits.clear();
         point = 1;
+    }
     const long keep = long(point) + decimals;
     if (keep < 0) {
         digits.clear();
@@ -191,23 +167,109 @@ QString FormatFixed(long double v, int decimals)
             }
         }
     }
-    std::string out;
-    if (point <= 0) {
-        out = "0";
-    } else {
-        for (int i = 0; i < point; ++i)
-            out.push_back(size_t(i) < digits.size() ? digits[size_t(i)] : '0');
+    char small[48];
+    std::string big;
+    const size_t need = size_t(std::max(point, 1)) + size_t(decimals) + 2;
+    char* out = small;
+    if (need > sizeof small) {
+        big.resize(need);
+        out = big.data();
     }
-    if (decimals > 0) {
-        out.push_back('.');
-        for (int i = 0; i < decimals; ++i) {
-            const long at = long(point) + i;
-            out.push_back(at >= 0 && size_t(at) < digits.size() ? digits[size_t(at)] : '0');
+    size_t n = 0;
+    bool nonZero = false;
+    if (point <= 0) {
+        out[n++] = '0';
+    } else {
+        for (int i = 0; i < point; ++i) {
+            const char c = size_t(i) < digits.size() ? digits[size_t(i)] : '0';
+            nonZero |= c != '0';
+            out[n++] = c;
         }
     }
-    if (neg && out.find_first_not_of("0.") != std::string::npos)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    if (decimals > 0) {
+        out[n++] = '.';
+        for (int i = 0; i < decimals; ++i) {
+            const long at = long(point) + i;
+            const char c = at >= 0 && size_t(at) < digits.size() ? digits[size_t(at)] : '0';
+            nonZero |= c != '0';
+            out[n++] = c;
+        }
+    }
+    QString result;
+    result.reserve(qsizetype(n) + 1);
+    if (neg && nonZero)
+        result.append(u'-');
+    result.append(QLatin1StringView(out, qsizetype(n)));
+    return result;
+}
+
+constexpr std::int64_t kExactLimit = 1000000000000000000LL;  // 10^18: 18 digits are exact
+
+// 10^k for a divisor that is a power of ten (1 .. 10^18); -1 for any other.
+int PowerOfTen(std::int64_t div)
+{
+    int k = 0;
+    if (div <= 0)
+        return -1;
+    while (div % 10 == 0) {
+        div /= 10;
+        ++k;
+    }
+    return div == 1 ? k : -1;
+}
+
+}  // namespace
+
+// "%.*f" of an extended value as the system's formatter writes it: the value
+// taken to 18 significant digits, then rounded half away from zero to the
+// decimals asked for. A scaled price such as 12345 / 1000 thus reads 12.35,
+// whatever the binary value's last bits.
+QString FormatFixed(long double v, int decimals)
+{
+    if (decimals < 0)
+        decimals = 6;
+    decimals = std::min(decimals, kMaxDecimals);
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+    if (ec != std::errc())
+        return QStringLiteral("0");
+    const char* s = buf;
+    bool neg = false;
+    if (*s == '-') {
+        neg = true;
+        ++s;
+    }
+    std::string digits;
+    digits.push_back(*s++);
+    if (*s == '.')
+        ++s;
+    while (s < end && *s >= '0' && *s <= '9')
+        digits.push_back(*s++);
+    int exp = 0;
+    if (s < end && (*s == 'e' || *s == 'E'))
+        std::from_chars(s[1] == '+' ? s + 2 : s + 1, end, exp);
+    return RoundDecimal(neg, std::move(digits), exp + 1, decimals);
+}
+
+// An integer divided by the divisor, written as FormatFixed writes it. Exact
+// decimal arithmetic where it gives the same text (a power-of-ten divisor and
+// at most 18 digits); the extended division otherwise.
+QString FormatScaled(std::int64_t v, std::int32_t div, int decimals)
+{
+    const int k = PowerOfTen(div);
+    if (k < 0 || v <= -kExactLimit || v >= kExactLimit || decimals < 0)
+        return FormatFixed(static_cast<long double>(v) / div, decimals);
+    decimals = std::min(decimals, kMaxDecimals);
+    const bool neg = v < 0;
+    const std::uint64_t mag = neg ? std::uint64_t(-v) : std::uint64_t(v);
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag);
+    const int point = int(end - buf) - k;
+    return RoundDecimal(neg, std::string(buf, end), point, decimals);
 }
 
 // ---------------------------------------------------------------- TTRFieldObject
@@ -290,8 +352,12 @@ QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
                 v = 0;
             return QString::number(v);
         }
-        case dkFlt:
+        case dkFlt: {
+            std::int64_t whole = 0;
+            if (ParseInt64Bytes(p, m, &whole))
+                return FormatScaled(whole, DivValue, FixedPos);
             return FormatFixed(ParseDoubleBytes(p, m) / div, FixedPos);
+        }
         case dkOpt: {
             const QString text = DecodeAnsi(p, m);
             const qsizetype i = OptValue.indexOf(text);
@@ -315,7 +381,7 @@ QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
         case dkCnt:
             return QString::number(v);
         case dkFlt:
-            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+            return FormatScaled(v, DivValue, FixedPos);
         case dkOpt:
             for (qsizetype i = 0; i < OptValue.size(); ++i)
                 if (StrToIntDef(OptValue[i], -999) == v)
@@ -334,7 +400,7 @@ QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
         case dkCnt:
             return QString::number(v);
         case dkFlt:
-            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+            return FormatScaled(v, DivValue, FixedPos);
         default:
             return {};
         }
@@ -749,6 +815,11 @@ int TTRFieldArrayList::SendData(int Offset, char* Buff)
 {
     LoadDataSet();
     qint64 off = Offset;
+    qint64 rowSize = 0;
+    for (int i = 0; i < Count(); ++i)
+        rowSize += Items(i)->Length;
+    if (rowSize <= 0)
+        return Offset;
     for (int row = 0; row < RecordCount; ++row)
         for (int i = 0; i < Count(); ++i) {
             TTRFieldArray* f = Items(i);
@@ -927,7 +998,8 @@ int TTRItem::MakeSendData()
     qint64 rowSize = 0;
     for (int i = 0; i < InArrayList->Count(); ++i)
         rowSize += InArrayList->Items(i)->Length;
-    const qint64 rows = std::max<qint64>(InArrayList->RecordCount, 0);
+    // Rows of no bytes write nothing, however many the count says.
+    const qint64 rows = rowSize > 0 ? std::max<qint64>(InArrayList->RecordCount, 0) : 0;
     const qint64 size = scalarSize + rowSize * rows;  // both factors are far below 2^31
     if (size <= 0)
         return 0;

@@ -44,6 +44,8 @@ inline constexpr int TRRecvMessage = 3025;
 // "%.*f" of a scaled value as the system writes it: 18 significant digits,
 // then rounded half away from zero to the given decimals (at most 100).
 QString FormatFixed(long double value, int decimals);
+// An integer divided by the divisor, written as FormatFixed writes the quotient.
+QString FormatScaled(std::int64_t value, std::int32_t divisor, int decimals);
 
 // What an item asks of the transaction manager that holds it.
 class TTRItemManager {
