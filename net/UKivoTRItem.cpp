@@ -32,14 +32,30 @@ bool IsAscii(const char* p, qsizetype n)
     return true;
 }
 
-// CP949 bytes -> text; plain ASCII needs no converter.
-QString DecodeAnsi(const char* p, qsizetype n)
+// Puts Latin-1 bytes into out, reusing its buffer when it has one of its own:
+// unpacking a list again then allocates nothing per cell.
+void SetLatin1(QString& out, const char* p, qsizetype n)
 {
-    if (n <= 0)
-        return {};
-    if (IsAscii(p, n))
-        return QString::fromLatin1(p, n);
-    return FromAnsi(p, n);
+    out.resize(n);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QChar(char16_t(static_cast<unsigned char>(p[i])));
+}
+
+void DecodeAnsiInto(const char* p, qsizetype n, QString& out)
+{
+    if (n <= 0 || IsAscii(p, n))
+        SetLatin1(out, p, std::max<qsizetype>(n, 0));
+    else
+        out = FromAnsi(p, n);
+}
+
+void NumberInto(std::int64_t v, QString& out)
+{
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    SetLatin1(out, buf, end - buf);
 }
 
 // Writes text as CP949 at dst, at most width bytes; the rest stays as it is
@@ -139,68 +155,99 @@ constexpr int kMaxDecimals = 100;
 
 namespace {
 
-// The decimal number 0.D x 10^point (D the digits, most significant first)
-// rounded half away from zero to the given decimals.
-QString RoundDecimal(bool neg, std::string digits, int point, int decimals)
+// The decimal number 0.D x 10^point (n digits D, most significant first, at
+// most 20) rounded half away from zero to the given decimals.
+void RoundDecimal(bool neg, const char* in, int n, int point, int decimals, QString& out_)
 {
-    if (digits.find_first_not_of('0') == std::string::npos) {
-        digits.clear();
+    char digits[24];
+    n = std::min(n, 20);
+    std::memcpy(digits + 1, in, size_t(n));
+    char* d = digits + 1;  // room for a carry in front
+    bool any = false;
+    for (int i = 0; i < n; ++i)
+        any |= d[i] != '0';
+    if (!any) {
+        n = 0;
         point = 1;
     }
     const long keep = long(point) + decimals;
     if (keep < 0) {
-        digits.clear();
-    } else if (keep < long(digits.size())) {
-        const bool up = digits[size_t(keep)] >= '5';
-        digits.resize(size_t(keep));
+        n = 0;
+    } else if (keep < n) {
+        const bool up = d[keep] >= '5';
+        n = int(keep);
         if (up) {
-            long i = long(digits.size()) - 1;
-            while (i >= 0 && digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
+            int i = n - 1;
+            while (i >= 0 && d[i] == '9') {
+                d[i] = '0';
                 --i;
             }
             if (i >= 0) {
-                ++digits[size_t(i)];
+                ++d[i];
             } else {
-                digits.insert(digits.begin(), '1');
+                --d;
+                d[0] = '1';
+                ++n;
                 ++point;
             }
         }
     }
-    char small[48];
+    char small[64];
     std::string big;
-    const size_t need = size_t(std::max(point, 1)) + size_t(decimals) + 2;
+    const size_t need = size_t(std::max(point, 1)) + size_t(decimals) + 3;
     char* out = small;
     if (need > sizeof small) {
         big.resize(need);
         out = big.data();
     }
-    size_t n = 0;
+    size_t len = 1;  // out[0] is kept for the sign
     bool nonZero = false;
     if (point <= 0) {
-        out[n++] = '0';
+        out[len++] = '0';
     } else {
         for (int i = 0; i < point; ++i) {
-            const char c = size_t(i) < digits.size() ? digits[size_t(i)] : '0';
+            const char c = i < n ? d[i] : '0';
             nonZero |= c != '0';
-            out[n++] = c;
+            out[len++] = c;
         }
     }
     if (decimals > 0) {
-        out[n++] = '.';
+        out[len++] = '.';
         for (int i = 0; i < decimals; ++i) {
             const long at = long(point) + i;
-            const char c = at >= 0 && size_t(at) < digits.size() ? digits[size_t(at)] : '0';
+            const char c = at >= 0 && at < n ? d[at] : '0';
             nonZero |= c != '0';
-            out[n++] = c;
+            out[len++] = c;
         }
     }
-    QString result;
-    result.reserve(qsizetype(n) + 1);
-    if (neg && nonZero)
-        result.append(u'-');
-    result.append(QLatin1StringView(out, qsizetype(n)));
-    return result;
+    if (neg && nonZero) {
+        out[0] = '-';
+        SetLatin1(out_, out, qsizetype(len));
+    } else {
+        SetLatin1(out_, out + 1, qsizetype(len - 1));
+    }
+}
+
+// Digits and exponent of a scientific text "d.ddde+x" into RoundDecimal.
+void RoundScientific(const char* s, const char* end, int decimals, QString& out)
+{
+    bool neg = false;
+    if (*s == '-') {
+        neg = true;
+        ++s;
+    }
+    char digits[24];
+    int n = 0;
+    for (; s < end && n < 20; ++s) {
+        if (*s >= '0' && *s <= '9')
+            digits[n++] = *s;
+        else if (*s != '.')
+            break;
+    }
+    int exp = 0;
+    if (s < end && (*s == 'e' || *s == 'E'))
+        std::from_chars(s[1] == '+' ? s + 2 : s + 1, end, exp);
+    RoundDecimal(neg, digits, n, exp + 1, decimals, out);
 }
 
 constexpr std::int64_t kExactLimit = 1000000000000000000LL;  // 10^18: 18 digits are exact
@@ -218,6 +265,49 @@ int PowerOfTen(std::int64_t div)
     return div == 1 ? k : -1;
 }
 
+void FormatFixedInto(long double v, int decimals, QString& out)
+{
+    if (decimals < 0)
+        decimals = 6;
+    decimals = std::min(decimals, kMaxDecimals);
+    if (std::isnan(v)) {
+        out = QStringLiteral("NAN");
+        return;
+    }
+    if (std::isinf(v)) {
+        out = v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return;
+    }
+    char buf[64];
+    // A value that is a double needs no extended conversion for its digits.
+    const double asDouble = static_cast<double>(v);
+    const auto [end, ec] = static_cast<long double>(asDouble) == v
+        ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 17)
+        : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
+    if (ec != std::errc()) {
+        SetLatin1(out, "0", 1);
+        return;
+    }
+    RoundScientific(buf, end, decimals, out);
+}
+
+void FormatScaledInto(std::int64_t v, std::int32_t div, int decimals, QString& out)
+{
+    const int k = PowerOfTen(div);
+    if (k < 0 || v <= -kExactLimit || v >= kExactLimit || decimals < 0) {
+        FormatFixedInto(static_cast<long double>(v) / div, decimals, out);
+        return;
+    }
+    decimals = std::min(decimals, kMaxDecimals);
+    const bool neg = v < 0;
+    const std::uint64_t mag = neg ? std::uint64_t(-v) : std::uint64_t(v);
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag);
+    (void)ec;
+    const int n = int(end - buf);
+    RoundDecimal(neg, buf, n, n - k, decimals, out);
+}
+
 }  // namespace
 
 // "%.*f" of an extended value as the system's formatter writes it: the value
@@ -226,33 +316,9 @@ int PowerOfTen(std::int64_t div)
 // whatever the binary value's last bits.
 QString FormatFixed(long double v, int decimals)
 {
-    if (decimals < 0)
-        decimals = 6;
-    decimals = std::min(decimals, kMaxDecimals);
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
-    if (ec != std::errc())
-        return QStringLiteral("0");
-    const char* s = buf;
-    bool neg = false;
-    if (*s == '-') {
-        neg = true;
-        ++s;
-    }
-    std::string digits;
-    digits.push_back(*s++);
-    if (*s == '.')
-        ++s;
-    while (s < end && *s >= '0' && *s <= '9')
-        digits.push_back(*s++);
-    int exp = 0;
-    if (s < end && (*s == 'e' || *s == 'E'))
-        std::from_chars(s[1] == '+' ? s + 2 : s + 1, end, exp);
-    return RoundDecimal(neg, std::move(digits), exp + 1, decimals);
+    QString out;
+    FormatFixedInto(v, decimals, out);
+    return out;
 }
 
 // An integer divided by the divisor, written as FormatFixed writes it. Exact
@@ -260,16 +326,9 @@ QString FormatFixed(long double v, int decimals)
 // at most 18 digits); the extended division otherwise.
 QString FormatScaled(std::int64_t v, std::int32_t div, int decimals)
 {
-    const int k = PowerOfTen(div);
-    if (k < 0 || v <= -kExactLimit || v >= kExactLimit || decimals < 0)
-        return FormatFixed(static_cast<long double>(v) / div, decimals);
-    decimals = std::min(decimals, kMaxDecimals);
-    const bool neg = v < 0;
-    const std::uint64_t mag = neg ? std::uint64_t(-v) : std::uint64_t(v);
-    char buf[24];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, mag);
-    const int point = int(end - buf) - k;
-    return RoundDecimal(neg, std::string(buf, end), point, decimals);
+    QString out;
+    FormatScaledInto(v, div, decimals, out);
+    return out;
 }
 
 // ---------------------------------------------------------------- TTRFieldObject
@@ -335,6 +394,13 @@ void TTRFieldObject::AssignDefinition(const TTRFieldObject& src)
 
 QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
 {
+    QString out;
+    ConvertInto(Buff, Avail, out);
+    return out;
+}
+
+void TTRFieldObject::ConvertInto(const char* Buff, qsizetype Avail, QString& out) const
+{
     const qsizetype n = std::max<qsizetype>(0, std::min<qsizetype>(Length, Avail));
     const long double div = DivValue;
     switch (DataType) {
@@ -350,71 +416,89 @@ QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
             std::int64_t v = 0;
             if (!ParseInt64Bytes(p, m, &v))
                 v = 0;
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         }
         case dkFlt: {
             std::int64_t whole = 0;
             if (ParseInt64Bytes(p, m, &whole))
-                return FormatScaled(whole, DivValue, FixedPos);
-            return FormatFixed(ParseDoubleBytes(p, m) / div, FixedPos);
+                FormatScaledInto(whole, DivValue, FixedPos, out);
+            else
+                FormatFixedInto(ParseDoubleBytes(p, m) / div, FixedPos, out);
+            return;
         }
         case dkOpt: {
-            const QString text = DecodeAnsi(p, m);
-            const qsizetype i = OptValue.indexOf(text);
+            DecodeAnsiInto(p, m, out);
+            const qsizetype i = OptValue.indexOf(out);
             if (i >= 0 && i < OptDisp.size())
-                return OptDisp[i];
-            return text;
+                out = OptDisp[i];
+            return;
         }
         case dkUtf:
-            return QString::fromUtf8(p, m);
+            out = QString::fromUtf8(p, m);
+            return;
         default:
-            return DecodeAnsi(p, m);
+            DecodeAnsiInto(p, m, out);
+            return;
         }
     }
     case dtInt:
     case dtLong: {
         if (n < 4)
-            return {};
+            break;
         const std::int32_t v = qFromLittleEndian<qint32>(Buff);
         switch (DataKind) {
         case dkInt:
         case dkCnt:
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         case dkFlt:
-            return FormatScaled(v, DivValue, FixedPos);
+            FormatScaledInto(v, DivValue, FixedPos, out);
+            return;
         case dkOpt:
             for (qsizetype i = 0; i < OptValue.size(); ++i)
-                if (StrToIntDef(OptValue[i], -999) == v)
-                    return i < OptDisp.size() ? OptDisp[i] : QString();
-            return {};
+                if (StrToIntDef(OptValue[i], -999) == v) {
+                    if (i < OptDisp.size()) {
+                        out = OptDisp[i];
+                        return;
+                    }
+                    break;
+                }
+            break;
         default:
-            return {};
+            break;
         }
+        break;
     }
     case dtLongLong: {
         if (n < 8)
-            return {};
+            break;
         const std::int64_t v = qFromLittleEndian<qint64>(Buff);
         switch (DataKind) {
         case dkInt:
         case dkCnt:
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         case dkFlt:
-            return FormatScaled(v, DivValue, FixedPos);
+            FormatScaledInto(v, DivValue, FixedPos, out);
+            return;
         default:
-            return {};
+            break;
         }
+        break;
     }
     case dtFloat:
     case dtDouble: {
         if (n < 8 || DataKind != dkFlt)
-            return {};
+            break;
         const double v = qFromLittleEndian<double>(Buff);
-        return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+        FormatFixedInto(static_cast<long double>(v) / div, FixedPos, out);
+        return;
     }
     default:
-        return {};
+        break;
     }
+    out.resize(0);
 }
 
 // ---------------------------------------------------------------- TTRField
@@ -831,11 +915,10 @@ int TTRFieldArrayList::SendData(int Offset, char* Buff)
 
 int TTRFieldArrayList::RecvData(int Length, const char* Buff)
 {
+    const int fields = Count();
     qint64 rowSize = 0;
-    for (int i = 0; i < Count(); ++i) {
-        Items(i)->ValueList.clear();
+    for (int i = 0; i < fields; ++i)
         rowSize += Items(i)->Length;
-    }
     // The count comes from the reply: no more rows are read than its bytes
     // hold (one more, to find a short last row), and rows of no bytes at all
     // carry nothing to read.
@@ -848,20 +931,38 @@ int TTRFieldArrayList::RecvData(int Length, const char* Buff)
     } else {
         rows = std::min<qint64>(rows, std::max<qint64>(Length, 0) / rowSize + 1);
     }
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->ValueList.reserve(rows);
 
+    // Each list is overwritten from its first entry on and cut to the rows it
+    // got; the texts already there lend their buffers to the new ones.
+    std::vector<TTRFieldArray*> f(static_cast<size_t>(fields));
+    std::vector<qsizetype> filled(size_t(fields), 0);
+    for (int i = 0; i < fields; ++i) {
+        f[size_t(i)] = Items(i);
+        f[size_t(i)]->ValueList.reserve(rows);
+    }
+    auto finish = [&] {
+        for (int i = 0; i < fields; ++i)
+            f[size_t(i)]->ValueList.resize(filled[size_t(i)]);
+    };
     qint64 off = 0;
     for (qint64 row = 0; row < rows; ++row)
-        for (int i = 0; i < Count(); ++i) {
-            TTRFieldArray* f = Items(i);
-            if (off + f->Length > Length) {
+        for (int i = 0; i < fields; ++i) {
+            TTRFieldArray* a = f[size_t(i)];
+            if (off + a->Length > Length) {
+                finish();
                 qWarning("TTRFieldArrayList::RecvData: the reply holds %lld of %d rows", row, RecordCount);
                 return -1;
             }
-            f->SendData(Buff + off, Length - off);
-            off += f->Length;
+            QStringList& list = a->ValueList;
+            qsizetype& at = filled[size_t(i)];
+            if (at < list.size())
+                a->ConvertInto(Buff + off, Length - off, list[at]);
+            else
+                list.append(a->ConvertOutToIn(Buff + off, Length - off));
+            ++at;
+            off += a->Length;
         }
+    finish();
 
     if (auto* ds = qobject_cast<TDataSet*>(DataSet.data())) {
         ds->Close();
@@ -873,12 +974,20 @@ int TTRFieldArrayList::RecvData(int Length, const char* Buff)
             ds->Post();
         }
     } else if (auto* db = qobject_cast<TKivoShareDB*>(DataSet.data())) {
-        if (TShareTableItem* table = db->Find(TableName))
+        if (TShareTableItem* table = db->Find(TableName)) {
+            // The table field of each array field, looked up once for all rows
+            // (SendShareSet row by row would look it up per cell).
+            std::vector<TShareFieldItem*> target(static_cast<size_t>(fields), nullptr);
+            for (int i = 0; i < fields; ++i)
+                if (!f[size_t(i)]->TargetProp->PropName().isEmpty())
+                    target[size_t(i)] = table->FieldByName(f[size_t(i)]->TargetProp->PropName());
             for (int row = 0; row < RecordCount; ++row) {
                 const int at = table->AppendRecord();
-                for (int i = 0; i < Count(); ++i)
-                    Items(i)->SendShareSet(table, row, at);
+                for (int i = 0; i < fields; ++i)
+                    if (target[size_t(i)])
+                        target[size_t(i)]->SetAsRowString(at, f[size_t(i)]->RecvData(row));
             }
+        }
     }
     return int(off);
 }

@@ -74,6 +74,8 @@ public:
     // Text of one field of a received record: Avail bytes are readable at Buff
     // (never more than Length of them are read).
     QString ConvertOutToIn(const char* Buff, qsizetype Avail) const;
+    // The same into out, reusing its buffer.
+    void ConvertInto(const char* Buff, qsizetype Avail, QString& out) const;
 
     TTRItem* TRItem = nullptr;
     TDataType DataType = dtNone;
