@@ -11,6 +11,7 @@
 // Kind ATR: the separator byte 0x1C.
 
 #include "net/UKivoClassProp.h"
+#include "net/UKivoNumText.h"
 #include "net/UKivoTRDef.h"
 #include "platform/vcl/Collection.h"
 
@@ -40,12 +41,6 @@ inline constexpr char TRSeparatorByte = 0x1C;
 // reply state, lParam the address of a QString holding the reply message
 // (valid only during the call).
 inline constexpr int TRRecvMessage = 3025;
-
-// "%.*f" of a scaled value as the system writes it: 18 significant digits,
-// then rounded half away from zero to the given decimals (at most 100).
-QString FormatFixed(long double value, int decimals);
-// An integer divided by the divisor, written as FormatFixed writes the quotient.
-QString FormatScaled(std::int64_t value, std::int32_t divisor, int decimals);
 
 // What an item asks of the transaction manager that holds it.
 class TTRItemManager {
