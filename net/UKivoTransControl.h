@@ -1,29 +1,90 @@
 #pragma once
 // Translation items: one recorded text, list of lines or font property of a
 // control on a form, with its value as written and its translation, and the
-// lists that hold them. TWideStrings is the small list of wide strings that
-// keeps the lines as written.
+// collections that hold them. TWideStrings keeps the lines as written.
+//
+// The properties an item serves are the published properties of Qt objects:
+// the Qt properties that can be read and written, plus a few that Qt widgets
+// keep outside their property system (the lines of a list box or combo box as
+// "Items", the columns of a table as the collection "Columns" whose items have
+// a "Caption"). Their types carry the names the lists take: "TCaption" (the
+// text or title of a control), "String", "TStrings", "TFont", ...
 
-#include "platform/vcl/PublishedProps.h"
+#include "net/UKivoClassProp.h"
+#include "platform/vcl/Collection.h"
 #include "platform/vcl/StringList.h"
 
 #include <QFont>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
-
-#include <memory>
-#include <vector>
 
 namespace kivo {
 
 class TTransLangData;
 
+// ------------------------------------------------------- published properties
+
+// A property's type: its name and kind.
+struct TTransTypeInfo {
+    QString Name;
+    TTypeKind Kind = tkUnknown;
+};
+
+// One published property of a class.
+class TTransPropInfo {
+public:
+    QString Name;
+    TTransTypeInfo Type;
+    bool Writable = false;
+
+    bool IsValid() const { return !Name.isEmpty(); }
+    // The value (QString, QStringList, QFont, ...); invalid when unreadable.
+    QVariant Get(const QObject* obj) const;
+    // False when the object does not take the value.
+    bool Set(QObject* obj, const QVariant& value) const;
+    // The object a class-kind property holds; null for values and empty properties.
+    QObject* GetObject(const QObject* obj) const;
+
+    // Where the property lives: a Qt property index, or one of the added ones.
+    int metaIndex = -1;
+    int extraIndex = -1;
+};
+
+// The published properties of obj, in declaration order (base classes first),
+// then the added ones of its class.
+QList<TTransPropInfo> TransPropList(const QObject* obj);
+// One of them by name, letter case ignored; invalid when there is none.
+TTransPropInfo TransPropInfo(const QObject* obj, const QString& name);
+
+// Objects seen as a collection (the columns of a table): items reached as "Items[i]".
+class TTransCollectionView : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    virtual int Count() const = 0;
+    // Null outside 0..Count()-1.
+    virtual QObject* Item(int index) const = 0;
+    Q_INVOKABLE int count() const { return Count(); }
+    Q_INVOKABLE QObject* item(int index) const { return Item(index); }
+};
+
+// A collection's item count: ours, the platform's, or an object that offers
+// count() and item(int); -1 for any other object.
+int TransCollectionCount(QObject* o);
+// Its item at index; null outside 0..count-1.
+QObject* TransCollectionItem(QObject* o, int index);
+
+// ---------------------------------------------------------------- TWideStrings
+
 class TWideStrings {
 public:
     TWideStrings() = default;
+    virtual ~TWideStrings() = default;
     void Assign(const TWideStrings& Source);
 
     int Count() const { return FCount; }
@@ -39,7 +100,6 @@ public:
     QString Text() const { return GetTextStr(); }
     void SetText(const QString& Value) { SetTextStr(Value); }
     QStringList ToStringList() const;
-    virtual ~TWideStrings() = default;
 
 private:
     void Grow();
@@ -49,25 +109,24 @@ private:
     QList<QString> FList;
 };
 
+// ------------------------------------------------------------------ the items
+
 class TTransListObject;
 
-class TTransItemObject {
+class TTransItemObject : public TCollectionItem {
+    Q_OBJECT
 public:
-    explicit TTransItemObject(TTransListObject* Collection);
-    virtual ~TTransItemObject();
-    TTransItemObject(const TTransItemObject&) = delete;
-    TTransItemObject& operator=(const TTransItemObject&) = delete;
+    explicit TTransItemObject(TTransListObject* Collection = nullptr);
+    ~TTransItemObject() override;
 
-    TTransListObject* Collection() const { return fCollection; }
-    int Index() const;
-    virtual void Assign(const TTransItemObject& Source);
+    bool Assign(const QObject* Source) override;
 
     // Records the property of ParentObject reached by Hierarchy. An item that
     // finds nothing worth translating removes itself from its list (and is gone).
-    virtual void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo);
-    virtual void Translate() = 0;
-    virtual void TransUpdate();
-    virtual void TransRollBack();
+    virtual void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo);
+    virtual void Translate() {}
+    virtual void TransUpdate() {}
+    virtual void TransRollBack() {}
 
     // True when the text has a double-byte character in the ANSI code page.
     static bool CheckStr(const QByteArray& sData);
@@ -86,8 +145,8 @@ public:
     // The owner of the property, resolved from Parent and Hierarchy once.
     QObject* ParentObject();
     void SetParentObject(QObject* Value) { fParentObject = Value; }
-    const TTypeInfo& pTyInfo() const { return fpTyInfo; }
-    const TPropInfo& pPrInfo() const { return fpPrInfo; }
+    const TTransTypeInfo& pTyInfo() const { return fpTyInfo; }
+    const TTransPropInfo& pPrInfo() const { return fpPrInfo; }
     const QString& PropName() const { return fPropName; }
     void SetPropName(const QString& Value) { fPropName = Value; }
     const QString& TypeName() const { return fTypeName; }
@@ -107,26 +166,26 @@ protected:
 private:
     static QObject* StepInto(QObject* Current, const QString& Part);
 
-    TTransListObject* fCollection;
     bool fActive = true;
     QPointer<QWidget> fParent;
     bool fTransed = false;
     QString fTopic;
     QString fHierarchy;
     QPointer<QObject> fParentObject;
-    TTypeInfo fpTyInfo;
-    TPropInfo fpPrInfo;
+    TTransTypeInfo fpTyInfo;
+    TTransPropInfo fpPrInfo;
     QString fPropName;
     QString fTypeName;
-    TTypeKind fTypeKind = TTypeKind::tkUnknown;
+    TTypeKind fTypeKind = tkUnknown;
     TTransLangData* fLangData = nullptr;
 };
 
 class TTransStrItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
+    bool Assign(const QObject* Source) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;
@@ -136,10 +195,11 @@ public:
 };
 
 class TTransStrsItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
+    bool Assign(const QObject* Source) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;
@@ -149,10 +209,11 @@ public:
 };
 
 class TTransFontItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
+    bool Assign(const QObject* Source) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;
@@ -163,23 +224,19 @@ public:
     QString FontNameTrans;
 };
 
-class TTransListObject {
-public:
-    TTransListObject() = default;
-    virtual ~TTransListObject();
-    TTransListObject(const TTransListObject&) = delete;
-    TTransListObject& operator=(const TTransListObject&) = delete;
+// ------------------------------------------------------------------ the lists
 
-    // Copies the items and settings of Source (same list kind).
-    void Assign(const TTransListObject& Source);
+class TTransListObject : public TCollection {
+    Q_OBJECT
+public:
+    explicit TTransListObject(QObject* AOwner = nullptr);
+
+    // Copies the items and settings of Source (a list of the same kind).
+    bool Assign(const QObject* Source) override;
 
     // A new item at the end: no resolved owner, Topic = LangData's Topic + TopicTag.
     virtual TTransItemObject* Add();
-    int Count() const { return static_cast<int>(fItems.size()); }
-    TTransItemObject* Items(int Index) const;
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const TTransItemObject* Item) const;
+    TTransItemObject* Items(int Index) const { return static_cast<TTransItemObject*>(Item(Index)); }
 
     QWidget* Parent() const { return fParent; }
     void SetParent(QWidget* Value) { fParent = Value; }
@@ -192,45 +249,44 @@ public:
     const QString& TopicTag() const { return fTopicTag; }
     void SetTopicTag(const QString& Value) { fTopicTag = Value; }
 
-protected:
-    virtual std::unique_ptr<TTransItemObject> NewItem() = 0;
-
 private:
     QPointer<QWidget> fParent;
     QStringList fProperties;
     TTransLangData* fLangData = nullptr;
     QString fTopicTag;
-    std::vector<std::unique_ptr<TTransItemObject>> fItems;
 };
 
 class TTransStrList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransStrList();
+    explicit TTransStrList(QObject* AOwner = nullptr);
     TTransStrItem* Add() override;
-    TTransStrItem* Items(int Index) const { return static_cast<TTransStrItem*>(TTransListObject::Items(Index)); }
+    TTransStrItem* Items(int Index) const { return static_cast<TTransStrItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransStrItem(this); }
 };
 
 class TTransStrsList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransStrsList();
+    explicit TTransStrsList(QObject* AOwner = nullptr);
     TTransStrsItem* Add() override;
-    TTransStrsItem* Items(int Index) const { return static_cast<TTransStrsItem*>(TTransListObject::Items(Index)); }
+    TTransStrsItem* Items(int Index) const { return static_cast<TTransStrsItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransStrsItem(this); }
 };
 
 class TTransFontList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransFontList();
+    explicit TTransFontList(QObject* AOwner = nullptr);
     TTransFontItem* Add() override;
-    TTransFontItem* Items(int Index) const { return static_cast<TTransFontItem*>(TTransListObject::Items(Index)); }
+    TTransFontItem* Items(int Index) const { return static_cast<TTransFontItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransFontItem(this); }
 };
 
 }  // namespace kivo
