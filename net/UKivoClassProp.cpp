@@ -13,6 +13,8 @@
 
 namespace kivo {
 
+using enum TTypeKind;
+
 namespace {
 
 // Index of the property of that name; an exact match first, then one that

@@ -5,6 +5,7 @@
 // into them through these.
 
 #include "platform/vcl/Collection.h"
+#include "platform/vcl/PublishedProps.h"
 
 #include <QMetaProperty>
 #include <QObject>
@@ -12,29 +13,6 @@
 #include <QString>
 
 namespace kivo {
-
-// Kinds of a property's type, in the order of the component library's type kinds.
-enum TTypeKind {
-    tkUnknown,
-    tkInteger,
-    tkChar,
-    tkEnumeration,
-    tkFloat,
-    tkString,
-    tkSet,
-    tkClass,
-    tkMethod,
-    tkWChar,
-    tkLString,
-    tkWString,
-    tkVariant,
-    tkArray,
-    tkRecord,
-    tkInterface,
-    tkInt64,
-    tkDynArray,
-    tkUString,
-};
 
 class TClassPropList;
 
@@ -59,7 +37,7 @@ public:
     // The target the path leads to, resolved on first use and kept while it lives.
     QObject* FieldObj();
 
-    int PropType() const { return fPropType; }
+    int PropType() const { return int(fPropType); }
     void SetPropType(int kind) { fPropType = TTypeKind(kind); }
     QString Control() const { return fControl; }
     void SetControl(const QString& path) { fControl = path; }
@@ -73,7 +51,7 @@ private:
     int PropIndex();
 
     QPointer<QObject> fFieldObj;
-    TTypeKind fPropType = tkUnknown;
+    TTypeKind fPropType = TTypeKind::tkUnknown;
     QString fControl;
     QString fPropName;
     QPointer<QObject> fParentWindow;

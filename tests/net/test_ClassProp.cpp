@@ -143,7 +143,7 @@ TEST(ClassProp, PathToFormItself)
     f.form.setWindowTitle("T");
     Binding b(f, "Form1", "windowTitle");
     EXPECT_EQ(b.prop.FieldObj(), &f.form);
-    EXPECT_EQ(b.prop.PropType(), tkUString);
+    EXPECT_EQ(b.prop.PropType(), int(TTypeKind::tkUString));
     EXPECT_EQ(b.prop.GetData(2, 0), "T ");
 }
 
@@ -190,7 +190,7 @@ TEST(ClassProp, AssignCopiesResolvedTarget)
     EXPECT_EQ(copy.FieldObj(), f.edit1);
     EXPECT_EQ(copy.GetData(4, 0), "ABC ");
     EXPECT_EQ(copy.Control(), "Edit1");
-    EXPECT_EQ(copy.PropType(), tkUString);
+    EXPECT_EQ(copy.PropType(), int(TTypeKind::tkUString));
     QObject other;
     EXPECT_FALSE(copy.Assign(&other));
 }
