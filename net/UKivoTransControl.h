@@ -2,16 +2,9 @@
 // Translation items: one recorded text, list of lines or font property of a
 // control on a form, with its value as written and its translation, and the
 // collections that hold them. TWideStrings keeps the lines as written.
-//
-// The properties an item serves are the published properties of Qt objects:
-// the Qt properties that can be read and written, plus a few that Qt widgets
-// keep outside their property system (the lines of a list box or combo box as
-// "Items", the columns of a table as the collection "Columns" whose items have
-// a "Caption"). Their types carry the names the lists take: "TCaption" (the
-// text or title of a control), "String", "TStrings", "TFont", ...
 
-#include "net/UKivoClassProp.h"
 #include "platform/vcl/Collection.h"
+#include "platform/vcl/PublishedProps.h"
 #include "platform/vcl/StringList.h"
 
 #include <QFont>
@@ -20,64 +13,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <QWidget>
 
 namespace kivo {
 
 class TTransLangData;
-
-// ------------------------------------------------------- published properties
-
-// A property's type: its name and kind.
-struct TTransTypeInfo {
-    QString Name;
-    TTypeKind Kind = tkUnknown;
-};
-
-// One published property of a class.
-class TTransPropInfo {
-public:
-    QString Name;
-    TTransTypeInfo Type;
-    bool Writable = false;
-
-    bool IsValid() const { return !Name.isEmpty(); }
-    // The value (QString, QStringList, QFont, ...); invalid when unreadable.
-    QVariant Get(const QObject* obj) const;
-    // False when the object does not take the value.
-    bool Set(QObject* obj, const QVariant& value) const;
-    // The object a class-kind property holds; null for values and empty properties.
-    QObject* GetObject(const QObject* obj) const;
-
-    // Where the property lives: a Qt property index, or one of the added ones.
-    int metaIndex = -1;
-    int extraIndex = -1;
-};
-
-// The published properties of obj, in declaration order (base classes first),
-// then the added ones of its class.
-QList<TTransPropInfo> TransPropList(const QObject* obj);
-// One of them by name, letter case ignored; invalid when there is none.
-TTransPropInfo TransPropInfo(const QObject* obj, const QString& name);
-
-// Objects seen as a collection (the columns of a table): items reached as "Items[i]".
-class TTransCollectionView : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    virtual int Count() const = 0;
-    // Null outside 0..Count()-1.
-    virtual QObject* Item(int index) const = 0;
-    Q_INVOKABLE int count() const { return Count(); }
-    Q_INVOKABLE QObject* item(int index) const { return Item(index); }
-};
-
-// A collection's item count: ours, the platform's, or an object that offers
-// count() and item(int); -1 for any other object.
-int TransCollectionCount(QObject* o);
-// Its item at index; null outside 0..count-1.
-QObject* TransCollectionItem(QObject* o, int index);
 
 // ---------------------------------------------------------------- TWideStrings
 
@@ -123,7 +63,7 @@ public:
 
     // Records the property of ParentObject reached by Hierarchy. An item that
     // finds nothing worth translating removes itself from its list (and is gone).
-    virtual void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo);
+    virtual void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo);
     virtual void Translate() {}
     virtual void TransUpdate() {}
     virtual void TransRollBack() {}
@@ -145,8 +85,8 @@ public:
     // The owner of the property, resolved from Parent and Hierarchy once.
     QObject* ParentObject();
     void SetParentObject(QObject* Value) { fParentObject = Value; }
-    const TTransTypeInfo& pTyInfo() const { return fpTyInfo; }
-    const TTransPropInfo& pPrInfo() const { return fpPrInfo; }
+    const TTypeInfo& pTyInfo() const { return fpTyInfo; }
+    const TPropInfo& pPrInfo() const { return fpPrInfo; }
     const QString& PropName() const { return fPropName; }
     void SetPropName(const QString& Value) { fPropName = Value; }
     const QString& TypeName() const { return fTypeName; }
@@ -172,11 +112,11 @@ private:
     QString fTopic;
     QString fHierarchy;
     QPointer<QObject> fParentObject;
-    TTransTypeInfo fpTyInfo;
-    TTransPropInfo fpPrInfo;
+    TTypeInfo fpTyInfo;
+    TPropInfo fpPrInfo;
     QString fPropName;
     QString fTypeName;
-    TTypeKind fTypeKind = tkUnknown;
+    TTypeKind fTypeKind = TTypeKind::tkUnknown;
     TTransLangData* fLangData = nullptr;
 };
 
@@ -185,7 +125,7 @@ class TTransStrItem : public TTransItemObject {
 public:
     using TTransItemObject::TTransItemObject;
     bool Assign(const QObject* Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;
@@ -199,7 +139,7 @@ class TTransStrsItem : public TTransItemObject {
 public:
     using TTransItemObject::TTransItemObject;
     bool Assign(const QObject* Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;
@@ -213,7 +153,7 @@ class TTransFontItem : public TTransItemObject {
 public:
     using TTransItemObject::TTransItemObject;
     bool Assign(const QObject* Source) override;
-    void Setup(const QString& Hierarchy, QObject* ParentObject, const TTransPropInfo& pPropInfo) override;
+    void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
     void TransRollBack() override;

@@ -158,7 +158,7 @@ void TKivoTranslator::SearchComponents(QObject* W, const QString& P)
 }
 
 template <typename List>
-void TKivoTranslator::AddItem(List& list, const QString& P, QObject* O, const TTransPropInfo& prop)
+void TKivoTranslator::AddItem(List& list, const QString& P, QObject* O, const TPropInfo& prop)
 {
     // An item with nothing worth translating removes itself during Setup.
     list.Add()->Setup(P, O, prop);
@@ -170,15 +170,15 @@ void TKivoTranslator::AddItem(List& list, const QString& P, QObject* O, const TT
 void TKivoTranslator::SearchProperties(QObject* O, const QString& P)
 {
     fObjList.insert(O);
-    const QList<TTransPropInfo> props = TransPropList(O);
-    for (const TTransPropInfo& prop : props) {
+    const QList<TPropInfo> props = GetPropList(O);
+    for (const TPropInfo& prop : props) {
         if (fStrList->Takes(prop.Type.Name)) {
             AddItem(*fStrList, P, O, prop);
         } else if (fStrsList->Takes(prop.Type.Name)) {
             AddItem(*fStrsList, P, O, prop);
         } else if (fFontList->Takes(prop.Type.Name)) {
             AddItem(*fFontList, P, O, prop);
-        } else if (prop.Type.Kind == tkClass && prop.Writable) {
+        } else if (prop.Type.Kind == TTypeKind::tkClass && prop.Writable) {
             const QVariant value = prop.Get(O);
             if (value.metaType().id() == QMetaType::QFont) {
                 AddItem(*fFontList, P, O, prop);
@@ -186,10 +186,10 @@ void TKivoTranslator::SearchProperties(QObject* O, const QString& P)
                 AddItem(*fStrsList, P, O, prop);
             } else if (QObject* obj = prop.GetObject(O); obj && !fObjList.contains(obj)) {
                 const QString path = P + u'.' + prop.Name;
-                if (const int count = TransCollectionCount(obj); count >= 0) {
+                if (const int count = PropCollectionCount(obj); count >= 0) {
                     fObjList.insert(obj);
                     for (int i = 0; i < count; ++i)
-                        if (QObject* item = TransCollectionItem(obj, i))
+                        if (QObject* item = PropCollectionItem(obj, i))
                             SearchProperties(item, path + QStringLiteral(".Items[") + QString::number(i) + u']');
                 } else {
                     SearchProperties(obj, path);

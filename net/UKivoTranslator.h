@@ -73,7 +73,7 @@ private:
     void SearchComponents(QObject* W, const QString& P);
     void SearchProperties(QObject* O, const QString& P);
     template <typename List>
-    void AddItem(List& list, const QString& P, QObject* O, const TTransPropInfo& prop);
+    void AddItem(List& list, const QString& P, QObject* O, const TPropInfo& prop);
     template <typename Fn>
     void ForEachTransed(Fn fn);
 
