@@ -114,7 +114,7 @@ QObjectList TKivoTranslator::OwnedComponents(QObject* W) const
 
 void TKivoTranslator::AddControlNames(QObject* W)
 {
-    const QObjectList owned = OwnedComponents(W);  // a search may add children (column views)
+    const QObjectList owned = OwnedComponents(W);
     for (QObject* K : owned) {
         fAllControls.Add(K->objectName());
         if (qobject_cast<TFrame*>(K))
@@ -146,7 +146,7 @@ void TKivoTranslator::SearchTarget()
 
 void TKivoTranslator::SearchComponents(QObject* W, const QString& P)
 {
-    const QObjectList owned = OwnedComponents(W);
+    const QObjectList owned = OwnedComponents(W);  // taken first: a search may add children (column views)
     for (QObject* K : owned) {
         if (fIgnoreControls.IndexOf(K->objectName()) >= 0)
             continue;
