@@ -153,9 +153,12 @@ QObject* TTransItemObject::StepInto(QObject* Current, const QString& Part)
 {
     if (!Current)
         return nullptr;
-    // A frame owns the controls inside it.
-    if (qobject_cast<TFrame*>(Current))
-        return FindOwnedComponent(Current, Part);
+    // A frame owns the controls inside it; the frame's own object properties
+    // are recorded under its path as well, so they are looked for next.
+    if (qobject_cast<TFrame*>(Current)) {
+        if (QObject* owned = FindOwnedComponent(Current, Part))
+            return owned;
+    }
     if (Part.startsWith(QStringLiteral("Items"))) {
         const qsizetype open = Part.indexOf(u'[');
         const qsizetype close = Part.indexOf(u']', open + 1);

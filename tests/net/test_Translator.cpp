@@ -486,6 +486,43 @@ TEST(TranslatorObjects, EveryHeldObjectIsSearchedOnceAndCyclesEnd)
     EXPECT_EQ(c2.caption, QStringLiteral("Qty"));
 }
 
+class HolderFrame : public TFrame {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Peer READ Peer WRITE SetPeer)
+public:
+    using TFrame::TFrame;
+    QObject* peer = nullptr;
+    QObject* Peer() const { return peer; }
+    void SetPeer(QObject* v) { peer = v; }
+};
+
+TEST(TranslatorObjects, PathsThroughAFrame)
+{
+    LangFolder dir;
+    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    QWidget form;
+    auto* frame = new HolderFrame(&form);
+    frame->setObjectName(QStringLiteral("fraGrid"));
+    Captioned held;
+    held.caption = QStringLiteral("수량");
+    frame->peer = &held;
+    auto* grid = new QTableWidget(1, 1, frame);
+    grid->setObjectName(QStringLiteral("grid3"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("가격")});
+    TKivoTranslator tr(&form);
+    tr.SearchTarget();
+    QStringList paths;
+    for (int i = 0; i < tr.StrList()->Count(); ++i)
+        paths << tr.StrList()->Items(i)->Hierarchy();
+    EXPECT_EQ(paths, (QStringList{"fraGrid.Peer", "fraGrid.grid3.Columns.Items[0]"}));
+    tr.LangData()->SetPath(dir.lng);
+    tr.LangData()->SetLanguage(QStringLiteral("English"));
+    tr.Translate();
+    tr.TransUpdate();
+    EXPECT_EQ(held.caption, QStringLiteral("Qty"));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Price"));
+}
+
 TEST(TranslatorObjects, ObjectsHeldByTheWindowItselfAreReachedThroughIt)
 {
     LangFolder dir;
