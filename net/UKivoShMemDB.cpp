@@ -40,13 +40,13 @@ void TShFieldItem::SetDataType(TDataType Value)
 void TShFieldItem::SetTargetProp(const TClassProp* Value)
 {
     if (Value && Value != fTargetProp.get())
-        fTargetProp->Assign(*Value);
+        fTargetProp->Assign(Value);
 }
 
 void TShFieldItem::SetTargetList(const TClassPropList* Value)
 {
     if (Value && Value != fTargetList.get())
-        fTargetList->Assign(*Value);
+        fTargetList->Assign(Value);
 }
 
 void TShFieldItem::Assign(const TShFieldItem& Source)
@@ -57,8 +57,8 @@ void TShFieldItem::Assign(const TShFieldItem& Source)
     fDataType = Source.fDataType;
     Length = Source.Length;
     FieldName = Source.FieldName;
-    fTargetProp->Assign(*Source.fTargetProp);
-    fTargetList->Assign(*Source.fTargetList);
+    fTargetProp->Assign(Source.fTargetProp.get());
+    fTargetList->Assign(Source.fTargetList.get());
 }
 
 TShFieldItem* TShField::Add()

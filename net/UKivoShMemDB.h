@@ -5,7 +5,9 @@
 // field description) and one table per described table; reading and writing
 // the records is left to the programs that use them.
 
+#include "net/UKivoClassProp.h"
 #include "net/UKivoComponent.h"
+#include "net/UKivoTRDef.h"
 #include "net/UKivoShMem.h"
 
 #include <QByteArray>
@@ -17,65 +19,6 @@
 #include <vector>
 
 namespace kivo {
-
-// Until the control binding lists are in the tree: the part of them that a
-// field item keeps and copies.
-namespace shmemdb {
-
-class TClassProp {
-public:
-    QString Control;
-    QString PropName;
-    int PropType = 0;
-    QPointer<QObject> ParentWindow;
-    QPointer<QObject> FieldObj;
-    void Assign(const TClassProp& Source)
-    {
-        PropType = Source.PropType;
-        Control = Source.Control;
-        PropName = Source.PropName;
-        FieldObj = Source.FieldObj;
-        ParentWindow = Source.ParentWindow;
-    }
-};
-
-class TClassPropList {
-public:
-    TClassProp* Add()
-    {
-        fItems.push_back(std::make_unique<TClassProp>());
-        fItems.back()->ParentWindow = ParentWindow;
-        return fItems.back().get();
-    }
-    int Count() const { return int(fItems.size()); }
-    TClassProp* Items(int Index) const { return Index >= 0 && Index < Count() ? fItems[std::size_t(Index)].get() : nullptr; }
-    TClassProp* FindItem(const QString& Control) const
-    {
-        for (const auto& p : fItems)
-            if (p->Control == Control)
-                return p.get();
-        return nullptr;
-    }
-    void Assign(const TClassPropList& Source)
-    {
-        if (&Source == this)
-            return;
-        fItems.clear();
-        for (const auto& p : Source.fItems)
-            Add()->Assign(*p);
-    }
-    QPointer<QObject> ParentWindow;
-
-private:
-    std::vector<std::unique_ptr<TClassProp>> fItems;
-};
-
-}  // namespace shmemdb
-
-using TClassProp = shmemdb::TClassProp;
-using TClassPropList = shmemdb::TClassPropList;
-
-enum TDataType { dtNone, dtChar, dtInt, dtLong, dtLongLong, dtFloat, dtDouble };
 
 // The record of "SHMEMDB_INFO".
 struct TFIELD_INFO {

@@ -66,13 +66,13 @@ TEST(ShMemDB, Description)
     ASSERT_NE(field->TargetProp(), nullptr);
     ASSERT_NE(field->TargetList(), nullptr);
     TClassProp prop;
-    prop.Control = QStringLiteral("Edit1");
-    prop.PropName = QStringLiteral("Text");
+    prop.SetControl(QStringLiteral("Edit1"));
+    prop.SetPropName(QStringLiteral("Text"));
     field->SetTargetProp(&prop);
-    EXPECT_EQ(field->TargetProp()->Control, QStringLiteral("Edit1"));
+    EXPECT_EQ(field->TargetProp()->Control(), QStringLiteral("Edit1"));
     EXPECT_NE(field->TargetProp(), &prop);
     TClassPropList list;
-    list.Add()->Control = QStringLiteral("Grid1");
+    list.Add()->SetControl(QStringLiteral("Grid1"));
     field->SetTargetList(&list);
     ASSERT_EQ(field->TargetList()->Count(), 1);
     EXPECT_NE(field->TargetList()->FindItem(QStringLiteral("Grid1")), nullptr);
@@ -82,7 +82,7 @@ TEST(ShMemDB, Description)
     other.SetTables(db.Tables());
     ASSERT_EQ(other.Tables()->Count(), 3);
     EXPECT_EQ(other.Tables()->Items(0)->GetRecordSize(), 84);
-    EXPECT_EQ(other.Tables()->Items(0)->Fields()->Items(0)->TargetProp()->Control, QStringLiteral("Edit1"));
+    EXPECT_EQ(other.Tables()->Items(0)->Fields()->Items(0)->TargetProp()->Control(), QStringLiteral("Edit1"));
     EXPECT_EQ(other.Tables()->Items(0)->Collection(), other.Tables());
 }
 
