@@ -1,0 +1,14 @@
+#include "net/UKivoNVLog.h"
+
+#include "net/UKivoComDef.h"
+
+namespace kivo::UKivoNVLog {
+
+void cmLog(const QString& text)
+{
+    Q_UNUSED(text);  // this unit's log goes nowhere
+}
+
+void KivoShowLog(const QString& text) { UKivoComDef::KivoShowLog(text); }
+
+}  // namespace kivo::UKivoNVLog

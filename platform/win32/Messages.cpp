@@ -1,0 +1,1180 @@
+#include "platform/win32/Messages.h"
+
+#include "platform/win32/RuntimeDir.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/epoll.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcMessages, "kivo.messages")
+
+namespace kivo {
+
+struct MessageWindowAccess {
+    static LRESULT Call(MessageWindow* w, UINT msg, WPARAM wParam, LPARAM lParam) { return w->windowProc(msg, wParam, lParam); }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One frame on a connection: this header, then `size` bytes of copy-data.
+constexpr quint32 kFrameMagic = 0x4753'4d4b;  // "KMSG"
+enum FrameKind : quint32 { kFrameSend = 1, kFramePost = 2, kFrameReply = 3 };
+enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1 };
+
+struct FrameHeader {
+    quint32 magic;
+    quint32 kind;
+    quint64 id;
+    qint32 hwnd;
+    quint32 msg;
+    quint64 wParam;
+    qint64 lParam;  // the result in a reply
+    quint64 dwData;
+    quint32 size;
+    quint32 status;
+};
+static_assert(sizeof(FrameHeader) == 56);
+
+// Posted messages a thread may hold before further ones are dropped.
+constexpr size_t kMaxPosted = 100000;
+// Bound of a post or reply write to a peer that does not read.
+constexpr int kWriteTimeoutMs = 5000;
+
+std::atomic<int> gDefaultTimeout{kDefaultSendTimeoutMs};
+thread_local SendFailure tLastFailure = SendFailure::None;
+
+bool Fail(SendFailure why)
+{
+    tLastFailure = why;
+    return false;
+}
+
+int RemainingMs(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : int(std::min<long long>(left, 1 << 30));
+}
+
+pid_t ThreadId() { return pid_t(::gettid()); }
+
+// --- runtime folders -------------------------------------------------------
+
+struct Folders {
+    QByteArray windows;  // one record per live window, named by its handle
+    QByteArray bus;      // one listening socket per thread that owns windows
+};
+
+bool EnsureSubdir(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0077) == 0;
+}
+
+// The folders under the user's runtime folder; recomputed when XDG_RUNTIME_DIR changes.
+bool CurrentFolders(Folders& out)
+{
+    static std::mutex mu;
+    static QByteArray key;
+    static bool have = false;
+    static Folders cached;
+    const char* env = std::getenv("XDG_RUNTIME_DIR");
+    const QByteArray now = env ? QByteArray(env) : QByteArray("\n");
+    std::lock_guard lock(mu);
+    if (have && now == key) {
+        out = cached;
+        return true;
+    }
+    QString error;
+    const QString dir = UserRuntimeDir(&error);
+    if (dir.isEmpty()) {
+        qCWarning(lcMessages, "no private runtime folder: %s", qPrintable(error));
+        return false;
+    }
+    const QByteArray base = QFile::encodeName(dir);
+    Folders f{base + "/wnd", base + "/bus"};
+    if (!EnsureSubdir(f.windows) || !EnsureSubdir(f.bus)) {
+        qCWarning(lcMessages, "cannot prepare the message folders below %s", base.constData());
+        return false;
+    }
+    cached = f;
+    key = now;
+    have = true;
+    out = f;
+    return true;
+}
+
+QByteArray SocketPath(const Folders& f, pid_t pid, pid_t tid)
+{
+    return f.bus + '/' + QByteArray::number(pid) + '.' + QByteArray::number(tid) + ".sock";
+}
+
+bool FillAddress(sockaddr_un& addr, const QByteArray& path)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// --- window records ----------------------------------------------------------
+
+struct WindowRecord {
+    pid_t pid = 0;
+    pid_t tid = 0;
+    bool topLevel = false;
+    QString className;
+    QString title;
+};
+
+QByteArray EncodeRecord(pid_t pid, pid_t tid, bool topLevel, const QString& cls, const QString& title)
+{
+    const QByteArray c = cls.toUtf8();
+    const QByteArray t = title.toUtf8();
+    QByteArray out = "KIVOWND1 " + QByteArray::number(pid) + ' ' + QByteArray::number(tid) + ' ' +
+                     (topLevel ? "1" : "0") + ' ' + QByteArray::number(c.size()) + ' ' +
+                     QByteArray::number(t.size()) + '\n';
+    return out + c + t;
+}
+
+bool DecodeRecord(const QByteArray& bytes, WindowRecord& out)
+{
+    const qsizetype nl = bytes.indexOf('\n');
+    if (nl < 0 || nl > 200)
+        return false;
+    const QList<QByteArray> parts = bytes.left(nl).split(' ');
+    if (parts.size() != 6 || parts[0] != "KIVOWND1")
+        return false;
+    bool ok[5] = {};
+    const qlonglong pid = parts[1].toLongLong(&ok[0]);
+    const qlonglong tid = parts[2].toLongLong(&ok[1]);
+    const int top = parts[3].toInt(&ok[2]);
+    const qlonglong cl = parts[4].toLongLong(&ok[3]);
+    const qlonglong tl = parts[5].toLongLong(&ok[4]);
+    for (bool b : ok)
+        if (!b)
+            return false;
+    if (pid <= 0 || tid <= 0 || cl < 0 || tl < 0 || cl > bytes.size() || tl > bytes.size() ||
+        nl + 1 + cl + tl != bytes.size())
+        return false;
+    out.pid = pid_t(pid);
+    out.tid = pid_t(tid);
+    out.topLevel = top == 1;
+    out.className = QString::fromUtf8(bytes.constData() + nl + 1, cl);
+    out.title = QString::fromUtf8(bytes.constData() + nl + 1 + cl, tl);
+    return true;
+}
+
+// Removes path when it still names the file open on fd (another process may have
+// put a new record there meanwhile).
+void UnlinkIfSame(const QByteArray& path, int fd)
+{
+    struct stat a {}, b {};
+    if (::fstat(fd, &a) == 0 && ::lstat(path.constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        ::unlink(path.constData());
+}
+
+// Reads the record at path. A record whose owner died (its lock is free) is removed.
+bool ReadLiveRecord(const QByteArray& path, WindowRecord& out)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool ok = false;
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        // Nobody holds it: its owner is gone.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            UnlinkIfSame(path, fd);
+    } else if (errno == EWOULDBLOCK) {
+        char buf[4096];
+        const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+        ok = n > 0 && DecodeRecord(QByteArray(buf, n), out);
+    }
+    ::close(fd);
+    return ok;
+}
+
+QByteArray RecordPath(const Folders& f, HWND h) { return f.windows + '/' + QByteArray::number(h); }
+
+// --- per-thread message state -----------------------------------------------
+
+struct Conn {
+    int fd = -1;
+    QByteArray in;
+    qsizetype pos = 0;
+    pid_t pid = 0;
+    uid_t uid = 0;
+};
+
+struct Out {
+    int fd = -1;
+    QByteArray in;
+    qsizetype pos = 0;
+};
+
+struct Incoming {
+    quint64 connId = 0;  // 0: not waited for by another thread
+    quint64 callId = 0;
+    bool replied = false;
+    MessageSender sender;
+};
+
+struct Posted {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+    MessageSender sender;
+};
+
+using Target = std::pair<pid_t, pid_t>;  // process, thread
+
+class ThreadState;
+
+struct LocalWindow {
+    MessageWindow* window;
+    ThreadState* owner;
+    pid_t tid;
+};
+
+std::mutex& WindowsMutex()
+{
+    static std::mutex mu;
+    return mu;
+}
+std::unordered_map<HWND, LocalWindow>& LocalWindows()
+{
+    static auto* windows = new std::unordered_map<HWND, LocalWindow>;  // outlives thread exits
+    return *windows;
+}
+
+// Takes one complete frame from the front of a read buffer. -1 = malformed.
+int TakeFrame(QByteArray& in, qsizetype& pos, FrameHeader& h, QByteArray& payload)
+{
+    if (in.size() - pos < qsizetype(sizeof h))
+        return 0;
+    std::memcpy(&h, in.constData() + pos, sizeof h);
+    if (h.magic != kFrameMagic || h.size > kMaxCopyDataBytes)
+        return -1;
+    if (in.size() - pos < qsizetype(sizeof h) + qsizetype(h.size))
+        return 0;
+    payload = QByteArray(in.constData() + pos + sizeof h, h.size);
+    pos += qsizetype(sizeof h) + h.size;
+    if (pos == in.size()) {
+        in.clear();
+        pos = 0;
+    } else if (pos > 65536 && pos * 2 > in.size()) {
+        in.remove(0, pos);
+        pos = 0;
+    }
+    return 1;
+}
+
+// Reads what is there. False on end of stream or error.
+bool ReadAvailable(int fd, QByteArray& in)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            in.append(buf, n);
+            if (in.size() > qsizetype(kMaxCopyDataBytes) + 2 * qsizetype(sizeof(FrameHeader)) + 65536)
+                return true;  // let the caller take frames before reading on
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
+bool WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            data += n;
+            size -= size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int left = RemainingMs(deadline);
+            if (left == 0)
+                return false;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, left);
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline)
+{
+    if (h.size == 0 || !payload)
+        return WriteAll(fd, reinterpret_cast<const char*>(&h), sizeof h, deadline);
+    // One buffer, so a small message goes out in one system call.
+    QByteArray frame(qsizetype(sizeof h) + qsizetype(h.size), Qt::Uninitialized);
+    std::memcpy(frame.data(), &h, sizeof h);
+    std::memcpy(frame.data() + sizeof h, payload, h.size);
+    return WriteAll(fd, frame.constData(), size_t(frame.size()), deadline);
+}
+
+bool PeerIsUs(int fd, pid_t* pid, uid_t* uid)
+{
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    if (uid)
+        *uid = cred.uid;
+    return cred.uid == ::geteuid();
+}
+
+void ReleaseMainThreadPump();
+
+class ThreadState {
+public:
+    ThreadState() : tid_(ThreadId()) {}
+    ~ThreadState()
+    {
+        delete pump_;
+        for (auto& [id, c] : conns_)
+            ::close(c->fd);
+        for (auto& [t, o] : outs_)
+            ::close(o.fd);
+        closeListener();
+        if (epfd_ >= 0)
+            ::close(epfd_);
+    }
+
+    pid_t tid() const { return tid_; }
+
+    // The listening socket of this thread, in the current bus folder.
+    bool ensureListener(const Folders& f)
+    {
+        if (listenFd_ >= 0 && listenBus_ == f.bus) {
+            ensurePump();
+            return true;
+        }
+        closeListener();
+        if (epfd_ < 0) {
+            epfd_ = ::epoll_create1(EPOLL_CLOEXEC);
+            if (epfd_ < 0)
+                return false;
+        }
+        PruneDeadSockets(f.bus);
+        const QByteArray path = SocketPath(f, ::getpid(), tid_);
+        sockaddr_un addr{};
+        if (!FillAddress(addr, path)) {
+            qCWarning(lcMessages, "socket path too long: %s", path.constData());
+            return false;
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return false;
+        ::unlink(path.constData());  // left by an ended thread of an earlier process with our ids
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(path.constData(), 0600) != 0 ||
+            ::listen(fd, 128) != 0) {
+            qCWarning(lcMessages, "cannot listen on %s: %s", path.constData(), std::strerror(errno));
+            ::close(fd);
+            ::unlink(path.constData());
+            return false;
+        }
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = 0;
+        ::epoll_ctl(epfd_, EPOLL_CTL_ADD, fd, &ev);
+        listenFd_ = fd;
+        listenPath_ = path;
+        listenBus_ = f.bus;
+        ensurePump();
+        return true;
+    }
+
+    // --- sending --------------------------------------------------------------
+
+    bool send(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
+              Clock::time_point deadline, LRESULT* result)
+    {
+        Folders f;
+        if (!CurrentFolders(f))
+            return Fail(SendFailure::Unavailable);
+        const quint64 id = nextCallId_++;
+        FrameHeader hdr{kFrameMagic, kFrameSend, id, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
+        const void* payload = nullptr;
+        if (cds) {
+            hdr.dwData = quint64(cds->dwData);
+            hdr.size = cds->cbData;
+            hdr.lParam = 0;
+            payload = cds->lpData;
+        }
+        bool fresh = false;
+        for (int attempt = 0;; ++attempt) {
+            Out* o = connect(f, target, deadline, &fresh);
+            if (!o)
+                return false;  // failure set by connect
+            if (WriteFrame(o->fd, hdr, payload, deadline))
+                break;
+            closeOut(target);
+            if (fresh || attempt > 0 || RemainingMs(deadline) == 0)
+                return Fail(RemainingMs(deadline) == 0 ? SendFailure::TimedOut : SendFailure::Gone);
+            // A cached connection whose peer has gone: try once more with a new one.
+        }
+        awaited_.insert(id);
+        ++waitDepth_;
+        const bool ok = awaitReply(target, id, deadline, result);
+        --waitDepth_;
+        awaited_.erase(id);
+        replies_.erase(id);
+        if (waitDepth_ == 0 && !posted_.empty())
+            scheduleDrain();
+        return ok;
+    }
+
+    bool post(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        Folders f;
+        if (!CurrentFolders(f))
+            return Fail(SendFailure::Unavailable);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+        const FrameHeader hdr{kFrameMagic, kFramePost, 0, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool fresh = false;
+            Out* o = connect(f, target, deadline, &fresh);
+            if (!o)
+                return false;
+            if (WriteFrame(o->fd, hdr, nullptr, deadline))
+                return true;
+            closeOut(target);
+            if (fresh)
+                break;
+        }
+        return Fail(SendFailure::Gone);
+    }
+
+    void postLocal(const Posted& p)
+    {
+        queuePosted(p);
+        if (waitDepth_ == 0)
+            scheduleDrain();
+    }
+
+    // --- receiving ------------------------------------------------------------
+
+    Incoming* current() { return stack_.empty() ? nullptr : stack_.back(); }
+
+    bool reply(LRESULT result)
+    {
+        Incoming* in = current();
+        if (!in || in->connId == 0 || in->replied)
+            return false;
+        in->replied = true;
+        writeReply(in->connId, in->callId, kReplyOk, result);
+        return true;
+    }
+
+    LRESULT callDirect(MessageWindow* w, UINT msg, WPARAM wParam, LPARAM lParam, const MessageSender& sender)
+    {
+        Incoming in;
+        in.sender = sender;
+        stack_.push_back(&in);
+        const LRESULT r = MessageWindowAccess::Call(w, msg, wParam, lParam);
+        stack_.pop_back();
+        return r;
+    }
+
+    // Handles what arrived on the listening socket and the accepted connections.
+    void serviceIncoming()
+    {
+        if (epfd_ < 0)
+            return;
+        epoll_event evs[32];
+        const int n = ::epoll_wait(epfd_, evs, 32, 0);
+        for (int i = 0; i < n; ++i) {
+            const quint64 id = evs[i].data.u64;
+            if (id == 0)
+                acceptAll();
+            else
+                readConn(id);
+        }
+    }
+
+    void drainPosted()
+    {
+        while (waitDepth_ == 0 && !posted_.empty()) {
+            const Posted p = posted_.front();
+            posted_.pop_front();
+            MessageWindow* w = ownWindow(p.hwnd);
+            if (!w)
+                continue;
+            callDirect(w, p.msg, p.wParam, p.lParam, p.sender);
+        }
+    }
+
+    void releasePump()
+    {
+        delete pump_;
+        pump_ = nullptr;
+        notifier_ = nullptr;
+    }
+
+private:
+    static void PruneDeadSockets(const QByteArray& bus)
+    {
+        DIR* d = ::opendir(bus.constData());
+        if (!d)
+            return;
+        while (dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (!name.endsWith(".sock"))
+                continue;
+            bool ok = false;
+            const qlonglong pid = name.left(name.indexOf('.')).toLongLong(&ok);
+            if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                ::unlinkat(::dirfd(d), e->d_name, 0);
+        }
+        ::closedir(d);
+    }
+
+    void ensurePump()
+    {
+        if (notifier_ || !QAbstractEventDispatcher::instance() || epfd_ < 0)
+            return;
+        pump_ = new QObject;
+        notifier_ = new QSocketNotifier(epfd_, QSocketNotifier::Read, pump_);
+        QObject::connect(notifier_, &QSocketNotifier::activated, pump_, [this] {
+            serviceIncoming();
+            drainPosted();
+        });
+        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+            qAddPostRoutine(&ReleaseMainThreadPump);
+    }
+
+    void scheduleDrain()
+    {
+        if (!pump_ || drainScheduled_)
+            return;
+        drainScheduled_ = true;
+        QMetaObject::invokeMethod(
+            pump_,
+            [this] {
+                drainScheduled_ = false;
+                drainPosted();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void queuePosted(const Posted& p)
+    {
+        if (posted_.size() >= kMaxPosted) {
+            qCWarning(lcMessages, "posted message %u to %d dropped: the queue is full", p.msg, p.hwnd);
+            return;
+        }
+        posted_.push_back(p);
+    }
+
+    void closeListener()
+    {
+        if (listenFd_ < 0)
+            return;
+        ::close(listenFd_);  // also leaves the epoll set
+        ::unlink(listenPath_.constData());
+        listenFd_ = -1;
+        listenPath_.clear();
+        listenBus_.clear();
+    }
+
+    Out* connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
+    {
+        auto it = outs_.find(target);
+        if (it != outs_.end()) {
+            *fresh = false;
+            return &it->second;
+        }
+        *fresh = true;
+        sockaddr_un addr{};
+        if (!FillAddress(addr, SocketPath(f, target.first, target.second))) {
+            Fail(SendFailure::Unavailable);
+            return nullptr;
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            Fail(SendFailure::Unavailable);
+            return nullptr;
+        }
+        for (;;) {
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+                break;
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN && RemainingMs(deadline) > 0) {
+                // The receiver's backlog is full: it is busy, not gone.
+                ::poll(nullptr, 0, 2);
+                continue;
+            }
+            ::close(fd);
+            Fail(errno == EAGAIN ? SendFailure::TimedOut : SendFailure::Gone);
+            return nullptr;
+        }
+        pid_t pid = 0;
+        if (!PeerIsUs(fd, &pid, nullptr) || pid != target.first) {
+            qCWarning(lcMessages, "message socket of %d.%d is held by a foreign process", target.first, target.second);
+            ::close(fd);
+            Fail(SendFailure::Refused);
+            return nullptr;
+        }
+        Out& o = outs_[target];
+        o.fd = fd;
+        return &o;
+    }
+
+    void closeOut(const Target& target)
+    {
+        auto it = outs_.find(target);
+        if (it == outs_.end())
+            return;
+        ::close(it->second.fd);
+        outs_.erase(it);
+    }
+
+    bool awaitReply(const Target& target, quint64 id, Clock::time_point deadline, LRESULT* result)
+    {
+        for (;;) {
+            if (auto r = replies_.find(id); r != replies_.end()) {
+                if (r->second.first != kReplyOk)
+                    return Fail(SendFailure::NoWindow);
+                if (result)
+                    *result = r->second.second;
+                tLastFailure = SendFailure::None;
+                return true;
+            }
+            auto it = outs_.find(target);
+            if (it == outs_.end())
+                return Fail(SendFailure::Gone);
+            const int left = RemainingMs(deadline);
+            if (left == 0)
+                return Fail(SendFailure::TimedOut);
+            pollfd fds[2] = {{it->second.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
+            const int nfds = epfd_ >= 0 ? 2 : 1;
+            const int n = ::poll(fds, nfds, left);
+            if (n < 0 && errno != EINTR)
+                return Fail(SendFailure::Gone);
+            if (n <= 0)
+                continue;
+            if (fds[0].revents)
+                readReplies(target);
+            if (nfds == 2 && fds[1].revents)
+                serviceIncoming();
+        }
+    }
+
+    void readReplies(const Target& target)
+    {
+        auto it = outs_.find(target);
+        if (it == outs_.end())
+            return;
+        Out& o = it->second;
+        const bool open = ReadAvailable(o.fd, o.in);
+        FrameHeader h{};
+        QByteArray payload;
+        for (;;) {
+            const int got = TakeFrame(o.in, o.pos, h, payload);
+            if (got == 0)
+                break;
+            if (got < 0 || h.kind != kFrameReply || h.size != 0) {
+                qCWarning(lcMessages, "malformed answer from %d.%d; connection closed", target.first, target.second);
+                closeOut(target);
+                return;
+            }
+            if (awaited_.count(h.id))
+                replies_[h.id] = {h.status, LRESULT(h.lParam)};
+            // An answer nobody waits for any more (timed out) is dropped.
+        }
+        if (!open)
+            closeOut(target);
+    }
+
+    void acceptAll()
+    {
+        for (;;) {
+            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            pid_t pid = 0;
+            uid_t uid = 0;
+            if (!PeerIsUs(fd, &pid, &uid)) {
+                qCWarning(lcMessages, "refused a message connection from process %d of user %u", pid, uid);
+                ::close(fd);
+                continue;
+            }
+            const quint64 id = nextConnId_++;
+            auto c = std::make_unique<Conn>();
+            c->fd = fd;
+            c->pid = pid;
+            c->uid = uid;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = id;
+            if (::epoll_ctl(epfd_, EPOLL_CTL_ADD, fd, &ev) != 0) {
+                ::close(fd);
+                continue;
+            }
+            conns_[id] = std::move(c);
+        }
+    }
+
+    void closeConn(quint64 id)
+    {
+        auto it = conns_.find(id);
+        if (it == conns_.end())
+            return;
+        ::epoll_ctl(epfd_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+        ::close(it->second->fd);
+        conns_.erase(it);
+    }
+
+    void readConn(quint64 id)
+    {
+        auto it = conns_.find(id);
+        if (it == conns_.end())
+            return;
+        const bool open = ReadAvailable(it->second->fd, it->second->in);
+        // Frames that arrived before the end still count: a program may post and exit.
+        for (;;) {
+            it = conns_.find(id);
+            if (it == conns_.end())
+                return;
+            Conn& c = *it->second;
+            FrameHeader h{};
+            QByteArray payload;
+            const int got = TakeFrame(c.in, c.pos, h, payload);
+            if (got == 0)
+                break;
+            if (got < 0 || (h.kind != kFrameSend && h.kind != kFramePost) ||
+                (h.size != 0 && (h.kind != kFrameSend || h.msg != WM_COPYDATA)) ||
+                (h.kind == kFramePost && h.msg == WM_COPYDATA)) {
+                qCWarning(lcMessages, "malformed message from process %d; connection closed", c.pid);
+                closeConn(id);
+                return;
+            }
+            MessageSender sender;
+            sender.pid = c.pid;
+            sender.uid = c.uid;
+            if (h.kind == kFramePost) {
+                queuePosted(Posted{h.hwnd, h.msg, WPARAM(h.wParam), LPARAM(h.lParam), sender});
+                if (waitDepth_ == 0)
+                    scheduleDrain();
+                continue;
+            }
+            sender.sent = true;
+            dispatchSent(id, h, payload, sender);
+        }
+        // A frame's tail still in the socket keeps it readable: the next round reads on.
+        if (!open)
+            closeConn(id);
+    }
+
+    void dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender);
+
+    void writeReply(quint64 connId, quint64 callId, quint32 status, LRESULT result)
+    {
+        auto it = conns_.find(connId);
+        if (it == conns_.end())
+            return;
+        const FrameHeader hdr{kFrameMagic, kFrameReply, callId, 0, 0, 0, qint64(result), 0, 0, status};
+        if (!WriteFrame(it->second->fd, hdr, nullptr, Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs)))
+            closeConn(connId);
+    }
+
+    MessageWindow* ownWindow(HWND h)
+    {
+        std::lock_guard lock(WindowsMutex());
+        auto it = LocalWindows().find(h);
+        return it != LocalWindows().end() && it->second.owner == this ? it->second.window : nullptr;
+    }
+
+    pid_t tid_;
+    int epfd_ = -1;
+    int listenFd_ = -1;
+    QByteArray listenPath_;
+    QByteArray listenBus_;
+    QObject* pump_ = nullptr;
+    QSocketNotifier* notifier_ = nullptr;
+    bool drainScheduled_ = false;
+    int waitDepth_ = 0;
+    quint64 nextConnId_ = 1;
+    quint64 nextCallId_ = 1;
+    std::map<quint64, std::unique_ptr<Conn>> conns_;
+    std::map<Target, Out> outs_;
+    std::set<quint64> awaited_;
+    std::unordered_map<quint64, std::pair<quint32, LRESULT>> replies_;
+    std::deque<Posted> posted_;
+    std::vector<Incoming*> stack_;
+};
+
+thread_local std::unique_ptr<ThreadState> tState;
+
+ThreadState& Me()
+{
+    if (!tState)
+        tState = std::make_unique<ThreadState>();
+    return *tState;
+}
+
+void ReleaseMainThreadPump()
+{
+    if (tState)
+        tState->releasePump();
+}
+
+// wParam of a copy-data message names the sender's window; believe it only when
+// that window belongs to the process at the other end of the connection.
+HWND VerifiedSenderWindow(HWND claimed, pid_t pid)
+{
+    if (claimed == 0)
+        return 0;
+    return GetWindowProcessId(claimed) == pid ? claimed : 0;
+}
+
+void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender)
+{
+    MessageWindow* w = ownWindow(h.hwnd);
+    if (!w) {
+        writeReply(connId, h.id, kReplyNoWindow, 0);
+        return;
+    }
+    COPYDATASTRUCT cds;
+    LPARAM lParam = LPARAM(h.lParam);
+    if (h.msg == WM_COPYDATA) {
+        payload.detach();  // QByteArray keeps a zero after its bytes
+        cds.dwData = ULONG_PTR(h.dwData);
+        cds.cbData = h.size;
+        cds.lpData = payload.constData();
+        lParam = LPARAM(&cds);
+        sender.window = VerifiedSenderWindow(HWND(h.wParam), sender.pid);
+    }
+    Incoming in;
+    in.connId = connId;
+    in.callId = h.id;
+    in.sender = sender;
+    stack_.push_back(&in);
+    const LRESULT r = MessageWindowAccess::Call(w, h.msg, WPARAM(h.wParam), lParam);
+    stack_.pop_back();
+    if (!in.replied)
+        writeReply(connId, h.id, kReplyOk, r);
+}
+
+// Where a window lives: this thread (self), a thread of this process, or another program.
+enum class Where { None, Self, Elsewhere };
+
+Where Locate(HWND h, MessageWindow** self, Target* target)
+{
+    if (h == 0)
+        return Where::None;
+    ThreadState& me = Me();
+    {
+        std::lock_guard lock(WindowsMutex());
+        auto it = LocalWindows().find(h);
+        if (it != LocalWindows().end()) {
+            if (it->second.owner == &me) {
+                *self = it->second.window;
+                return Where::Self;
+            }
+            *target = {::getpid(), it->second.tid};
+            return Where::Elsewhere;
+        }
+    }
+    Folders f;
+    if (!CurrentFolders(f))
+        return Where::None;
+    WindowRecord rec;
+    if (!ReadLiveRecord(RecordPath(f, h), rec) || rec.pid == ::getpid())
+        return Where::None;  // a record of our own process that is not in the table is stale
+    *target = {rec.pid, rec.tid};
+    return Where::Elsewhere;
+}
+
+bool Matches(const QString& want, const QString& have) { return want.isNull() || want == have; }
+
+}  // namespace
+
+// --- MessageWindow --------------------------------------------------------------
+
+MessageWindow::MessageWindow(const QString& className, const QString& title, Handler handler, Kind kind)
+    : className_(className), title_(title), kind_(kind), handler_(std::move(handler))
+{
+    ThreadState& me = Me();
+    Folders f;
+    if (!CurrentFolders(f) || !me.ensureListener(f))
+        return;
+    // The record is complete and locked before it appears under its handle, so
+    // nobody sees a half-written one or takes it for a dead one.
+    static std::atomic<unsigned> serial{0};
+    const QByteArray temp = f.windows + "/.new." + QByteArray::number(::getpid()) + '.' +
+                            QByteArray::number(serial.fetch_add(1));
+    const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        qCWarning(lcMessages, "cannot create a window record: %s", std::strerror(errno));
+        return;
+    }
+    const QByteArray record = EncodeRecord(::getpid(), me.tid(), kind == TopLevel, className, title);
+    if (::flock(fd, LOCK_EX) != 0 || ::write(fd, record.constData(), size_t(record.size())) != record.size()) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return;
+    }
+    for (int attempt = 0; attempt < 1000 && handle_ == 0; ++attempt) {
+        quint32 r = 0;
+        if (::getrandom(&r, sizeof r, 0) != sizeof r)
+            break;
+        const HWND h = HWND(r & 0x7fffffffu);
+        if (h == 0)
+            continue;
+        const QByteArray path = RecordPath(f, h);
+        if (::link(temp.constData(), path.constData()) == 0) {
+            handle_ = h;
+            recordPath_ = path;
+        } else if (errno == EEXIST) {
+            WindowRecord stale;
+            ReadLiveRecord(path, stale);  // removes it when its owner is gone; we pick another number anyway
+        } else {
+            break;
+        }
+    }
+    ::unlink(temp.constData());
+    if (handle_ == 0) {
+        ::close(fd);
+        qCWarning(lcMessages, "no free window handle");
+        return;
+    }
+    recordFd_ = fd;
+    owner_ = &me;
+    std::lock_guard lock(WindowsMutex());
+    LocalWindows()[handle_] = LocalWindow{this, &me, me.tid()};
+}
+
+MessageWindow::~MessageWindow()
+{
+    if (handle_ == 0)
+        return;
+    {
+        std::lock_guard lock(WindowsMutex());
+        LocalWindows().erase(handle_);
+    }
+    if (owner_ != tState.get())
+        qCWarning(lcMessages, "window %d destroyed outside its thread", handle_);
+    UnlinkIfSame(recordPath_, recordFd_);
+    ::close(recordFd_);
+}
+
+LRESULT MessageWindow::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return handler_ ? handler_(*this, msg, wParam, lParam) : 0;
+}
+
+// --- calls ----------------------------------------------------------------------
+
+MessageSender GetMessageSender()
+{
+    Incoming* in = tState ? tState->current() : nullptr;
+    return in ? in->sender : MessageSender{};
+}
+
+bool InSendMessage()
+{
+    Incoming* in = tState ? tState->current() : nullptr;
+    return in && in->connId != 0;
+}
+
+bool ReplyMessage(LRESULT result) { return tState && tState->reply(result); }
+
+void SetDefaultSendTimeout(int timeoutMs) { gDefaultTimeout = timeoutMs > 0 ? timeoutMs : kDefaultSendTimeoutMs; }
+int DefaultSendTimeout() { return gDefaultTimeout; }
+
+SendFailure LastSendFailure() { return tLastFailure; }
+
+bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result)
+{
+    tLastFailure = SendFailure::None;
+    if (result)
+        *result = 0;
+    const COPYDATASTRUCT* cds = nullptr;
+    if (msg == WM_COPYDATA) {
+        cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!cds || (cds->cbData > 0 && !cds->lpData))
+            return Fail(SendFailure::Refused);
+        if (cds->cbData > kMaxCopyDataBytes)
+            return Fail(SendFailure::TooLarge);
+    }
+    MessageWindow* self = nullptr;
+    Target target;
+    switch (Locate(window, &self, &target)) {
+    case Where::None:
+        return Fail(SendFailure::NoWindow);
+    case Where::Self: {
+        MessageSender sender;
+        sender.pid = ::getpid();
+        sender.uid = ::geteuid();
+        LRESULT r;
+        if (cds) {
+            // The receiver gets its own copy with a zero after it, as from another thread.
+            QByteArray copy(static_cast<const char*>(cds->lpData), qsizetype(cds->cbData));
+            COPYDATASTRUCT mine{cds->dwData, cds->cbData, copy.constData()};
+            sender.window = VerifiedSenderWindow(HWND(wParam), sender.pid);
+            r = Me().callDirect(self, msg, wParam, LPARAM(&mine), sender);
+        } else {
+            r = Me().callDirect(self, msg, wParam, lParam, sender);
+        }
+        if (result)
+            *result = r;
+        return true;
+    }
+    case Where::Elsewhere:
+        break;
+    }
+    const int bound = timeoutMs > 0 ? timeoutMs : DefaultSendTimeout();
+    return Me().send(target, window, msg, wParam, lParam, cds, Clock::now() + std::chrono::milliseconds(bound), result);
+}
+
+LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT r = 0;
+    return SendMessageTimeout(window, msg, wParam, lParam, 0, &r) ? r : 0;
+}
+
+bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    tLastFailure = SendFailure::None;
+    if (msg == WM_COPYDATA)
+        return Fail(SendFailure::Refused);  // its data would be gone before it is read
+    MessageWindow* self = nullptr;
+    Target target;
+    switch (Locate(window, &self, &target)) {
+    case Where::None:
+        return Fail(SendFailure::NoWindow);
+    case Where::Self: {
+        MessageSender sender;
+        sender.pid = ::getpid();
+        sender.uid = ::geteuid();
+        Me().postLocal(Posted{window, msg, wParam, lParam, sender});
+        return true;
+    }
+    case Where::Elsewhere:
+        break;
+    }
+    return Me().post(target, window, msg, wParam, lParam);
+}
+
+HWND FindWindow(const QString& className, const QString& title)
+{
+    {
+        std::lock_guard lock(WindowsMutex());
+        for (const auto& [h, lw] : LocalWindows()) {
+            const MessageWindow* w = lw.window;
+            if (w->kind() == MessageWindow::TopLevel && Matches(className, w->className()) && Matches(title, w->title()))
+                return h;
+        }
+    }
+    Folders f;
+    if (!CurrentFolders(f))
+        return 0;
+    DIR* d = ::opendir(f.windows.constData());
+    if (!d)
+        return 0;
+    HWND found = 0;
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name.startsWith(".new.")) {
+            // Left by a process that died while creating a window: its lock is free.
+            const QByteArray path = f.windows + '/' + name;
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0) {
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                    UnlinkIfSame(path, fd);
+                ::close(fd);
+            }
+            continue;
+        }
+        bool ok = false;
+        const qint32 h = name.toInt(&ok);
+        if (!ok || h == 0)
+            continue;
+        WindowRecord rec;
+        if (!ReadLiveRecord(f.windows + '/' + name, rec) || rec.pid == self || !rec.topLevel)
+            continue;
+        if (Matches(className, rec.className) && Matches(title, rec.title)) {
+            found = h;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+pid_t GetWindowProcessId(HWND window)
+{
+    if (window == 0)
+        return 0;
+    {
+        std::lock_guard lock(WindowsMutex());
+        if (LocalWindows().count(window))
+            return ::getpid();
+    }
+    Folders f;
+    if (!CurrentFolders(f))
+        return 0;
+    WindowRecord rec;
+    if (!ReadLiveRecord(RecordPath(f, window), rec) || rec.pid == ::getpid())
+        return 0;
+    return rec.pid;
+}
+
+bool IsWindow(HWND window) { return GetWindowProcessId(window) != 0; }
+
+}  // namespace kivo

@@ -1,0 +1,402 @@
+#include "platform/win32/Messages.h"
+#include "tests/platform/win32/support_MsgEnv.h"
+#include "tests/platform/win32/support_MsgPeer.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <pwd.h>
+#include <grp.h>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <poll.h>
+#include <unistd.h>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+// Our own window: answers kMsgSum and records copy-data and posts.
+struct Recorder {
+    std::atomic<int> posts{0};
+    std::atomic<int> calls{0};
+    QByteArray lastCopy;
+    MessageSender lastSender;
+    std::unique_ptr<MessageWindow> window;
+
+    explicit Recorder(const QString& cls = QStringLiteral("TestOwn"), const QString& title = QStringLiteral("own"),
+                      MessageWindow::Kind kind = MessageWindow::TopLevel)
+    {
+        window = std::make_unique<MessageWindow>(cls, title,
+                                                 [this](MessageWindow&, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+                                                     ++calls;
+                                                     lastSender = GetMessageSender();
+                                                     if (msg == kMsgSum)
+                                                         return LRESULT(w) + l;
+                                                     if (msg == kMsgPostRecord) {
+                                                         ++posts;
+                                                         return 0;
+                                                     }
+                                                     if (msg == WM_COPYDATA) {
+                                                         const auto* c = reinterpret_cast<const COPYDATASTRUCT*>(l);
+                                                         lastCopy = QByteArray(static_cast<const char*>(c->lpData), c->cbData);
+                                                         return LRESULT(c->dwData) * 2;
+                                                     }
+                                                     return 0;
+                                                 },
+                                                 kind);
+    }
+    HWND handle() const { return window->handle(); }
+};
+
+QStringList WindowArgs(const QString& cls, const QString& title = QStringLiteral("peer"))
+{
+    return {QStringLiteral("window"), cls, title, QStringLiteral("/nonexistent/release")};
+}
+
+}  // namespace
+
+TEST(MessageHandles, PrintSignedAndStayUnique)
+{
+    EXPECT_EQ(HandleText(-5), QStringLiteral("-5"));
+    EXPECT_EQ(HandleText(123456), QStringLiteral("123456"));
+}
+
+TEST_F(MessageTest, WithinTheProcessAcrossThreads)
+{
+    Recorder own;
+    ASSERT_NE(own.handle(), 0);
+    // Same thread: a direct call.
+    EXPECT_EQ(SendMessage(own.handle(), kMsgSum, 2, 3), 5);
+    EXPECT_FALSE(own.lastSender.sent);
+
+    std::set<HWND> handles{own.handle()};
+    std::vector<std::unique_ptr<MessageWindow>> more;
+    for (int i = 0; i < 40; ++i) {
+        more.push_back(std::make_unique<MessageWindow>(QStringLiteral("Many"), QString(), MessageWindow::Handler{}));
+        handles.insert(more.back()->handle());
+        EXPECT_TRUE(IsWindow(more.back()->handle()));
+    }
+    EXPECT_EQ(handles.size(), 41u);
+    EXPECT_EQ(handles.count(0), 0u);
+
+    // A plain thread without an event loop sends, posts and copies to the main thread's window.
+    std::atomic<bool> done{false};
+    LRESULT sum = 0, copyResult = 0;
+    bool posted = false;
+    std::thread worker([&] {
+        sum = SendMessage(own.handle(), kMsgSum, 40, 2);
+        posted = PostMessage(own.handle(), kMsgPostRecord, 1, 2);
+        const QByteArray data("abc\0def", 7);
+        COPYDATASTRUCT cds{21, DWORD(data.size()), data.constData()};
+        copyResult = SendMessage(own.handle(), WM_COPYDATA, 0, LPARAM(&cds));
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done && own.posts == 1; }));
+    worker.join();
+    EXPECT_EQ(sum, 42);
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(copyResult, 42);
+    EXPECT_EQ(own.lastCopy, QByteArray("abc\0def", 7));
+    EXPECT_EQ(own.lastSender.pid, ::getpid());
+
+    // A window owned by a QThread with its own event loop.
+    QThread thread;
+    QObject context;
+    context.moveToThread(&thread);
+    thread.start();
+    std::unique_ptr<MessageWindow> remote;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            remote = std::make_unique<MessageWindow>(QStringLiteral("Threaded"), QString(),
+                                                     [](MessageWindow&, UINT, WPARAM w, LPARAM l) -> LRESULT {
+                                                         return LRESULT(w) * l;
+                                                     });
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(remote);
+    EXPECT_EQ(SendMessage(remote->handle(), 1, 6, 7), 42);
+    QThread* main = QThread::currentThread();
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            remote.reset();
+            context.moveToThread(main);
+        },
+        Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+}
+
+TEST_F(MessageTest, PostingWmCopyDataAndUnknownHandlesFail)
+{
+    Recorder own;
+    EXPECT_FALSE(PostMessage(own.handle(), WM_COPYDATA, 0, 0));
+    EXPECT_EQ(LastSendFailure(), SendFailure::Refused);
+    EXPECT_EQ(SendMessage(12345, kMsgSum, 1, 1), 0);
+    EXPECT_EQ(LastSendFailure(), SendFailure::NoWindow);
+    EXPECT_FALSE(PostMessage(0, kMsgSum, 1, 1));
+    EXPECT_FALSE(IsWindow(12345));
+}
+
+TEST_F(MessageTest, SendPostAndCopyDataBetweenPrograms)
+{
+    Recorder own;
+    Peer peer(WindowArgs(QStringLiteral("PeerClass")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_EQ(GetWindowProcessId(h), pid_t(peer.pid()));
+
+    EXPECT_EQ(SendMessage(h, kMsgSum, 40, 2), 42);
+    EXPECT_EQ(SendMessage(h, kMsgSum, WPARAM(-1), -1), LRESULT(WPARAM(-1)) - 1);  // full width both ways
+
+    ASSERT_TRUE(PostMessage(h, kMsgPostRecord, 7, -9));
+    EXPECT_EQ(peer.waitLine("post "), "post 7 -9 " + QByteArray::number(::getpid()) + " posted");
+
+    struct Case {
+        ULONG_PTR code;
+        QByteArray data;
+        WPARAM wParam;
+        HWND expectSenderWindow;
+    };
+    QByteArray big(1 << 20, '\0');
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7);
+    const Case cases[] = {
+        {100, QByteArray("packet\0with zero", 16), WPARAM(own.handle()), own.handle()},
+        {0, QByteArray(), WPARAM(own.handle()), own.handle()},
+        // A handle that is not the sender's own window is not passed on as the sender.
+        {105, QByteArray("x"), WPARAM(h), 0},
+        {106, big, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        COPYDATASTRUCT cds{c.code, DWORD(c.data.size()), c.data.constData()};
+        EXPECT_EQ(SendMessage(h, WM_COPYDATA, c.wParam, LPARAM(&cds)), LRESULT(c.data.size()) + 1000);
+        const QList<QByteArray> f = peer.waitLine("copy ").split(' ');
+        ASSERT_EQ(f.size(), 7);
+        EXPECT_EQ(f[1].toULongLong(), c.code);
+        EXPECT_EQ(f[2].toLongLong(), c.data.size());
+        EXPECT_EQ(f[3], QCryptographicHash::hash(c.data, QCryptographicHash::Sha1).toHex());
+        EXPECT_EQ(f[4].toLongLong(), ::getpid());
+        EXPECT_EQ(f[5].toInt(), c.expectSenderWindow);
+        EXPECT_EQ(f[6], "z");
+    }
+}
+
+TEST_F(MessageTest, ReplyMessageReleasesTheSenderWhileTheReceiverWorks)
+{
+    const QString release = runtimeBase() + QStringLiteral("/release");
+    Peer peer({QStringLiteral("window"), QStringLiteral("Early"), QStringLiteral("t"), release});
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    // The receiver cannot return before the release file exists, so an answer
+    // now can only be the early one.
+    EXPECT_EQ(SendMessage(h, kMsgReplyEarly, 0, 0), 42);
+    QFile f(release);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(peer.waitLine("early-done"), "early-done");
+    EXPECT_EQ(SendMessage(h, kMsgSum, 1, 1), 2);
+}
+
+TEST_F(MessageTest, SendsToEachOtherWithoutDeadlock)
+{
+    Recorder own;
+    Peer peer(WindowArgs(QStringLiteral("Mutual")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    // The peer sends back to us while we wait for its answer.
+    EXPECT_EQ(SendMessage(h, kMsgSendBack, WPARAM(own.handle()), 0), 230);
+    EXPECT_EQ(own.calls, 1);
+
+    // Both send at once, many times.
+    constexpr int kRounds = 200;
+    ASSERT_TRUE(SendMessageTimeout(h, kMsgPingPong, WPARAM(own.handle()), kRounds, 20000, nullptr));
+    int good = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        LRESULT r = 0;
+        if (SendMessageTimeout(h, kMsgSum, WPARAM(i), 1, 20000, &r) && r == i + 1)
+            ++good;
+    }
+    EXPECT_EQ(good, kRounds);
+    QByteArray line;
+    EXPECT_TRUE(PumpUntil([&] {
+        line = peer.waitLine("pingpong ", 1);
+        return !line.isEmpty();
+    }));
+    EXPECT_EQ(line, "pingpong " + QByteArray::number(kRounds));
+}
+
+TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
+{
+    Peer peer(WindowArgs(QStringLiteral("Doomed")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(SendMessage(h, kMsgSum, 1, 1), 2);
+
+    // Hung: the bound of the call applies.
+    ASSERT_EQ(::kill(pid_t(peer.pid()), SIGSTOP), 0);
+    LRESULT r = 0;
+    EXPECT_FALSE(SendMessageTimeout(h, kMsgSum, 1, 1, 300, &r));
+    EXPECT_EQ(LastSendFailure(), SendFailure::TimedOut);
+
+    // Dying while a send waits: the waiting sender learns it at once, not at its bound.
+    std::atomic<bool> started{false};
+    SendFailure failure = SendFailure::None;
+    bool ok = true;
+    qint64 waited = 0;
+    std::thread sender([&] {
+        QElapsedTimer t;
+        t.start();
+        started = true;
+        ok = SendMessageTimeout(h, kMsgSum, 1, 1, 50000, nullptr);
+        failure = LastSendFailure();
+        waited = t.elapsed();
+    });
+    while (!started)
+        std::this_thread::yield();
+    QThread::msleep(100);
+    peer.kill();
+    sender.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(failure, SendFailure::Gone);
+    EXPECT_LT(waited, 40000);
+
+    // Dead before the call.
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(SendMessageTimeout(h, kMsgSum, 1, 1, 50000, &r));
+    EXPECT_LT(t.elapsed(), 40000);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_FALSE(PostMessage(h, kMsgSum, 1, 1));
+}
+
+TEST_F(MessageTest, FindWindowAmongTheUsersTopLevelWindows)
+{
+    const QString cls = QStringLiteral("FindMe.%1").arg(::getpid());
+    Peer peer(WindowArgs(cls, QStringLiteral("Peer Title")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    Recorder hidden(QStringLiteral("HiddenClass"), QStringLiteral("Hidden Title"), MessageWindow::Hidden);
+    Recorder own(QStringLiteral("OwnClass"), QStringLiteral("Own Title"));
+
+    struct Case {
+        QString cls, title;
+        HWND expect;
+    };
+    const Case cases[] = {
+        {cls, QString(), h},
+        {QString(), QStringLiteral("Peer Title"), h},
+        {cls, QStringLiteral("Peer Title"), h},
+        {cls, QStringLiteral("Other"), 0},
+        {cls, QStringLiteral(""), 0},
+        {QStringLiteral("findme"), QString(), 0},
+        {QStringLiteral("OwnClass"), QString(), own.handle()},
+        {QStringLiteral("HiddenClass"), QString(), 0},
+        {QString(), QStringLiteral("Hidden Title"), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindWindow(c.cls, c.title), c.expect) << qPrintable(c.cls) << " / " << qPrintable(c.title);
+    EXPECT_TRUE(IsWindow(hidden.handle()));
+
+    peer.kill();
+    EXPECT_EQ(FindWindow(cls, QString()), 0);
+    EXPECT_FALSE(IsWindow(h));
+}
+
+// A process of another user reaches nothing: the folder keeps it out, and when
+// the folder is opened up the connection itself is refused.
+TEST_F(MessageTest, AnotherUsersProcessGetsNothingThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a child as another user";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody";
+    Recorder own;
+    ASSERT_NE(own.handle(), 0);
+    const QByteArray base = QFile::encodeName(runtimeBase());
+    const QByteArray sock = base + "/kivo/bus/" + QByteArray::number(::getpid()) + '.' + QByteArray::number(::gettid()) + ".sock";
+    ASSERT_EQ(::access(sock.constData(), F_OK), 0);
+
+    // A well-formed send of kMsgSum to our window, as it travels on the socket.
+    struct Frame {
+        quint32 magic, kind;
+        quint64 id;
+        qint32 hwnd;
+        quint32 msg;
+        quint64 wParam;
+        qint64 lParam;
+        quint64 dwData;
+        quint32 size, status;
+    } frame{0x47534d4b, 1, 1, own.handle(), kMsgSum, 1, 2, 0, 0, 0};
+    static_assert(sizeof(Frame) == 56);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(sock.size()), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock.constData(), size_t(sock.size()));
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+
+    // Exit codes: 0 refused, 1 answered, 2 no verdict, 3 cannot become nobody, 10 cannot reach the socket.
+    auto runAsNobody = [&]() -> int {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+                ::_exit(10);
+            if (::send(fd, &frame, sizeof frame, MSG_NOSIGNAL) != ssize_t(sizeof frame))
+                ::_exit(0);
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 15000) <= 0)
+                ::_exit(2);
+            char buf[64];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            ::_exit(n > 0 ? 1 : 0);
+        }
+        int status = -1;
+        PumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    EXPECT_EQ(runAsNobody(), 10);
+
+    const QByteArray kivo = base + "/kivo";
+    const QByteArray bus = kivo + "/bus";
+    for (const QByteArray& dir : {base, kivo, bus})
+        ASSERT_EQ(::chmod(dir.constData(), 0711), 0);
+    ASSERT_EQ(::chmod(sock.constData(), 0666), 0);
+    const int verdict = runAsNobody();
+    for (const QByteArray& dir : {base, kivo, bus})
+        ::chmod(dir.constData(), 0700);
+    ::chmod(sock.constData(), 0600);
+    EXPECT_EQ(verdict, 0);
+    EXPECT_EQ(own.calls, 0);
+    // Our own sends still work.
+    std::atomic<bool> done{false};
+    LRESULT r = 0;
+    std::thread t([&] {
+        r = SendMessage(own.handle(), kMsgSum, 1, 2);
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    t.join();
+    EXPECT_EQ(r, 3);
+}
