@@ -212,7 +212,7 @@ void CServerMgr::Login(ComWnd client, char loginType)
         if (!s.Connect()) {
             const int err = errno;
             s.EndLogin();
-            WriteLog("CServerMgr::Login: Failed Connect Server!! Server[%d] IP[%s:%d] errno[%d]\n", s.server_no,
+            WriteLog("CServerMgr::Login: Failed Connect Server!! Server[%d] IP[%s:%d] errno[%d]\n", s.server_no.load(),
                      s.ip.c_str(), s.port, err);
             report(-1, "Failed Connect Server 1");
             return;
@@ -220,7 +220,7 @@ void CServerMgr::Login(ComWnd client, char loginType)
         if (!s.LoginServer()) {
             const int err = errno;
             s.EndLogin();
-            WriteLog("CServerMgr::Login: Failed Login Server!! Server[%d] IP[%s:%d] errno[%d]\n", s.server_no,
+            WriteLog("CServerMgr::Login: Failed Login Server!! Server[%d] IP[%s:%d] errno[%d]\n", s.server_no.load(),
                      s.ip.c_str(), s.port, err);
             report(-1, "Failed Login Server 1");
             return;
@@ -334,7 +334,7 @@ void CServerMgr::ProcRP(CServerSocket& socket, WirePacket& packet)
         }
     }
     if (length == 0) {
-        WriteLog("CServerSocket::ProcRP[%d]: Search Serial Error!! nSerial[%d]\n", socket.server_no, serial);
+        WriteLog("CServerSocket::ProcRP[%d]: Search Serial Error!! nSerial[%d]\n", socket.server_no.load(), serial);
         return;
     }
     mainWnd_->PostRpData(serial, length);
@@ -374,7 +374,8 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
     if (FindSb(client, trid, subject))
         return -1;
     SbEntry entry;
-    entry.id = ++sbCounter_;
+    sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
+    entry.id = sbCounter_;
     entry.window = client;
     entry.server = server;
     std::memcpy(entry.trid, trid, 8);
@@ -477,7 +478,7 @@ void CServerMgr::ProcPB(CServerSocket& socket, WirePacket& packet)
                                        : SendToClientPB(packet.trid, packet.subject, bytes.data(),
                                                         static_cast<int>(bytes.size()));
     if (push <= 0) {
-        WriteLog("CServerSocket::ProcPB[%d]: Insert PB Data Error!! [%.*s][%.*s]\n", socket.server_no, 8,
+        WriteLog("CServerSocket::ProcPB[%d]: Insert PB Data Error!! [%.*s][%.*s]\n", socket.server_no.load(), 8,
                  packet.trid, 32, packet.subject);
         return;
     }

@@ -168,7 +168,8 @@ bool CServerSocket::Connect()
         ok = false;
         if (errno == EINPROGRESS) {
             // Bounded by the wait time: a silent address must not hold the caller for minutes.
-            const int w = WaitFd(fd, POLLOUT, (wait_time < 1 ? 1 : wait_time) * 1000);
+            const int wait = wait_time.load();
+            const int w = WaitFd(fd, POLLOUT, (wait < 1 ? 1 : wait) * 1000);
             if (w == 1) {
                 int err = 0;
                 socklen_t len = sizeof err;
@@ -264,6 +265,13 @@ int CServerSocket::SendPacket(WirePacket& packet)
         }
         result = -1;
         break;
+    }
+    if (result < 0 && sent > 0) {
+        // Half a packet went out: whatever follows on this connection would be read
+        // out of step, so it is given up and the receive loop renews it.
+        WriteLog("CServerSocket::SendPacket[%d]: Partial Send!! sent[%zu] total[%zu]\n", server_no.load(), sent,
+                 bytes.size());
+        ::shutdown(fd, SHUT_RDWR);
     }
     return result;
 }
@@ -388,7 +396,7 @@ void CServerSocket::RecvProc()
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0) {
-                WriteLog("CServerSocket::RecvProc[%d]: Select Error!! errno[%d]\n", server_no, errno);
+                WriteLog("CServerSocket::RecvProc[%d]: Select Error!! errno[%d]\n", server_no.load(), errno);
                 lost = true;
             } else if (r > 0) {
                 PacketInit(nullptr, 0, packet);
@@ -398,7 +406,7 @@ void CServerSocket::RecvProc()
                         break;
                     if (Superseded(gen))
                         continue;
-                    WriteLog("CServerSocket::RecvProc[%d]: Receive Error!! errno[%d]\n", server_no, err);
+                    WriteLog("CServerSocket::RecvProc[%d]: Receive Error!! errno[%d]\n", server_no.load(), err);
                     lost = true;
                 } else {
                     lastRecv_ = clock->Now();
@@ -412,13 +420,13 @@ void CServerSocket::RecvProc()
                     case kSvcKeepAlive:
                         break;
                     default:
-                        WriteLog("CServerSocket::RecvProc[%d]: Invalid WorkType[%c]\n", server_no, packet.svc_type);
+                        WriteLog("CServerSocket::RecvProc[%d]: Invalid WorkType[%c]\n", server_no.load(), packet.svc_type);
                         break;
                     }
                     FreePacket(packet);
                 }
             }
-            if (!lost && clock->Now() > lastRecv_.load() + idle_limit) {
+            if (!lost && clock->Now() > lastRecv_.load() + idle_limit.load()) {
                 if (Superseded(gen))
                     continue;
                 lost = true;
@@ -473,7 +481,7 @@ bool CServerSocket::AutoReconnect()
     for (int attempt = 1; attempt <= kReconnectAttempts; ++attempt) {
         if (stop_.Raised())
             return false;
-        WriteLog("CServerSocket::AutoReconnect[%d]: Try Reconnect!! Count[%d]\n", server_no, attempt);
+        WriteLog("CServerSocket::AutoReconnect[%d]: Try Reconnect!! Count[%d]\n", server_no.load(), attempt);
         if (!ClaimForReconnect(gen))
             return !stop_.Raised();  // a login brought the connection back meanwhile
         const bool connected = Connect();

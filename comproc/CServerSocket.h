@@ -41,11 +41,12 @@ public:
     CServerSocket(const CServerSocket&) = delete;
     CServerSocket& operator=(const CServerSocket&) = delete;
 
-    // Login data and settings; set before Connect (the manager fills them).
+    // Login data and settings; set before Connect (the manager fills them). The
+    // numbers are read by the receive thread while a new login may refill them.
     CServerMgr* owner = nullptr;
-    int server_no = 0;
-    int idle_limit = 0;  // seconds
-    int wait_time = 0;   // seconds
+    std::atomic<int> server_no{0};
+    std::atomic<int> idle_limit{0};  // seconds
+    std::atomic<int> wait_time{0};   // seconds
     char language = 0;
     std::string ip;      // dotted IPv4, at most 15 characters
     int port = 0;

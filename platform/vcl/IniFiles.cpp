@@ -272,8 +272,11 @@ bool TMemIniFile::UpdateFile()
     QString text;
     for (const QString& line : GetStrings())
         text += line + QStringLiteral("\r\n");
+    const QByteArray bytes = ToAnsi(text);
+    if (FromAnsi(bytes) != text)
+        qWarning().noquote() << "ini file" << FileName() << "stores '?' for characters outside CP949";
     QString error;
-    if (!SaveFileLossless(FileName(), ToAnsi(text), &error)) {
+    if (!SaveFileLossless(FileName(), bytes, &error)) {
         qWarning().noquote() << "ini file" << FileName() << "not written:" << error;
         return false;
     }

@@ -334,8 +334,12 @@ bool TStringList::LoadFromFile(const QString& fileName)
 
 bool TStringList::SaveToFile(const QString& fileName) const
 {
+    const QString text = Text();
+    const QByteArray bytes = ToAnsi(text);
+    if (FromAnsi(bytes) != text)
+        qWarning().noquote() << "string list:" << fileName << "stores '?' for characters outside CP949";
     QString error;
-    if (!SaveFileLossless(fileName, ToAnsi(Text()), &error)) {
+    if (!SaveFileLossless(fileName, bytes, &error)) {
         qWarning().noquote() << "string list: cannot write" << fileName << error;
         return false;
     }

@@ -31,6 +31,7 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -67,8 +68,11 @@ static_assert(sizeof(FrameHeader) == 56);
 
 // Posted messages a thread may hold before further ones are dropped.
 constexpr size_t kMaxPosted = 100000;
-// Bound of a post or reply write to a peer that does not read.
+// Bound of a reply write to a sender that does not read.
 constexpr int kWriteTimeoutMs = 5000;
+// A post waits only briefly for room: a receiver whose socket is full is hung
+// with thousands of messages unread, where a full queue refuses posts at once.
+constexpr int kPostWriteTimeoutMs = 100;
 
 std::atomic<int> gDefaultTimeout{kDefaultSendTimeoutMs};
 thread_local SendFailure tLastFailure = SendFailure::None;
@@ -295,7 +299,7 @@ int TakeFrame(QByteArray& in, qsizetype& pos, FrameHeader& h, QByteArray& payloa
     payload = QByteArray(in.constData() + pos + sizeof h, h.size);
     pos += qsizetype(sizeof h) + h.size;
     if (pos == in.size()) {
-        in.clear();
+        in.resize(0);
         pos = 0;
     } else if (pos > 65536 && pos * 2 > in.size()) {
         in.remove(0, pos);
@@ -307,13 +311,17 @@ int TakeFrame(QByteArray& in, qsizetype& pos, FrameHeader& h, QByteArray& payloa
 // Reads what is there. False on end of stream or error.
 bool ReadAvailable(int fd, QByteArray& in)
 {
-    char buf[65536];
+    constexpr size_t kChunk = 65536;
+    // One buffer per thread: neither a large stack frame nor an allocation per read.
+    thread_local std::unique_ptr<char[]> buf(new char[kChunk]);
     for (;;) {
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        const ssize_t n = ::recv(fd, buf.get(), kChunk, MSG_DONTWAIT);
         if (n > 0) {
-            in.append(buf, n);
-            if (in.size() > qsizetype(kMaxCopyDataBytes) + 2 * qsizetype(sizeof(FrameHeader)) + 65536)
-                return true;  // let the caller take frames before reading on
+            in.append(buf.get(), qsizetype(n));
+            // A short read drained the socket; more data makes it readable again.
+            if (size_t(n) < kChunk ||
+                in.size() > qsizetype(kMaxCopyDataBytes) + 2 * qsizetype(sizeof(FrameHeader)) + qsizetype(kChunk))
+                return true;
             continue;
         }
         if (n == 0)
@@ -324,18 +332,33 @@ bool ReadAvailable(int fd, QByteArray& in)
     }
 }
 
-bool WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline)
+// Writes the header and the payload as one stream of bytes, waiting for room
+// until the deadline.
+bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline)
 {
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            data += n;
-            size -= size_t(n);
+    iovec iov[2] = {{const_cast<FrameHeader*>(&h), sizeof h}, {const_cast<void*>(payload), payload ? h.size : 0}};
+    int first = 0;
+    const int count = iov[1].iov_len > 0 ? 2 : 1;
+    while (first < count) {
+        msghdr m{};
+        m.msg_iov = iov + first;
+        m.msg_iovlen = size_t(count - first);
+        const ssize_t n = ::sendmsg(fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0) {
+            size_t done = size_t(n);
+            while (first < count && done >= iov[first].iov_len) {
+                done -= iov[first].iov_len;
+                ++first;
+            }
+            if (first < count) {
+                iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + done;
+                iov[first].iov_len -= done;
+            }
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return false;
@@ -346,17 +369,6 @@ bool WriteAll(int fd, const char* data, size_t size, Clock::time_point deadline)
         return false;
     }
     return true;
-}
-
-bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline)
-{
-    if (h.size == 0 || !payload)
-        return WriteAll(fd, reinterpret_cast<const char*>(&h), sizeof h, deadline);
-    // One buffer, so a small message goes out in one system call.
-    QByteArray frame(qsizetype(sizeof h) + qsizetype(h.size), Qt::Uninitialized);
-    std::memcpy(frame.data(), &h, sizeof h);
-    std::memcpy(frame.data() + sizeof h, payload, h.size);
-    return WriteAll(fd, frame.constData(), size_t(frame.size()), deadline);
 }
 
 bool PeerIsUs(int fd, pid_t* pid, uid_t* uid)
@@ -478,7 +490,7 @@ public:
         Folders f;
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kPostWriteTimeoutMs);
         const FrameHeader hdr{kFrameMagic, kFramePost, 0, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = false;
@@ -488,8 +500,11 @@ public:
             if (WriteFrame(o->fd, hdr, nullptr, deadline))
                 return true;
             closeOut(target);
+            if (RemainingMs(deadline) == 0)
+                return Fail(SendFailure::TimedOut);
             if (fresh)
                 break;
+            // A cached connection whose peer has gone: try once more with a new one.
         }
         return Fail(SendFailure::Gone);
     }
@@ -912,8 +927,19 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
 // Where a window lives: this thread (self), a thread of this process, or another program.
 enum class Where { None, Self, Elsewhere };
 
-Where Locate(HWND h, MessageWindow** self, Target* target)
+// Where a sending thread last found windows of other programs, so a send need
+// not read the record each time. A stale entry shows itself by the failure of
+// the send, which then looks again. Posts, which get no answer, always look.
+struct Resolved {
+    QByteArray folder;
+    Target target;
+};
+thread_local std::unordered_map<HWND, Resolved> tResolved;
+
+Where Locate(HWND h, MessageWindow** self, Target* target, bool useCache = false, bool* fromCache = nullptr)
 {
+    if (fromCache)
+        *fromCache = false;
     if (h == 0)
         return Where::None;
     ThreadState& me = Me();
@@ -932,10 +958,24 @@ Where Locate(HWND h, MessageWindow** self, Target* target)
     Folders f;
     if (!CurrentFolders(f))
         return Where::None;
+    if (useCache) {
+        auto it = tResolved.find(h);
+        if (it != tResolved.end() && it->second.folder == f.windows) {
+            *target = it->second.target;
+            if (fromCache)
+                *fromCache = true;
+            return Where::Elsewhere;
+        }
+    }
     WindowRecord rec;
-    if (!ReadLiveRecord(RecordPath(f, h), rec) || rec.pid == ::getpid())
+    if (!ReadLiveRecord(RecordPath(f, h), rec) || rec.pid == ::getpid()) {
+        tResolved.erase(h);
         return Where::None;  // a record of our own process that is not in the table is stale
+    }
     *target = {rec.pid, rec.tid};
+    if (tResolved.size() > 4096)
+        tResolved.clear();
+    tResolved[h] = Resolved{f.windows, *target};
     return Where::Elsewhere;
 }
 
@@ -1053,7 +1093,8 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     }
     MessageWindow* self = nullptr;
     Target target;
-    switch (Locate(window, &self, &target)) {
+    bool fromCache = false;
+    switch (Locate(window, &self, &target, true, &fromCache)) {
     case Where::None:
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
@@ -1078,7 +1119,18 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
         break;
     }
     const int bound = timeoutMs > 0 ? timeoutMs : DefaultSendTimeout();
-    return Me().send(target, window, msg, wParam, lParam, cds, Clock::now() + std::chrono::milliseconds(bound), result);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(bound);
+    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result))
+        return true;
+    const SendFailure failure = LastSendFailure();
+    if (!fromCache || (failure != SendFailure::NoWindow && failure != SendFailure::Gone))
+        return false;
+    // Where we found it before, the window is no more: it may live elsewhere now.
+    tResolved.erase(window);
+    Target now;
+    if (Locate(window, &self, &now) != Where::Elsewhere || now == target)
+        return Fail(failure);
+    return Me().send(now, window, msg, wParam, lParam, cds, deadline, result);
 }
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)

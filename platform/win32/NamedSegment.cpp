@@ -1,10 +1,12 @@
 #include "platform/win32/NamedSegment.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -116,10 +118,32 @@ void RemoveHolder(Header* h)
 
 }  // namespace
 
+namespace {
+std::atomic<std::int32_t> gPid{0};
+void ForgetPid()
+{
+    gPid.store(0, std::memory_order_relaxed);
+}
+}  // namespace
+
+std::int32_t CurrentPid()
+{
+    std::int32_t pid = gPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool registered = (::pthread_atfork(nullptr, nullptr, ForgetPid), true);
+        (void)registered;
+        pid = ::getpid();
+        gPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
 bool IsProcessAlive(std::int32_t pid, std::uint64_t startTime)
 {
     if (pid <= 0)
         return false;
+    if (pid == CurrentPid())
+        return startTime == OwnStartTime();
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -152,7 +176,7 @@ std::uint64_t OwnStartTime()
     // Read once per process; a forked child reads its own.
     static thread_local std::int32_t cachedPid = 0;
     static thread_local std::uint64_t cached = 0;
-    const std::int32_t pid = ::getpid();
+    const std::int32_t pid = CurrentPid();
     if (cachedPid == pid)
         return cached;
     std::uint64_t start = 0;

@@ -26,6 +26,8 @@ namespace kivo::detail {
 bool IsProcessAlive(std::int32_t pid, std::uint64_t startTime);
 // The start time of this process, in clock ticks after boot.
 std::uint64_t OwnStartTime();
+// getpid(), without a system call each time (kept right across fork).
+std::int32_t CurrentPid();
 
 class NamedSegment {
 public:

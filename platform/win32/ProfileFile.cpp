@@ -296,6 +296,12 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
         qWarning().noquote() << "profile file" << file << "refused write of" << section << key;
         return false;
     }
+    // As with the ANSI profile functions, characters the code page lacks are
+    // stored as '?'; say so, since that text will not read back as written.
+    const QString written = section + key + value;
+    if (FromAnsi(ToAnsi(written)) != written)
+        qWarning().noquote() << "profile file" << file << "stores '?' for characters outside CP949 in" << section
+                             << key;
     ProfileText text;
     if (!text.Load(FilePath(file)))
         return false;

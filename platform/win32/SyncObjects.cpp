@@ -35,7 +35,8 @@ QByteArray ObjectName(const QString& name, const char* suffix)
 
 std::uint64_t ThreadId()
 {
-    return std::uint64_t(::syscall(SYS_gettid));
+    static thread_local std::uint64_t id = std::uint64_t(::syscall(SYS_gettid));
+    return id;
 }
 
 class Deadline {
@@ -117,6 +118,7 @@ struct EventState {
     std::uint32_t seq;  // futex word: bumped on every set
     std::uint32_t signalled;
     std::uint32_t manual;
+    std::uint32_t waiters;  // roughly: a dead waiter only costs a needless wake-up
 };
 
 struct UndoEntry {
@@ -133,6 +135,7 @@ struct SemaphoreState {
     std::uint32_t seq;  // futex word: bumped whenever the count grows
     std::int32_t count;
     std::int32_t maximum;
+    std::uint32_t waiters;
     std::uint32_t undoCount;
     UndoEntry undo[kMaxUndo];
 };
@@ -166,7 +169,7 @@ bool SweepDead(SemaphoreState* s)
 // The undo entry of this handle, made when missing; nullptr when the table is full.
 UndoEntry* UndoOf(SemaphoreState* s, std::uint64_t handle)
 {
-    const std::int32_t pid = ::getpid();
+    const std::int32_t pid = detail::CurrentPid();
     for (std::uint32_t i = 0; i < s->undoCount; ++i) {
         if (s->undo[i].handle == handle && s->undo[i].pid == pid)
             return &s->undo[i];
@@ -386,11 +389,14 @@ WaitResult NamedEvent::wait(unsigned timeoutMs)
                 return WaitResult::Signalled;
             }
             seq = Load(&s->seq);
+            if (deadline.next(1000) == 0)
+                return WaitResult::Timeout;
+            ++s->waiters;
         }
-        const unsigned ms = deadline.next(1000);
-        if (ms == 0)
-            return WaitResult::Timeout;
-        FutexWait(&s->seq, seq, ms);
+        FutexWait(&s->seq, seq, deadline.next(1000));
+        StateLock lock(&s->m);
+        if (lock.ok() && s->waiters > 0)
+            --s->waiters;
     }
 }
 
@@ -399,14 +405,17 @@ bool NamedEvent::set()
     auto* s = State<EventState>(seg_);
     if (!s)
         return false;
+    bool wake;
     {
         StateLock lock(&s->m);
         if (!lock.ok())
             return false;
         s->signalled = 1;
         Bump(&s->seq);
+        wake = s->waiters > 0;
     }
-    FutexWakeAll(&s->seq);
+    if (wake)
+        FutexWakeAll(&s->seq);
     return true;
 }
 
@@ -463,7 +472,7 @@ void NamedSemaphore::close()
         {
             StateLock lock(&s->m);
             if (lock.ok()) {
-                const std::int32_t pid = ::getpid();
+                const std::int32_t pid = detail::CurrentPid();
                 for (std::uint32_t i = 0; i < s->undoCount; ++i) {
                     UndoEntry& e = s->undo[i];
                     if (e.handle == handleId_ && e.pid == pid) {
@@ -520,11 +529,14 @@ WaitResult NamedSemaphore::wait(unsigned timeoutMs, bool undoOnExit)
                 return WaitResult::Signalled;
             }
             seq = Load(&s->seq);
+            if (deadline.next(kSliceMs) == 0)
+                return WaitResult::Timeout;
+            ++s->waiters;
         }
-        const unsigned ms = deadline.next(kSliceMs);
-        if (ms == 0)
-            return WaitResult::Timeout;
-        FutexWait(&s->seq, seq, ms);
+        FutexWait(&s->seq, seq, std::max(1u, deadline.next(kSliceMs)));
+        StateLock lock(&s->m);
+        if (lock.ok() && s->waiters > 0)
+            --s->waiters;
     }
 }
 
@@ -533,6 +545,7 @@ bool NamedSemaphore::release(int count, int* previous, bool undoOnExit)
     auto* s = State<SemaphoreState>(seg_);
     if (!s || count < 1)
         return false;
+    bool wake;
     {
         StateLock lock(&s->m);
         if (!lock.ok())
@@ -552,8 +565,10 @@ bool NamedSemaphore::release(int count, int* previous, bool undoOnExit)
             *previous = s->count;
         s->count += count;
         Bump(&s->seq);
+        wake = s->waiters > 0;
     }
-    FutexWakeAll(&s->seq);
+    if (wake)
+        FutexWakeAll(&s->seq);
     return true;
 }
 

@@ -767,7 +767,7 @@ void SimBroker::Loop()
                 next = std::min(next, s->nextPush);
         }
         for (auto& c : conns_) {
-            short events = POLLIN;
+            short events = c->server->setup.not_reading ? 0 : POLLIN;
             if (!c->out.empty()) {
                 if (c->out.front().due() <= Clock::now())
                     events |= POLLOUT;

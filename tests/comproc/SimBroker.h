@@ -60,6 +60,7 @@ struct TradingServerSetup {
     int split_pieces = 1;        // write each packet in this many pieces
     int split_gap_ms = 0;        // pause between pieces
     bool silent = false;         // no keep-alives, replies or pushes
+    bool not_reading = false;    // leaves what arrives unread (the sender's buffers fill up)
     int push_rate = 0;           // pushes per second to every subscription
     int push_body = 64;          // body size of generated pushes
 };

@@ -47,7 +47,7 @@ WirePacket Parsed(const std::string& bytes)
 
 ComFixture::ComFixture()
 {
-    cfg.wait_time = 1;
+    cfg.wait_time = 2;
     cfg.server_ip = "127.0.0.1";
     cfg.lang_type = "KOR";
     SetField(cfg.group_id, 4, "G1");

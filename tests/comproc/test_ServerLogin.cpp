@@ -145,7 +145,7 @@ TEST_F(LoginOutcome, LoginPacketsByteForByte)
                                   std::string(12, ' ') + "\x1C" "TKT00001\x1C" "AUTH0123456789ABCDEF0123456789AB\x1C");
     EXPECT_EQ(std::string(cfg.ticket_id, 8), "TKT00001");
     EXPECT_EQ(mgr->server_count(), 1);
-    EXPECT_EQ(mgr->server_socket(0).server_no, 301);
+    EXPECT_EQ(mgr->server_socket(0).server_no.load(), 301);
 }
 
 TEST_F(LoginOutcome, ListLongerThanTheSocketsIsClamped)

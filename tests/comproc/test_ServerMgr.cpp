@@ -149,6 +149,7 @@ TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
 {
     broker.SetTrading([] { TradingServerSetup s = Server(301); s.silent = true; return s; }());
     EXPECT_EQ(Request(301, "TRN10001", "", "", "q"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker.received(301).size() == 1; }, kWait));
     broker.SetSilent(301, false);
     broker.SendRaw(301, ReplyPacket(301, "TRN10001", "", "1", 0, "", "first"));
     ASSERT_TRUE(wnd.PumpUntil([&] { return Messages(WM_RP_DATA).size() == 1; }, kWait));
@@ -157,6 +158,27 @@ TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
     wnd.Pump(50);
     EXPECT_EQ(Messages(WM_RP_DATA).size(), 1u);
     EXPECT_EQ(wnd.MappingBytes(kClient, 172, 5), "first");
+}
+
+TEST_F(ServerMgrTest, AFailedSendIsReportedToItsClient)
+{
+    TradingServerSetup s = Server(301);
+    s.not_reading = true;
+    broker.SetTrading(s);
+    const std::string body(60000, 'z');
+    int sent = 0;
+    for (int i = 0; i < 1000 && wnd.copy_data.size() == 1; ++i)
+        if (Request(301, "TRN10001", "", "", body) > 0)
+            ++sent;
+    ASSERT_EQ(wnd.copy_data.size(), 2u) << "the send buffers never filled";
+    const auto& failed = wnd.copy_data.back();
+    EXPECT_EQ(failed.code, -1);
+    EXPECT_EQ(failed.data, std::string("TRN10001") + '\0');
+    EXPECT_EQ(failed.wparam, 301u);
+    EXPECT_EQ(failed.window, kClient);
+    EXPECT_TRUE(log.Has("CQZCOMWnd::OnCopyData: Send Failed!! server_no[301] TrID[TRN10001]\n"));
+    // The failed request's entry is gone; those that went out wait for replies.
+    EXPECT_EQ(mgr->pending_count(), static_cast<size_t>(sent - 1));
 }
 
 TEST_F(ServerMgrTest, RequestsForServersNotLoggedInAreRefused)
@@ -186,7 +208,6 @@ TEST_F(ServerMgrTest, AReplyWithoutMappingWaitsForOne)
 
 TEST_F(ServerMgrTest, PendingRequestsOfGoneWindowsAreDropped)
 {
-    broker.SetSilent(301, true);
     const ComWnd gone = 0x2002;
     // Requests of a live window are kept however many there are.
     for (int i = 0; i < 1100; ++i)

@@ -3,7 +3,11 @@
 #include "tests/comproc/support_ComTest.h"
 
 #include <chrono>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace comtest;
@@ -135,7 +139,7 @@ TEST_F(ReconnectTest, SilentServerCountsAsLostAfterWaitTime)
     ASSERT_TRUE(WaitStatus(301, kStatusReconnecting, 10000));
     const auto lost = std::chrono::steady_clock::now() - loggedIn;
     // Strictly later than the last packet plus WAIT_TIME, on whole seconds.
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(lost).count(), 900);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(lost).count(), cfg.wait_time * 1000 - 100);
     EXPECT_FALSE(log.Has("Receive Error"));
     ASSERT_TRUE(WaitStatus(301, kStatusReconnected));
 }
@@ -145,7 +149,7 @@ TEST_F(ReconnectTest, KeepAlivesKeepAQuietServer)
     StartBroker({Server(301, 250)});
     ASSERT_EQ(Login().code, 1);
     const int64_t first = mgr->server_socket(0).last_recv_time();
-    wnd.Pump(2600);
+    wnd.Pump(cfg.wait_time * 1000 + 1600);
     wnd.Pump(100);
     EXPECT_TRUE(wnd.statuses.empty());
     EXPECT_GT(mgr->server_socket(0).last_recv_time(), first);
@@ -291,4 +295,38 @@ TEST_F(ReconnectTest, EndingWhileAStatusWaitsDoesNotHang)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     mgr.reset();
     SUCCEED();
+}
+
+TEST(ServerSocket, AConnectThatGetsNoAnswerEndsAfterTheWaitTime)
+{
+    // A listener whose queue is full drops further connection attempts unanswered.
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(lfd, 0), 0);
+    ASSERT_EQ(::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ::connect(f, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CServerSocket sock;
+    sock.ip = "127.0.0.1";
+    sock.port = ntohs(addr.sin_port);
+    sock.wait_time = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool connected = sock.Connect();
+    const auto took = std::chrono::steady_clock::now() - start;
+    for (int f : fillers)
+        ::close(f);
+    ::close(lfd);
+    if (connected)
+        GTEST_SKIP() << "this kernel answered the connection anyway";
+    EXPECT_EQ(sock.state(), kStateClosed);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 30);
 }

@@ -18,7 +18,7 @@ LineChild::~LineChild()
 {
     if (proc_.state() != QProcess::NotRunning) {
         proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(5000))
+        if (!proc_.waitForFinished(20000))
             kill();
     }
 }

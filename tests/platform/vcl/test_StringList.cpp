@@ -253,6 +253,10 @@ TEST(StringList, FilesInCp949)
     EXPECT_FALSE(back.LoadFromFile(home.file("missing.txt")));
     EXPECT_EQ(back.Count(), 2);  // unchanged
     EXPECT_FALSE(l.SaveToFile(home.file("no/such/dir/x.txt")));
+
+    // What the code page lacks is stored as '?', as the ANSI file functions do.
+    ASSERT_TRUE(Of({U(u"x😀")}).SaveToFile(f));
+    EXPECT_EQ(home.read("list.txt"), QByteArray("x?\r\n"));
 }
 
 TEST(StringList, AssignAndAddStrings)

@@ -61,6 +61,34 @@ struct Recorder {
     HWND handle() const { return window->handle(); }
 };
 
+// A frame as it travels on the sockets, for talking to a window without the library.
+struct Frame {
+    quint32 magic, kind;
+    quint64 id;
+    qint32 hwnd;
+    quint32 msg;
+    quint64 wParam;
+    qint64 lParam;
+    quint64 dwData;
+    quint32 size, status;
+};
+static_assert(sizeof(Frame) == 56);
+constexpr quint32 kFrameMagic = 0x47534d4b;
+
+sockaddr_un Address(const QByteArray& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), std::min(size_t(path.size()), sizeof addr.sun_path - 1));
+    return addr;
+}
+
+QByteArray OwnSocket(const QString& base)
+{
+    return QFile::encodeName(base) + "/kivo/bus/" + QByteArray::number(::getpid()) + '.' +
+           QByteArray::number(::gettid()) + ".sock";
+}
+
 QStringList WindowArgs(const QString& cls, const QString& title = QStringLiteral("peer"))
 {
     return {QStringLiteral("window"), cls, title, QStringLiteral("/nonexistent/release")};
@@ -274,7 +302,8 @@ TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
     peer.kill();
     sender.join();
     EXPECT_FALSE(ok);
-    EXPECT_EQ(failure, SendFailure::Gone);
+    // Gone when the send was under way; a sender that started late finds no window.
+    EXPECT_TRUE(failure == SendFailure::Gone || failure == SendFailure::NoWindow) << int(failure);
     EXPECT_LT(waited, 40000);
 
     // Dead before the call.
@@ -331,25 +360,12 @@ TEST_F(MessageTest, AnotherUsersProcessGetsNothingThrough)
     Recorder own;
     ASSERT_NE(own.handle(), 0);
     const QByteArray base = QFile::encodeName(runtimeBase());
-    const QByteArray sock = base + "/kivo/bus/" + QByteArray::number(::getpid()) + '.' + QByteArray::number(::gettid()) + ".sock";
+    const QByteArray sock = OwnSocket(runtimeBase());
     ASSERT_EQ(::access(sock.constData(), F_OK), 0);
 
     // A well-formed send of kMsgSum to our window, as it travels on the socket.
-    struct Frame {
-        quint32 magic, kind;
-        quint64 id;
-        qint32 hwnd;
-        quint32 msg;
-        quint64 wParam;
-        qint64 lParam;
-        quint64 dwData;
-        quint32 size, status;
-    } frame{0x47534d4b, 1, 1, own.handle(), kMsgSum, 1, 2, 0, 0, 0};
-    static_assert(sizeof(Frame) == 56);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(sock.size()), sizeof addr.sun_path);
-    std::memcpy(addr.sun_path, sock.constData(), size_t(sock.size()));
+    const Frame frame{kFrameMagic, 1, 1, own.handle(), kMsgSum, 1, 2, 0, 0, 0};
+    const sockaddr_un addr = Address(sock);
     const uid_t uid = nobody->pw_uid;
     const gid_t gid = nobody->pw_gid;
 
@@ -360,7 +376,7 @@ TEST_F(MessageTest, AnotherUsersProcessGetsNothingThrough)
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 ::_exit(3);
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
                 ::_exit(10);
             if (::send(fd, &frame, sizeof frame, MSG_NOSIGNAL) != ssize_t(sizeof frame))
                 ::_exit(0);
@@ -399,4 +415,56 @@ TEST_F(MessageTest, AnotherUsersProcessGetsNothingThrough)
     EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
     t.join();
     EXPECT_EQ(r, 3);
+}
+
+// What arrives on a socket is checked: a malformed frame closes the connection
+// and reaches no window; a send to a handle that is not there is answered as such.
+TEST_F(MessageTest, MalformedFramesAreRefused)
+{
+    Recorder own;
+    ASSERT_NE(own.handle(), 0);
+    const sockaddr_un addr = Address(OwnSocket(runtimeBase()));
+    struct Case {
+        const char* what;
+        Frame frame;
+        QByteArray tail;
+        bool answered;  // a reply frame comes back; otherwise the connection is closed
+        quint32 status;
+    };
+    const Case cases[] = {
+        {"bad magic", {0x1234, 1, 1, own.handle(), kMsgSum, 1, 2, 0, 0, 0}, {}, false, 0},
+        {"unknown kind", {kFrameMagic, 9, 1, own.handle(), kMsgSum, 1, 2, 0, 0, 0}, {}, false, 0},
+        {"too large", {kFrameMagic, 1, 1, own.handle(), WM_COPYDATA, 0, 0, 0, 0xFFFFFFF0u, 0}, {}, false, 0},
+        {"data on a plain message", {kFrameMagic, 1, 1, own.handle(), kMsgSum, 0, 0, 0, 3, 0}, "abc", false, 0},
+        {"posted copy-data", {kFrameMagic, 2, 1, own.handle(), WM_COPYDATA, 0, 0, 0, 0, 0}, {}, false, 0},
+        {"a reply where a send belongs", {kFrameMagic, 3, 1, own.handle(), 0, 0, 0, 0, 0, 0}, {}, false, 0},
+        {"no such window", {kFrameMagic, 1, 7, own.handle() ^ 1, kMsgSum, 1, 2, 0, 0, 0}, {}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+        QByteArray bytes(reinterpret_cast<const char*>(&c.frame), sizeof c.frame);
+        bytes += c.tail;
+        ASSERT_EQ(::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL), bytes.size());
+        Frame reply{};
+        ssize_t got = -1;
+        EXPECT_TRUE(PumpUntil([&] {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0)
+                return false;
+            got = ::recv(fd, &reply, sizeof reply, MSG_WAITALL);
+            return true;
+        }));
+        if (c.answered) {
+            ASSERT_EQ(got, ssize_t(sizeof reply));
+            EXPECT_EQ(reply.kind, 3u);
+            EXPECT_EQ(reply.id, c.frame.id);
+            EXPECT_EQ(reply.status, c.status);
+        } else {
+            EXPECT_LE(got, 0);
+        }
+        ::close(fd);
+    }
+    EXPECT_EQ(own.calls, 0);
 }

@@ -224,3 +224,12 @@ TEST(ProfileFile, BackslashPathsAndKoreanKeysWithAsciiLikeTrailBytes)
     EXPECT_EQ(GetPrivateProfileString("S", upper, "", f), "upper");
     EXPECT_EQ(home.read("k.ini"), QByteArray("[S]\r\n\x8C\x63=lower\r\n\x8C\x43=upper\r\n"));
 }
+
+TEST(ProfileFile, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    test::TempHome home;
+    const QString f = home.file("a.ini");
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", U(u"a\U0001F600b"), f));
+    EXPECT_EQ(home.read("a.ini"), QByteArray("[S]\r\nk=a?b\r\n"));
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", f), "a?b");
+}

@@ -1,0 +1,1015 @@
+#include "net/UKivoTRItem.h"
+
+#include "net/UKivoNumText.h"
+#include "net/UKivoShareDB.h"
+#include "net/UKivoTRParser.h"
+#include "platform/vcl/AppMessage.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/MemDataSet.h"
+#include "platform/win32/CodePage.h"
+
+#include <QtEndian>
+#include <QtDebug>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace kivo {
+
+namespace {
+
+// ---------------------------------------------------------------- bytes and text
+
+bool IsAscii(const char* p, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// CP949 bytes -> text; plain ASCII needs no converter.
+QString DecodeAnsi(const char* p, qsizetype n)
+{
+    if (n <= 0)
+        return {};
+    if (IsAscii(p, n))
+        return QString::fromLatin1(p, n);
+    return FromAnsi(p, n);
+}
+
+// Writes text as CP949 at dst, at most width bytes; the rest stays as it is
+// (blank). A two-byte character that would not fit whole is left out rather
+// than cut in half.
+void EncodeAnsiInto(const QString& text, char* dst, qsizetype width)
+{
+    if (width <= 0 || text.isEmpty())
+        return;
+    const QChar* s = text.constData();
+    const qsizetype n = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && i < width; ++i)
+        if (s[i].unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        const qsizetype m = std::min(n, width);
+        for (qsizetype i = 0; i < m; ++i)
+            dst[i] = char(s[i].unicode());
+        return;
+    }
+    const QByteArray bytes = ToAnsi(text);
+    const qsizetype m = AnsiCutLength(bytes.constData(), std::min(bytes.size(), width));
+    std::memcpy(dst, bytes.constData(), size_t(m));
+}
+
+// Bytes 0..32 off both ends.
+void TrimBytes(const char*& p, qsizetype& n)
+{
+    while (n > 0 && static_cast<unsigned char>(p[0]) <= 32) {
+        ++p;
+        --n;
+    }
+    while (n > 0 && static_cast<unsigned char>(p[n - 1]) <= 32)
+        --n;
+}
+
+// Decimal integer of an ASCII text (already trimmed); false when it does not parse.
+bool ParseInt64Bytes(const char* p, qsizetype n, std::int64_t* out)
+{
+    if (n <= 0)
+        return false;
+    const char* first = p;
+    const char* last = p + n;
+    bool neg = false;
+    if (*first == '+' || *first == '-') {
+        neg = *first == '-';
+        ++first;
+    }
+    if (first == last || *first < '0' || *first > '9')
+        return false;
+    std::uint64_t mag = 0;
+    auto [ptr, ec] = std::from_chars(first, last, mag, 10);
+    if (ec != std::errc() || ptr != last)
+        return false;
+    if (neg) {
+        if (mag > std::uint64_t(INT64_MAX) + 1)
+            return false;
+        *out = mag == std::uint64_t(INT64_MAX) + 1 ? INT64_MIN : -std::int64_t(mag);
+    } else {
+        if (mag > std::uint64_t(INT64_MAX))
+            return false;
+        *out = std::int64_t(mag);
+    }
+    return true;
+}
+
+// Read straight into extended precision, as the system's text-to-float does,
+// so that 1.005 is not first rounded to the nearest double.
+long double ParseDoubleBytes(const char* p, qsizetype n)
+{
+    if (n <= 0)
+        return 0.0;
+    const char* first = p;
+    const char* last = p + n;
+    bool neg = false;
+    if (*first == '+' || *first == '-') {
+        neg = *first == '-';
+        ++first;
+    }
+    if (first == last || !((*first >= '0' && *first <= '9') || *first == '.'))
+        return 0.0;
+    long double v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != last || !std::isfinite(v))
+        return 0.0;
+    return neg ? -v : v;
+}
+
+// The widest decimals a scaled value is written with; a definition asking for
+// more gets this many.
+constexpr int kMaxDecimals = 100;
+
+}  // namespace
+
+// "%.*f" of an extended value as the system's formatter writes it: the value
+// taken to 18 significant digits, then rounded half away from zero to the
+// decimals asked for. A scaled price such as 12345 / 1000 thus reads 12.35,
+// whatever the binary value's last bits.
+QString FormatFixed(long double v, int decimals)
+{
+    if (decimals < 0)
+        decimals = 6;
+    decimals = std::min(decimals, kMaxDecimals);
+    if (std::isnan(v))
+        return QStringLiteral("NAN");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", v);
+    const char* s = buf;
+    bool neg = false;
+    if (*s == '-') {
+        neg = true;
+        ++s;
+    }
+    std::string digits;
+    digits.reserve(20);
+    digits.push_back(*s++);
+    if (*s == '.')
+        ++s;
+    while (*s >= '0' && *s <= '9')
+        digits.push_back(*s++);
+    int exp = 0;
+    if (*s == 'e' || *s == 'E')
+        exp = std::atoi(s + 1);
+    int point = exp + 1;  // digits before the decimal point
+    if (digits.find_first_not_of('0') == std::string::npos)
+        point = 1;
+    const long keep = long(point) + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < long(digits.size())) {
+        const bool up = digits[size_t(keep)] >= '5';
+        digits.resize(size_t(keep));
+        if (up) {
+            long i = long(digits.size()) - 1;
+            while (i >= 0 && digits[size_t(i)] == '9') {
+                digits[size_t(i)] = '0';
+                --i;
+            }
+            if (i >= 0) {
+                ++digits[size_t(i)];
+            } else {
+                digits.insert(digits.begin(), '1');
+                ++point;
+            }
+        }
+    }
+    std::string out;
+    if (point <= 0) {
+        out = "0";
+    } else {
+        for (int i = 0; i < point; ++i)
+            out.push_back(size_t(i) < digits.size() ? digits[size_t(i)] : '0');
+    }
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int i = 0; i < decimals; ++i) {
+            const long at = long(point) + i;
+            out.push_back(at >= 0 && size_t(at) < digits.size() ? digits[size_t(at)] : '0');
+        }
+    }
+    if (neg && out.find_first_not_of("0.") != std::string::npos)
+        out.insert(out.begin(), '-');
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+}
+
+// ---------------------------------------------------------------- TTRFieldObject
+
+TTRFieldObject::TTRFieldObject(TCollection* collection)
+    : TCollectionItem(collection), TargetProp(new TClassProp(nullptr)), TargetList(new TClassPropList(this))
+{
+    TargetProp->setParent(this);
+    if (auto* l = qobject_cast<TTRFieldList*>(collection))
+        TRItem = l->TRItem;
+    else if (auto* a = qobject_cast<TTRFieldArrayList*>(collection))
+        TRItem = a->TRItem;
+}
+
+TTRFieldObject::~TTRFieldObject() = default;
+
+void TTRFieldObject::Initialize(int aRow, const TTRParser& TRParser)
+{
+    FieldName = TRParser.GetTokens(aRow, 0);
+    DataType = GetDataTypeNum(TRParser.GetTokens(aRow, 1));
+    DataKind = GetDataKindNum(TRParser.GetTokens(aRow, 2));
+    switch (DataType) {
+    case dtInt:
+    case dtLong:
+        Length = 4;
+        break;
+    case dtLongLong:
+    case dtFloat:
+    case dtDouble:
+        Length = 8;
+        break;
+    default:
+        Length = StrToIntDef(TRParser.GetTokens(aRow, 3), 0);
+        if (Length < 0) {
+            qWarning("TTRFieldObject::Initialize: field %s has length %d; it takes no bytes",
+                     qUtf8Printable(FieldName), Length);
+            Length = 0;
+        }
+        break;
+    }
+    FixedPos = StrToIntDef(TRParser.GetTokens(aRow, 4), 0);
+    DivValue = StrToIntDef(TRParser.GetTokens(aRow, 5), 0);
+    if (DivValue == 0)
+        DivValue = 1;
+    StrParse(QLatin1Char('/'), TRParser.GetTokens(aRow, 6), OptValue);
+    StrParse(QLatin1Char('/'), TRParser.GetTokens(aRow, 7), OptDisp);
+}
+
+void TTRFieldObject::AssignDefinition(const TTRFieldObject& src)
+{
+    TRItem = src.TRItem;
+    DataType = src.DataType;
+    DataKind = src.DataKind;
+    FieldName = src.FieldName;
+    Length = src.Length;
+    FixedPos = src.FixedPos;
+    DivValue = src.DivValue;
+    OptDisp = src.OptDisp;
+    OptValue = src.OptValue;
+    TargetProp->Assign(src.TargetProp);
+    TargetList->Assign(src.TargetList);
+}
+
+QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
+{
+    const qsizetype n = std::max<qsizetype>(0, std::min<qsizetype>(Length, Avail));
+    const long double div = DivValue;
+    switch (DataType) {
+    case dtChar: {
+        qsizetype m = std::min<qsizetype>(n, TRMaxTextBytes);
+        if (const void* z = std::memchr(Buff, 0, size_t(m)))
+            m = static_cast<const char*>(z) - Buff;
+        const char* p = Buff;
+        TrimBytes(p, m);
+        switch (DataKind) {
+        case dkInt:
+        case dkCnt: {
+            std::int64_t v = 0;
+            if (!ParseInt64Bytes(p, m, &v))
+                v = 0;
+            return QString::number(v);
+        }
+        case dkFlt:
+            return FormatFixed(ParseDoubleBytes(p, m) / div, FixedPos);
+        case dkOpt: {
+            const QString text = DecodeAnsi(p, m);
+            const qsizetype i = OptValue.indexOf(text);
+            if (i >= 0 && i < OptDisp.size())
+                return OptDisp[i];
+            return text;
+        }
+        case dkUtf:
+            return QString::fromUtf8(p, m);
+        default:
+            return DecodeAnsi(p, m);
+        }
+    }
+    case dtInt:
+    case dtLong: {
+        if (n < 4)
+            return {};
+        const std::int32_t v = qFromLittleEndian<qint32>(Buff);
+        switch (DataKind) {
+        case dkInt:
+        case dkCnt:
+            return QString::number(v);
+        case dkFlt:
+            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+        case dkOpt:
+            for (qsizetype i = 0; i < OptValue.size(); ++i)
+                if (StrToIntDef(OptValue[i], -999) == v)
+                    return i < OptDisp.size() ? OptDisp[i] : QString();
+            return {};
+        default:
+            return {};
+        }
+    }
+    case dtLongLong: {
+        if (n < 8)
+            return {};
+        const std::int64_t v = qFromLittleEndian<qint64>(Buff);
+        switch (DataKind) {
+        case dkInt:
+        case dkCnt:
+            return QString::number(v);
+        case dkFlt:
+            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+        default:
+            return {};
+        }
+    }
+    case dtFloat:
+    case dtDouble: {
+        if (n < 8 || DataKind != dkFlt)
+            return {};
+        const double v = qFromLittleEndian<double>(Buff);
+        return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+    }
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- TTRField
+
+TTRField::TTRField(TCollection* collection) : TTRFieldObject(collection) {}
+
+bool TTRField::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TTRField*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    FValue = src->FValue;
+    AssignDefinition(*src);
+    return true;
+}
+
+void TTRField::SetValue(const QString& value)
+{
+    FValue = PadRight(value, Length);
+}
+
+QByteArray TTRField::AsAnsiString() const
+{
+    return ToAnsi(FValue);
+}
+
+int TTRField::AsInteger() const
+{
+    return StrToIntDef(FValue, 0);
+}
+
+std::int64_t TTRField::AsInt64() const
+{
+    return StrToInt64Def(FValue, 0);
+}
+
+double TTRField::AsDouble() const
+{
+    return StrToFloatDef(FValue, 0.0);
+}
+
+QString TTRField::PrepareSend()
+{
+    if (!TargetProp->Control().isEmpty())
+        SetValue(TargetProp->GetData(Length, FixedPos));
+    QString text = FValue;
+    if (DataKind == dkOpt) {
+        // The mapped text goes on the wire; Value keeps what the caller set, so
+        // that sending the item again sends the same bytes.
+        const qsizetype i = OptValue.indexOf(FValue);
+        if (i >= 0 && i < OptDisp.size())
+            text = OptDisp[i];
+    }
+    if (DataKind == dkCnt && TRItem)
+        TRItem->InArrayList->RecordCount = StrToIntDef(FValue, 0);
+    return text;
+}
+
+namespace {
+
+void PackText(const TTRFieldObject& f, const QString& text, char* Buff, bool useTrim)
+{
+    if (f.DataKind == dkAtr) {
+        if (f.Length > 0)
+            Buff[0] = TRSeparatorByte;
+        return;
+    }
+    switch (f.DataType) {
+    case dtChar:
+        if (useTrim)
+            EncodeAnsiInto(TrimBlanks(text).toString(), Buff, f.Length);
+        else
+            EncodeAnsiInto(text, Buff, f.Length);
+        break;
+    case dtInt:
+    case dtLong:
+        qToLittleEndian<qint32>(StrToIntDef(TrimBlanks(text), 0), Buff);
+        break;
+    case dtLongLong:
+        qToLittleEndian<qint64>(StrToInt64Def(TrimBlanks(text), 0), Buff);
+        break;
+    case dtFloat:
+    case dtDouble:
+        qToLittleEndian<double>(StrToFloatDef(TrimBlanks(text), 0.0), Buff);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ItemUsesTrim(const TTRItem* item)
+{
+    return item && item->TRMgr && item->TRMgr->UseTrim();
+}
+
+}  // namespace
+
+int TTRField::SendData(char* Buff)
+{
+    const QString text = PrepareSend();
+    PackText(*this, text, Buff, ItemUsesTrim(TRItem));
+    return Length;
+}
+
+void TTRField::TakeValue(QString value)
+{
+    FValue = std::move(value);
+    if (DataKind == dkCnt && TRItem)
+        TRItem->OutArrayList->RecordCount = StrToIntDef(FValue, 0);
+    TargetProp->SetData(FValue);
+    if (TargetList->Count() > 0) {
+        if (!TargetList->ParentWindow() && TRItem && TRItem->TRMgr) {
+            if (QObject* w = TRItem->TRMgr->TargetWindow())
+                TargetList->SetParentWindow(w);
+            if (QObject* c = TRItem->TRMgr->TargetCompoent())
+                TargetList->SetParentWindow(c);
+        }
+        TargetList->SetData(FValue);
+    }
+}
+
+int TTRField::RecvData(const char* Buff, qsizetype Avail)
+{
+    TakeValue(ConvertOutToIn(Buff, Avail));
+    return Length;
+}
+
+void TTRField::Clear()
+{
+    // As if a single blank followed by zero bytes had arrived. A number field
+    // would read that blank as a value (32), so numbers become empty text.
+    if (IsNumericType() || DataType == dtNone) {
+        TakeValue(QString());
+        return;
+    }
+    const qsizetype n = std::min<qsizetype>(std::max(Length, 0), TRMaxTextBytes);
+    QByteArray blank(n, '\0');
+    if (n > 0)
+        blank[0] = ' ';
+    TakeValue(ConvertOutToIn(blank.constData(), n));
+}
+
+// ---------------------------------------------------------------- TTRFieldArray
+
+TTRFieldArray::TTRFieldArray(TCollection* collection) : TTRFieldObject(collection) {}
+
+bool TTRFieldArray::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TTRFieldArray*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    ValueList = src->ValueList;
+    AssignDefinition(*src);
+    return true;
+}
+
+void TTRFieldArray::SendData(const char* Buff, qsizetype Avail)
+{
+    ValueList.append(ConvertOutToIn(Buff, Avail));
+}
+
+QString TTRFieldArray::RecvData(int Pos) const
+{
+    return Pos >= 0 && Pos < ValueList.size() ? ValueList[Pos] : QString();
+}
+
+void TTRFieldArray::SendDataSet(int Pos)
+{
+    auto* ds = qobject_cast<TDataSet*>(TargetProp->FieldObj());
+    if (!ds || Pos < 0 || Pos >= ValueList.size())
+        return;
+    ds->SetFieldText(TargetProp->PropName(), ValueList[Pos]);
+}
+
+void TTRFieldArray::SendShareSet(TShareTableItem* aItem, int SrcPos, int TarPos)
+{
+    if (!aItem || TargetProp->PropName().isEmpty())
+        return;
+    aItem->FieldByName(TargetProp->PropName())->SetAsRowString(TarPos, RecvData(SrcPos));
+}
+
+void TTRFieldArray::RecvDataSet()
+{
+    auto* ds = qobject_cast<TDataSet*>(TargetProp->FieldObj());
+    const QString name = TargetProp->PropName();
+    if (!ds || name.isEmpty() || !ds->HasField(name))
+        return;
+    ValueList.append(ds->FieldText(name));
+}
+
+QString TTRFieldArray::AsString(int Row) const
+{
+    return RecvData(Row);
+}
+
+QByteArray TTRFieldArray::AsAnsiString(int Row) const
+{
+    return ToAnsi(RecvData(Row));
+}
+
+int TTRFieldArray::AsInteger(int Row) const
+{
+    return StrToIntDef(RecvData(Row), 0);
+}
+
+std::int64_t TTRFieldArray::AsInt64(int Row) const
+{
+    return StrToInt64Def(RecvData(Row), 0);
+}
+
+double TTRFieldArray::AsDouble(int Row) const
+{
+    return StrToFloatDef(RecvData(Row), 0.0);
+}
+
+// ---------------------------------------------------------------- TTRFieldList
+
+namespace {
+
+template <typename Field>
+void GiveBindingsHome(Field* f, TTRItem* item, bool withList)
+{
+    if (!item || !item->TRMgr)
+        return;
+    for (QObject* home : {item->TRMgr->TargetWindow(), item->TRMgr->TargetCompoent()}) {
+        if (!home)
+            continue;
+        f->TargetProp->SetParentWindow(home);
+        if (withList)
+            f->TargetList->SetParentWindow(home);
+    }
+}
+
+}  // namespace
+
+TTRFieldList::TTRFieldList(TTRItem* AOwner) : TCollection(AOwner), TRItem(AOwner), FTemp(new TTRField(nullptr))
+{
+    FTemp->setParent(this);
+}
+
+TTRFieldList::~TTRFieldList()
+{
+    Clear();
+}
+
+TTRField* TTRFieldList::Add()
+{
+    auto* f = new TTRField(this);
+    f->TRItem = TRItem;
+    GiveBindingsHome(f, TRItem, true);
+    return f;
+}
+
+TTRField* TTRFieldList::AddTRField(int aRow, const TTRParser& TRParser)
+{
+    TTRField* f = Add();
+    f->Initialize(aRow, TRParser);
+    RecordSize += f->Length;
+    return f;
+}
+
+TTRField* TTRFieldList::FindItem(const QString& FieldName) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->FieldName == FieldName)
+            return Items(i);
+    return FTemp;
+}
+
+bool TTRFieldList::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TTRFieldList*>(Source);
+    if (!src)
+        return false;
+    RecordSize = src->RecordSize;
+    TRItem = src->TRItem;
+    return TCollection::Assign(Source);
+}
+
+void TTRFieldList::DataClear()
+{
+    for (int i = 0; i < Count(); ++i) {
+        TTRField* f = Items(i);
+        f->TRItem = TRItem;
+        f->Clear();
+    }
+}
+
+void TTRFieldList::PrepareSend(std::vector<QString>& out)
+{
+    out.clear();
+    out.reserve(size_t(Count()));
+    for (int i = 0; i < Count(); ++i)
+        out.push_back(Items(i)->PrepareSend());
+}
+
+int TTRFieldList::SendPrepared(char* Buff, const std::vector<QString>& texts)
+{
+    const bool trim = ItemUsesTrim(TRItem);
+    int off = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TTRField* f = Items(i);
+        PackText(*f, texts[size_t(i)], Buff + off, trim);
+        off += f->Length;
+    }
+    return off;
+}
+
+int TTRFieldList::SendData(char* Buff)
+{
+    std::vector<QString> texts;
+    PrepareSend(texts);
+    return SendPrepared(Buff, texts);
+}
+
+int TTRFieldList::RecvData(int Length, const char* Buff)
+{
+    qint64 off = 0;
+    for (int i = 0; i < Count(); ++i) {
+        TTRField* f = Items(i);
+        if (off + f->Length > Length)
+            return -1;
+        f->TRItem = TRItem;
+        f->RecvData(Buff + off, Length - off);
+        off += f->Length;
+    }
+    return int(off);
+}
+
+// ---------------------------------------------------------------- TTRFieldArrayList
+
+TTRFieldArrayList::TTRFieldArrayList(TTRItem* AOwner) : TCollection(AOwner), TRItem(AOwner) {}
+
+TTRFieldArray* TTRFieldArrayList::Add()
+{
+    auto* f = new TTRFieldArray(this);
+    f->TRItem = TRItem;
+    GiveBindingsHome(f, TRItem, false);
+    return f;
+}
+
+TTRFieldArray* TTRFieldArrayList::AddTRField(int aRow, const TTRParser& TRParser)
+{
+    TTRFieldArray* f = Add();
+    f->Initialize(aRow, TRParser);
+    RecordSize += f->Length;
+    return f;
+}
+
+TTRFieldArray* TTRFieldArrayList::FindItem(const QString& FieldName) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->FieldName == FieldName)
+            return Items(i);
+    return nullptr;
+}
+
+bool TTRFieldArrayList::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TTRFieldArrayList*>(Source);
+    if (!src)
+        return false;
+    TRItem = src->TRItem;
+    DataSet = src->DataSet;
+    RecordCount = src->RecordCount;
+    RecordSize = src->RecordSize;
+    return TCollection::Assign(Source);
+}
+
+void TTRFieldArrayList::DataClear()
+{
+    RecordCount = 0;
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->ValueList.clear();
+    if (auto* ds = qobject_cast<TDataSet*>(DataSet.data())) {
+        ds->Close();
+        ds->Open();
+    }
+}
+
+void TTRFieldArrayList::LoadDataSet()
+{
+    auto* ds = qobject_cast<TDataSet*>(DataSet.data());
+    if (!ds)
+        return;
+    ds->First();
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->ValueList.clear();
+    while (!ds->Eof()) {
+        for (int i = 0; i < Count(); ++i)
+            Items(i)->RecvDataSet();
+        ds->Next();
+    }
+    RecordCount = ds->RecordCount();
+}
+
+int TTRFieldArrayList::SendData(int Offset, char* Buff)
+{
+    LoadDataSet();
+    qint64 off = Offset;
+    for (int row = 0; row < RecordCount; ++row)
+        for (int i = 0; i < Count(); ++i) {
+            TTRFieldArray* f = Items(i);
+            EncodeAnsiInto(f->RecvData(row), Buff + off, f->Length);
+            off += f->Length;
+        }
+    return int(off);
+}
+
+int TTRFieldArrayList::RecvData(int Length, const char* Buff)
+{
+    qint64 rowSize = 0;
+    for (int i = 0; i < Count(); ++i) {
+        Items(i)->ValueList.clear();
+        rowSize += Items(i)->Length;
+    }
+    // The count comes from the reply: no more rows are read than its bytes
+    // hold (one more, to find a short last row), and rows of no bytes at all
+    // carry nothing to read.
+    qint64 rows = std::max<qint64>(RecordCount, 0);
+    if (rowSize <= 0) {
+        if (rows > 0)
+            qWarning("TTRFieldArrayList::RecvData: %lld rows of no bytes are not read", rows);
+        RecordCount = 0;
+        rows = 0;
+    } else {
+        rows = std::min<qint64>(rows, std::max<qint64>(Length, 0) / rowSize + 1);
+    }
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->ValueList.reserve(rows);
+
+    qint64 off = 0;
+    for (qint64 row = 0; row < rows; ++row)
+        for (int i = 0; i < Count(); ++i) {
+            TTRFieldArray* f = Items(i);
+            if (off + f->Length > Length) {
+                qWarning("TTRFieldArrayList::RecvData: the reply holds %lld of %d rows", row, RecordCount);
+                return -1;
+            }
+            f->SendData(Buff + off, Length - off);
+            off += f->Length;
+        }
+
+    if (auto* ds = qobject_cast<TDataSet*>(DataSet.data())) {
+        ds->Close();
+        ds->Open();
+        for (int row = 0; row < RecordCount; ++row) {
+            ds->Append();
+            for (int i = 0; i < Count(); ++i)
+                Items(i)->SendDataSet(row);
+            ds->Post();
+        }
+    } else if (auto* db = qobject_cast<TKivoShareDB*>(DataSet.data())) {
+        if (TShareTableItem* table = db->Find(TableName))
+            for (int row = 0; row < RecordCount; ++row) {
+                const int at = table->AppendRecord();
+                for (int i = 0; i < Count(); ++i)
+                    Items(i)->SendShareSet(table, row, at);
+            }
+    }
+    return int(off);
+}
+
+// ---------------------------------------------------------------- TTRItem
+
+TTRItem::TTRItem(TCollection* collection)
+    : TCollectionItem(collection), InFieldList(new TTRFieldList(this)), OutFieldList(new TTRFieldList(this)),
+      InArrayList(new TTRFieldArrayList(this)), OutArrayList(new TTRFieldArrayList(this))
+{
+}
+
+TTRItem::~TTRItem()
+{
+    // The lists go before the rest of the item, while their fields may still
+    // reach it.
+    delete InFieldList;
+    delete OutFieldList;
+    delete InArrayList;
+    delete OutArrayList;
+}
+
+bool TTRItem::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TTRItem*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    if (src == this)
+        return true;
+    TRMgr = src->TRMgr;
+    Server = src->Server;
+    SvcType = src->SvcType;
+    RecvState = src->RecvState;
+    TRID = src->TRID;
+    FSubject = src->FSubject;
+    RecvMsg = src->RecvMsg;
+    Section = src->Section;
+    TRName = src->TRName;
+    ClientUse = src->ClientUse;
+    NewGroupSb = src->NewGroupSb;
+    OldGroupSb = src->OldGroupSb;
+    InFieldList->Assign(src->InFieldList);
+    OutFieldList->Assign(src->OutFieldList);
+    InArrayList->Assign(src->InArrayList);
+    OutArrayList->Assign(src->OutArrayList);
+    // The copied lists and fields belong to this item, not to the source,
+    // which may be gone before they are used.
+    for (TTRFieldList* l : {InFieldList, OutFieldList}) {
+        l->TRItem = this;
+        for (int i = 0; i < l->Count(); ++i)
+            l->Items(i)->TRItem = this;
+    }
+    for (TTRFieldArrayList* l : {InArrayList, OutArrayList}) {
+        l->TRItem = this;
+        for (int i = 0; i < l->Count(); ++i)
+            l->Items(i)->TRItem = this;
+    }
+    return true;
+}
+
+void TTRItem::Initialize()
+{
+    if (TRMgr)
+        if (const TTRParser* p = TRMgr->TRParser())
+            Initialize(*p);
+}
+
+void TTRItem::Initialize(const TTRParser& P)
+{
+    const int count = P.RecordCount();
+    if (count <= 1)
+        return;
+    TRName = P.TRGroup() + QLatin1Char('.') + P.GetTokens(0, 1);
+    int row = 1;
+    // Rows of a section up to its end row (or the end of the block).
+    auto section = [&](const char* endWord, auto&& takeRow) {
+        ++row;
+        while (row < count && P.GetTokens(row, 0) != QLatin1StringView(endWord)) {
+            takeRow(row);
+            ++row;
+        }
+    };
+    while (row < count) {
+        const QString word = P.GetTokens(row, 0);
+        if (word == QLatin1StringView("BEGIN_HEADER")) {
+            section("END_HEADER", [&](int r) {
+                const QString key = P.GetTokens(r, 0);
+                if (key == QLatin1StringView("SERVER"))
+                    Server = StrToIntDef(P.GetTokens(r, 1), 0);
+                else if (key == QLatin1StringView("TRID"))
+                    TRID = P.GetTokens(r, 1);
+            });
+        } else if (word == QLatin1StringView("BEGIN_IN")) {
+            section("END_IN", [&](int r) { InFieldList->AddTRField(r, P); });
+        } else if (word == QLatin1StringView("BEGIN_IN_SUB")) {
+            section("END_IN_SUB", [&](int r) { InArrayList->AddTRField(r, P); });
+        } else if (word == QLatin1StringView("BEGIN_OUT")) {
+            section("END_OUT", [&](int r) { OutFieldList->AddTRField(r, P); });
+        } else if (word == QLatin1StringView("BEGIN_OUT_SUB")) {
+            section("END_OUT_SUB", [&](int r) { OutArrayList->AddTRField(r, P); });
+        }
+        ++row;
+    }
+}
+
+int TTRItem::MakeSendData()
+{
+    // Bound values, option mapping, count fields and a bound data set settle
+    // the array count first; only then is the size known and the record made.
+    std::vector<QString> texts;
+    InFieldList->PrepareSend(texts);
+    InArrayList->LoadDataSet();
+
+    qint64 scalarSize = 0;
+    for (int i = 0; i < InFieldList->Count(); ++i)
+        scalarSize += InFieldList->Items(i)->Length;
+    qint64 rowSize = 0;
+    for (int i = 0; i < InArrayList->Count(); ++i)
+        rowSize += InArrayList->Items(i)->Length;
+    const qint64 rows = std::max<qint64>(InArrayList->RecordCount, 0);
+    const qint64 size = scalarSize + rowSize * rows;  // both factors are far below 2^31
+    if (size <= 0)
+        return 0;
+    if (size > TRMaxRecordSize) {
+        qWarning("TTRItem::MakeSendData: %s needs %lld bytes, more than %d; not sent", qUtf8Printable(TRName), size,
+                 TRMaxRecordSize);
+        return 0;
+    }
+    QByteArray buf(qsizetype(size), ' ');
+    char* p = buf.data();
+    int off = InFieldList->SendPrepared(p, texts);
+    for (qint64 row = 0; row < rows; ++row)
+        for (int i = 0; i < InArrayList->Count(); ++i) {
+            TTRFieldArray* f = InArrayList->Items(i);
+            EncodeAnsiInto(f->RecvData(int(row)), p + off, f->Length);
+            off += f->Length;
+        }
+    SendData = std::move(buf);
+    SendLength = off;
+    return off;
+}
+
+int TTRItem::MakeRecvData()
+{
+    QPointer<TTRItem> self(this);
+    int result = 0;
+    if (RecvState != 0) {
+        OutFieldList->DataClear();
+        OutArrayList->DataClear();
+    } else {
+        const int len = int(std::min<qsizetype>(std::max(FRecvLength, 0), RecvData.size()));
+        const char* buf = RecvData.constData();
+        const int off = OutFieldList->RecvData(len, buf);
+        result = off;
+        if (off >= 0 && len - off > 0) {
+            OutArrayList->TRItem = this;
+            const int r = OutArrayList->RecvData(len - off, buf + off);
+            result = r < 0 ? -1 : off + r;
+        }
+    }
+    if (SetRecvData) {
+        // A copy: the handler may replace the item's handler, or the item itself.
+        const TOnRecvEvent handler = SetRecvData;
+        handler(this, this, TRID, SvcType, 0, RecvState, RecvMsg);
+        if (!self)
+            return result;
+    }
+    if (SvcType == 4)
+        if (QWidget* top = GetTopParentHandle()) {
+            QString msg = RecvMsg;
+            SendAppMessage(top, TRRecvMessage, RecvState, reinterpret_cast<qintptr>(&msg));
+        }
+    return result;
+}
+
+bool TTRItem::IsNext() const
+{
+    return SvcType == 4 && !TrimBlanks(FSubject).isEmpty();
+}
+
+void TTRItem::SetSubject(const QString& Value)
+{
+    FSubject = PadRight(Value, 32);
+}
+
+void TTRItem::SetRecvLength(int Size)
+{
+    Size = std::max(Size, 0);
+    if (Size == FRecvLength)
+        return;
+    RecvData = QByteArray(Size, '\0');
+    FRecvLength = Size;
+}
+
+QWidget* TTRItem::GetTopParentHandle() const
+{
+    if (!TRMgr)
+        return nullptr;
+    auto* form = qobject_cast<TForm*>(TRMgr->TargetWindow());
+    if (!form)
+        return nullptr;
+    return form->window();
+}
+
+}  // namespace kivo

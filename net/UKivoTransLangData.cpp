@@ -1,0 +1,202 @@
+#include "net/UKivoTransLangData.h"
+
+#include "platform/vcl/AppPaths.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/win32/ProfileFile.h"
+#include "platform/win32/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kivo {
+
+namespace {
+
+const QString kRegKey = QStringLiteral("\\Software\\Kelvor\\HXTS\\Settings");
+const QString kNoData = QStringLiteral("NODATA.TXT");
+const QString kExt = QStringLiteral(".LNG");
+// The longest value a lookup returns, as the profile reader's buffer allows.
+constexpr qsizetype kMaxValue = 4093;
+
+void ShowLog(const QString& text)
+{
+    // LOG-FORWARDING: the log viewer's call goes here.
+    (void)text;
+}
+
+// The language file is read as a profile file: one pair of enclosing quotes
+// around a value is not part of it.
+QString Unquote(const QString& v)
+{
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace
+
+TTransLangData::TTransLangData() : fBaseLanguage(QStringLiteral("Korean")) {}
+
+TTransLangData::~TTransLangData() = default;
+
+void TTransLangData::Assign(const TTransLangData& Source)
+{
+    if (&Source == this)
+        return;
+    fDebug = Source.fDebug;
+    fAutoTransUpdate = Source.fAutoTransUpdate;
+    fTopic = Source.fTopic;
+    fPath = Source.fPath;
+    fLanguage = Source.fLanguage;
+    fBaseLanguage = Source.fBaseLanguage;
+    fLangList.Assign(Source.fLangList);
+    TransCheck();
+}
+
+QString TTransLangData::RemoveSpaces(const QString& text)
+{
+    QString key = text.trimmed();
+    key.remove(u' ');
+    return key;
+}
+
+int TTransLangData::FontSize(const QFont& font)
+{
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    if (font.pointSizeF() > 0)
+        return qRound(font.pointSizeF());
+    if (font.pixelSize() > 0)
+        return qRound(font.pixelSize() * 72.0 / 96.0);
+    return 0;
+}
+
+bool TTransLangData::FillLangList(const QString& folder)
+{
+    const QDir dir(ToSlashes(folder));
+    if (folder.isEmpty() || !dir.exists())
+        return false;
+    fLangList.Clear();
+    fLangList.Add(fBaseLanguage);
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names)
+        if (name.endsWith(kExt))  // exactly ".LNG": "english.lng" is not a language file
+            fLangList.Add(name.left(name.indexOf(u'.')));
+    return true;
+}
+
+void TTransLangData::SetPath(const QString& Value)
+{
+    if (Value == fPath)
+        return;
+    if (FillLangList(Value))
+        fPath = Value;
+    TransCheck();
+}
+
+void TTransLangData::SetLanguage(const QString& Value)
+{
+    if (Value == fLanguage)
+        return;
+    fLanguage = Value;
+    TransCheck();
+}
+
+void TTransLangData::TransCheck()
+{
+    // The language comes from the registry and names a file: it must stay a
+    // plain name inside the language folder.
+    if (IsPlainName(fLanguage)) {
+        fFileName = JoinPath(fPath, fLanguage + kExt);
+    } else {
+        fFileName.clear();
+        if (!fLanguage.isEmpty())
+            ShowLog(QStringLiteral("TTransLangData::TransCheck: language name refused: ") + fLanguage);
+    }
+    const QFileInfo info(fFileName);
+    fActive = !fFileName.isEmpty() && info.isFile();
+
+    const QDateTime time = fActive ? info.lastModified() : QDateTime();
+    const qint64 size = fActive ? info.size() : -1;
+    if (!fCache || fCacheName != fFileName || fCacheTime != time || fCacheSize != size) {
+        fCache = std::make_unique<TMemIniFile>(fActive ? fFileName : QString());
+        fCacheName = fFileName;
+        fCacheTime = time;
+        fCacheSize = size;
+    }
+    ShowLog(fFileName);
+}
+
+void TTransLangData::LoadRegInfo()
+{
+    TRegistry reg;
+    if (reg.OpenKey(kRegKey, false)) {
+        fPath = JoinPath(ToSlashes(reg.ReadString(QStringLiteral("Path"))), QStringLiteral("LNG"));
+        fLanguage = reg.ReadString(QStringLiteral("Active"));
+        fBaseLanguage = reg.ReadString(QStringLiteral("BaseLanguage"));
+        fDebug = reg.ValueExists(QStringLiteral("DebugTran"));
+        if (!fPath.isEmpty())
+            FillLangList(fPath);
+    }
+    TransCheck();
+}
+
+void TTransLangData::SaveRegInfo()
+{
+    if (fBaseLanguage.isEmpty())
+        fBaseLanguage = QStringLiteral("Korean");
+    TRegistry reg;
+    if (!reg.OpenKey(kRegKey, true))
+        return;
+    reg.WriteString(QStringLiteral("Active"), fLanguage);
+    reg.WriteString(QStringLiteral("BaseLanguage"), fBaseLanguage);
+}
+
+QString TTransLangData::ReadString(const QString& sTopic, const QString& sItem, const QString& sDefault)
+{
+    QString result = sDefault;
+    if (fCache && !sItem.isEmpty())
+        if (fCache->ValueExists(sTopic, sItem))
+            result = Unquote(fCache->ReadString(sTopic, sItem, sDefault)).left(kMaxValue);
+    if (fDebug && result == sDefault)
+        WriteString(sTopic, sItem);
+    return result;
+}
+
+void TTransLangData::WriteString(const QString& sTopic, const QString& sItem)
+{
+    const QString key = RemoveSpaces(sItem);
+    if (key.isEmpty())
+        return;
+    WritePrivateProfileString(sTopic, key, key, JoinPath(fPath, kNoData));
+}
+
+QString TTransLangData::GetData(const QString& sTopic, const QString& sItem)
+{
+    if (!fActive)
+        return sItem;
+    return ReadString(sTopic, RemoveSpaces(sItem), sItem);
+}
+
+QString TTransLangData::GetData(const QString& sItem) { return GetData(fTopic + QStringLiteral("_STRS"), sItem); }
+
+bool TTransLangData::GetFont(const QString& sTopic, const QString& FontName, const QFont& FontDefault, QFont& FontTrans)
+{
+    const QString key = FontName + u'.' + QString::number(FontSize(FontDefault));
+    const QString value = ReadString(sTopic, key, QStringLiteral("NONE"));
+    if (value == QStringLiteral("NONE"))
+        return false;
+    const QStringList parts = value.split(u'.');
+    if (parts.size() != 2)
+        return false;
+    bool ok = false;
+    int size = parts[1].trimmed().toInt(&ok);
+    if (!ok || size <= 0)
+        size = FontSize(FontDefault);
+    FontTrans.setFamily(parts[0]);
+    if (size > 0)
+        FontTrans.setPointSize(size);
+    return true;
+}
+
+}  // namespace kivo

@@ -1,0 +1,86 @@
+#pragma once
+// The translator's settings and lookups: the folder of the language files, the
+// chosen and the base language, and the lookup of texts and fonts in the
+// language file "<Path>/<Language>.LNG" (a profile file in the ANSI code page).
+// In debug mode every text without a translation is collected in NODATA.TXT
+// beside the language files.
+
+#include <QDateTime>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include "platform/vcl/StringList.h"
+
+#include <memory>
+
+namespace kivo {
+
+class TMemIniFile;
+
+class TTransLangData {
+public:
+    TTransLangData();
+    ~TTransLangData();
+    TTransLangData(const TTransLangData&) = delete;
+    TTransLangData& operator=(const TTransLangData&) = delete;
+
+    // Copies the settings of Source and checks the language file again.
+    void Assign(const TTransLangData& Source);
+
+    bool Debug() const { return fDebug; }
+    void SetDebug(bool Value) { fDebug = Value; }
+    bool Active() const { return fActive; }
+    bool AutoTransUpdate() const { return fAutoTransUpdate; }
+    void SetAutoTransUpdate(bool Value) { fAutoTransUpdate = Value; }
+    const QString& Topic() const { return fTopic; }
+    void SetTopic(const QString& Value) { fTopic = Value; }
+    const QString& Path() const { return fPath; }
+    void SetPath(const QString& Value);
+    const QString& Language() const { return fLanguage; }
+    void SetLanguage(const QString& Value);
+    const QString& BaseLanguage() const { return fBaseLanguage; }
+    void SetBaseLanguage(const QString& Value) { fBaseLanguage = Value; }
+    const TStringList& LangList() const { return fLangList; }
+    // The language file of the last check; empty when the language cannot name one.
+    const QString& FileName() const { return fFileName; }
+
+    // Re-evaluates the language file and Active, and reloads the file when it changed.
+    void TransCheck();
+    void LoadRegInfo();
+    void SaveRegInfo();
+
+    QString ReadString(const QString& sTopic, const QString& sItem, const QString& sDefault);
+    void WriteString(const QString& sTopic, const QString& sItem);
+    QString GetData(const QString& sTopic, const QString& sItem);
+    QString GetData(const QString& sItem);
+    bool GetFont(const QString& sTopic, const QString& FontName, const QFont& FontDefault, QFont& FontTrans);
+
+    // The key of a text: trimmed, every space removed.
+    static QString RemoveSpaces(const QString& text);
+    // A font's size in points as the language file writes it.
+    static int FontSize(const QFont& font);
+
+private:
+    // Base language, then the languages with a file in folder; false (list
+    // untouched) when the folder does not exist.
+    bool FillLangList(const QString& folder);
+
+    bool fDebug = false;
+    bool fActive = false;
+    bool fAutoTransUpdate = true;
+    QString fTopic;
+    QString fPath;
+    QString fFileName;
+    QString fLanguage;
+    QString fBaseLanguage;
+    TStringList fLangList;
+
+    // The parsed language file and what it was read from.
+    std::unique_ptr<TMemIniFile> fCache;
+    QString fCacheName;
+    QDateTime fCacheTime;
+    qint64 fCacheSize = -1;
+};
+
+}  // namespace kivo

@@ -1,0 +1,231 @@
+#include "net/UKivoTranslator.h"
+
+#include <QEvent>
+
+namespace kivo {
+
+TKivoTranslator::TKivoTranslator(QObject* AOwner)
+    : QObject(AOwner),
+      fLangData(std::make_unique<TTransLangData>()),
+      fFontList(std::make_unique<TTransFontList>()),
+      fStrList(std::make_unique<TTransStrList>()),
+      fStrsList(std::make_unique<TTransStrsList>())
+{
+    fLangData->SetTopic(QStringLiteral("COMMON"));
+    fFontList->SetLangData(fLangData.get());
+    fStrList->SetLangData(fLangData.get());
+    fStrsList->SetLangData(fLangData.get());
+    if (AOwner && AOwner->isWidgetType() && static_cast<QWidget*>(AOwner)->isWindow())
+        SetTransWindow(static_cast<QWidget*>(AOwner));
+}
+
+TKivoTranslator::~TKivoTranslator()
+{
+    if (fTransWindow)
+        fTransWindow->removeEventFilter(this);
+}
+
+void TKivoTranslator::SetTransWindow(QWidget* Value)
+{
+    Clear();
+    if (fTransWindow)
+        fTransWindow->removeEventFilter(this);
+    fTransWindow = Value;  // a guarded pointer: it becomes null when the window goes
+    if (fTransWindow)
+        fTransWindow->installEventFilter(this);
+}
+
+// The lists keep the translator's language data whatever the copied lists used.
+void TKivoTranslator::SetFontList(const TTransFontList& Value)
+{
+    fFontList->Assign(Value);
+    fFontList->SetLangData(fLangData.get());
+}
+
+void TKivoTranslator::SetStrList(const TTransStrList& Value)
+{
+    fStrList->Assign(Value);
+    fStrList->SetLangData(fLangData.get());
+}
+
+void TKivoTranslator::SetStrsList(const TTransStrsList& Value)
+{
+    fStrsList->Assign(Value);
+    fStrsList->SetLangData(fLangData.get());
+}
+
+bool TKivoTranslator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fTransWindow && event->type() == QEvent::Show && !event->spontaneous() && !fLoaded)
+        Loaded();
+    return QObject::eventFilter(watched, event);
+}
+
+void TKivoTranslator::Loaded()
+{
+    if (fLoaded)
+        return;
+    fLoaded = true;
+    // Without form streaming the items are recorded from the form as built.
+    if (fStrList->Count() == 0 && fStrsList->Count() == 0 && fFontList->Count() == 0)
+        SearchTarget();
+    if (fLangData->AutoTransUpdate()) {
+        fLangData->LoadRegInfo();
+        if (fLangData->Active()) {
+            Translate();
+            TransUpdate();
+        }
+    }
+}
+
+void TKivoTranslator::Clear()
+{
+    fFontList->Clear();
+    fStrList->Clear();
+    fStrsList->Clear();
+    fAllControls.Clear();
+    fIgnoreControls.Clear();
+}
+
+bool TKivoTranslator::IsComponent(const QObject* obj) const
+{
+    if (obj == this)
+        return false;
+    const QString name = obj->objectName();
+    return !name.trimmed().isEmpty() && !name.startsWith(QStringLiteral("qt_"));
+}
+
+void TKivoTranslator::AddControlNames(const QObject* W)
+{
+    const QObjectList children = W->children();
+    for (const QObject* K : children) {
+        if (!IsComponent(K))
+            continue;
+        fAllControls.Add(K->objectName());
+        if (K->isWidgetType())
+            AddControlNames(K);
+    }
+}
+
+void TKivoTranslator::ResetControl()
+{
+    Clear();
+    if (!fTransWindow)
+        return;
+    fAllControls.Add(fTransWindow->objectName());
+    AddControlNames(fTransWindow);
+}
+
+void TKivoTranslator::SearchTarget()
+{
+    fStrList->Clear();
+    fStrsList->Clear();
+    fFontList->Clear();
+    fObjList.clear();
+    if (fTransWindow) {
+        SearchProperties(fTransWindow, QStringLiteral("[ParentWindow]"));
+        SearchComponents(fTransWindow, QString());
+    }
+    fObjList.clear();
+}
+
+void TKivoTranslator::SearchComponents(QObject* W, const QString& P)
+{
+    const QObjectList children = W->children();  // a search may add children (column views)
+    for (QObject* K : children) {
+        if (!IsComponent(K) || fIgnoreControls.IndexOf(K->objectName()) >= 0)
+            continue;
+        const QString path = P.isEmpty() ? K->objectName() : P + u'.' + K->objectName();
+        SearchProperties(K, path);
+        if (K->isWidgetType())
+            SearchComponents(K, path);
+    }
+}
+
+template <typename List>
+void TKivoTranslator::AddItem(List& list, const QString& P, QObject* O, const TPropInfo& prop)
+{
+    // An item with nothing worth translating removes itself during Setup.
+    list.Add()->Setup(P, O, prop);
+}
+
+// Objects held by properties are searched once each; an object reached again
+// (a cycle, or a second path) is skipped. Two objects of the same class are
+// both searched: the columns of a second grid need translating as well.
+void TKivoTranslator::SearchProperties(QObject* O, const QString& P)
+{
+    fObjList.insert(O);
+    const QList<TPropInfo> props = GetPropList(O);
+    for (const TPropInfo& prop : props) {
+        if (fStrList->Takes(prop.Type.Name)) {
+            AddItem(*fStrList, P, O, prop);
+        } else if (fStrsList->Takes(prop.Type.Name)) {
+            AddItem(*fStrsList, P, O, prop);
+        } else if (fFontList->Takes(prop.Type.Name)) {
+            AddItem(*fFontList, P, O, prop);
+        } else if (prop.Type.Kind == TTypeKind::tkClass && prop.Writable) {
+            const QVariant value = prop.Get(O);
+            if (value.metaType().id() == QMetaType::QFont) {
+                AddItem(*fFontList, P, O, prop);
+            } else if (value.metaType().id() == QMetaType::QStringList) {
+                AddItem(*fStrsList, P, O, prop);
+            } else if (QObject* obj = prop.GetObject(O); obj && !fObjList.contains(obj)) {
+                const QString path = P + u'.' + prop.Name;
+                if (auto* collection = qobject_cast<TCollectionView*>(obj)) {
+                    fObjList.insert(obj);
+                    for (int i = 0; i < collection->Count(); ++i)
+                        if (QObject* item = collection->Item(i))
+                            SearchProperties(item, path + QStringLiteral(".Items[") + QString::number(i) + u']');
+                } else {
+                    SearchProperties(obj, path);
+                }
+            }
+        }
+    }
+}
+
+void TKivoTranslator::Translate()
+{
+    fLangData->TransCheck();
+    if (!fLangData->Active())
+        return;
+    TTransListObject* lists[] = {fStrList.get(), fStrsList.get(), fFontList.get()};
+    for (TTransListObject* list : lists) {
+        list->SetLangData(fLangData.get());
+        for (int i = 0; i < list->Count(); ++i) {
+            TTransItemObject* item = list->Items(i);
+            item->SetLangData(list->LangData());
+            item->Translate();
+        }
+    }
+}
+
+template <typename Fn>
+void TKivoTranslator::ForEachTransed(Fn fn)
+{
+    if (!fTransWindow)
+        return;
+    TTransListObject* lists[] = {fStrList.get(), fStrsList.get(), fFontList.get()};
+    for (TTransListObject* list : lists) {
+        list->SetParent(fTransWindow);
+        for (int i = 0; i < list->Count(); ++i) {
+            TTransItemObject* item = list->Items(i);
+            if (!item->Transed())
+                continue;
+            item->SetParent(list->Parent());
+            fn(item);
+        }
+    }
+}
+
+void TKivoTranslator::TransUpdate()
+{
+    ForEachTransed([](TTransItemObject* item) { item->TransUpdate(); });
+}
+
+void TKivoTranslator::TransRollBack()
+{
+    ForEachTransed([](TTransItemObject* item) { item->TransRollBack(); });
+}
+
+}  // namespace kivo
