@@ -176,6 +176,19 @@ protected:
         ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
     }
 
+    // Everything in HXCOM's log folder.
+    std::string ComLog() const
+    {
+        std::string all;
+        QDir log(File(QStringLiteral("log")));
+        for (const QString& name : log.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile f(log.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll().toStdString();
+        }
+        return all;
+    }
+
     bool ComRunning() const
     {
         return !kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()).isEmpty();
@@ -201,7 +214,7 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     Install();
     ASSERT_FALSE(ComRunning());
     ASSERT_GT(host_->Cmd("win 1"), 0);
-    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
     EXPECT_TRUE(ComRunning());
     LoginOk(1);
     // The password reached the login server.
@@ -296,7 +309,7 @@ TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersSt
     Install();
     ASSERT_GT(host_->Cmd("win 1"), 0);
     ASSERT_GT(host_->Cmd("win 2"), 0);
-    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
     // The second window reaches the running process without starting another.
     ASSERT_EQ(host_->Cmd("start 2"), 1);
     LoginOk(1);
