@@ -58,6 +58,20 @@ kivo::HWND FindCom(const Settings& s)
     return kivo::FindWindow(QStringLiteral("QZCOM"), s.comProgram.isEmpty() ? QString() : s.comProgram);
 }
 
+// The communication process of this installation: COM_PROGRAM in the
+// executable's folder. Processes of that name elsewhere (other installations,
+// other sessions of the user) are not the one this folder's clients reach.
+QString ComPath(const Settings& s)
+{
+    return kivo::JoinPath(kivo::ExeDir(), s.comProgram);
+}
+
+bool ComProcessRuns(const Settings& s)
+{
+    const QString path = QFileInfo(ComPath(s)).canonicalFilePath();
+    return !path.isEmpty() && !kivo::FindProcessesByPath(path).isEmpty();
+}
+
 // Waits for the communication process's window while the process is there.
 kivo::HWND WaitCom(const Settings& s, pid_t started)
 {
@@ -66,11 +80,17 @@ kivo::HWND WaitCom(const Settings& s, pid_t started)
         const kivo::HWND com = FindCom(s);
         if (com)
             return com;
-        const bool alive = started > 0 ? ::kill(started, 0) == 0
-                                       : !s.comProgram.isEmpty() && !kivo::FindProcessesByName(s.comProgram).isEmpty();
-        if (!alive || deadline.hasExpired())
+        const bool alive = (started > 0 && ::kill(started, 0) == 0) || ComProcessRuns(s);
+        if (!alive) {
+            qCWarning(lcHXClient).noquote() << "communication process" << s.comProgram << "ended without its window";
             return 0;
-        QThread::msleep(50);
+        }
+        if (deadline.hasExpired()) {
+            qCWarning(lcHXClient).noquote() << "communication process" << s.comProgram << "showed no window in"
+                                            << kComWaitMs << "ms";
+            return 0;
+        }
+        QThread::msleep(100);
     }
 }
 
@@ -290,9 +310,9 @@ bool Connect(int32_t hWnd, int code, bool startProgram)
     if (!com) {
         pid_t started = 0;
         const bool valid = !s.comProgram.isEmpty() && kivo::IsPlainName(s.comProgram);
-        if (startProgram && valid && kivo::FindProcessesByName(s.comProgram).isEmpty()) {
+        if (startProgram && valid && !ComProcessRuns(s)) {
             const QString dir = kivo::ExeDir();
-            const QString path = kivo::JoinPath(dir, s.comProgram);
+            const QString path = ComPath(s);
             const QFileInfo info(path);
             qint64 pid = 0;
             if (!info.isFile() || !info.isExecutable() || !QProcess::startDetached(path, {}, dir, &pid)) {
@@ -305,10 +325,8 @@ bool Connect(int32_t hWnd, int code, bool startProgram)
             return false;
         }
         com = WaitCom(s, started);
-        if (!com) {
-            qCWarning(lcHXClient).noquote() << "communication process" << s.comProgram << "not reached";
+        if (!com)
             return false;
-        }
     }
     const std::shared_ptr<Window> w = Obtain(hWnd);
     w->language = s.language;

@@ -152,7 +152,7 @@ protected:
     }
 
     // An installation folder with HXCOM, the library, the host and HXSERVER.INF.
-    void Install(const QString& comProgram = QStringLiteral("HXCOM"))
+    void Install(const QString& comProgram = QStringLiteral("HXCOM"), bool startHost = true)
     {
         install_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(install_->isValid());
@@ -165,13 +165,28 @@ protected:
                   "\r\nMAIN_PROGRAM=HXTS\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
                   QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
         inf.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env_ = QProcessEnvironment::systemEnvironment();
         // The platform and Qt libraries stay in the build folder.
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!startHost)
+            return;
         host_ = std::make_unique<Host>();
         // Started from another folder: the library goes by the executable's folder.
-        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env, QDir::tempPath()));
+        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    }
+
+    // Everything in HXCOM's log folder.
+    std::string ComLog() const
+    {
+        std::string all;
+        QDir log(File(QStringLiteral("log")));
+        for (const QString& name : log.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+            QFile f(log.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll().toStdString();
+        }
+        return all;
     }
 
     bool ComRunning() const
@@ -191,6 +206,7 @@ protected:
     std::unique_ptr<SimBroker> broker_;
     std::unique_ptr<QTemporaryDir> install_;
     std::unique_ptr<Host> host_;
+    QProcessEnvironment env_;
 };
 
 TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunicationProcess)
@@ -198,7 +214,7 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     Install();
     ASSERT_FALSE(ComRunning());
     ASSERT_GT(host_->Cmd("win 1"), 0);
-    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
     EXPECT_TRUE(ComRunning());
     LoginOk(1);
     // The password reached the login server.
@@ -293,7 +309,7 @@ TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersSt
     Install();
     ASSERT_GT(host_->Cmd("win 1"), 0);
     ASSERT_GT(host_->Cmd("win 2"), 0);
-    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
     // The second window reaches the running process without starting another.
     ASSERT_EQ(host_->Cmd("start 2"), 1);
     LoginOk(1);
@@ -345,6 +361,35 @@ TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)
     EXPECT_EQ(host_->Cmd("sb 1 301 TRS00001 005930 0"), -1);
     EXPECT_EQ(host_->Cmd("close 1"), 0);
     EXPECT_FALSE(ComRunning());
+}
+
+TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
+{
+    TradingServerSetup pushing = broker_->trading(301);
+    pushing.push_rate = 5;
+    pushing.push_body = 16;
+    broker_->SetTrading(pushing);
+    ScriptedReply price;
+    price.trid = "TRQ00001";
+    price.body = "SAMSUNG ELEC        0000070000000001234567";
+    broker_->AddReply(301, price);
+    Install(QStringLiteral("HXCOM"), false);
+    Copy(KIVO_DEMO, QStringLiteral("kivo_demo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_RQ), File(QStringLiteral("DEMO.RQ"))));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env_);
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("pw1234")});
+    ASSERT_TRUE(demo.waitForFinished(90000));
+    const QString out = QString::fromLocal8Bit(demo.readAllStandardOutput());
+    EXPECT_EQ(demo.exitCode(), 0) << out.toStdString();
+    for (const char* line : {"login: 1", "request TRQ00001 to server 301: serial 1", "reply: state 0",
+                             "  NAME = SAMSUNG ELEC", "  PRICE = 0000070000", "  VOLUME = 000001234567", "push 3: ",
+                             "shut down: yes"})
+        EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
+    EXPECT_TRUE(broker_->subscriptions(301).empty());
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
 }
 
 }  // namespace
