@@ -37,12 +37,12 @@ constexpr int kWaitMs = 30000;
 bool Pump(const std::function<bool()>& done, int timeoutMs = kWaitMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;  // wakes the wait now and then to look at the deadline
+    tick.start(50);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
