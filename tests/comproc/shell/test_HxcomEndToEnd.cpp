@@ -127,6 +127,29 @@ TEST_F(ShellTest, RequestsAndRepliesOfTwoClientsStayApart)
     }
 }
 
+TEST_F(ShellTest, ReplyAfterTheMappingWasClosed)
+{
+    Install& in = StartAll({Server(301)});
+    Client a(in.com());
+    ASSERT_TRUE(a.Register());
+    LoginOk(a);
+    // HXCOM lets go of the mapping; the client still holds it, so the reply goes there.
+    EXPECT_EQ(a.ShMem(hxcom::kShMemClose), 0);
+    const int first = a.Request(301, "TRQ00001", "still mapped");
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(a.WaitCount(WM_RP_DATA, 1));
+    EXPECT_EQ(a.Of(WM_RP_DATA)[0].data, ReplyPacket(301, "TRQ00001", "", "CU", 0, "", "still mapped"));
+
+    // A window whose mapping nobody holds any more gets no reply.
+    Client b(in.com());
+    EXPECT_EQ(b.ShMem(hxcom::kShMemCreate), 0);
+    EXPECT_EQ(b.ShMem(hxcom::kShMemClose), 0);
+    ASSERT_GT(b.Request(301, "TRQ00001", "nowhere"), 0);
+    ASSERT_TRUE(in.WaitLog("CQZCOMWnd::OnGetRp: Shared Memory Write Error !! --;"));
+    EXPECT_NE(in.Log().find("CSdMemMgr::Open: OpenSharedMemory Error " + std::to_string(b.hwnd())), std::string::npos);
+    EXPECT_TRUE(b.Of(WM_RP_DATA).empty());
+}
+
 TEST_F(ShellTest, SubscriptionPushesAndCancel)
 {
     Install& in = StartAll({Server(301)});

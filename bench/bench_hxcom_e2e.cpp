@@ -1,0 +1,318 @@
+// The real HXCOM program end to end: a request from a client window through HXCOM
+// to the simulated server and back, beside a bare loopback TCP round trip of the
+// same size in the same run; and pushes delivered through "SDMAP_PB" to one and to
+// ten client windows, counted for loss and order.
+#include "comproc/CQZCOMWnd.h"
+#include "platform/win32/FileMapping.h"
+#include "platform/win32/Messages.h"
+#include "tests/comproc/SimBroker.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace kivo::sim;
+
+namespace {
+
+constexpr int kBody = 200;
+constexpr int kWaitMs = 30000;
+
+bool Pump(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;  // wakes the wait now and then to look at the deadline
+    tick.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+struct BenchClient {
+    std::unique_ptr<kivo::MessageWindow> window;
+    kivo::FileMapping reply;
+    kivo::FileMapping push;
+    uint64_t replies = 0;
+    uintptr_t lastSerial = 0;
+    uint64_t pushes = 0;
+    uint64_t lost = 0;  // a push number that does not follow the one before, or a slot not holding its packet
+    int lastPush = -1;
+    intptr_t loginCode = 0;
+
+    BenchClient()
+    {
+        window = std::make_unique<kivo::MessageWindow>(
+            QStringLiteral("TKivoComMgr"), QString(),
+            [this](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l) -> kivo::LRESULT {
+                if (msg == kivo::WM_COPYDATA && w == 101) {
+                    loginCode = static_cast<intptr_t>(reinterpret_cast<const kivo::COPYDATASTRUCT*>(l)->dwData);
+                } else if (msg == hxcom::WM_RP_DATA) {
+                    ++replies;
+                    lastSerial = w;
+                } else if (msg == hxcom::WM_PB_DATA) {
+                    const int number = static_cast<int>((w >> 16) & 0xFFFF);
+                    if (lastPush >= 0 && number != ((lastPush + 1) & 0xFFFF))
+                        ++lost;
+                    const char* slot = static_cast<const char*>(push.data()) + (number % 1024) * 4096;
+                    if (l <= 0 || l > 4096 || std::memcmp(slot + 8, "TRN20001", 8) != 0)
+                        ++lost;
+                    lastPush = number;
+                    ++pushes;
+                }
+                return 0;
+            },
+            kivo::MessageWindow::Hidden);
+    }
+};
+
+struct Env {
+    QTemporaryDir runtime;
+    QTemporaryDir install;
+    SimBroker broker;
+    QProcess process;
+    kivo::HWND com = 0;
+    std::vector<std::unique_ptr<BenchClient>> clients;
+
+    bool Up(int clientCount)
+    {
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData(), 1);
+        TradingServerSetup s;
+        s.number = 301;
+        s.keepalive_ms = 500;
+        if (broker.AddTradingServer(s) == 0 || !broker.Start())
+            return false;
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString exe = QDir(install.path()).filePath(QStringLiteral("HXCOM"));
+        if (!QFile::copy(QDir(bin).filePath(QStringLiteral("HXCOM")), exe))
+            return false;
+        QFile inf(QDir(install.path()).filePath(QStringLiteral("HXSERVER.INF")));
+        if (!inf.open(QIODevice::WriteOnly))
+            return false;
+        inf.write("[MAIN]\nCOM_PROGRAM=HXCOM\n[SERVER]\nSERVER_IP=127.0.0.1\nSERVER_PORT=" +
+                  QByteArray::number(broker.login_port()) + "\nMAIN_THREAD=4\nWAIT_TIME=5\nLANG_TYPE=K\n");
+        inf.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), bin);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(install.path());
+        process.start(exe, {});
+        if (!process.waitForStarted(kWaitMs))
+            return false;
+        if (!Pump([&] {
+                com = kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM"));
+                return com != 0 || process.state() == QProcess::NotRunning;
+            }) || com == 0)
+            return false;
+        for (int i = 0; i < clientCount; ++i) {
+            auto c = std::make_unique<BenchClient>();
+            kivo::SendMessage(com, hxcom::WM_CLIENT_SHMEM, kivo::WPARAM(c->window->handle()), hxcom::kShMemCreate);
+            if (!c->reply.open(QStringLiteral("SDMAP%1").arg(c->window->handle()), hxcom::kReplyMapSize) ||
+                !c->push.open(QStringLiteral("SDMAP_PB"), hxcom::kPushMapSize))
+                return false;
+            clients.push_back(std::move(c));
+        }
+        // Log in through the first client and wait until its outcome has come.
+        std::string login(89, '\0');
+        std::memcpy(&login[0], "0001", 4);
+        std::memcpy(&login[4], "bench", 5);
+        login[88] = '1';
+        Copy(*clients[0], hxcom::CD_LOGIN, login);
+        return Pump([&] { return clients[0]->loginCode != 0; }) && clients[0]->loginCode == 1;
+    }
+
+    kivo::LRESULT Copy(BenchClient& c, int code, const std::string& data)
+    {
+        kivo::COPYDATASTRUCT cds{static_cast<kivo::ULONG_PTR>(code), static_cast<kivo::DWORD>(data.size()), data.data()};
+        return kivo::SendMessage(com, kivo::WM_COPYDATA, kivo::WPARAM(c.window->handle()),
+                                 reinterpret_cast<kivo::LPARAM>(&cds));
+    }
+
+    ~Env()
+    {
+        clients.clear();
+        if (com)
+            kivo::SendMessage(com, hxcom::WM_COMMAND, hxcom::IDM_LOGOUT, 0);
+        if (!process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(10000);
+        broker.Stop();
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+void BM_HxcomRequestRoundTrip(benchmark::State& state)
+{
+    Env env;
+    if (!env.Up(1)) {
+        state.SkipWithError("HXCOM did not come up");
+        return;
+    }
+    BenchClient& c = *env.clients[0];
+    const std::string rq = ReplyPacket(301, "TRN10001", "005930", "bench", 0, "", std::string(kBody, 'q'));
+    double answerUs = 0;
+    for (auto _ : state) {
+        const uint64_t target = c.replies + 1;
+        const auto t0 = std::chrono::steady_clock::now();
+        const kivo::LRESULT serial = env.Copy(c, hxcom::CD_SEND_RQ, rq);
+        answerUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (serial <= 0 || !Pump([&] { return c.replies >= target; }) || c.lastSerial != static_cast<uintptr_t>(serial)) {
+            state.SkipWithError("no reply");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    // Of each round trip: the time until HXCOM answered the serial.
+    state.counters["answer_us"] = answerUs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_HxcomRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+bool ReadAll(int fd, char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The floor, in the same run: a reply-sized packet there and back over bare loopback TCP.
+void BM_BareLoopbackRoundTrip(benchmark::State& state)
+{
+    const size_t size = 88 + 84 + kBody;
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
+        ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(lfd);
+        state.SkipWithError("no listener");
+        return;
+    }
+    const int cfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(cfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(cfd);
+        ::close(lfd);
+        state.SkipWithError("no connection");
+        return;
+    }
+    const int sfd = ::accept(lfd, nullptr, nullptr);
+    std::thread echo([sfd, size] {
+        std::vector<char> buf(size);
+        while (ReadAll(sfd, buf.data(), size) && WriteAll(sfd, buf.data(), size)) {
+        }
+    });
+    std::vector<char> out(size, 'x'), in(size);
+    for (auto _ : state) {
+        if (!WriteAll(cfd, out.data(), size) || !ReadAll(cfd, in.data(), size)) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+    }
+    ::shutdown(cfd, SHUT_RDWR);
+    echo.join();
+    ::close(cfd);
+    ::close(sfd);
+    ::close(lfd);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Pushes delivered per second to every subscribed client; lost counts pushes that
+// came out of order or whose slot no longer held them.
+void BM_HxcomPushes(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Env env;
+    if (!env.Up(count)) {
+        state.SkipWithError("HXCOM did not come up");
+        return;
+    }
+    const std::string sb = Head(0, 301, "TRN20001", "005930", '5', 'N');
+    for (auto& c : env.clients)
+        if (env.Copy(*c, hxcom::CD_SEND_SB, sb) <= 0) {
+            state.SkipWithError("subscribe failed");
+            return;
+        }
+    if (!SimBroker::WaitFor([&] { return env.broker.subscriptions(301).size() == 1; }, kWaitMs)) {
+        state.SkipWithError("subscription did not reach the server");
+        return;
+    }
+    // Bursts that fit the push ring and the delivery rings (a window's notifications
+    // share one ring of 1,024), each delivered before the next.
+    const int kBurst = count == 1 ? 500 : 100;
+    for (auto _ : state) {
+        const uint64_t target = env.clients[0]->pushes + kBurst;
+        env.broker.PushBurst(301, "TRN20001", "005930", kBurst, kBody);
+        if (!Pump([&] {
+                for (auto& c : env.clients)
+                    if (c->pushes < target)
+                        return false;
+                return true;
+            })) {
+            state.SkipWithError("pushes did not arrive");
+            return;
+        }
+    }
+    uint64_t lost = 0;
+    for (auto& c : env.clients)
+        lost += c->lost;
+    state.SetItemsProcessed(state.iterations() * kBurst);
+    state.counters["clients"] = count;
+    state.counters["deliveries_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kBurst * count), benchmark::Counter::kIsRate);
+    state.counters["lost"] = static_cast<double>(lost);
+    if (lost)
+        state.SkipWithError("pushes lost or out of order");
+}
+BENCHMARK(BM_HxcomPushes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
