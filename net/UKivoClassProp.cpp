@@ -47,6 +47,10 @@ bool IsCollection(QObject* o, int* count)
         *count = c->Count();
         return true;
     }
+    if (auto* v = qobject_cast<TCollectionView*>(o)) {
+        *count = v->Count();
+        return true;
+    }
     const QMetaObject* mo = o->metaObject();
     if (mo->indexOfMethod("count()") < 0 || mo->indexOfMethod("item(int)") < 0)
         return false;
@@ -61,6 +65,8 @@ QObject* CollectionItem(QObject* o, int index)
 {
     if (auto* c = qobject_cast<TCollection*>(o))
         return c->Item(index);
+    if (auto* v = qobject_cast<TCollectionView*>(o))
+        return v->Item(index);
     QObject* item = nullptr;
     if (!QMetaObject::invokeMethod(o, "item", Qt::DirectConnection, Q_RETURN_ARG(QObject*, item),
                                    Q_ARG(int, index)))
@@ -83,10 +89,12 @@ QObject* NamedObject(QObject* o, const QString& part)
             return nullptr;
         return CollectionItem(o, index);
     }
+    // Object properties, read-only ones included, then those Qt keeps
+    // outside its property system (the columns of a table).
     const int idx = FindProperty(o->metaObject(), part);
-    if (idx < 0)
-        return nullptr;
-    return AsObject(o->metaObject()->property(idx).read(o));
+    if (idx >= 0)
+        return AsObject(o->metaObject()->property(idx).read(o));
+    return GetPropInfo(o, part).GetObject(o);
 }
 
 }  // namespace

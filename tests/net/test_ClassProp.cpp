@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -81,6 +82,9 @@ struct Form {
         grid->setObjectName("Grid1");
         for (const char* c : {"a", "b", "c"})
             grid->columns->Add()->caption = c;
+        auto* table = new QTableWidget(2, 3, panel);
+        table->setObjectName("Table1");
+        table->setHorizontalHeaderLabels({"code", "qty", "px"});
         frame = new TFrame(&form);
         frame->setObjectName("Frame1");
         inFrame = new QLineEdit("F", frame);
@@ -125,6 +129,7 @@ TEST(ClassProp, GetDataCases)
         {"Grid1.Columns.Items[2]", "Caption", 3, 0, "c  "},
         {"Grid1.Columns.Items[3]", "Caption", 3, 0, "   "},   // outside the collection
         {"Grid1.Columns.Items[x]", "Caption", 3, 0, "   "},   // not a number
+        {"Table1.Columns.Items[1]", "Caption", 4, 0, "qty "},  // a table's columns
         {"Frame1.Edit2", "text", 2, 0, "F "},
         {"Edit2", "text", 2, 0, "  "},                // owned by the frame, not the form
         {"Nothing", "text", 4, 0, "    "},            // unknown first part
