@@ -482,8 +482,14 @@ bool CServerSocket::AutoReconnect()
         if (stop_.Raised())
             return false;
         WriteLog("CServerSocket::AutoReconnect[%d]: Try Reconnect!! Count[%d]\n", server_no.load(), attempt);
-        if (!ClaimForReconnect(gen))
-            return !stop_.Raised();  // a login brought the connection back meanwhile
+        if (!ClaimForReconnect(gen)) {
+            if (stop_.Raised())
+                return false;
+            // A login replaced the connection meanwhile; the clients heard of the loss.
+            if (state_.load() == kStateLoggedIn)
+                NotifyStatus(kStatusReconnected);
+            return true;
+        }
         const bool connected = Connect();
         bool loggedIn = connected && LoginServer();
         gen = loopGen_ = Generation();

@@ -7,7 +7,7 @@
 namespace hxcom {
 
 struct ComConfig {
-    // Login part: texts that end at a 0 or at their width.
+    // Login data: texts that end at a 0 or at their width.
     char group_id[4] = {};
     char user_id[32] = {};
     char password[20] = {};
@@ -15,7 +15,7 @@ struct ComConfig {
     char ticket_id[8] = {};
     char ticket_auth[32] = {};
 
-    // Settings part ([MAIN] and [SERVER] of HXSERVER.INF).
+    // Settings ([MAIN] and [SERVER] of HXSERVER.INF).
     std::string share_name;
     std::string com_program;
     std::string main_program;

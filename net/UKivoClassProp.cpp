@@ -236,7 +236,7 @@ QString TClassProp::GetData(int Length, int FixedPos)
                     result = QString::asprintf("%0*lld", width, v.toLongLong());
                     break;
                 case tkFloat:
-                    result = QString::asprintf("%0.*f", FixedPos, v.toDouble());
+                    result = FormatFixed(v.toDouble(), FixedPos);
                     break;
                 case tkString:
                 case tkWChar:

@@ -31,4 +31,16 @@ QString PadRight(const QString& text, int width);
 // Trims characters 0..32 at both ends.
 QStringView TrimBlanks(QStringView text);
 
+// Puts Latin-1 bytes into out, reusing its buffer when it has one of its own.
+void SetLatin1(QString& out, const char* p, qsizetype n);
+
+// "%.*f" of a value as the system writes it: 18 significant digits, then
+// rounded half away from zero to the given decimals (at most 100; a negative
+// count gives 6). NaN and infinities read NAN, INF and -INF.
+QString FormatFixed(long double value, int decimals);
+void FormatFixedInto(long double value, int decimals, QString& out);
+// An integer divided by the divisor, written as FormatFixed writes the quotient.
+QString FormatScaled(std::int64_t value, std::int32_t divisor, int decimals);
+void FormatScaledInto(std::int64_t value, std::int32_t divisor, int decimals, QString& out);
+
 }  // namespace kivo

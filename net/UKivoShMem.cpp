@@ -94,7 +94,11 @@ bool TKivoShMem::Initialize()
     if (fModeAccess == akWriter) {
         if (fShareSize < 1024)
             fShareSize = kDefaultShareSize;
-        ok = fShareHandle->create(mapName, std::size_t(fShareSize), &error);
+        // A new area gets its header before any reader can see it.
+        const std::int32_t size = fShareSize;
+        ok = fShareHandle->create(mapName, std::size_t(fShareSize), &error, [size](void* data, std::size_t) {
+            static_cast<TMDB_SHARE*>(data)->share_size = size;
+        });
         if (!ok)
             qWarning("TKivoShMem::Initialize: %s", qPrintable(error));
     } else {
@@ -109,15 +113,10 @@ bool TKivoShMem::Initialize()
     fMDBShare = static_cast<TMDB_SHARE*>(fSharePtr);
     const std::size_t real = std::min<std::size_t>(fShareHandle->size(), INT_MAX);
 
-    if (fModeAccess == akWriter && !fShareHandle->existed()) {
-        LockWrite();
-        std::memset(fMDBShare, 0, sizeof(TMDB_SHARE));
-        fMDBShare->share_size = fShareSize;
-        UnlockWrite();
-    } else {
+    if (fModeAccess != akWriter || fShareHandle->existed()) {
         // The directory belongs to whoever made the area; take it as it is
-        // once its declared size is found to be true. The creating writer
-        // fills the header under the mutex; the mutex alone is taken here, so
+        // once its declared size is found to be true. Under the mutex, so as
+        // not to read a header that a writer is clearing; the mutex alone, so
         // that 100 readers inside do not hold up an opening.
         if (fMutexHandle->wait(kInfinite) == WaitResult::Failed) {
             CloseHandles();

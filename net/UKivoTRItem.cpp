@@ -32,14 +32,20 @@ bool IsAscii(const char* p, qsizetype n)
     return true;
 }
 
-// CP949 bytes -> text; plain ASCII needs no converter.
-QString DecodeAnsi(const char* p, qsizetype n)
+void DecodeAnsiInto(const char* p, qsizetype n, QString& out)
 {
-    if (n <= 0)
-        return {};
-    if (IsAscii(p, n))
-        return QString::fromLatin1(p, n);
-    return FromAnsi(p, n);
+    if (n <= 0 || IsAscii(p, n))
+        SetLatin1(out, p, std::max<qsizetype>(n, 0));
+    else
+        out = FromAnsi(p, n);
+}
+
+void NumberInto(std::int64_t v, QString& out)
+{
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    SetLatin1(out, buf, end - buf);
 }
 
 // Writes text as CP949 at dst, at most width bytes; the rest stays as it is
@@ -131,84 +137,9 @@ long double ParseDoubleBytes(const char* p, qsizetype n)
     return neg ? -v : v;
 }
 
-// The widest decimals a scaled value is written with; a definition asking for
-// more gets this many.
-constexpr int kMaxDecimals = 100;
 
 }  // namespace
 
-// "%.*f" of an extended value as the system's formatter writes it: the value
-// taken to 18 significant digits, then rounded half away from zero to the
-// decimals asked for. A scaled price such as 12345 / 1000 thus reads 12.35,
-// whatever the binary value's last bits.
-QString FormatFixed(long double v, int decimals)
-{
-    if (decimals < 0)
-        decimals = 6;
-    decimals = std::min(decimals, kMaxDecimals);
-    if (std::isnan(v))
-        return QStringLiteral("NAN");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", v);
-    const char* s = buf;
-    bool neg = false;
-    if (*s == '-') {
-        neg = true;
-        ++s;
-    }
-    std::string digits;
-    digits.reserve(20);
-    digits.push_back(*s++);
-    if (*s == '.')
-        ++s;
-    while (*s >= '0' && *s <= '9')
-        digits.push_back(*s++);
-    int exp = 0;
-    if (*s == 'e' || *s == 'E')
-        exp = std::atoi(s + 1);
-    int point = exp + 1;  // digits before the decimal point
-    if (digits.find_first_not_of('0') == std::string::npos)
-        point = 1;
-    const long keep = long(point) + decimals;
-    if (keep < 0) {
-        digits.clear();
-    } else if (keep < long(digits.size())) {
-        const bool up = digits[size_t(keep)] >= '5';
-        digits.resize(size_t(keep));
-        if (up) {
-            long i = long(digits.size()) - 1;
-            while (i >= 0 && digits[size_t(i)] == '9') {
-                digits[size_t(i)] = '0';
-                --i;
-            }
-            if (i >= 0) {
-                ++digits[size_t(i)];
-            } else {
-                digits.insert(digits.begin(), '1');
-                ++point;
-            }
-        }
-    }
-    std::string out;
-    if (point <= 0) {
-        out = "0";
-    } else {
-        for (int i = 0; i < point; ++i)
-            out.push_back(size_t(i) < digits.size() ? digits[size_t(i)] : '0');
-    }
-    if (decimals > 0) {
-        out.push_back('.');
-        for (int i = 0; i < decimals; ++i) {
-            const long at = long(point) + i;
-            out.push_back(at >= 0 && size_t(at) < digits.size() ? digits[size_t(at)] : '0');
-        }
-    }
-    if (neg && out.find_first_not_of("0.") != std::string::npos)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
-}
 
 // ---------------------------------------------------------------- TTRFieldObject
 
@@ -245,6 +176,11 @@ void TTRFieldObject::Initialize(int aRow, const TTRParser& TRParser)
             qWarning("TTRFieldObject::Initialize: field %s has length %d; it takes no bytes",
                      qUtf8Printable(FieldName), Length);
             Length = 0;
+        } else if (Length > TRMaxRecordSize) {
+            // No record holds it; a value padded to it would only fill memory.
+            qWarning("TTRFieldObject::Initialize: field %s has length %d, more than a record holds",
+                     qUtf8Printable(FieldName), Length);
+            Length = TRMaxRecordSize + 1;
         }
         break;
     }
@@ -273,6 +209,13 @@ void TTRFieldObject::AssignDefinition(const TTRFieldObject& src)
 
 QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
 {
+    QString out;
+    ConvertInto(Buff, Avail, out);
+    return out;
+}
+
+void TTRFieldObject::ConvertInto(const char* Buff, qsizetype Avail, QString& out) const
+{
     const qsizetype n = std::max<qsizetype>(0, std::min<qsizetype>(Length, Avail));
     const long double div = DivValue;
     switch (DataType) {
@@ -288,67 +231,89 @@ QString TTRFieldObject::ConvertOutToIn(const char* Buff, qsizetype Avail) const
             std::int64_t v = 0;
             if (!ParseInt64Bytes(p, m, &v))
                 v = 0;
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         }
-        case dkFlt:
-            return FormatFixed(ParseDoubleBytes(p, m) / div, FixedPos);
+        case dkFlt: {
+            std::int64_t whole = 0;
+            if (ParseInt64Bytes(p, m, &whole))
+                FormatScaledInto(whole, DivValue, FixedPos, out);
+            else
+                FormatFixedInto(ParseDoubleBytes(p, m) / div, FixedPos, out);
+            return;
+        }
         case dkOpt: {
-            const QString text = DecodeAnsi(p, m);
-            const qsizetype i = OptValue.indexOf(text);
+            DecodeAnsiInto(p, m, out);
+            const qsizetype i = OptValue.indexOf(out);
             if (i >= 0 && i < OptDisp.size())
-                return OptDisp[i];
-            return text;
+                out = OptDisp[i];
+            return;
         }
         case dkUtf:
-            return QString::fromUtf8(p, m);
+            out = QString::fromUtf8(p, m);
+            return;
         default:
-            return DecodeAnsi(p, m);
+            DecodeAnsiInto(p, m, out);
+            return;
         }
     }
     case dtInt:
     case dtLong: {
         if (n < 4)
-            return {};
+            break;
         const std::int32_t v = qFromLittleEndian<qint32>(Buff);
         switch (DataKind) {
         case dkInt:
         case dkCnt:
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         case dkFlt:
-            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+            FormatScaledInto(v, DivValue, FixedPos, out);
+            return;
         case dkOpt:
             for (qsizetype i = 0; i < OptValue.size(); ++i)
-                if (StrToIntDef(OptValue[i], -999) == v)
-                    return i < OptDisp.size() ? OptDisp[i] : QString();
-            return {};
+                if (StrToIntDef(OptValue[i], -999) == v) {
+                    if (i < OptDisp.size()) {
+                        out = OptDisp[i];
+                        return;
+                    }
+                    break;
+                }
+            break;
         default:
-            return {};
+            break;
         }
+        break;
     }
     case dtLongLong: {
         if (n < 8)
-            return {};
+            break;
         const std::int64_t v = qFromLittleEndian<qint64>(Buff);
         switch (DataKind) {
         case dkInt:
         case dkCnt:
-            return QString::number(v);
+            NumberInto(v, out);
+            return;
         case dkFlt:
-            return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+            FormatScaledInto(v, DivValue, FixedPos, out);
+            return;
         default:
-            return {};
+            break;
         }
+        break;
     }
     case dtFloat:
     case dtDouble: {
         if (n < 8 || DataKind != dkFlt)
-            return {};
+            break;
         const double v = qFromLittleEndian<double>(Buff);
-        return FormatFixed(static_cast<long double>(v) / div, FixedPos);
+        FormatFixedInto(static_cast<long double>(v) / div, FixedPos, out);
+        return;
     }
     default:
-        return {};
+        break;
     }
+    out.resize(0);
 }
 
 // ---------------------------------------------------------------- TTRField
@@ -749,6 +714,11 @@ int TTRFieldArrayList::SendData(int Offset, char* Buff)
 {
     LoadDataSet();
     qint64 off = Offset;
+    qint64 rowSize = 0;
+    for (int i = 0; i < Count(); ++i)
+        rowSize += Items(i)->Length;
+    if (rowSize <= 0)
+        return Offset;
     for (int row = 0; row < RecordCount; ++row)
         for (int i = 0; i < Count(); ++i) {
             TTRFieldArray* f = Items(i);
@@ -760,11 +730,10 @@ int TTRFieldArrayList::SendData(int Offset, char* Buff)
 
 int TTRFieldArrayList::RecvData(int Length, const char* Buff)
 {
+    const int fields = Count();
     qint64 rowSize = 0;
-    for (int i = 0; i < Count(); ++i) {
-        Items(i)->ValueList.clear();
+    for (int i = 0; i < fields; ++i)
         rowSize += Items(i)->Length;
-    }
     // The count comes from the reply: no more rows are read than its bytes
     // hold (one more, to find a short last row), and rows of no bytes at all
     // carry nothing to read.
@@ -777,20 +746,38 @@ int TTRFieldArrayList::RecvData(int Length, const char* Buff)
     } else {
         rows = std::min<qint64>(rows, std::max<qint64>(Length, 0) / rowSize + 1);
     }
-    for (int i = 0; i < Count(); ++i)
-        Items(i)->ValueList.reserve(rows);
 
+    // Each list is overwritten from its first entry on and cut to the rows it
+    // got; the texts already there lend their buffers to the new ones.
+    std::vector<TTRFieldArray*> f(static_cast<size_t>(fields));
+    std::vector<qsizetype> filled(size_t(fields), 0);
+    for (int i = 0; i < fields; ++i) {
+        f[size_t(i)] = Items(i);
+        f[size_t(i)]->ValueList.reserve(rows);
+    }
+    auto finish = [&] {
+        for (int i = 0; i < fields; ++i)
+            f[size_t(i)]->ValueList.resize(filled[size_t(i)]);
+    };
     qint64 off = 0;
     for (qint64 row = 0; row < rows; ++row)
-        for (int i = 0; i < Count(); ++i) {
-            TTRFieldArray* f = Items(i);
-            if (off + f->Length > Length) {
+        for (int i = 0; i < fields; ++i) {
+            TTRFieldArray* a = f[size_t(i)];
+            if (off + a->Length > Length) {
+                finish();
                 qWarning("TTRFieldArrayList::RecvData: the reply holds %lld of %d rows", row, RecordCount);
                 return -1;
             }
-            f->SendData(Buff + off, Length - off);
-            off += f->Length;
+            QStringList& list = a->ValueList;
+            qsizetype& at = filled[size_t(i)];
+            if (at < list.size())
+                a->ConvertInto(Buff + off, Length - off, list[at]);
+            else
+                list.append(a->ConvertOutToIn(Buff + off, Length - off));
+            ++at;
+            off += a->Length;
         }
+    finish();
 
     if (auto* ds = qobject_cast<TDataSet*>(DataSet.data())) {
         ds->Close();
@@ -802,12 +789,20 @@ int TTRFieldArrayList::RecvData(int Length, const char* Buff)
             ds->Post();
         }
     } else if (auto* db = qobject_cast<TKivoShareDB*>(DataSet.data())) {
-        if (TShareTableItem* table = db->Find(TableName))
+        if (TShareTableItem* table = db->Find(TableName)) {
+            // The table field of each array field, looked up once for all rows
+            // (SendShareSet row by row would look it up per cell).
+            std::vector<TShareFieldItem*> target(static_cast<size_t>(fields), nullptr);
+            for (int i = 0; i < fields; ++i)
+                if (!f[size_t(i)]->TargetProp->PropName().isEmpty())
+                    target[size_t(i)] = table->FieldByName(f[size_t(i)]->TargetProp->PropName());
             for (int row = 0; row < RecordCount; ++row) {
                 const int at = table->AppendRecord();
-                for (int i = 0; i < Count(); ++i)
-                    Items(i)->SendShareSet(table, row, at);
+                for (int i = 0; i < fields; ++i)
+                    if (target[size_t(i)])
+                        target[size_t(i)]->SetAsRowString(at, f[size_t(i)]->RecvData(row));
             }
+        }
     }
     return int(off);
 }
@@ -927,7 +922,8 @@ int TTRItem::MakeSendData()
     qint64 rowSize = 0;
     for (int i = 0; i < InArrayList->Count(); ++i)
         rowSize += InArrayList->Items(i)->Length;
-    const qint64 rows = std::max<qint64>(InArrayList->RecordCount, 0);
+    // Rows of no bytes write nothing, however many the count says.
+    const qint64 rows = rowSize > 0 ? std::max<qint64>(InArrayList->RecordCount, 0) : 0;
     const qint64 size = scalarSize + rowSize * rows;  // both factors are far below 2^31
     if (size <= 0)
         return 0;

@@ -11,6 +11,7 @@
 // Kind ATR: the separator byte 0x1C.
 
 #include "net/UKivoClassProp.h"
+#include "net/UKivoNumText.h"
 #include "net/UKivoTRDef.h"
 #include "platform/vcl/Collection.h"
 
@@ -41,10 +42,6 @@ inline constexpr char TRSeparatorByte = 0x1C;
 // (valid only during the call).
 inline constexpr int TRRecvMessage = 3025;
 
-// "%.*f" of a scaled value as the system writes it: 18 significant digits,
-// then rounded half away from zero to the given decimals (at most 100).
-QString FormatFixed(long double value, int decimals);
-
 // What an item asks of the transaction manager that holds it.
 class TTRItemManager {
 public:
@@ -72,6 +69,8 @@ public:
     // Text of one field of a received record: Avail bytes are readable at Buff
     // (never more than Length of them are read).
     QString ConvertOutToIn(const char* Buff, qsizetype Avail) const;
+    // The same into out, reusing its buffer.
+    void ConvertInto(const char* Buff, qsizetype Avail, QString& out) const;
 
     TTRItem* TRItem = nullptr;
     TDataType DataType = dtNone;

@@ -1,9 +1,10 @@
 #include "net/UKivoTransControl.h"
 
 #include "net/UKivoTransLangData.h"
+#include "platform/vcl/Frame.h"
+#include "net/UKivoClassProp.h"
 #include "platform/win32/CodePage.h"
 
-#include <QWidget>
 
 namespace kivo {
 
@@ -90,26 +91,28 @@ QStringList TWideStrings::ToStringList() const
 
 // ------------------------------------------------------------ TTransItemObject
 
-TTransItemObject::TTransItemObject(TTransListObject* Collection) : fCollection(Collection) {}
+TTransItemObject::TTransItemObject(TTransListObject* Collection) : TCollectionItem(Collection) {}
 
 TTransItemObject::~TTransItemObject() = default;
 
-int TTransItemObject::Index() const { return fCollection ? fCollection->IndexOf(this) : -1; }
-
-void TTransItemObject::Assign(const TTransItemObject& Source)
+bool TTransItemObject::Assign(const QObject* Source)
 {
-    fActive = Source.fActive;
-    fParent = Source.fParent;
-    fTransed = Source.fTransed;
-    fTopic = Source.fTopic;
-    fHierarchy = Source.fHierarchy;
-    fParentObject = Source.fParentObject;
-    fpTyInfo = Source.fpTyInfo;
-    fpPrInfo = Source.fpPrInfo;
-    fPropName = Source.fPropName;
-    fTypeName = Source.fTypeName;
-    fTypeKind = Source.fTypeKind;
-    fLangData = Source.fLangData;
+    const auto* src = dynamic_cast<const TTransItemObject*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    fActive = src->fActive;
+    fParent = src->fParent;
+    fTransed = src->fTransed;
+    fTopic = src->fTopic;
+    fHierarchy = src->fHierarchy;
+    fParentObject = src->fParentObject;
+    fpTyInfo = src->fpTyInfo;
+    fpPrInfo = src->fpPrInfo;
+    fPropName = src->fPropName;
+    fTypeName = src->fTypeName;
+    fTypeKind = src->fTypeKind;
+    fLangData = src->fLangData;
+    return true;
 }
 
 void TTransItemObject::SetParent(QWidget* Value)
@@ -136,10 +139,6 @@ void TTransItemObject::Setup(const QString& Hierarchy, QObject*, const TPropInfo
     fTypeName = pPropInfo.Type.Name;
 }
 
-void TTransItemObject::TransUpdate() {}
-
-void TTransItemObject::TransRollBack() {}
-
 bool TTransItemObject::CheckStr(const QByteArray& sData)
 {
     for (const char c : sData)
@@ -154,21 +153,20 @@ QObject* TTransItemObject::StepInto(QObject* Current, const QString& Part)
 {
     if (!Current)
         return nullptr;
-    // A window owns its controls: a part may name one of them.
-    if (Current->isWidgetType()) {
-        for (QObject* child : Current->children())
-            if (child->objectName().compare(Part, Qt::CaseInsensitive) == 0)
-                return child;
+    // A frame owns the controls inside it; the frame's own object properties
+    // are recorded under its path as well, so they are looked for next.
+    if (qobject_cast<TFrame*>(Current)) {
+        if (QObject* owned = FindOwnedComponent(Current, Part))
+            return owned;
     }
     if (Part.startsWith(QStringLiteral("Items"))) {
-        auto* collection = qobject_cast<TCollectionView*>(Current);
         const qsizetype open = Part.indexOf(u'[');
         const qsizetype close = Part.indexOf(u']', open + 1);
-        if (!collection || open < 0 || close < 0)
+        if (open < 0 || close < 0)
             return nullptr;
         bool ok = false;
         const int index = Part.mid(open + 1, close - open - 1).toInt(&ok);
-        return ok ? collection->Item(index) : nullptr;
+        return ok ? PropCollectionItem(Current, index) : nullptr;
     }
     const TPropInfo prop = GetPropInfo(Current, Part);
     return prop.IsValid() ? prop.GetObject(Current) : nullptr;
@@ -183,11 +181,7 @@ QObject* TTransItemObject::ParentObject()
     if (parts.front() == QStringLiteral("[ParentWindow]")) {
         current = fParent;
     } else {
-        for (QObject* child : fParent->children())
-            if (!parts.front().isEmpty() && child->objectName().compare(parts.front(), Qt::CaseInsensitive) == 0) {
-                current = child;
-                break;
-            }
+        current = FindOwnedComponent(fParent, parts.front());
     }
     // Further parts, also after "[ParentWindow]": objects held by the window itself.
     for (qsizetype i = 1; current && i < parts.size(); ++i)
@@ -211,19 +205,21 @@ bool TTransItemObject::WriteProp(const QVariant& Value)
 
 void TTransItemObject::RemoveSelf()
 {
-    if (fCollection)
-        fCollection->Delete(Index());
+    if (Collection())
+        delete this;  // leaves the collection on the way
 }
 
 // --------------------------------------------------------------- TTransStrItem
 
-void TTransStrItem::Assign(const TTransItemObject& Source)
+bool TTransStrItem::Assign(const QObject* Source)
 {
-    TTransItemObject::Assign(Source);
-    if (auto* s = dynamic_cast<const TTransStrItem*>(&Source)) {
+    if (!TTransItemObject::Assign(Source))
+        return false;
+    if (auto* s = dynamic_cast<const TTransStrItem*>(Source)) {
         StrDefault = s->StrDefault;
         StrTrans = s->StrTrans;
     }
+    return true;
 }
 
 void TTransStrItem::Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo)
@@ -257,13 +253,15 @@ void TTransStrItem::TransRollBack()
 
 // -------------------------------------------------------------- TTransStrsItem
 
-void TTransStrsItem::Assign(const TTransItemObject& Source)
+bool TTransStrsItem::Assign(const QObject* Source)
 {
-    TTransItemObject::Assign(Source);
-    if (auto* s = dynamic_cast<const TTransStrsItem*>(&Source)) {
+    if (!TTransItemObject::Assign(Source))
+        return false;
+    if (auto* s = dynamic_cast<const TTransStrsItem*>(Source)) {
         StrsTrans.Assign(s->StrsTrans);
         StrsDefault.Assign(s->StrsDefault);
     }
+    return true;
 }
 
 void TTransStrsItem::Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo)
@@ -311,15 +309,17 @@ void TTransStrsItem::TransRollBack()
 
 // -------------------------------------------------------------- TTransFontItem
 
-void TTransFontItem::Assign(const TTransItemObject& Source)
+bool TTransFontItem::Assign(const QObject* Source)
 {
-    TTransItemObject::Assign(Source);
-    if (auto* s = dynamic_cast<const TTransFontItem*>(&Source)) {
+    if (!TTransItemObject::Assign(Source))
+        return false;
+    if (auto* s = dynamic_cast<const TTransFontItem*>(Source)) {
         FontDefault = s->FontDefault;
         FontTrans = s->FontTrans;
         FontNameDefault = s->FontNameDefault;
         FontNameTrans = s->FontNameTrans;
     }
+    return true;
 }
 
 void TTransFontItem::Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo)
@@ -354,55 +354,28 @@ void TTransFontItem::TransRollBack()
 
 // ------------------------------------------------------------ TTransListObject
 
-TTransListObject::~TTransListObject() = default;
+TTransListObject::TTransListObject(QObject* AOwner) : TCollection(AOwner) {}
 
-void TTransListObject::Assign(const TTransListObject& Source)
+bool TTransListObject::Assign(const QObject* Source)
 {
-    if (&Source == this)
-        return;
-    Clear();
-    fParent = Source.fParent;
-    fProperties = Source.fProperties;
-    fLangData = Source.fLangData;
-    fTopicTag = Source.fTopicTag;
-    for (const auto& item : Source.fItems) {
-        std::unique_ptr<TTransItemObject> copy = NewItem();
-        copy->Assign(*item);
-        fItems.push_back(std::move(copy));
-    }
+    const auto* src = dynamic_cast<const TTransListObject*>(Source);
+    if (!src || src->metaObject() != metaObject())
+        return false;
+    if (src == this)
+        return true;
+    fParent = src->fParent;
+    fProperties = src->fProperties;
+    fLangData = src->fLangData;
+    fTopicTag = src->fTopicTag;
+    return TCollection::Assign(Source);
 }
 
 TTransItemObject* TTransListObject::Add()
 {
-    std::unique_ptr<TTransItemObject> item = NewItem();
+    auto* item = static_cast<TTransItemObject*>(NewItem());
     item->SetParentObject(nullptr);
     item->SetTopic((fLangData ? fLangData->Topic() : QString()) + fTopicTag);
-    fItems.push_back(std::move(item));
-    return fItems.back().get();
-}
-
-TTransItemObject* TTransListObject::Items(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        return nullptr;
-    return fItems[static_cast<std::size_t>(Index)].get();
-}
-
-void TTransListObject::Delete(int Index)
-{
-    if (Index < 0 || Index >= Count())
-        return;
-    fItems.erase(fItems.begin() + Index);
-}
-
-void TTransListObject::Clear() { fItems.clear(); }
-
-int TTransListObject::IndexOf(const TTransItemObject* Item) const
-{
-    for (std::size_t i = 0; i < fItems.size(); ++i)
-        if (fItems[i].get() == Item)
-            return static_cast<int>(i);
-    return -1;
+    return item;
 }
 
 bool TTransListObject::Takes(const QString& TypeName) const
@@ -410,7 +383,7 @@ bool TTransListObject::Takes(const QString& TypeName) const
     return fProperties.contains(TypeName, Qt::CaseInsensitive);
 }
 
-TTransStrList::TTransStrList()
+TTransStrList::TTransStrList(QObject* AOwner) : TTransListObject(AOwner)
 {
     SetProperties({QStringLiteral("TCaption"), QStringLiteral("String")});
     SetTopicTag(QStringLiteral("_STRS"));
@@ -423,9 +396,7 @@ TTransStrItem* TTransStrList::Add()
     return item;
 }
 
-std::unique_ptr<TTransItemObject> TTransStrList::NewItem() { return std::make_unique<TTransStrItem>(this); }
-
-TTransStrsList::TTransStrsList()
+TTransStrsList::TTransStrsList(QObject* AOwner) : TTransListObject(AOwner)
 {
     SetProperties({QStringLiteral("TStrings")});
     SetTopicTag(QStringLiteral("_STRS"));
@@ -438,9 +409,7 @@ TTransStrsItem* TTransStrsList::Add()
     return item;
 }
 
-std::unique_ptr<TTransItemObject> TTransStrsList::NewItem() { return std::make_unique<TTransStrsItem>(this); }
-
-TTransFontList::TTransFontList()
+TTransFontList::TTransFontList(QObject* AOwner) : TTransListObject(AOwner)
 {
     SetProperties({QStringLiteral("TFont")});
     SetTopicTag(QStringLiteral("_FONT"));
@@ -452,7 +421,5 @@ TTransFontItem* TTransFontList::Add()
     item->SetLangData(LangData());
     return item;
 }
-
-std::unique_ptr<TTransItemObject> TTransFontList::NewItem() { return std::make_unique<TTransFontItem>(this); }
 
 }  // namespace kivo

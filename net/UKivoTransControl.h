@@ -1,29 +1,30 @@
 #pragma once
 // Translation items: one recorded text, list of lines or font property of a
 // control on a form, with its value as written and its translation, and the
-// lists that hold them. TWideStrings is the small list of wide strings that
-// keeps the lines as written.
+// collections that hold them. TWideStrings keeps the lines as written.
 
+#include "platform/vcl/Collection.h"
 #include "platform/vcl/PublishedProps.h"
 #include "platform/vcl/StringList.h"
 
 #include <QFont>
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
-#include <vector>
-
 namespace kivo {
 
 class TTransLangData;
 
+// ---------------------------------------------------------------- TWideStrings
+
 class TWideStrings {
 public:
     TWideStrings() = default;
+    virtual ~TWideStrings() = default;
     void Assign(const TWideStrings& Source);
 
     int Count() const { return FCount; }
@@ -39,7 +40,6 @@ public:
     QString Text() const { return GetTextStr(); }
     void SetText(const QString& Value) { SetTextStr(Value); }
     QStringList ToStringList() const;
-    virtual ~TWideStrings() = default;
 
 private:
     void Grow();
@@ -49,25 +49,24 @@ private:
     QList<QString> FList;
 };
 
+// ------------------------------------------------------------------ the items
+
 class TTransListObject;
 
-class TTransItemObject {
+class TTransItemObject : public TCollectionItem {
+    Q_OBJECT
 public:
-    explicit TTransItemObject(TTransListObject* Collection);
-    virtual ~TTransItemObject();
-    TTransItemObject(const TTransItemObject&) = delete;
-    TTransItemObject& operator=(const TTransItemObject&) = delete;
+    explicit TTransItemObject(TTransListObject* Collection = nullptr);
+    ~TTransItemObject() override;
 
-    TTransListObject* Collection() const { return fCollection; }
-    int Index() const;
-    virtual void Assign(const TTransItemObject& Source);
+    bool Assign(const QObject* Source) override;
 
     // Records the property of ParentObject reached by Hierarchy. An item that
     // finds nothing worth translating removes itself from its list (and is gone).
     virtual void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo);
-    virtual void Translate() = 0;
-    virtual void TransUpdate();
-    virtual void TransRollBack();
+    virtual void Translate() {}
+    virtual void TransUpdate() {}
+    virtual void TransRollBack() {}
 
     // True when the text has a double-byte character in the ANSI code page.
     static bool CheckStr(const QByteArray& sData);
@@ -107,7 +106,6 @@ protected:
 private:
     static QObject* StepInto(QObject* Current, const QString& Part);
 
-    TTransListObject* fCollection;
     bool fActive = true;
     QPointer<QWidget> fParent;
     bool fTransed = false;
@@ -123,9 +121,10 @@ private:
 };
 
 class TTransStrItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
+    bool Assign(const QObject* Source) override;
     void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
@@ -136,9 +135,10 @@ public:
 };
 
 class TTransStrsItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
+    bool Assign(const QObject* Source) override;
     void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
@@ -149,9 +149,10 @@ public:
 };
 
 class TTransFontItem : public TTransItemObject {
+    Q_OBJECT
 public:
     using TTransItemObject::TTransItemObject;
-    void Assign(const TTransItemObject& Source) override;
+    bool Assign(const QObject* Source) override;
     void Setup(const QString& Hierarchy, QObject* ParentObject, const TPropInfo& pPropInfo) override;
     void Translate() override;
     void TransUpdate() override;
@@ -163,23 +164,19 @@ public:
     QString FontNameTrans;
 };
 
-class TTransListObject {
-public:
-    TTransListObject() = default;
-    virtual ~TTransListObject();
-    TTransListObject(const TTransListObject&) = delete;
-    TTransListObject& operator=(const TTransListObject&) = delete;
+// ------------------------------------------------------------------ the lists
 
-    // Copies the items and settings of Source (same list kind).
-    void Assign(const TTransListObject& Source);
+class TTransListObject : public TCollection {
+    Q_OBJECT
+public:
+    explicit TTransListObject(QObject* AOwner = nullptr);
+
+    // Copies the items and settings of Source (a list of the same kind).
+    bool Assign(const QObject* Source) override;
 
     // A new item at the end: no resolved owner, Topic = LangData's Topic + TopicTag.
     virtual TTransItemObject* Add();
-    int Count() const { return static_cast<int>(fItems.size()); }
-    TTransItemObject* Items(int Index) const;
-    void Delete(int Index);
-    void Clear();
-    int IndexOf(const TTransItemObject* Item) const;
+    TTransItemObject* Items(int Index) const { return static_cast<TTransItemObject*>(Item(Index)); }
 
     QWidget* Parent() const { return fParent; }
     void SetParent(QWidget* Value) { fParent = Value; }
@@ -192,45 +189,44 @@ public:
     const QString& TopicTag() const { return fTopicTag; }
     void SetTopicTag(const QString& Value) { fTopicTag = Value; }
 
-protected:
-    virtual std::unique_ptr<TTransItemObject> NewItem() = 0;
-
 private:
     QPointer<QWidget> fParent;
     QStringList fProperties;
     TTransLangData* fLangData = nullptr;
     QString fTopicTag;
-    std::vector<std::unique_ptr<TTransItemObject>> fItems;
 };
 
 class TTransStrList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransStrList();
+    explicit TTransStrList(QObject* AOwner = nullptr);
     TTransStrItem* Add() override;
-    TTransStrItem* Items(int Index) const { return static_cast<TTransStrItem*>(TTransListObject::Items(Index)); }
+    TTransStrItem* Items(int Index) const { return static_cast<TTransStrItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransStrItem(this); }
 };
 
 class TTransStrsList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransStrsList();
+    explicit TTransStrsList(QObject* AOwner = nullptr);
     TTransStrsItem* Add() override;
-    TTransStrsItem* Items(int Index) const { return static_cast<TTransStrsItem*>(TTransListObject::Items(Index)); }
+    TTransStrsItem* Items(int Index) const { return static_cast<TTransStrsItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransStrsItem(this); }
 };
 
 class TTransFontList : public TTransListObject {
+    Q_OBJECT
 public:
-    TTransFontList();
+    explicit TTransFontList(QObject* AOwner = nullptr);
     TTransFontItem* Add() override;
-    TTransFontItem* Items(int Index) const { return static_cast<TTransFontItem*>(TTransListObject::Items(Index)); }
+    TTransFontItem* Items(int Index) const { return static_cast<TTransFontItem*>(Item(Index)); }
 
 protected:
-    std::unique_ptr<TTransItemObject> NewItem() override;
+    TCollectionItem* NewItem() override { return new TTransFontItem(this); }
 };
 
 }  // namespace kivo

@@ -1,5 +1,6 @@
 #include "net/UKivoTransLangData.h"
 
+#include "net/UKivoNVLog.h"
 #include "platform/vcl/AppPaths.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/win32/ProfileFile.h"
@@ -18,11 +19,7 @@ const QString kExt = QStringLiteral(".LNG");
 // The longest value a lookup returns, as the profile reader's buffer allows.
 constexpr qsizetype kMaxValue = 4093;
 
-void ShowLog(const QString& text)
-{
-    // LOG-FORWARDING: the log viewer's call goes here.
-    (void)text;
-}
+void ShowLog(const QString& text) { UKivoNVLog::KivoShowLog(text); }
 
 // The language file is read as a profile file: one pair of enclosing quotes
 // around a value is not part of it.

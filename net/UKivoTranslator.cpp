@@ -1,5 +1,7 @@
 #include "net/UKivoTranslator.h"
 
+#include "platform/vcl/Frame.h"
+
 #include <QEvent>
 
 namespace kivo {
@@ -7,9 +9,9 @@ namespace kivo {
 TKivoTranslator::TKivoTranslator(QObject* AOwner)
     : QObject(AOwner),
       fLangData(std::make_unique<TTransLangData>()),
-      fFontList(std::make_unique<TTransFontList>()),
-      fStrList(std::make_unique<TTransStrList>()),
-      fStrsList(std::make_unique<TTransStrsList>())
+      fFontList(new TTransFontList(this)),
+      fStrList(new TTransStrList(this)),
+      fStrsList(new TTransStrsList(this))
 {
     fLangData->SetTopic(QStringLiteral("COMMON"));
     fFontList->SetLangData(fLangData.get());
@@ -38,19 +40,19 @@ void TKivoTranslator::SetTransWindow(QWidget* Value)
 // The lists keep the translator's language data whatever the copied lists used.
 void TKivoTranslator::SetFontList(const TTransFontList& Value)
 {
-    fFontList->Assign(Value);
+    fFontList->Assign(&Value);
     fFontList->SetLangData(fLangData.get());
 }
 
 void TKivoTranslator::SetStrList(const TTransStrList& Value)
 {
-    fStrList->Assign(Value);
+    fStrList->Assign(&Value);
     fStrList->SetLangData(fLangData.get());
 }
 
 void TKivoTranslator::SetStrsList(const TTransStrsList& Value)
 {
-    fStrsList->Assign(Value);
+    fStrsList->Assign(&Value);
     fStrsList->SetLangData(fLangData.get());
 }
 
@@ -87,22 +89,35 @@ void TKivoTranslator::Clear()
     fIgnoreControls.Clear();
 }
 
-bool TKivoTranslator::IsComponent(const QObject* obj) const
-{
-    if (obj == this)
-        return false;
-    const QString name = obj->objectName();
-    return !name.trimmed().isEmpty() && !name.startsWith(QStringLiteral("qt_"));
-}
-
-void TKivoTranslator::AddControlNames(const QObject* W)
+// A form owns every component on it, whatever widget holds it, except what the
+// frames on it own; a frame likewise. Qt's own parts ("qt_" names) and the
+// translator are no components, nor is anything unnamed.
+void TKivoTranslator::CollectOwned(QObject* W, QObjectList& Owned) const
 {
     const QObjectList children = W->children();
-    for (const QObject* K : children) {
-        if (!IsComponent(K))
+    for (QObject* c : children) {
+        if (c == this || c->objectName().startsWith(QStringLiteral("qt_")))
             continue;
+        if (!c->objectName().trimmed().isEmpty())
+            Owned << c;
+        if (!qobject_cast<TFrame*>(c))
+            CollectOwned(c, Owned);
+    }
+}
+
+QObjectList TKivoTranslator::OwnedComponents(QObject* W) const
+{
+    QObjectList owned;
+    CollectOwned(W, owned);
+    return owned;
+}
+
+void TKivoTranslator::AddControlNames(QObject* W)
+{
+    const QObjectList owned = OwnedComponents(W);
+    for (QObject* K : owned) {
         fAllControls.Add(K->objectName());
-        if (K->isWidgetType())
+        if (qobject_cast<TFrame*>(K))
             AddControlNames(K);
     }
 }
@@ -131,13 +146,13 @@ void TKivoTranslator::SearchTarget()
 
 void TKivoTranslator::SearchComponents(QObject* W, const QString& P)
 {
-    const QObjectList children = W->children();  // a search may add children (column views)
-    for (QObject* K : children) {
-        if (!IsComponent(K) || fIgnoreControls.IndexOf(K->objectName()) >= 0)
+    const QObjectList owned = OwnedComponents(W);  // taken first: a search may add children (column views)
+    for (QObject* K : owned) {
+        if (fIgnoreControls.IndexOf(K->objectName()) >= 0)
             continue;
         const QString path = P.isEmpty() ? K->objectName() : P + u'.' + K->objectName();
         SearchProperties(K, path);
-        if (K->isWidgetType())
+        if (qobject_cast<TFrame*>(K))
             SearchComponents(K, path);
     }
 }
@@ -171,10 +186,10 @@ void TKivoTranslator::SearchProperties(QObject* O, const QString& P)
                 AddItem(*fStrsList, P, O, prop);
             } else if (QObject* obj = prop.GetObject(O); obj && !fObjList.contains(obj)) {
                 const QString path = P + u'.' + prop.Name;
-                if (auto* collection = qobject_cast<TCollectionView*>(obj)) {
+                if (const int count = PropCollectionCount(obj); count >= 0) {
                     fObjList.insert(obj);
-                    for (int i = 0; i < collection->Count(); ++i)
-                        if (QObject* item = collection->Item(i))
+                    for (int i = 0; i < count; ++i)
+                        if (QObject* item = PropCollectionItem(obj, i))
                             SearchProperties(item, path + QStringLiteral(".Items[") + QString::number(i) + u']');
                 } else {
                     SearchProperties(obj, path);
@@ -189,7 +204,7 @@ void TKivoTranslator::Translate()
     fLangData->TransCheck();
     if (!fLangData->Active())
         return;
-    TTransListObject* lists[] = {fStrList.get(), fStrsList.get(), fFontList.get()};
+    TTransListObject* lists[] = {fStrList, fStrsList, fFontList};
     for (TTransListObject* list : lists) {
         list->SetLangData(fLangData.get());
         for (int i = 0; i < list->Count(); ++i) {
@@ -205,7 +220,7 @@ void TKivoTranslator::ForEachTransed(Fn fn)
 {
     if (!fTransWindow)
         return;
-    TTransListObject* lists[] = {fStrList.get(), fStrsList.get(), fFontList.get()};
+    TTransListObject* lists[] = {fStrList, fStrsList, fFontList};
     for (TTransListObject* list : lists) {
         list->SetParent(fTransWindow);
         for (int i = 0; i < list->Count(); ++i) {

@@ -35,11 +35,11 @@ public:
 
     TTransLangData* LangData() const { return fLangData.get(); }
     void SetLangData(const TTransLangData& Value) { fLangData->Assign(Value); }
-    TTransFontList* FontList() const { return fFontList.get(); }
+    TTransFontList* FontList() const { return fFontList; }
     void SetFontList(const TTransFontList& Value);
-    TTransStrList* StrList() const { return fStrList.get(); }
+    TTransStrList* StrList() const { return fStrList; }
     void SetStrList(const TTransStrList& Value);
-    TTransStrsList* StrsList() const { return fStrsList.get(); }
+    TTransStrsList* StrsList() const { return fStrsList; }
     void SetStrsList(const TTransStrsList& Value);
     const TStringList& AllControls() const { return fAllControls; }
     void SetAllControls(const TStringList& Value) { fAllControls.Assign(Value); }
@@ -66,9 +66,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A component of the form: a named object that is not one of Qt's own parts.
-    bool IsComponent(const QObject* obj) const;
-    void AddControlNames(const QObject* W);
+    // The components W (a form or frame) owns, in the order of its controls.
+    QObjectList OwnedComponents(QObject* W) const;
+    void CollectOwned(QObject* W, QObjectList& Owned) const;
+    void AddControlNames(QObject* W);
     void SearchComponents(QObject* W, const QString& P);
     void SearchProperties(QObject* O, const QString& P);
     template <typename List>
@@ -80,9 +81,9 @@ private:
     QSet<const QObject*> fObjList;
     QPointer<QWidget> fTransWindow;
     std::unique_ptr<TTransLangData> fLangData;
-    std::unique_ptr<TTransFontList> fFontList;
-    std::unique_ptr<TTransStrList> fStrList;
-    std::unique_ptr<TTransStrsList> fStrsList;
+    TTransFontList* fFontList;  // the lists are children of the translator
+    TTransStrList* fStrList;
+    TTransStrsList* fStrsList;
     TStringList fAllControls;
     TStringList fIgnoreControls;
     bool fLoaded = false;

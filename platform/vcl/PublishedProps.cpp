@@ -1,5 +1,7 @@
 #include "platform/vcl/PublishedProps.h"
 
+#include "platform/vcl/Collection.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
@@ -147,6 +149,7 @@ bool SetComboBoxItems(QObject* obj, const QVariant& value)
 QObject* TableColumns(const QObject* obj)
 {
     auto* table = const_cast<QTableWidget*>(static_cast<const QTableWidget*>(obj));
+    // Made on first use and kept as an unnamed child of the table.
     if (auto* view = table->findChild<TTableColumns*>(QString(), Qt::FindDirectChildrenOnly))
         return view;
     return new TTableColumns(table);
@@ -239,6 +242,36 @@ QList<TPropInfo> GetPropList(const QObject* obj)
         list << info;
     }
     return list;
+}
+
+int PropCollectionCount(QObject* o)
+{
+    if (!o)
+        return -1;
+    if (auto* view = qobject_cast<TCollectionView*>(o))
+        return view->Count();
+    if (auto* collection = qobject_cast<TCollection*>(o))
+        return collection->Count();
+    const QMetaObject* mo = o->metaObject();
+    if (mo->indexOfMethod("count()") < 0 || mo->indexOfMethod("item(int)") < 0)
+        return -1;
+    int count = 0;
+    if (!QMetaObject::invokeMethod(o, "count", Qt::DirectConnection, Q_RETURN_ARG(int, count)))
+        return -1;
+    return count < 0 ? -1 : count;
+}
+
+QObject* PropCollectionItem(QObject* o, int index)
+{
+    if (index < 0 || index >= PropCollectionCount(o))
+        return nullptr;
+    if (auto* view = qobject_cast<TCollectionView*>(o))
+        return view->Item(index);
+    if (auto* collection = qobject_cast<TCollection*>(o))
+        return collection->Item(index);
+    QObject* item = nullptr;
+    QMetaObject::invokeMethod(o, "item", Qt::DirectConnection, Q_RETURN_ARG(QObject*, item), Q_ARG(int, index));
+    return item;
 }
 
 TPropInfo GetPropInfo(const QObject* obj, const QString& name)

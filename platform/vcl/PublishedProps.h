@@ -35,7 +35,16 @@ public:
     virtual int Count() const = 0;
     // Null outside 0..Count()-1.
     virtual QObject* Item(int index) const = 0;
+    // As binding paths reach the items of a collection.
+    Q_INVOKABLE int count() const { return Count(); }
+    Q_INVOKABLE QObject* item(int index) const { return Item(index); }
 };
+
+// A collection's item count: a collection view, a platform collection or an
+// object that offers count() and item(int); -1 for any other object.
+int PropCollectionCount(QObject* o);
+// Its item at index; null outside 0..count-1.
+QObject* PropCollectionItem(QObject* o, int index);
 
 class TPropInfo {
 public:

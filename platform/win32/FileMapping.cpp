@@ -15,11 +15,15 @@ QByteArray FileMapping::objectName(const QString& name)
     return UserObjectName(name);
 }
 
-bool FileMapping::create(const QString& name, std::size_t size, QString* error)
+bool FileMapping::create(const QString& name, std::size_t size, QString* error,
+                         const std::function<void(void*, std::size_t)>& init)
 {
     if (!seg_)
         seg_ = std::make_unique<detail::NamedSegment>();
-    return seg_->create(objectName(name), detail::NamedSegment::Kind::Mapping, size, {}, error);
+    std::function<void(void*)> fill;
+    if (init)
+        fill = [&](void* data) { init(data, size); };
+    return seg_->create(objectName(name), detail::NamedSegment::Kind::Mapping, size, fill, error);
 }
 
 bool FileMapping::open(const QString& name, std::size_t minSize, QString* error)

@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace kivo {
@@ -44,8 +45,10 @@ public:
     FileMapping& operator=(const FileMapping&) = delete;
 
     // Creates the mapping "name" of size bytes, or opens the existing one
-    // (existed() is then true) when it holds at least size bytes.
-    bool create(const QString& name, std::size_t size, QString* error = nullptr);
+    // (existed() is then true) when it holds at least size bytes. init, when
+    // given, fills a new mapping before any other process can open it.
+    bool create(const QString& name, std::size_t size, QString* error = nullptr,
+                const std::function<void(void* data, std::size_t size)>& init = {});
     // Opens the existing mapping "name" when it holds at least minSize bytes.
     bool open(const QString& name, std::size_t minSize, QString* error = nullptr);
     // Unmaps and closes; the last holder removes the name.

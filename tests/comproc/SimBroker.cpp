@@ -190,8 +190,6 @@ void SimBroker::Stop()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!running_ && !thread_.joinable())
-            return;
         running_ = false;
     }
     Wake();
@@ -239,7 +237,7 @@ uint16_t SimBroker::AddTradingServer(const TradingServerSetup& setup, uint16_t p
     if (!Listen(*s, port))
         return 0;
     const uint16_t p = s->port;
-    unreachable_.push_back({setup.number, 0});  // keeps the listing order
+    listing_.push_back({setup.number, 0});
     servers_.push_back(std::move(s));
     Wake();
     return p;
@@ -262,7 +260,7 @@ void SimBroker::AddUnreachableServer(int number)
     } else if (fd >= 0) {
         ::close(fd);
     }
-    unreachable_.push_back({number, port});
+    listing_.push_back({number, port});
 }
 
 SimBroker::Server* SimBroker::FindServer(int number)
@@ -616,7 +614,7 @@ void SimBroker::HandlePacket(Conn& c, const std::string& raw, const std::string&
         case LoginMode::Accept: {
             std::string list;
             int count = 0;
-            for (const auto& [number, deadPort] : unreachable_) {
+            for (const auto& [number, deadPort] : listing_) {
                 uint16_t port = deadPort;
                 if (port == 0) {
                     const Server* t = FindServer(number);

@@ -176,7 +176,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Server>> servers_;  // [0] is the login server
-    std::vector<std::pair<int, uint16_t>> unreachable_;
+    std::vector<std::pair<int, uint16_t>> listing_;  // the login reply's list: number, and the port of an unreachable one
     std::vector<std::unique_ptr<Conn>> conns_;
     std::vector<int> deadPortFds_;
     LoginServerSetup loginSetup_;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -64,8 +65,10 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             pauses_.push_back(ms);
         }
-        return wake.WaitFor(1);
+        return wake.WaitFor(divisor > 0 ? ms / divisor : 1);
     }
+    // When set, pauses really last ms / divisor.
+    std::atomic<int> divisor{0};
     std::vector<int> pauses() const
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -117,6 +117,33 @@ TEST_F(ReconnectTest, PauseScheduleUntilGivingUp)
     EXPECT_TRUE(mgr->server_socket(0).recv_thread_running());
 }
 
+TEST_F(ReconnectTest, ALoginDuringReconnectTakesTheConnectionOver)
+{
+    clock.divisor = 10;
+    StartBroker({Server(300)});
+    ASSERT_EQ(Login().code, 1);
+    broker.SetAccepting(300, false);
+    broker.CloseConnections(300);
+    ASSERT_TRUE(WaitStatus(300, kStatusReconnecting));
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return log.Has("Try Reconnect!! Count[2]"); }, kWait));
+    // Meanwhile the user logs in again, and server 300 is listed elsewhere now.
+    SimBroker other;
+    ASSERT_NE(other.AddTradingServer(Server(300)), 0);
+    ASSERT_TRUE(other.Start());
+    cfg.server_port = other.login_port();
+    ASSERT_EQ(Login().code, 1);
+    ASSERT_TRUE(WaitStatus(300, kStatusReconnected));
+    EXPECT_EQ(Statuses(wnd, 300), (std::vector<int>{4, 1}));
+    EXPECT_EQ(other.logins(300), 1);
+    EXPECT_EQ(broker.logins(300), 1);
+    EXPECT_TRUE(mgr->server_socket(0).recv_thread_running());
+    EXPECT_EQ(Request(300, "TRN10001", "", "", "there"), 1);
+    ASSERT_TRUE(wnd.PumpUntil([&] { return !wnd.messages.empty(); }, kWait));
+    wnd.Pump(300);
+    EXPECT_EQ(other.connections(300), 1);
+    mgr.reset();
+}
+
 TEST_F(ReconnectTest, RefusedServerLoginsPause500)
 {
     StartBroker({Server(301)});

@@ -73,6 +73,10 @@ struct Form {
         dspin->setObjectName("Num1");
         dspin->setDecimals(5);
         dspin->setValue(3.14159);
+        auto* half = new QDoubleSpinBox(&form);
+        half->setObjectName("Num2");
+        half->setDecimals(3);
+        half->setValue(0.125);
         grid = new TestGrid(panel);
         grid->setObjectName("Grid1");
         for (const char* c : {"a", "b", "c"})
@@ -116,6 +120,7 @@ TEST(ClassProp, GetDataCases)
         {"Edit1", "text", 2, 0, "ABC"},               // longer text is not cut
         {"Spin1", "value", 5, 0, "00042"},            // integer zero-padded
         {"Num1", "value", 10, 2, "3.14"},             // float with FixedPos decimals
+        {"Num2", "value", 10, 2, "0.13"},             // 0.125: halves away from zero
         {"ShareDB1.Tables.ORDERS.Fields.CODE", "Value", 8, 0, "005930  "},
         {"Grid1.Columns.Items[2]", "Caption", 3, 0, "c  "},
         {"Grid1.Columns.Items[3]", "Caption", 3, 0, "   "},   // outside the collection

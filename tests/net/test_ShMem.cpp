@@ -1,4 +1,5 @@
 #include "net/UKivoShMem.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/SyncObjects.h"
 #include "tests/support/LineChild.h"
@@ -418,4 +419,29 @@ TEST(ShMem, KilledReaderOrWriterBlocksNobody)
     NamedSemaphore smp;
     ASSERT_TRUE(smp.open(QStringLiteral("SMP_") + share));
     EXPECT_EQ(smp.count(), 0);
+}
+
+TEST(ShMem, OpensAtTheFormsFirstShow)
+{
+    const QString share = UniqueShare();
+    TForm form;
+    QStringList log;
+    form.OnShow = [&](QObject*) { log << QStringLiteral("form"); };
+    auto* writer = new TKivoShMem(&form);
+    writer->SetModeShareKey(skString);
+    writer->SetShareName(share);
+    writer->SetModeAccess(akWriter);
+    writer->SetAutoActive(true);
+    auto* reader = new TKivoShMem(&form);  // made later: starts first, before the writer
+    reader->SetModeShareKey(skString);
+    reader->SetShareName(share);
+    reader->SetAutoActive(true);
+    writer->OnChangeState = [&](QObject*, bool active) { log << QStringLiteral("writer %1").arg(active); };
+    reader->OnChangeState = [&](QObject*, bool active) { log << QStringLiteral("reader %1").arg(active); };
+    form.show();
+    EXPECT_EQ(log, QStringList({QStringLiteral("writer 1"), QStringLiteral("form")}));
+    EXPECT_TRUE(writer->Active());
+    EXPECT_FALSE(reader->Active());
+    EXPECT_TRUE(reader->Initialize());
+    EXPECT_EQ(log.size(), 3);
 }

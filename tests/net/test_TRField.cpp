@@ -26,6 +26,7 @@ TEST(TRField, DefinitionFromLine)
         {"NOTYPE, Text, ATR, 3, x, y, A/, ", dtNone, dkAtr, 3, 0, 1, {"A", ""}, {""}},
         {"NEG, Char, UTF, -5, 0, 0, , ", dtChar, dkUtf, 0, 0, 1, {""}, {""}},
         {"LOWER, char, str, 3, 0, 0, , ", dtNone, dkNon, 3, 0, 1, {""}, {""}},
+        {"HUGE, Char, STR, 2000000000, 0, 0, , ", dtChar, dkStr, 65541, 0, 1, {""}, {""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -279,6 +279,17 @@ TEST(TRItemUnpack, ScaledDecimalsWithTies)
         EXPECT_EQ(FormatFixed(c.value, c.decimals), c.want);
     }
     EXPECT_EQ(FormatFixed(1.0L, 1000).size(), 102);  // decimals are bounded
+
+    // Exact decimal arithmetic for integers gives what the extended division gives.
+    const std::int64_t values[] = {0, 1, -1, 5, 125, -125, 12345, 99995, 2147483647, -2147483648LL,
+                                   123456789012345678LL, -999999999999999999LL, 5000000000LL};
+    const std::int32_t divs[] = {1, 10, 100, 1000, 3, -10, 1000000000, 7};
+    for (std::int64_t v : values)
+        for (std::int32_t d : divs)
+            for (int dec : {0, 1, 2, 3, 5, 12}) {
+                SCOPED_TRACE(std::to_string(v) + "/" + std::to_string(d) + " ." + std::to_string(dec));
+                EXPECT_EQ(FormatScaled(v, d, dec), FormatFixed(static_cast<long double>(v) / d, dec));
+            }
 }
 
 TEST(TRItemUnpack, ArraysWithCountField)

@@ -1,5 +1,6 @@
 #include "net/UKivoTranslator.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Frame.h"
 #include "platform/win32/Registry.h"
 #include "tests/net/support_Lang.h"
 
@@ -53,6 +54,12 @@ struct OrderForm {
     QWidget* pnlInner;
     QLabel* lblInner;
     QLabel* lblNoName;
+    QWidget* unnamed;
+    QLabel* lblDeep;
+    TFrame* fraQty;
+    QLabel* lblQtyF;
+    TFrame* fraSkip;
+    QLabel* lblInSkip;
 
     OrderForm()
     {
@@ -84,6 +91,14 @@ struct OrderForm {
         pnlInner->setObjectName(QStringLiteral("pnlInner"));
         lblInner = Make<QLabel>(pnlInner, "lblInner", QStringLiteral("수량"));
         lblNoName = new QLabel(QStringLiteral("가격"), form.get());
+        unnamed = new QWidget(form.get());  // a container without a name
+        lblDeep = Make<QLabel>(unnamed, "lblDeep", QStringLiteral("번호"));
+        fraQty = new TFrame(form.get());  // a frame owns what is inside it
+        fraQty->setObjectName(QStringLiteral("fraQty"));
+        lblQtyF = Make<QLabel>(fraQty, "lblQtyF", QStringLiteral("수량"));
+        fraSkip = new TFrame(form.get());
+        fraSkip->setObjectName(QStringLiteral("fraSkip"));
+        lblInSkip = Make<QLabel>(fraSkip, "lblInSkip", QStringLiteral("수량"));
     }
 
     template <typename W>
@@ -122,7 +137,10 @@ protected:
     {
         dir.write(QStringLiteral("English.LNG"), kEnglish);
         tr->setObjectName(QStringLiteral("KivoTranslator1"));
-        tr->IgnoreControls().Add(QStringLiteral("GRPSKIP"));  // names compare without case
+        // Names compare without case. The form, not the group, owns the group's
+        // label; the frame owns its own.
+        tr->IgnoreControls().Add(QStringLiteral("GRPSKIP"));
+        tr->IgnoreControls().Add(QStringLiteral("fraSkip"));
     }
 
     void UseEnglish()
@@ -170,11 +188,14 @@ TEST_F(TranslatorTest, SearchRecordsKoreanTextsOnly)
                         "lblSame|text",
                         "btnBuy|text",
                         "cbKind|currentText",
+                        "lblSkipped|text",
                         "grid1.Columns.Items[0]|Caption",
                         "grid1.Columns.Items[1]|Caption",
                         "grid2.Columns.Items[0]|Caption",
                         "grid2.Columns.Items[1]|Caption",
-                        "pnlInner.lblInner|text",
+                        "lblInner|text",
+                        "lblDeep|text",
+                        "fraQty.lblQtyF|text",
                     }));
     TTransStrItem* code = StrItem(QStringLiteral("lblCode|text"));
     ASSERT_NE(code, nullptr);
@@ -204,9 +225,12 @@ TEST_F(TranslatorTest, FontsOfEveryNamedControlAreRecorded)
     EXPECT_TRUE(fonts.contains(QStringLiteral("[ParentWindow]|font")));
     EXPECT_TRUE(fonts.contains(QStringLiteral("lblCode|font")));
     EXPECT_TRUE(fonts.contains(QStringLiteral("lblAscii|font")));
-    EXPECT_TRUE(fonts.contains(QStringLiteral("pnlInner.lblInner|font")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("lblInner|font")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("fraQty|font")));
+    EXPECT_TRUE(fonts.contains(QStringLiteral("fraQty.lblQtyF|font")));
     for (const QString& p : fonts) {
         EXPECT_FALSE(p.startsWith(QStringLiteral("grpSkip"))) << p.toStdString();
+        EXPECT_FALSE(p.startsWith(QStringLiteral("fraSkip"))) << p.toStdString();
         EXPECT_FALSE(p.contains(QStringLiteral("qt_"))) << p.toStdString();
     }
     TTransFontItem* form = tr->FontList()->Items(0);
@@ -234,7 +258,10 @@ TEST_F(TranslatorTest, TranslateAndUpdateWriteTheTranslations)
     EXPECT_EQ(f.cbKind->itemText(0), QStringLiteral("Market"));
     EXPECT_EQ(f.cbKind->itemText(1), QStringLiteral("Limit"));
     EXPECT_EQ(f.grpSkip->title(), QStringLiteral("무시할 글"));
-    EXPECT_EQ(f.lblSkipped->text(), QStringLiteral("무시할 글"));
+    EXPECT_EQ(f.lblSkipped->text(), QStringLiteral("Ignored text"));  // the form's, not the group's
+    EXPECT_EQ(f.lblInSkip->text(), QStringLiteral("수량"));           // the ignored frame's
+    EXPECT_EQ(f.lblQtyF->text(), QStringLiteral("Qty"));
+    EXPECT_EQ(f.lblDeep->text(), QStringLiteral("No."));
     // Both grids: the second grid's columns are translated as well.
     EXPECT_EQ(OrderForm::Header(f.grid1, 0), QStringLiteral("No."));
     EXPECT_EQ(OrderForm::Header(f.grid1, 1), QStringLiteral("Price"));
@@ -252,7 +279,7 @@ TEST_F(TranslatorTest, FontEntryChangesNameAndSizeAndRollBackRestoresThem)
     EXPECT_EQ(f.lblCode->font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(f.lblCode->font().pointSize(), 12);
     EXPECT_EQ(f.form->font().family(), QStringLiteral("Arial"));
-    EXPECT_EQ(f.lblSkipped->font().family(), QStringLiteral("Arial"));  // follows its window
+    EXPECT_EQ(f.lblInSkip->font().family(), QStringLiteral("Arial"));  // follows its window
     EXPECT_EQ(tr->FontList()->Items(0)->FontNameTrans, QStringLiteral("Arial"));
 
     tr->TransRollBack();
@@ -339,7 +366,8 @@ TEST_F(TranslatorTest, ItemsResolveTheirOwnerFromThePath)
     tr->Translate();
     tr->TransUpdate();
     EXPECT_EQ(StrItem(QStringLiteral("[ParentWindow]|windowTitle"))->ParentObject(), f.form.get());
-    EXPECT_EQ(StrItem(QStringLiteral("pnlInner.lblInner|text"))->ParentObject(), f.lblInner);
+    EXPECT_EQ(StrItem(QStringLiteral("lblInner|text"))->ParentObject(), f.lblInner);
+    EXPECT_EQ(StrItem(QStringLiteral("fraQty.lblQtyF|text"))->ParentObject(), f.lblQtyF);
     EXPECT_NE(StrItem(QStringLiteral("grid2.Columns.Items[1]|Caption"))->ParentObject(), nullptr);
 }
 
@@ -359,7 +387,8 @@ TEST_F(TranslatorTest, ResetControlListsTheNamedControls)
     tr->ResetControl();
     const QStringList all = tr->AllControls().ToStringList();
     EXPECT_EQ(all.front(), QStringLiteral("frmOrder"));
-    for (const char* name : {"lblCode", "btnBuy", "grpSkip", "lblSkipped", "grid2", "pnlInner", "lblInner"})
+    for (const char* name : {"lblCode", "btnBuy", "grpSkip", "lblSkipped", "grid2", "pnlInner", "lblInner", "lblDeep",
+                             "fraQty", "lblQtyF", "fraSkip", "lblInSkip"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(all.contains(QStringLiteral("KivoTranslator1")));
     EXPECT_FALSE(all.contains(QString()));
@@ -457,6 +486,43 @@ TEST(TranslatorObjects, EveryHeldObjectIsSearchedOnceAndCyclesEnd)
     EXPECT_EQ(c2.caption, QStringLiteral("Qty"));
 }
 
+class HolderFrame : public TFrame {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Peer READ Peer WRITE SetPeer)
+public:
+    using TFrame::TFrame;
+    QObject* peer = nullptr;
+    QObject* Peer() const { return peer; }
+    void SetPeer(QObject* v) { peer = v; }
+};
+
+TEST(TranslatorObjects, PathsThroughAFrame)
+{
+    LangFolder dir;
+    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    QWidget form;
+    auto* frame = new HolderFrame(&form);
+    frame->setObjectName(QStringLiteral("fraGrid"));
+    Captioned held;
+    held.caption = QStringLiteral("수량");
+    frame->peer = &held;
+    auto* grid = new QTableWidget(1, 1, frame);
+    grid->setObjectName(QStringLiteral("grid3"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("가격")});
+    TKivoTranslator tr(&form);
+    tr.SearchTarget();
+    QStringList paths;
+    for (int i = 0; i < tr.StrList()->Count(); ++i)
+        paths << tr.StrList()->Items(i)->Hierarchy();
+    EXPECT_EQ(paths, (QStringList{"fraGrid.Peer", "fraGrid.grid3.Columns.Items[0]"}));
+    tr.LangData()->SetPath(dir.lng);
+    tr.LangData()->SetLanguage(QStringLiteral("English"));
+    tr.Translate();
+    tr.TransUpdate();
+    EXPECT_EQ(held.caption, QStringLiteral("Qty"));
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Price"));
+}
+
 TEST(TranslatorObjects, ObjectsHeldByTheWindowItselfAreReachedThroughIt)
 {
     LangFolder dir;
@@ -474,56 +540,6 @@ TEST(TranslatorObjects, ObjectsHeldByTheWindowItselfAreReachedThroughIt)
     EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("No."));
     tr.TransRollBack();
     EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("번호"));
-}
-
-TEST(TransItem, CheckStrLooksForDoubleByteCharacters)
-{
-    EXPECT_FALSE(TTransItemObject::CheckStr(QStringLiteral("Code 123")));
-    EXPECT_TRUE(TTransItemObject::CheckStr(QStringLiteral("A종목")));
-    EXPECT_FALSE(TTransItemObject::CheckStr(QString()));
-    EXPECT_TRUE(TTransItemObject::CheckStr(QByteArray("\xB0\xA1", 2)));
-    EXPECT_FALSE(TTransItemObject::CheckStr(QByteArray("abc")));
-}
-
-TEST(WideStrings, TextSplitsAtEveryLineBreak)
-{
-    struct Case {
-        QString text;
-        QStringList lines;
-    } cases[] = {
-        {QString(), {}},
-        {QStringLiteral("a"), {"a"}},
-        {QStringLiteral("a\r\nb"), {"a", "b"}},
-        {QStringLiteral("a\rb\nc"), {"a", "b", "c"}},
-        {QStringLiteral("a\n\nb\r\n"), {"a", "", "b"}},
-        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) + QStringLiteral("c"), {"a", "b", "c"}},
-        {QStringLiteral("\r\n"), {""}},
-        {QStringLiteral("\n\r"), {"", ""}},
-    };
-    for (const Case& c : cases) {
-        TWideStrings s;
-        s.SetText(c.text);
-        EXPECT_EQ(s.ToStringList(), c.lines) << c.text.toStdString();
-    }
-    TWideStrings s;
-    s.Add(QStringLiteral("가"));
-    s.Add(QString());
-    EXPECT_EQ(s.Text(), QStringLiteral("가\r\n\r\n"));
-    EXPECT_EQ(s.Get(5), QString());
-}
-
-TEST(WideStrings, GrowsByFourThenSixteenThenAQuarter)
-{
-    const std::pair<int, int> steps[] = {{1, 4}, {5, 8}, {9, 12}, {13, 28}, {29, 44}, {61, 76}, {77, 95}};
-    TWideStrings s;
-    for (const auto& [count, capacity] : steps) {
-        while (s.Count() < count)
-            EXPECT_EQ(s.Add(QString::number(s.Count())), s.Count() - 1);
-        EXPECT_EQ(s.Capacity(), capacity) << count;
-    }
-    EXPECT_EQ(s.Get(76), QStringLiteral("76"));
-    s.Clear();
-    EXPECT_EQ(s.Count(), 0);
 }
 
 }  // namespace

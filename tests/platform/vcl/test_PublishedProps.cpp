@@ -100,6 +100,10 @@ TEST(PublishedProps, TableColumnsAreACollectionWithCaptions)
     EXPECT_EQ(caption.Get(view->Item(1)).toString(), QString());
     EXPECT_TRUE(caption.Set(view->Item(1), QStringLiteral("Qty")));
     EXPECT_EQ(table.horizontalHeaderItem(1)->text(), QStringLiteral("Qty"));
+    EXPECT_EQ(PropCollectionCount(view), 2);
+    EXPECT_EQ(PropCollectionItem(view, 1), view->Item(1));
+    EXPECT_EQ(PropCollectionItem(view, 2), nullptr);
+    EXPECT_EQ(PropCollectionCount(&table), -1);
     table.setColumnCount(1);
     EXPECT_EQ(view->Count(), 1);
 }

@@ -56,10 +56,19 @@ TEST(FileMapping, SharedByTwoProgramsWithSizeCheck)
     const QString name = UniqueName("map");
     FileMapping map;
     QString error;
-    ASSERT_TRUE(map.create(name, 4096, &error)) << error.toStdString();
+    int inits = 0;
+    auto init = [&](void* data, std::size_t size) {
+        ++inits;
+        EXPECT_EQ(size, 4096u);
+        std::memcpy(data, "hello", 5);
+    };
+    ASSERT_TRUE(map.create(name, 4096, &error, init)) << error.toStdString();
     EXPECT_FALSE(map.existed());
     ASSERT_EQ(map.size(), 4096u);
-    std::memcpy(map.data(), "hello", 5);
+    FileMapping again;
+    ASSERT_TRUE(again.create(name, 4096, &error, init));
+    EXPECT_TRUE(again.existed());
+    EXPECT_EQ(inits, 1);  // only a new mapping is filled
 
     LineChild child(QStringLiteral("kivo_shm_child"));
     ASSERT_TRUE(child.started());

@@ -1,0 +1,503 @@
+#include "comproc/CQZCOMWnd.h"
+
+#include "comproc/ComLog.h"
+#include "comproc/WirePacket.h"
+#include "platform/vcl/AppPaths.h"
+#include "platform/win32/CodePage.h"
+#include "platform/win32/Processes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStyle>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace hxcom {
+
+namespace {
+
+int32_t Signed(ComWnd w)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(w));
+}
+
+// Copies a login text: up to its terminator or its width, the rest zero.
+void CopyLoginText(char* field, int width, const uint8_t* data)
+{
+    std::memset(field, 0, static_cast<size_t>(width));
+    for (int i = 0; i < width && data[i] != 0; ++i)
+        field[i] = static_cast<char>(data[i]);
+}
+
+}  // namespace
+
+bool KillProcessByName(const QString& name, const QString& folder)
+{
+    if (name.isEmpty() || folder.isEmpty())
+        return false;
+    QString bare = name;
+    if (bare.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+        bare.chop(4);
+    const QString dir = QFileInfo(folder).canonicalFilePath();
+    const pid_t self = ::getpid();
+    for (const kivo::ProcessEntry& p : kivo::ListUserProcesses()) {
+        if (p.pid == self)
+            continue;
+        if (p.exeName.compare(name, Qt::CaseInsensitive) != 0 && p.exeName.compare(bare, Qt::CaseInsensitive) != 0)
+            continue;
+        if (QFileInfo(QFileInfo(p.exePath).absolutePath()).canonicalFilePath() != dir)
+            continue;
+        return kivo::EndProcess(p.pid);
+    }
+    return false;
+}
+
+CQZCOMWnd::CQZCOMWnd(ComConfig* config, QString exeFolder)
+    : config_(config), exeFolder_(std::move(exeFolder)), sends_(this, [this](ComWnd w) {
+          HandOver item;
+          item.kind = HandOver::Gone;
+          item.window = w;
+          Queue(std::move(item));
+      })
+{
+    sweep_.setInterval(2000);
+    QObject::connect(&sweep_, &QTimer::timeout, this, [this] { Sweep(); });
+}
+
+CQZCOMWnd::~CQZCOMWnd()
+{
+    Shutdown();
+}
+
+kivo::HWND CQZCOMWnd::handle() const
+{
+    return window_ ? window_->handle() : 0;
+}
+
+bool CQZCOMWnd::Create()
+{
+    // One HXCOM per user: the mappings it serves ("SDMAP_PB", "SDMAP<handle>") are
+    // the user's, whatever the installation.
+    instance_ = std::make_unique<kivo::SingleInstance>(QString::fromLatin1(kStrComClass));
+    if (!instance_->acquired()) {
+        WriteLog("Lucom : Mutex already exist");
+        instance_.reset();
+        WriteLog("Create Window Failed!! [%d]\n", EEXIST);
+        return false;
+    }
+    const QString title = kivo::FromAnsi(config_->com_program.data(), static_cast<qsizetype>(config_->com_program.size()));
+    // A client looking for the window at the same moment can spoil one attempt:
+    // try a few times before giving up.
+    for (int attempt = 0; attempt < 5 && (!window_ || window_->handle() == 0); ++attempt) {
+        window_ = std::make_unique<kivo::MessageWindow>(
+            QString::fromLatin1(kStrComClass), title,
+            [this](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l) { return WindowProc(msg, w, l); });
+    }
+    if (window_->handle() == 0) {
+        WriteLog("Create Window Failed!! [%d]\n", errno);
+        window_.reset();
+        return false;
+    }
+    return true;
+}
+
+void CQZCOMWnd::Start()
+{
+    const QString program = kivo::FromAnsi(config_->com_program.data(), static_cast<qsizetype>(config_->com_program.size()));
+    QIcon icon(QDir::current().filePath(program + QStringLiteral(".ico")));
+    if (icon.isNull() || icon.availableSizes().isEmpty())
+        icon = QApplication::style() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : QIcon();
+    const bool tray = tray_.Create(kTrayIconId, program, icon, QStringLiteral("파일(&F)"),
+                                   {{IDM_LOGOUT, QStringLiteral("Logout")}, {IDM_ABOUT, QStringLiteral("About")}},
+                                   [this](int command) { OnCommand(command); });
+    if (!tray)
+        WriteLog("CSystemTray::Create: No System Tray!! running without the icon\n");
+
+    mgr_ = std::make_unique<CServerMgr>(config_, this);
+    pushMap_ = sdmem_.Create(0, kPushMapSize);
+    sends_.StartSendThread(config_->main_thread);
+    sweep_.start();
+}
+
+void CQZCOMWnd::Shutdown()
+{
+    sweep_.stop();
+    sends_.StopSendThread();
+    // The receive threads write into "SDMAP_PB": the mapping goes after them.
+    mgr_.reset();
+    {
+        // A receive thread that was still waiting for a status hand-over has gone.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        for (HandOver& item : queue_)
+            if (item.done)
+                item.done->Done();
+        queue_.clear();
+    }
+    stagedMapping_.reset();
+    pushMap_.reset();
+    sdmem_.CloseAll();
+    tray_.RemoveIcon();
+    window_.reset();
+    instance_.reset();
+}
+
+void CQZCOMWnd::Quit()
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    sends_.StopSendThread();
+    tray_.RemoveIcon();
+    QCoreApplication::exit(0);
+}
+
+kivo::LRESULT CQZCOMWnd::WindowProc(kivo::UINT msg, kivo::WPARAM wParam, kivo::LPARAM lParam)
+{
+    const kivo::MessageSender sender = kivo::GetMessageSender();
+    switch (msg) {
+    case kivo::WM_COPYDATA:
+        return OnCopyData(static_cast<ComWnd>(wParam), reinterpret_cast<const kivo::COPYDATASTRUCT*>(lParam), sender);
+    case WM_CLIENT_SHMEM:
+        return OnClientShMem(static_cast<ComWnd>(wParam), static_cast<intptr_t>(lParam), sender);
+    case WM_COMMAND:
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        return 0;
+    case WM_COMPROC_EXIT:
+        // Posted by this process only.
+        if (sender.pid == ::getpid())
+            OnComProcExit();
+        return 0;
+    default:
+        // WM_SERVER_STATUS, WM_RP_DATA and WM_PB_DATA come from the receive threads by
+        // their own road; from outside they are not taken.
+        return 0;
+    }
+}
+
+bool CQZCOMWnd::CheckClient(ComWnd client, const kivo::MessageSender& sender, const char* where)
+{
+    const bool ok = client != 0 && sender.uid == ::geteuid() && sender.pid != 0 &&
+                    kivo::GetWindowProcessId(static_cast<kivo::HWND>(client)) == sender.pid;
+    if (!ok) {
+        WriteLog("%s: Invalid Client Window!! hwnd[%d] pid[%d]\n", where, Signed(client), static_cast<int>(sender.pid));
+        return false;
+    }
+    // A window that speaks again is no longer taken for gone.
+    sends_.SetGone(client, false);
+    return true;
+}
+
+kivo::LRESULT CQZCOMWnd::OnCopyData(ComWnd client, const kivo::COPYDATASTRUCT* cds, const kivo::MessageSender& sender)
+{
+    if (!cds)
+        return 0;
+    const int code = static_cast<int>(static_cast<intptr_t>(cds->dwData));
+    const auto* data = static_cast<const uint8_t*>(cds->lpData);
+    const size_t size = data ? cds->cbData : 0;
+    auto answer = [](int result) { kivo::ReplyMessage(result); };
+
+    switch (code) {
+    case CD_SEND_RQ:
+    case CD_SEND_SB:
+    case CD_SEND_SBC: {
+        if (!CheckClient(client, sender, "CQZCOMWnd::OnCopyData"))
+            return -1;
+        // Parsed by the bytes that arrived: a head length beyond them is refused.
+        WirePacket packet;
+        if (PacketInit(data, size, packet) < 0) {
+            WriteLog("CQZCOMWnd::OnCopyData: Invalid Packet!! dwData[%d] size[%zu]\n", code, size);
+            return -1;
+        }
+        if (code == CD_SEND_RQ)
+            return mgr_->ForwardRq(client, packet, answer);
+        if (code == CD_SEND_SB) {
+            if (size > static_cast<size_t>(kMaxSbPacket)) {
+                WriteLog("CQZCOMWnd::OnCopyData: Invalid Packet!! dwData[%d] size[%zu]\n", code, size);
+                return -1;
+            }
+            const int id = mgr_->Subscribe(client, packet, data, static_cast<int>(size), answer);
+            if (id > 0)
+                subs_[client].emplace_back(std::string(packet.trid, 8), std::string(packet.subject, 32));
+            return id;
+        }
+        const int id = mgr_->CancelSb(client, packet, answer);
+        auto it = subs_.find(client);
+        if (id > 0 && it != subs_.end()) {
+            auto& list = it->second;
+            const std::pair<std::string, std::string> key(std::string(packet.trid, 8), std::string(packet.subject, 32));
+            list.erase(std::remove(list.begin(), list.end(), key), list.end());
+            if (list.empty())
+                subs_.erase(it);
+        }
+        return id;
+    }
+    case CD_LOGIN: {
+        if (!CheckClient(client, sender, "CQZCOMWnd::OnCopyData"))
+            return -1;
+        if (size < static_cast<size_t>(kLoginDataSize)) {
+            WriteLog("CQZCOMWnd::OnCopyData: Invalid Login Data!! size[%zu]\n", size);
+            return -1;
+        }
+        kivo::ReplyMessage(0);
+        CopyLoginText(config_->group_id, 4, data + 0);
+        CopyLoginText(config_->user_id, 32, data + 4);
+        CopyLoginText(config_->password, 20, data + 36);
+        CopyLoginText(config_->public_key, 32, data + 56);
+        mgr_->Login(client, static_cast<char>(data[88]));
+        return 0;
+    }
+    case CD_NOOP:
+        return 0;
+    default:
+        WriteLog("CQZCOMDlg::OnCopyData : unknown dwData %d", code);
+        return 0;
+    }
+}
+
+kivo::LRESULT CQZCOMWnd::OnClientShMem(ComWnd client, intptr_t code, const kivo::MessageSender& sender)
+{
+    if (code < kShMemCreate || code > kShMemClose)
+        return 0;
+    if (!CheckClient(client, sender, "CQZCOMWnd::OnClientShMem"))
+        return 0;
+    switch (code) {
+    case kShMemCreate:
+    case kShMemCreate2:
+        sdmem_.Create(client, kReplyMapSize);
+        break;
+    case kShMemCloseExit:
+        sdmem_.Close(client);
+        if (window_)
+            kivo::PostMessage(window_->handle(), WM_COMPROC_EXIT, 0, 0);
+        break;
+    case kShMemClose:
+        sdmem_.Close(client);
+        break;
+    }
+    return 0;
+}
+
+void CQZCOMWnd::OnCommand(int command)
+{
+    if (command == IDM_ABOUT)
+        About();
+    else if (command == IDM_LOGOUT)
+        Logout();
+}
+
+void CQZCOMWnd::About()
+{
+    const QString program = kivo::FromAnsi(config_->com_program.data(), static_cast<qsizetype>(config_->com_program.size()));
+    QMessageBox box(QMessageBox::Information, program, program, QMessageBox::Ok | QMessageBox::Cancel);
+    box.exec();
+}
+
+void CQZCOMWnd::Logout()
+{
+    const QString mainProgram =
+        kivo::FromAnsi(config_->main_program.data(), static_cast<qsizetype>(config_->main_program.size()));
+    KillProcessByName(mainProgram, exeFolder_);
+    Quit();
+}
+
+void CQZCOMWnd::OnComProcExit()
+{
+    Quit();
+}
+
+void CQZCOMWnd::SendToClientStatus(int server, int status)
+{
+    for (ComWnd key : sdmem_.Keys())
+        if (key != 0)
+            SendToClientCopyData(status, " ", 2, key, static_cast<uintptr_t>(server));
+}
+
+void CQZCOMWnd::DropClient(ComWnd client)
+{
+    if (client == 0)
+        return;
+    WriteLog("CQZCOMWnd::DropClient: Client Gone!! hwnd[%d]\n", Signed(client));
+    sends_.SetGone(client, true);
+    auto it = subs_.find(client);
+    if (it != subs_.end()) {
+        for (const auto& [trid, subject] : it->second)
+            mgr_->DelSb(client, trid.data(), subject.data());
+        subs_.erase(it);
+    }
+    mgr_->DropClient(client);
+    sdmem_.Close(client);
+    if (stagedWindow_ == client) {
+        stagedWindow_ = 0;
+        stagedMapping_.reset();
+    }
+}
+
+void CQZCOMWnd::Sweep()
+{
+    if (!mgr_)
+        return;
+    std::vector<ComWnd> windows;
+    for (ComWnd key : sdmem_.Keys())
+        if (key != 0)
+            windows.push_back(key);
+    for (const auto& [w, list] : subs_)
+        windows.push_back(w);
+    std::sort(windows.begin(), windows.end());
+    windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+    for (ComWnd w : windows)
+        if (!kivo::IsWindow(static_cast<kivo::HWND>(w)))
+            DropClient(w);
+}
+
+// ---------------------------------------------------------------- hand-over
+
+void CQZCOMWnd::Queue(HandOver item)
+{
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        first = queue_.empty();
+        queue_.push_back(std::move(item));
+    }
+    if (first)
+        QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+}
+
+void CQZCOMWnd::Drain()
+{
+    std::deque<HandOver> items;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        items.swap(queue_);
+    }
+    for (HandOver& item : items) {
+        if (!mgr_ || quitting_) {
+            if (item.done)
+                item.done->Done();
+            continue;
+        }
+        switch (item.kind) {
+        case HandOver::Rp:
+            mgr_->OnGetRp(item.serial);
+            break;
+        case HandOver::Pb:
+            mgr_->OnGetPb(item.notice);
+            break;
+        case HandOver::Status:
+            SendToClientStatus(item.server, item.status);
+            item.done->Done();
+            break;
+        case HandOver::Gone:
+            if (!kivo::IsWindow(static_cast<kivo::HWND>(item.window)))
+                DropClient(item.window);
+            else
+                sends_.SetGone(item.window, false);
+            break;
+        }
+    }
+}
+
+void CQZCOMWnd::PostRpData(int serial, int length)
+{
+    HandOver item;
+    item.kind = HandOver::Rp;
+    item.serial = serial;
+    item.length = length;
+    Queue(std::move(item));
+}
+
+void CQZCOMWnd::PostPbData(const PbNotice& notice)
+{
+    HandOver item;
+    item.kind = HandOver::Pb;
+    item.notice = notice;
+    Queue(std::move(item));
+}
+
+void CQZCOMWnd::PostServerStatus(int server, int status, std::shared_ptr<CStatusHandOver> handOver)
+{
+    HandOver item;
+    item.kind = HandOver::Status;
+    item.server = server;
+    item.status = status;
+    item.done = std::move(handOver);
+    Queue(std::move(item));
+}
+
+ShMemView CQZCOMWnd::OpenMapping(ComWnd key)
+{
+    if (key == 0) {
+        // Set before the server manager exists and kept until it is gone.
+        const SdMemPtr rec = pushMap_ ? pushMap_ : nullptr;
+        if (!rec)
+            return {};
+        return {rec->data(), rec->size()};
+    }
+    // A reply: it is staged here and written into the client's mapping by the
+    // delivery thread right before the client is told.
+    SdMemPtr rec = sdmem_.Open(key);
+    if (!rec)
+        return {};
+    staging_.resize(rec->size());
+    stagedWindow_ = key;
+    stagedMapping_ = std::move(rec);
+    return {staging_.data(), staging_.size()};
+}
+
+void CQZCOMWnd::SendToClientMessage(ComWnd window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    std::shared_ptr<const std::vector<uint8_t>> reply;
+    SdMemPtr mapping;
+    if (message == WM_RP_DATA && stagedWindow_ == window && stagedMapping_ && lParam > 0 &&
+        static_cast<size_t>(lParam) <= staging_.size()) {
+        reply = std::make_shared<const std::vector<uint8_t>>(staging_.begin(), staging_.begin() + lParam);
+        mapping = std::move(stagedMapping_);
+        stagedWindow_ = 0;
+    }
+    sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping));
+}
+
+void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
+{
+    kivo::COPYDATASTRUCT cds;
+    cds.dwData = static_cast<kivo::ULONG_PTR>(static_cast<intptr_t>(code));
+    cds.cbData = static_cast<kivo::DWORD>(size);
+    cds.lpData = data;
+    kivo::LRESULT r = 0;
+    if (!kivo::SendMessageTimeout(static_cast<kivo::HWND>(window), kivo::WM_COPYDATA, wParam,
+                                  reinterpret_cast<kivo::LPARAM>(&cds), 0, &r)) {
+        const kivo::SendFailure f = kivo::LastSendFailure();
+        WriteLog("CServerMgr::SendToClientCopyData: Send Failed!! hwnd[%d] dwData[%d] reason[%d]\n", Signed(window),
+                 code, static_cast<int>(f));
+        if (f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone) {
+            HandOver item;
+            item.kind = HandOver::Gone;
+            item.window = window;
+            Queue(std::move(item));
+        }
+    }
+}
+
+bool CQZCOMWnd::IsClientWindow(ComWnd window)
+{
+    return kivo::IsWindow(static_cast<kivo::HWND>(window));
+}
+
+CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    kivo::LRESULT r = 0;
+    if (kivo::SendMessageTimeout(static_cast<kivo::HWND>(window), msg, wParam, lParam, 0, &r))
+        return Delivered;
+    const kivo::SendFailure f = kivo::LastSendFailure();
+    WriteLog("SendThreadProc: Send Failed!! num[%d] hwnd[%d] msg[%u] reason[%d]\n", thread, Signed(window), msg,
+             static_cast<int>(f));
+    return f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone ? Gone : Failed;
+}
+
+}  // namespace hxcom

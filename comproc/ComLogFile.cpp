@@ -1,0 +1,52 @@
+#include "comproc/ComLogFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hxcom {
+
+QString LogFilePath(const QString& folder, const QDate& date)
+{
+    const int day = date.year() * 10000 + date.month() * 100 + date.day();
+    return QDir(folder).filePath(QStringLiteral("log/%1.log").arg(day));
+}
+
+std::string LogEntry(const QTime& time, const std::string& text)
+{
+    const int hms = time.hour() * 10000 + time.minute() * 100 + time.second();
+    return "[" + std::to_string(hms) + "] " + text;
+}
+
+CLogFile::CLogFile(QString folder, Clock clock) : folder_(std::move(folder)), clock_(std::move(clock)) {}
+
+void CLogFile::Write(const std::string& text)
+{
+    const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
+    const QString folder = folder_.isEmpty() ? QDir::currentPath() : folder_;
+    const std::string entry = LogEntry(now.time(), text);
+    std::lock_guard<std::mutex> lock(mutex_);
+    QDir(folder).mkpath(QStringLiteral("log"));
+    const QByteArray path = QFile::encodeName(LogFilePath(folder, now.date()));
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const char* p = entry.data();
+    size_t left = entry.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+}  // namespace hxcom

@@ -1,0 +1,167 @@
+#include "comproc/SendQueue.h"
+
+#include "comproc/ComLog.h"
+
+#include <chrono>
+#include <cstring>
+
+namespace hxcom {
+
+CSendThreads::CSendThreads(CClientLink* link, std::function<void(ComWnd)> onGone)
+    : link_(link), onGone_(std::move(onGone))
+{
+}
+
+CSendThreads::~CSendThreads()
+{
+    StopSendThread();
+}
+
+void CSendThreads::StartSendThread(int mainThread)
+{
+    StopSendThread();
+    running_count_ = mainThread <= 0 ? 0 : (mainThread > kMaxSendThreads ? kMaxSendThreads : mainThread);
+    running_ = true;
+    last_.clear();
+    for (int i = 0; i < kMaxSendThreads; ++i) {
+        SendQueue& q = queues_[static_cast<size_t>(i)];
+        q.write_count = 0;
+        q.read_count = 0;
+        for (SendEntry& e : q.ring)
+            e = SendEntry{};
+    }
+    for (int i = 0; i < running_count_; ++i)
+        queues_[static_cast<size_t>(i)].thread = std::thread([this, i] { SendThreadProc(i); });
+}
+
+void CSendThreads::StopSendThread()
+{
+    running_ = false;
+    for (SendQueue& q : queues_) {
+        {
+            std::lock_guard<std::mutex> lock(q.wake_mutex);
+        }
+        q.wake.notify_all();
+    }
+    for (SendQueue& q : queues_)
+        if (q.thread.joinable())
+            q.thread.join();
+    // Undelivered notifications are dropped with their replies.
+    for (SendQueue& q : queues_) {
+        for (SendEntry& e : q.ring)
+            e = SendEntry{};
+        q.read_count.store(q.write_count.load());
+    }
+    last_.clear();
+    running_count_ = 0;
+}
+
+int CSendThreads::ChooseQueue(ComWnd window) const
+{
+    // A window with undelivered notifications stays on their thread.
+    auto it = last_.find(window);
+    if (it != last_.end()) {
+        const SendQueue& q = queues_[static_cast<size_t>(it->second.queue)];
+        if (it->second.count >= q.read_count.load(std::memory_order_acquire))
+            return it->second.queue;
+    }
+    int best = 0;
+    uint64_t fewest = UINT64_MAX;
+    for (int i = 0; i < running_count_; ++i) {
+        const uint64_t n = queues_[static_cast<size_t>(i)].Undelivered();
+        if (n < fewest) {
+            fewest = n;
+            best = i;
+        }
+    }
+    return best;
+}
+
+bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                                       std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping)
+{
+    const int index = ChooseQueue(window);
+    SendQueue& q = queues_[static_cast<size_t>(index)];
+    const uint64_t write = q.write_count.load(std::memory_order_relaxed);
+    if (write - q.read_count.load(std::memory_order_acquire) >= kSendRingSize) {
+        WriteLog("CServerMgr::SendToClientMessage: Over Thread Que!! thread_num[%d]\n", index);
+        ++dropped_;
+        return false;
+    }
+    SendEntry& e = q.ring[write % kSendRingSize];
+    e.hwnd = window;
+    e.msg = msg;
+    e.wParam = wParam;
+    e.lParam = lParam;
+    e.reply = std::move(reply);
+    e.mapping = std::move(mapping);
+    last_[window] = LastEntry{index, write};
+    // seq_cst pairs with the reader's sleeping flag: either it sees the new count or
+    // we see it asleep and wake it.
+    q.write_count.store(write + 1, std::memory_order_seq_cst);
+    if (q.sleeping.load(std::memory_order_seq_cst)) {
+        std::lock_guard<std::mutex> lock(q.wake_mutex);
+        q.wake.notify_one();
+    }
+    return true;
+}
+
+void CSendThreads::SetGone(ComWnd window, bool gone)
+{
+    std::lock_guard<std::mutex> lock(goneMutex_);
+    if (gone)
+        gone_.insert(window);
+    else
+        gone_.erase(window);
+}
+
+bool CSendThreads::IsGone(ComWnd window) const
+{
+    std::lock_guard<std::mutex> lock(goneMutex_);
+    return !gone_.empty() && gone_.count(window) != 0;
+}
+
+void CSendThreads::SendThreadProc(int index)
+{
+    WriteLog("SendThreadProc: Thread Create!! num[%d]\n", index);
+    SendQueue& q = queues_[static_cast<size_t>(index)];
+    while (running_.load()) {
+        const uint64_t read = q.read_count.load(std::memory_order_relaxed);
+        if (read >= q.write_count.load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> lock(q.wake_mutex);
+            q.sleeping.store(true, std::memory_order_seq_cst);
+            if (read >= q.write_count.load(std::memory_order_seq_cst) && running_.load())
+                q.wake.wait_for(lock, std::chrono::milliseconds(kSendIdleMs));
+            q.sleeping.store(false, std::memory_order_relaxed);
+            continue;
+        }
+        SendEntry& e = q.ring[read % kSendRingSize];
+        if (!IsGone(e.hwnd)) {
+            bool deliver = true;
+            if (e.reply) {
+                // The reply goes in just before its notification: nothing else writes
+                // this window's mapping while the window has undelivered notifications.
+                if (e.mapping && e.mapping->data() && e.mapping->size() >= e.reply->size()) {
+                    std::memcpy(e.mapping->data(), e.reply->data(), e.reply->size());
+                } else {
+                    WriteLog("SendThreadProc: Shared Memory Write Error !! hwnd[%d]\n",
+                             static_cast<int32_t>(static_cast<uint32_t>(e.hwnd)));
+                    deliver = false;
+                }
+            }
+            if (deliver && link_) {
+                const CClientLink::Result r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam);
+                if (r == CClientLink::Gone) {
+                    SetGone(e.hwnd, true);
+                    if (onGone_)
+                        onGone_(e.hwnd);
+                }
+            }
+        }
+        e.reply.reset();
+        e.mapping.reset();
+        q.read_count.store(read + 1, std::memory_order_release);
+    }
+}
+
+}  // namespace hxcom

@@ -1,0 +1,111 @@
+#pragma once
+// The delivery threads of HXCOM and their rings. Each ring has one writer (the main
+// thread) and one reader (its delivery thread) and no lock: the writer fills an
+// entry before it advances the write count, the reader delivers before it advances
+// the read count. A window's notifications stay on one thread while it has
+// undelivered ones, so they arrive in order. A reply travels with its entry and is
+// copied into the client's reply mapping by the delivery thread just before the
+// client is told, so a later reply cannot overwrite it before the client read it.
+
+#include "comproc/CComMainWnd.h"
+#include "comproc/CSdMemMgr.h"
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace hxcom {
+
+inline constexpr int kMaxSendThreads = 32;
+inline constexpr int kSendRingSize = 1024;
+inline constexpr int kSendIdleMs = 100;
+
+struct SendEntry {
+    ComWnd hwnd = 0;
+    unsigned msg = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    // A reply to copy to offset 0 of mapping before the notification goes out.
+    std::shared_ptr<const std::vector<uint8_t>> reply;
+    SdMemPtr mapping;
+};
+
+struct SendQueue {
+    std::thread thread;
+    std::atomic<uint64_t> write_count{0};
+    std::atomic<uint64_t> read_count{0};
+    std::array<SendEntry, kSendRingSize> ring;
+    // Wakes the reader as soon as an entry is written.
+    std::mutex wake_mutex;
+    std::condition_variable wake;
+    std::atomic<bool> sleeping{false};
+
+    uint64_t Undelivered() const { return write_count.load(std::memory_order_acquire) - read_count.load(std::memory_order_acquire); }
+};
+
+// How a notification reaches a client window.
+class CClientLink {
+public:
+    enum Result { Delivered, Failed, Gone };
+    virtual ~CClientLink() = default;
+    // Sends synchronously: returns when the client has handled the message. thread:
+    // the index of the calling delivery thread.
+    virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam) = 0;
+};
+
+class CSendThreads {
+public:
+    // onGone: called on a delivery thread when a window turned out to be gone.
+    explicit CSendThreads(CClientLink* link, std::function<void(ComWnd)> onGone = {});
+    ~CSendThreads();
+    CSendThreads(const CSendThreads&) = delete;
+    CSendThreads& operator=(const CSendThreads&) = delete;
+
+    // Starts min(mainThread, 32) threads (none for 0 or less).
+    void StartSendThread(int mainThread);
+    // Ends the threads; undelivered notifications are dropped.
+    void StopSendThread();
+
+    // --- Main thread ---
+    // Queues one notification; false (with the log line) when the ring is full.
+    bool SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                             std::shared_ptr<const std::vector<uint8_t>> reply = {}, SdMemPtr mapping = {});
+    // The ring a notification for window goes to.
+    int ChooseQueue(ComWnd window) const;
+    // The window's notifications are no longer delivered (its client is gone) /
+    // are delivered again (it came back).
+    void SetGone(ComWnd window, bool gone);
+
+    int running() const { return running_count_; }
+    uint64_t Undelivered(int index) const { return queues_[static_cast<size_t>(index)].Undelivered(); }
+    uint64_t dropped() const { return dropped_.load(); }
+
+private:
+    void SendThreadProc(int index);
+    bool IsGone(ComWnd window) const;
+
+    CClientLink* link_;
+    std::function<void(ComWnd)> onGone_;
+    std::array<SendQueue, kMaxSendThreads> queues_;
+    int running_count_ = 0;
+    std::atomic<bool> running_{false};
+    std::atomic<uint64_t> dropped_{0};
+    // Main thread only: the ring and write count of each window's last entry.
+    struct LastEntry {
+        int queue = 0;
+        uint64_t count = 0;
+    };
+    std::unordered_map<ComWnd, LastEntry> last_;
+    mutable std::mutex goneMutex_;
+    std::set<ComWnd> gone_;
+};
+
+}  // namespace hxcom

@@ -1,0 +1,71 @@
+#pragma once
+// HXClient: the client side of HXCOM's client interface, loaded at run time by
+// every communication manager from the folder of the running executable
+// (libHXClient.so). Each call names the manager's hidden window; everything the
+// library keeps (HXCOM's window, the reply mapping, the serials and
+// subscriptions it handed out) is kept per window, so one process may host
+// several managers. All calls for a window come from the thread that owns it.
+//
+// Texts are zero-terminated in the Korean ANSI code page. Out buffers are the
+// caller's and have the sizes stated; nothing is written beyond them.
+
+#include <cstdint>
+
+extern "C" {
+
+// Starts the communication process (COM_PROGRAM of HXSERVER.INF [MAIN], from the
+// executable's folder) when none of this user runs, waits a bounded time for its
+// window, and registers the window with it (reply mapping and server statuses).
+bool ServerStart(int32_t hWnd);
+// Ends the window's registration and shuts the communication process down.
+bool ServerClose(int32_t hWnd);
+// Registers the window with a running (or starting) communication process.
+bool Start(int32_t hWnd);
+// Ends the window's registration; the library forgets the window.
+bool Close(int32_t hWnd);
+
+// Hands the login data to the communication process: 0 when it took it (the
+// outcome reaches the window later as WM_COPYDATA with wParam 101), a positive
+// value when it could not be reached or refused the record.
+int32_t Login(int32_t hWnd, int32_t nServer, const char* lpGroupID, const char* lpUserID, const char* lpPasswd,
+              const char* lpPublicKey, const char* lpLoginType);
+// The communication process has no logout: always -1.
+int32_t Logout(int32_t hWnd, int32_t nServer);
+
+// A request: the serial (> 0), or -1 when it was refused or could not be sent.
+int32_t Rq(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyData, const char* lpData,
+           int32_t nDataLen, int32_t nClientUse);
+// A subscription: its id (> 0), or -1.
+int32_t Sb(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyData, const char* lpData,
+           int32_t nDataLen, int32_t nClientUse);
+// Cancels a subscription: the cancelled id (> 0), or -1.
+int32_t Sbc(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyData, const char* lpData,
+            int32_t nDataLen, int32_t nClientUse);
+
+// After message 3030 (wParam serial, lParam total length): the reply's values.
+// lpTrID 8 bytes (not terminated), lpKeyData 33, lpData nTotalLen (the body, the
+// rest zero), lpRecvMsg 81. Returns the body length; -1 when the reply cannot be
+// read or is not this serial's (state -1 and the receive-error message then).
+int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpKeyData,
+              char* lpData, int32_t* iClientUse, int32_t* iRecvState, char* lpRecvMsg);
+// After message 3032 (wParam high word the push counter, lParam total length):
+// the pushed record. lpTrID 12 bytes, lpSubject 33, lpData nTotalLen. Returns the
+// body length, -1 when the slot does not hold a push of this window's
+// subscriptions or is longer than a slot.
+int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpSubject,
+              char* lpData, int32_t* iClientUse);
+
+}  // extern "C"
+
+// The entry points' types, for binding them by name.
+using HXServerStartFn = bool (*)(int32_t);
+using HXServerCloseFn = bool (*)(int32_t);
+using HXStartFn = bool (*)(int32_t);
+using HXCloseFn = bool (*)(int32_t);
+using HXLoginFn = int32_t (*)(int32_t, int32_t, const char*, const char*, const char*, const char*, const char*);
+using HXLogoutFn = int32_t (*)(int32_t, int32_t);
+using HXRqFn = int32_t (*)(int32_t, int32_t, const char*, const char*, const char*, int32_t, int32_t);
+using HXSbFn = HXRqFn;
+using HXSbcFn = HXRqFn;
+using HXGetRpFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, char*, char*, char*, int32_t*, int32_t*, char*);
+using HXGetPbFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, char*, char*, char*, int32_t*);

@@ -1,0 +1,350 @@
+// HXClient as a host uses it: a host program in a temporary installation folder
+// loads the library from its folder; ServerStart starts the real HXCOM from
+// there, which logs in to the simulated broker on 127.0.0.1.
+
+#include "platform/win32/Processes.h"
+#include "tests/comproc/SimBroker.h"
+#include "tests/support/TempHome.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kivo::sim::ScriptedReply;
+using kivo::sim::SimBroker;
+using kivo::sim::TradingServerSetup;
+
+constexpr int kWaitMs = 30000;  // a slow machine under the sanitizers
+using Fields = std::vector<std::string>;
+
+Fields Split(const std::string& line)
+{
+    Fields f;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = line.find('|', start);
+        f.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            return f;
+        start = bar + 1;
+    }
+}
+
+// The host program, driven line by line.
+class Host {
+public:
+    ~Host()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(10000)) {
+                process_.kill();
+                process_.waitForFinished(10000);
+            }
+        }
+    }
+
+    bool Start(const QString& exe, const QProcessEnvironment& env, const QString& dir)
+    {
+        process_.setProcessEnvironment(env);
+        process_.setWorkingDirectory(dir);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setReadChannel(QProcess::StandardOutput);
+        process_.start(exe, {});
+        return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
+    }
+
+    // Runs a command and returns its result field.
+    long long Cmd(const std::string& line)
+    {
+        const std::string cmd = line.substr(0, line.find(' '));
+        process_.write((line + "\n").c_str());
+        Fields got;
+        if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got)) {
+            ADD_FAILURE() << "no answer to " << line;
+            return -999;
+        }
+        return std::stoll(got[3]);
+    }
+
+    // Waits for a line (among those not yet taken) that matches; takes it.
+    bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            for (size_t i = 0; i < lines_.size(); ++i) {
+                if (match(lines_[i])) {
+                    if (found)
+                        *found = lines_[i];
+                    lines_.erase(lines_.begin() + static_cast<long>(i));
+                    return true;
+                }
+            }
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+                return false;
+            process_.waitForReadyRead(100);
+            while (process_.canReadLine())
+                lines_.push_back(Split(process_.readLine().trimmed().toStdString()));
+        }
+    }
+
+    Fields WaitPrefix(const std::string& kind, const std::string& win, const std::string& third = std::string())
+    {
+        Fields f;
+        const bool ok = Wait(
+            [&](const Fields& l) { return l.size() >= 3 && l[0] == kind && l[1] == win && (third.empty() || l[2] == third); },
+            &f);
+        EXPECT_TRUE(ok) << "no " << kind << " for window " << win << " " << third;
+        return ok ? f : Fields(12);
+    }
+
+private:
+    QProcess process_;
+    std::vector<Fields> lines_;
+};
+
+class HXClientEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = std::make_unique<kivo::test::TempHome>();
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home_->path()).constData(), 1);
+        broker_ = std::make_unique<SimBroker>();
+        TradingServerSetup s;
+        s.number = 301;
+        s.keepalive_ms = 300;
+        broker_->AddTradingServer(s);
+        ASSERT_TRUE(broker_->Start());
+    }
+
+    void TearDown() override
+    {
+        host_.reset();
+        // HXCOM, when the test left it running.
+        if (install_)
+            for (pid_t pid : kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()))
+                kivo::EndProcess(pid);
+        broker_.reset();
+        install_.reset();
+        ::unsetenv("XDG_RUNTIME_DIR");
+        home_.reset();
+    }
+
+    QString File(const QString& name) const { return QDir(install_->path()).filePath(name); }
+
+    void Copy(const char* from, const QString& name)
+    {
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(from), File(name)));
+        QFile::setPermissions(File(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // An installation folder with HXCOM, the library, the host and HXSERVER.INF.
+    void Install(const QString& comProgram = QStringLiteral("HXCOM"))
+    {
+        install_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(install_->isValid());
+        Copy(HXCOM_EXE, QStringLiteral("HXCOM"));
+        Copy(HXCLIENT_LIB, QStringLiteral("libHXClient.so"));
+        Copy(HXCLIENT_HOST, QStringLiteral("host"));
+        QFile inf(File(QStringLiteral("HXSERVER.INF")));
+        ASSERT_TRUE(inf.open(QIODevice::WriteOnly));
+        inf.write("[MAIN]\r\nCOM_PROGRAM=" + comProgram.toLatin1() +
+                  "\r\nMAIN_PROGRAM=HXTS\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
+                  QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
+        inf.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The platform and Qt libraries stay in the build folder.
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host_ = std::make_unique<Host>();
+        // Started from another folder: the library goes by the executable's folder.
+        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env, QDir::tempPath()));
+    }
+
+    bool ComRunning() const
+    {
+        return !kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()).isEmpty();
+    }
+
+    void LoginOk(int win)
+    {
+        const std::string w = std::to_string(win);
+        ASSERT_EQ(host_->Cmd("login " + w + " 0001 user01 secret"), 0);
+        const Fields st = host_->WaitPrefix("cd", w, "101");
+        EXPECT_EQ(st[3], "1");
+    }
+
+    std::unique_ptr<kivo::test::TempHome> home_;
+    std::unique_ptr<SimBroker> broker_;
+    std::unique_ptr<QTemporaryDir> install_;
+    std::unique_ptr<Host> host_;
+};
+
+TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunicationProcess)
+{
+    Install();
+    ASSERT_FALSE(ComRunning());
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    EXPECT_TRUE(ComRunning());
+    LoginOk(1);
+    // The password reached the login server.
+    ASSERT_EQ(broker_->login_bodies().size(), 1u);
+    EXPECT_NE(broker_->login_bodies()[0].find("secret"), std::string::npos);
+
+    // A reply with a continuation key, the body and the client value.
+    ScriptedReply page;
+    page.trid = "TRQ00001";
+    page.body = "PRICE=70000";
+    page.next_key = "PAGE2";
+    broker_->AddReply(301, page);
+    const long long serial = host_->Cmd("rq 1 301 TRQ00001 - hello 7");
+    ASSERT_GT(serial, 0);
+    Fields rp = host_->WaitPrefix("rp", "1", std::to_string(serial));
+    EXPECT_EQ(rp[3], "11");
+    EXPECT_EQ(rp[4], "301");
+    EXPECT_EQ(rp[5], "TRQ00001");
+    EXPECT_EQ(rp[6], "0");
+    EXPECT_EQ(rp[7], "PAGE2");
+    EXPECT_EQ(rp[9], "PRICE=70000");
+    EXPECT_EQ(rp[10], "7");
+    const auto got = broker_->received(301);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().trid, "TRQ00001");
+    EXPECT_EQ(got.back().svc_type, '4');
+    EXPECT_EQ(got.back().body, "hello");
+
+    // A refusal: the server's result is the state, its message the message.
+    ScriptedReply refused;
+    refused.trid = "TRQ00002";
+    refused.result = 42;
+    refused.msg = "NO SUCH ACCOUNT";
+    broker_->AddReply(301, refused);
+    const long long s2 = host_->Cmd("rq 1 301 TRQ00002 - x 0");
+    ASSERT_GT(s2, 0);
+    rp = host_->WaitPrefix("rp", "1", std::to_string(s2));
+    EXPECT_EQ(rp[6], "42");
+    EXPECT_EQ(rp[8], "NO SUCH ACCOUNT");
+
+    // A "TRN9980" code travels without the result block.
+    const long long s3 = host_->Cmd("rq 1 301 TRN99801 - echo-me 0");
+    ASSERT_GT(s3, 0);
+    rp = host_->WaitPrefix("rp", "1", std::to_string(s3));
+    EXPECT_EQ(rp[3], "7");
+    EXPECT_EQ(rp[9], "echo-me");
+    EXPECT_EQ(rp[6], "0");
+
+    // A server the process is not logged in to refuses at once.
+    EXPECT_EQ(host_->Cmd("rq 1 302 TRQ00001 - x 0"), -1);
+    // A serial the window never got is no reply of it.
+    host_->Cmd("getrp 1 999999 200");
+    rp = host_->WaitPrefix("rp", "1", "999999");
+    EXPECT_EQ(rp[3], "-1");
+    EXPECT_EQ(rp[6], "-1");
+
+    // Subscription, pushes, cancel.
+    const long long id = host_->Cmd("sb 1 301 TRS00001 005930 0");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    for (const char* body : {"P1", "P2", "P3"})
+        broker_->Push(301, "TRS00001", "005930", body);
+    for (const char* body : {"P1", "P2", "P3"}) {
+        const Fields pb = host_->WaitPrefix("pb", "1", std::to_string(id));
+        EXPECT_EQ(pb[4], "2");
+        EXPECT_EQ(pb[5], "301");
+        EXPECT_EQ(pb[6], "TRS00001");
+        EXPECT_EQ(pb[7], "005930");
+        EXPECT_EQ(pb[8], body);
+    }
+    EXPECT_EQ(host_->Cmd("sbc 1 301 TRS00001 005930"), id);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).empty(); }, kWaitMs));
+    EXPECT_EQ(host_->Cmd("logout 1 301"), -1);
+
+    // Close ends the registration; ServerClose ends the communication process.
+    EXPECT_EQ(host_->Cmd("close 1"), 1);
+    EXPECT_EQ(host_->Cmd("serverclose 1"), 1);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+    // HXCOM ran in the installation folder: its log is there, without the password.
+    QDir log(File(QStringLiteral("log")));
+    const QStringList logs = log.entryList({QStringLiteral("*.log")}, QDir::Files);
+    EXPECT_FALSE(logs.isEmpty());
+    for (const QString& name : logs) {
+        QFile f(log.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("secret"));
+    }
+}
+
+TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersStates)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_GT(host_->Cmd("win 2"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1);
+    // The second window reaches the running process without starting another.
+    ASSERT_EQ(host_->Cmd("start 2"), 1);
+    LoginOk(1);
+
+    const long long a = host_->Cmd("rq 1 301 TRQ00009 - from-one 1");
+    const long long b = host_->Cmd("rq 2 301 TRQ00009 - from-two 2");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    Fields rb = host_->WaitPrefix("rp", "2", std::to_string(b));
+    Fields ra = host_->WaitPrefix("rp", "1", std::to_string(a));
+    EXPECT_EQ(ra[9], "from-one");
+    EXPECT_EQ(ra[10], "1");
+    EXPECT_EQ(rb[9], "from-two");
+    EXPECT_EQ(rb[10], "2");
+    // The other window's serial read in this window is refused.
+    host_->Cmd("getrp 1 " + std::to_string(b) + " 200");
+    EXPECT_EQ(host_->WaitPrefix("rp", "1", std::to_string(b))[6], "-1");
+
+    // Only window 2 subscribes: the pushes reach it alone.
+    const long long id = host_->Cmd("sb 2 301 TRS00002 000660 0");
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    broker_->Push(301, "TRS00002", "000660", "Q1");
+    EXPECT_EQ(host_->WaitPrefix("pb", "2", std::to_string(id))[8], "Q1");
+
+    // The server lost and back: both registered windows hear 4, then 1.
+    broker_->CloseConnections(301);
+    for (const char* w : {"1", "2"}) {
+        EXPECT_EQ(host_->WaitPrefix("cd", w, "301")[3], "4");
+        EXPECT_EQ(host_->WaitPrefix("cd", w, "301")[3], "1");
+    }
+    // The subscription was renewed: pushes go on.
+    ASSERT_TRUE(SimBroker::WaitFor(
+        [&] { return broker_->subscriptions(301).size() == 1 && broker_->logins(301) >= 2; }, kWaitMs));
+    broker_->Push(301, "TRS00002", "000660", "Q2");
+    EXPECT_EQ(host_->WaitPrefix("pb", "2", std::to_string(id))[8], "Q2");
+}
+
+TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)
+{
+    // COM_PROGRAM names no file of the folder: nothing is started.
+    Install(QStringLiteral("NOPROG"));
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    EXPECT_EQ(host_->Cmd("serverstart 1"), 0);
+    EXPECT_EQ(host_->Cmd("start 1"), 0);
+    // A failed hand-over of the login is positive, so nobody waits for its outcome.
+    EXPECT_GT(host_->Cmd("login 1 0001 user01 secret"), 0);
+    EXPECT_EQ(host_->Cmd("rq 1 301 TRQ00001 - x 0"), -1);
+    EXPECT_EQ(host_->Cmd("sb 1 301 TRS00001 005930 0"), -1);
+    EXPECT_EQ(host_->Cmd("close 1"), 0);
+    EXPECT_FALSE(ComRunning());
+}
+
+}  // namespace
