@@ -301,6 +301,33 @@ TPacketItem* TPacketItems::FindEx(int iServer, const QString& sTRID, const QStri
 
 // ------------------------------------------------------------------ manager
 
+class TKivoComMgr::SendScope {
+public:
+    explicit SendScope(TKivoComMgr* mgr)
+        : mgr_(mgr)
+    {
+        ++mgr_->FSending;
+    }
+    ~SendScope()
+    {
+        if (mgr_ && --mgr_->FSending == 0)
+            mgr_->Replay();
+    }
+
+private:
+    QPointer<TKivoComMgr> mgr_;
+};
+
+void TKivoComMgr::Replay()
+{
+    if (FEarly.empty() || !FWindow)
+        return;
+    const auto early = std::move(FEarly);
+    FEarly.clear();
+    for (const auto& [msg, w, l] : early)
+        PostMessage(FWindow->handle(), msg, w, l);
+}
+
 TKivoComMgr::TKivoComMgr(QObject* AOwner)
     : TKivoComponent(AOwner)
     , HXClient(new TKivoHXClient(this))
@@ -429,6 +456,7 @@ bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
     QPointer<TPacketItem> guard(p);
     bool ok = false;
     try {
+        SendScope scope(this);
         ok = p->SendRq(TRItem);
     } catch (...) {
         ok = false;
@@ -449,6 +477,7 @@ bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iCli
     QPointer<TPacketItem> guard(p);
     bool ok = false;
     try {
+        SendScope scope(this);
         ok = p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
     } catch (...) {
         ok = false;
@@ -481,6 +510,7 @@ bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
     QPointer<TPacketItem> guard(p);
     bool ok = false;
     try {
+        SendScope scope(this);
         ok = p->SendSb(TRItem);
     } catch (...) {
         ok = false;
@@ -601,8 +631,11 @@ QString TKivoComMgr::LibText(const char* data, qsizetype size) const
 void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 {
     TPacketItem* p = FRqPackets->Find(iSerial);
-    if (!p)
+    if (!p) {
+        if (FSending > 0 && FEarly.size() < 1024)
+            FEarly.emplace_back(WM_RP_DATA, WPARAM(std::uint32_t(iSerial)), LPARAM(iRecvLen));
         return;  // timed out or fetched already
+    }
     QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
     p->RecvLen = iRecvLen;
@@ -633,6 +666,11 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
 {
     TPacketItem* p = FSbPackets->FindSb(iSubId);
+    if (!p && FSending > 0 && FEarly.size() < 1024) {
+        FEarly.emplace_back(WM_PB_DATA, WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF)),
+                            LPARAM(iRecvLen));
+        return;
+    }
     if (!p) {
         qDebug("Not Found Key!!!");
         return;

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace kivo {
 
@@ -194,6 +196,14 @@ private:
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
+
+    // While the library hands a request over, the window may already get its
+    // reply (or the first push of a subscription): such notifications wait
+    // until the serial or id is known.
+    class SendScope;
+    void Replay();
+    int FSending = 0;
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> FEarly;
 
     QTimer* FTimer;
     TPacketItems* FRqPackets;

@@ -108,22 +108,22 @@ void TKivoHXClient::Unbind()
 
 bool TKivoHXClient::ServerStart(HWND hWnd)
 {
-    return FServerStart ? FServerStart(hWnd) != 0 : false;
+    return FServerStart ? FServerStart(hWnd) : false;
 }
 
 bool TKivoHXClient::ServerClose(HWND hWnd)
 {
-    return FServerClose ? FServerClose(hWnd) != 0 : false;
+    return FServerClose ? FServerClose(hWnd) : false;
 }
 
 bool TKivoHXClient::Start(HWND hWnd)
 {
-    return FStart ? FStart(hWnd) != 0 : false;
+    return FStart ? FStart(hWnd) : false;
 }
 
 bool TKivoHXClient::Close(HWND hWnd)
 {
-    return FClose ? FClose(hWnd) != 0 : false;
+    return FClose ? FClose(hWnd) : false;
 }
 
 int TKivoHXClient::Login(HWND hWnd, const QString& lpGroupID, const QString& lpUserID, const QString& lpPasswd,

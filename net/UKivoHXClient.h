@@ -4,7 +4,7 @@
 // the executable's folder only, and its eleven entry points are bound by name
 // with C linkage:
 //
-//   uint8_t ServerStart(int32_t hwnd);          // also ServerClose, Start, Close
+//   bool ServerStart(int32_t hwnd);             // also ServerClose, Start, Close
 //   int32_t Login(int32_t hwnd, int32_t server, const char* groupId, const char* userId,
 //                 const char* passwd, const char* publicKey, const char* loginType);
 //   int32_t Logout(int32_t hwnd, int32_t server);                           // optional
@@ -42,7 +42,7 @@ class TKivoHXClient : public QObject {
     Q_PROPERTY(QString Path READ Path WRITE SetPath)
 
 public:
-    using FnBool = std::uint8_t (*)(std::int32_t);
+    using FnBool = bool (*)(std::int32_t);
     using FnLogin = std::int32_t (*)(std::int32_t, std::int32_t, const char*, const char*, const char*, const char*,
                                      const char*);
     using FnLogout = std::int32_t (*)(std::int32_t, std::int32_t);

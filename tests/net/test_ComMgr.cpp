@@ -188,6 +188,19 @@ TEST_F(ComMgrTest, RawRepliesMatchBySerialAndFitTheCallersBuffer)
     EXPECT_EQ(mgr->RqCount(), 0);
 }
 
+TEST_F(ComMgrTest, AReplyThatComesBeforeItsSerialIsNotLost)
+{
+    MakeHost();
+    fake.setAnswer("RqEcho", 1);
+    TTRItem* item = trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(trMgr->RqPacket(QStringLiteral("TRN10001"), {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("9")}, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !recv.isEmpty(); }));
+    EXPECT_EQ(recv[0].state, 0);
+    EXPECT_TRUE(item->OutFieldByName(QStringLiteral("NAME"))->AsString().startsWith(QStringLiteral("ABCDEF")));
+    EXPECT_EQ(comMgr->RqCount(), 0);
+}
+
 TEST_F(ComMgrTest, RefusedSendsLeaveNoPacket)
 {
     auto mgr = NewComMgr();

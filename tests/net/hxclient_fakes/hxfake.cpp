@@ -63,10 +63,38 @@ void Line(const std::string& line)
     S().log += '\n';
 }
 
+std::int32_t SendCallLocked(const char* name, std::int32_t hwnd, std::int32_t server, const char* trid,
+                            const char* key, const char* data, std::int32_t len, std::int32_t clientUse);
+
+// With the answer "RqEcho" set, a request's echo reaches the window before the
+// call returns its serial, as a fast server's reply may.
 std::int32_t SendCall(const char* name, std::int32_t hwnd, std::int32_t server, const char* trid, const char* key,
                       const char* data, std::int32_t len, std::int32_t clientUse)
 {
-    std::lock_guard<std::mutex> g(S().lock);
+    std::int32_t result = 0;
+    bool echo = false;
+    {
+        std::lock_guard<std::mutex> g(S().lock);
+        result = SendCallLocked(name, hwnd, server, trid, key, data, len, clientUse);
+        int value = 0;
+        echo = std::strcmp(name, "Rq") == 0 && result > 0 && Answer("RqEcho", &value) && value != 0;
+        if (echo) {
+            Reply& r = S().replies[hwnd];
+            r = Reply();
+            r.serial = result;
+            r.server = server;
+            r.trid = trid;
+            r.data = QByteArray(data, len);
+        }
+    }
+    if (echo)
+        kivo::SendMessage(hwnd, 3030, kivo::WPARAM(std::uint32_t(result)), kivo::LPARAM(len));
+    return result;
+}
+
+std::int32_t SendCallLocked(const char* name, std::int32_t hwnd, std::int32_t server, const char* trid,
+                            const char* key, const char* data, std::int32_t len, std::int32_t clientUse)
+{
     Line(std::string(name) + ' ' + std::to_string(hwnd) + ' ' + std::to_string(server) + ' ' + trid + '|' + key +
          '|' + std::to_string(len) + '|' + std::to_string(clientUse));
     S().lastData[name] = len > 0 ? QByteArray(data, len) : QByteArray();
@@ -80,7 +108,7 @@ std::int32_t SendCall(const char* name, std::int32_t hwnd, std::int32_t server, 
     return 1;
 }
 
-std::uint8_t BoolCall(const char* name, std::int32_t hwnd)
+bool BoolCall(const char* name, std::int32_t hwnd)
 {
     std::lock_guard<std::mutex> g(S().lock);
     Line(std::string(name) + ' ' + std::to_string(hwnd));
@@ -100,10 +128,10 @@ void PutZ(char* out, int size, const QByteArray& text)
 
 }  // namespace
 
-HX_EXPORT std::uint8_t ServerStart(std::int32_t hwnd) { return BoolCall("ServerStart", hwnd); }
-HX_EXPORT std::uint8_t ServerClose(std::int32_t hwnd) { return BoolCall("ServerClose", hwnd); }
-HX_EXPORT std::uint8_t Start(std::int32_t hwnd) { return BoolCall("Start", hwnd); }
-HX_EXPORT std::uint8_t Close(std::int32_t hwnd) { return BoolCall("Close", hwnd); }
+HX_EXPORT bool ServerStart(std::int32_t hwnd) { return BoolCall("ServerStart", hwnd); }
+HX_EXPORT bool ServerClose(std::int32_t hwnd) { return BoolCall("ServerClose", hwnd); }
+HX_EXPORT bool Start(std::int32_t hwnd) { return BoolCall("Start", hwnd); }
+HX_EXPORT bool Close(std::int32_t hwnd) { return BoolCall("Close", hwnd); }
 
 HX_EXPORT std::int32_t Login(std::int32_t hwnd, std::int32_t server, const char* group, const char* user,
                              const char* passwd, const char* key, const char* type)
