@@ -28,6 +28,19 @@ int TCollectionItem::Index() const
     return it == v.end() ? -1 : int(it - v.begin());
 }
 
+void TCollectionItem::SetIndex(int Value)
+{
+    if (!collection_)
+        return;
+    auto& v = collection_->items_;
+    auto it = std::find(v.begin(), v.end(), this);
+    if (it == v.end())
+        return;
+    v.erase(it);
+    const auto at = std::clamp<std::ptrdiff_t>(Value, 0, std::ptrdiff_t(v.size()));
+    v.insert(v.begin() + at, this);
+}
+
 bool TCollectionItem::Assign(const QObject* source)
 {
     return source == this;

@@ -21,6 +21,8 @@ public:
 
     TCollection* Collection() const { return collection_; }
     int Index() const;
+    // Moves the item to that place in its collection (clamped to the ends).
+    void SetIndex(int Value);
 
     // Copies the contents of source. Returns false when the source's class
     // cannot be copied into this one.

@@ -1,0 +1,746 @@
+#include "net/UKivoComMgr.h"
+
+#include "net/UKivoNumText.h"
+#include "platform/win32/CodePage.h"
+
+#include <QDebug>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+namespace kivo {
+
+QString ComRecvErrorMsg()
+{
+    return QStringLiteral("데이터 수신시 에러 입니다.");
+}
+
+QString ComTooLargeMsg()
+{
+    return QStringLiteral("데이터 크기가 너무 커서 에러가 발생했습니다.");
+}
+
+QString ComTimeOutMsg()
+{
+    return QStringLiteral("제한시간 내에 응답을 받지 못했습니다.");
+}
+
+namespace {
+
+QString Trimmed(const QString& s)
+{
+    return TrimBlanks(s).toString();
+}
+
+// A length from a notification; out-of-range values read as too large.
+int LengthParam(LPARAM l)
+{
+    if (l < 0)
+        return -1;
+    return l > INT_MAX ? INT_MAX : int(l);
+}
+
+// The TR code a reply names (8 bytes, no terminator) differs from the one sent.
+bool OtherTrCode(const char (&trid)[HXRpTrIdSize], const QString& sent)
+{
+    const QByteArray got = QByteArray(trid, qsizetype(::strnlen(trid, sizeof trid))).trimmed();
+    const QByteArray want = ToAnsi(sent).left(HXRpTrIdSize).trimmed();
+    return !got.isEmpty() && !want.isEmpty() && got != want;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ packets
+
+TPacketObject::TPacketObject(TCollection* collection)
+    : TCollectionItem(collection)
+{
+    if (auto* list = qobject_cast<TPacketItems*>(collection))
+        KivoComMgr = list->KivoComMgr;
+}
+
+TPacketObject::~TPacketObject() = default;
+
+TPacketItem::TPacketItem(TCollection* collection)
+    : TPacketObject(collection)
+{
+}
+
+bool TPacketItem::SendRq(kivo::TTRItem* Item)
+{
+    FIsItem = true;
+    TRItem = Item;
+    TRID = Item->TRID;
+    FCopy = std::make_unique<kivo::TTRItem>();
+    FCopy->Assign(Item);
+    const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
+    Serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
+                                          Item->SendData.constData(), len, 0);
+    return Serial > 0;
+}
+
+bool TPacketItem::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
+                         const QString& sSubject, const char* lpData)
+{
+    FIsItem = false;
+    TRID = sTRID;
+    ClientUse1 = iClientUse1;
+    ClientUse2 = iClientUse2;
+    Subject = sSubject;
+    Serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), iServer, sTRID, sSubject, lpData,
+                                          lpData ? iSendLength : 0, 0);
+    return Serial > 0;
+}
+
+bool TPacketItem::SendSb(kivo::TTRItem* Item)
+{
+    FIsItem = true;
+    TRItem = Item;
+    TRID = Item->TRID;
+    Server = Item->Server;
+    const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
+    Serial = KivoComMgr->HXClient->SendSb(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
+                                          Item->SendData.constData(), len, 0);
+    if (Serial <= 0)
+        return false;
+    Item->OldGroupSb.append(Item->Subject());
+    return true;
+}
+
+bool TPacketItem::SendSbc()
+{
+    kivo::TTRItem* it = TRItem;
+    if (!it)
+        return false;
+    const int len = std::clamp(it->SendLength, 0, int(it->SendData.size()));
+    return KivoComMgr->HXClient->SendSbc(KivoComMgr->Handle(), it->Server, it->TRID, it->Subject(),
+                                         it->SendData.constData(), len, 0) > 0;
+}
+
+bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
+{
+    Subject.clear();
+    RecvLen = iRecvLen;
+    RecvState = -1;
+    RecvMsg = ComRecvErrorMsg();
+    TKivoComMgr* mgr = KivoComMgr;
+    std::int32_t server = 0;
+    std::int32_t clientUse = 0;
+    std::int32_t state = -1;  // stays when the library writes none
+    char trid[HXRpTrIdSize] = {};
+    char key[HXKeySize] = {};
+    char msg[HXMsgSize] = {};
+    const bool fits = iRecvLen >= 0 && iRecvLen <= ComMaxRecvSize;
+
+    if (FIsItem) {
+        kivo::TTRItem* it = TRItem;
+        if (!it)
+            return false;
+        it->SvcType = 4;
+        it->SetRecvLength(fits ? iRecvLen : 0);
+        if (FCopy)
+            it->Assign(FCopy.get());
+        it->SvcType = 4;
+        it->SetSubject(QString());
+        if (!fits) {
+            qWarning("TKivoComMgr::GetRpData: reply %d of %d bytes refused", iSerial, iRecvLen);
+            it->RecvState = -1;
+            it->RecvMsg = iRecvLen > ComMaxRecvSize ? ComTooLargeMsg() : ComRecvErrorMsg();
+        } else {
+            it->RecvData.fill('\0');
+            const int r = mgr->HXClient->RecvRp(mgr->Handle(), iSerial, iRecvLen, &server, trid, key,
+                                                it->RecvData.data(), &clientUse, &state, msg);
+            Server = server;
+            Subject = Trimmed(FromAnsiZ(key, HXKeySize));
+            it->SetSubject(Subject);
+            it->RecvMsg = mgr->LibText(msg, HXMsgSize);
+            if (r < 0 || OtherTrCode(trid, TRID)) {
+                // Not this request's reply: nothing of it is handed over.
+                qWarning("TKivoComMgr::GetRpData: reply %d could not be read for %s", iSerial,
+                         qUtf8Printable(TRID));
+                state = -1;
+                it->RecvData.fill('\0');
+                if (it->RecvMsg.isEmpty())
+                    it->RecvMsg = ComRecvErrorMsg();
+            }
+            it->RecvState = state;
+        }
+        RecvState = it->RecvState;
+        RecvMsg = it->RecvMsg;
+        it->MakeRecvData();
+        return true;
+    }
+
+    if (!fits) {
+        qWarning("TKivoComMgr::GetRpData: raw reply %d of %d bytes refused", iSerial, iRecvLen);
+        return false;
+    }
+    RecvData = QByteArray(iRecvLen, '\0');
+    const int r = mgr->HXClient->RecvRp(mgr->Handle(), iSerial, iRecvLen, &server, trid, key, RecvData.data(),
+                                        &clientUse, &state, msg);
+    Server = server;
+    Subject = Trimmed(FromAnsiZ(key, HXKeySize));
+    RecvMsg = Trimmed(FromAnsiZ(msg, HXMsgSize));
+    if (r < 0 || OtherTrCode(trid, TRID)) {
+        qWarning("TKivoComMgr::GetRpData: raw reply %d could not be read for %s", iSerial, qUtf8Printable(TRID));
+        RecvData.clear();
+        RecvState = -1;
+        if (RecvMsg.isEmpty())
+            RecvMsg = ComRecvErrorMsg();
+        return false;
+    }
+    RecvState = state;
+    FHasData = true;
+    return true;
+}
+
+bool TPacketItem::RecvPb(int iSerial, int iPBSerial, int iRecvLen)
+{
+    kivo::TTRItem* it = TRItem;
+    TKivoComMgr* mgr = KivoComMgr;
+    if (!it || !mgr->HXClient->HasGetPb())
+        return false;
+    it->SvcType = 5;
+    it->SetRecvLength(iRecvLen);
+    it->RecvData.fill('\0');
+    std::int32_t server = 0;
+    std::int32_t clientUse = 0;
+    char trid[HXPbTrIdSize] = {};
+    char subject[HXKeySize] = {};
+    if (mgr->HXClient->RecvPb(mgr->Handle(), iPBSerial, iRecvLen, &server, trid, subject, it->RecvData.data(),
+                              &clientUse) < 0) {
+        // The slot holds no push of ours (overwritten meanwhile, or not ours).
+        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d could not be read", iPBSerial, iSerial);
+        it->RecvData.fill('\0');
+        return false;
+    }
+    it->Serial = iSerial;
+    QPointer<kivo::TTRItem> guard(it);
+    it->MakeRecvData();
+    if (guard)
+        guard->ClientUse = clientUse;
+    return true;
+}
+
+bool TPacketItem::GetRp(char* lpData, qsizetype BufSize, QString& sSubject, int& iRecvState, QString& sRecvMsg)
+{
+    iRecvState = RecvState;
+    sRecvMsg = RecvMsg;
+    sSubject = Subject;
+    if (!FHasData)
+        return false;
+    if (RecvLen > RecvData.size() || !lpData || qsizetype(RecvLen) > BufSize) {
+        qWarning("TKivoComMgr::GetRP: reply %d of %d bytes does not fit a buffer of %lld", Serial, RecvLen,
+                 qlonglong(BufSize));
+        return false;
+    }
+    if (RecvLen > 0)
+        std::memcpy(lpData, RecvData.constData(), size_t(RecvLen));
+    return true;
+}
+
+void TPacketItem::TimeOut()
+{
+    FTimedOut = true;
+    RecvState = -1;
+    RecvMsg = ComTimeOutMsg();
+    RecvData.clear();
+    if (!FIsItem)
+        return;
+    kivo::TTRItem* it = TRItem;
+    if (!it)
+        return;
+    it->SvcType = 4;
+    it->SetRecvLength(0);
+    if (FCopy)
+        it->Assign(FCopy.get());
+    it->SvcType = 4;
+    it->SetSubject(QString());
+    it->RecvState = -1;
+    it->RecvMsg = ComTimeOutMsg();
+    it->MakeRecvData();
+}
+
+TPacketItems::TPacketItems(TKivoComMgr* AOwner)
+    : TCollection(AOwner)
+    , KivoComMgr(AOwner)
+{
+}
+
+TPacketItem* TPacketItems::Add()
+{
+    return new TPacketItem(this);
+}
+
+TPacketItem* TPacketItems::Find(int iSerial) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (Items(i)->Serial == iSerial)
+            return Items(i);
+    return nullptr;
+}
+
+TPacketItem* TPacketItems::FindSb(int iSubId) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if ((Items(i)->Serial & 0xFFFF) == (iSubId & 0xFFFF))
+            return Items(i);
+    return nullptr;
+}
+
+TPacketItem* TPacketItems::FindEx(int iServer, const QString& sTRID, const QString& sSubject) const
+{
+    for (int i = Count() - 1; i >= 0; --i) {
+        const kivo::TTRItem* it = Items(i)->TRItem;
+        if (it && it->Server == iServer && it->TRID == sTRID && it->Subject() == sSubject)
+            return Items(i);
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ manager
+
+class TKivoComMgr::SendScope {
+public:
+    explicit SendScope(TKivoComMgr* mgr)
+        : mgr_(mgr)
+    {
+        ++mgr_->FSending;
+    }
+    ~SendScope()
+    {
+        if (mgr_ && --mgr_->FSending == 0)
+            mgr_->Replay();
+    }
+
+private:
+    QPointer<TKivoComMgr> mgr_;
+};
+
+void TKivoComMgr::Replay()
+{
+    if (FEarly.empty() || !FWindow)
+        return;
+    const auto early = std::move(FEarly);
+    FEarly.clear();
+    for (const auto& [msg, w, l] : early)
+        PostMessage(FWindow->handle(), msg, w, l);
+}
+
+TKivoComMgr::TKivoComMgr(QObject* AOwner)
+    : TKivoComponent(AOwner)
+    , HXClient(new TKivoHXClient(this))
+    , FTimer(new QTimer(this))
+    , FRqPackets(new TPacketItems(this))
+    , FSbPackets(new TPacketItems(this))
+{
+    FAutoActive = true;
+    FTimer->setInterval(1000);
+    FTimer->setSingleShot(false);
+    connect(FTimer, &QTimer::timeout, this, [this] { RqTimerTick(); });
+    HXClient->SetPath(GetPath());
+}
+
+TKivoComMgr::~TKivoComMgr()
+{
+    Close();
+    FTimer->stop();
+    delete FRqPackets;
+    FRqPackets = nullptr;
+    delete FSbPackets;
+    FSbPackets = nullptr;
+    HXClient->UnInitialize();
+    FWindow.reset();
+}
+
+void TKivoComMgr::AutoStart()
+{
+    TKivoComponent::AutoStart();
+    Initialize();
+    Start();
+}
+
+void TKivoComMgr::HandleNeeded()
+{
+    if (FWindow)
+        return;
+    FWindow = std::make_unique<MessageWindow>(
+        QStringLiteral("TPUtilWindow"), QString(),
+        [this](MessageWindow&, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+            try {
+                return WndProc(msg, w, l);
+            } catch (...) {
+                qWarning("TKivoComMgr::WndProc: message %u failed", msg);
+                return 0;
+            }
+        },
+        MessageWindow::Hidden);
+}
+
+HWND TKivoComMgr::Handle()
+{
+    HandleNeeded();
+    return FWindow->handle();
+}
+
+void TKivoComMgr::Initialize()
+{
+    if (Initialized)
+        return;
+    HXClient->Initialize();
+    Initialized = true;
+}
+
+bool TKivoComMgr::ServerStart()
+{
+    if (!ServerActive)
+        ServerActive = HXClient->ServerStart(Handle());
+    return ServerActive;
+}
+
+bool TKivoComMgr::ServerClose()
+{
+    HXClient->ServerClose(Handle());
+    ServerActive = false;
+    return true;
+}
+
+bool TKivoComMgr::Start()
+{
+    if (!Active)
+        Active = HXClient->Start(Handle());
+    return Active;
+}
+
+bool TKivoComMgr::Close()
+{
+    if (!Active)
+        return true;
+    const bool closed = HXClient->Close(Handle());
+    Active = false;  // a later Start connects again
+    return closed;
+}
+
+int TKivoComMgr::Login(const QString& sGroupID, const QString& sUserID, const QString& sPassWd,
+                       const QString& sPublicKey, const QString& sLoginType)
+{
+    ServerActive = true;
+    // A caller waits for the outcome only after a result of 0 or below.
+    if (!HXClient->Active()) {
+        qWarning("TKivoComMgr::Login: no client library");
+        return ComLoginUnreachable;
+    }
+    if (FindWindow(QString::fromLatin1(ComWindowClass), QString()) == 0) {
+        qWarning("TKivoComMgr::Login: no communication process");
+        return ComLoginUnreachable;
+    }
+    const int r = HXClient->Login(Handle(), sGroupID, sUserID, sPassWd, sPublicKey, sLoginType);
+    if (r < 0) {
+        qWarning("TKivoComMgr::Login: the library could not hand the login over (%d)", r);
+        return ComLoginUnreachable;
+    }
+    return r;
+}
+
+int TKivoComMgr::Logout(int iServer)
+{
+    return HXClient->Logout(Handle(), iServer);
+}
+
+bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
+{
+    if (!TRItem)
+        return false;
+    TPacketItem* p = FRqPackets->Add();
+    QPointer<TPacketItem> guard(p);
+    bool ok = false;
+    try {
+        SendScope scope(this);
+        ok = p->SendRq(TRItem);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        delete guard.data();
+        return false;
+    }
+    if (!FTimer->isActive())
+        FTimer->start(1000);
+    return true;
+}
+
+bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
+                         const QString& sSubject, const char* lpData)
+{
+    TPacketItem* p = FRqPackets->Add();
+    QPointer<TPacketItem> guard(p);
+    bool ok = false;
+    try {
+        SendScope scope(this);
+        ok = p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) {
+        delete guard.data();
+        return false;
+    }
+    if (!FTimer->isActive())
+        FTimer->start(1000);
+    return true;
+}
+
+bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState,
+                        QString& sRecvMsg)
+{
+    TPacketItem* p = FRqPackets->Find(iSerial);
+    if (!p)
+        return false;
+    const bool ok = p->GetRp(lpData, BufSize, sKeyData, iRecvState, sRecvMsg);
+    delete p;
+    return ok;
+}
+
+bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
+{
+    if (!TRItem)
+        return false;
+    TPacketItem* p = FSbPackets->Add();
+    QPointer<TPacketItem> guard(p);
+    bool ok = false;
+    try {
+        SendScope scope(this);
+        ok = p->SendSb(TRItem);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok)
+        delete guard.data();
+    return ok;
+}
+
+bool TKivoComMgr::SendSbc(kivo::TTRItem* TRItem)
+{
+    if (!TRItem)
+        return false;
+    TPacketItem* p = FSbPackets->FindEx(TRItem->Server, TRItem->TRID, TRItem->Subject());
+    if (!p)
+        return false;
+    QPointer<TPacketItem> guard(p);
+    bool ok = false;
+    try {
+        ok = p->SendSbc();
+    } catch (...) {
+        ok = false;
+    }
+    delete guard.data();
+    return ok;
+}
+
+bool TKivoComMgr::AllSBC()
+{
+    FSbPackets->Clear();
+    return true;
+}
+
+void TKivoComMgr::RqDelete(int)
+{
+    if (FRqPackets->Count() > 0)
+        delete FRqPackets->Items(0);
+}
+
+void TKivoComMgr::RqStopProc()
+{
+    FRqPackets->Clear();
+}
+
+void TKivoComMgr::SbStopProc()
+{
+    FSbPackets->Clear();
+}
+
+bool TKivoComMgr::GetPB(int, char*)
+{
+    return false;
+}
+
+void TKivoComMgr::RqTimerTick()
+{
+    FTimer->stop();
+    QPointer<TKivoComMgr> self(this);
+    // Handlers may send, fetch or drop packets meanwhile; every packet of this
+    // tick is visited once while it still exists.
+    std::vector<QPointer<TPacketItem>> packets;
+    packets.reserve(size_t(FRqPackets->Count()));
+    for (int i = 0; i < FRqPackets->Count(); ++i)
+        packets.emplace_back(FRqPackets->Items(i));
+    for (QPointer<TPacketItem>& guard : packets) {
+        if (!self)
+            return;
+        TPacketItem* p = guard;
+        if (!p)
+            continue;
+        try {
+            ++p->DelayCount;
+            if (p->TimedOut()) {
+                delete p;  // the extra tick of an unfetched raw request
+                continue;
+            }
+            if (p->DelayCount < FMaxDelayTime)
+                continue;
+            const int serial = p->Serial;
+            qWarning("TKivoComMgr::RqTimerTick: request %d (%s) timed out", serial, qUtf8Printable(p->TRID));
+            if (p->IsItem()) {
+                p->TimeOut();
+                delete guard.data();
+                continue;
+            }
+            p->TimeOut();
+            if (OnRecvRpData) {
+                const TKivoRecvRpDataEvent handler = OnRecvRpData;
+                handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
+                if (self)
+                    delete guard.data();
+            }
+            // Without a handler it waits one more tick for GetRP.
+        } catch (...) {
+            qWarning("TKivoComMgr::RqTimerTick: a time-out failed");
+        }
+    }
+    if (self && FRqPackets->Count() > 0)
+        FTimer->start(1000);
+}
+
+bool TKivoComMgr::FromComProcess() const
+{
+    const MessageSender sender = GetMessageSender();
+    const HWND com = FindWindow(QString::fromLatin1(ComWindowClass), QString());
+    const pid_t pid = com ? GetWindowProcessId(com) : 0;
+    return pid > 0 && sender.pid == pid;
+}
+
+QString TKivoComMgr::LibText(const char* data, qsizetype size) const
+{
+    const qsizetype n = qsizetype(::strnlen(data, size_t(size)));
+    if (RecvMsgUTF)
+        return QString::fromUtf8(data, n);
+    return Trimmed(FromAnsi(data, n));
+}
+
+void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
+{
+    TPacketItem* p = FRqPackets->Find(iSerial);
+    if (!p) {
+        if (FSending > 0 && FEarly.size() < 1024)
+            FEarly.emplace_back(WM_RP_DATA, WPARAM(std::uint32_t(iSerial)), LPARAM(iRecvLen));
+        return;  // timed out or fetched already
+    }
+    QPointer<TKivoComMgr> self(this);
+    QPointer<TPacketItem> guard(p);
+    p->RecvLen = iRecvLen;
+    if (p->IsItem()) {
+        // Out of the list first, so that nothing the item's handlers do
+        // meets it again.
+        p->Serial = 0;
+        try {
+            p->RecvRp(iSerial, iRecvLen);
+        } catch (...) {
+            qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
+        }
+        if (self)
+            delete guard.data();
+        return;
+    }
+    try {
+        p->RecvRp(iSerial, iRecvLen);
+    } catch (...) {
+        qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
+    }
+    if (self && guard && OnRecvRpData) {
+        const TKivoRecvRpDataEvent handler = OnRecvRpData;
+        handler(p->Server, iSerial, iRecvLen, p->ClientUse1, p->ClientUse2, p->TRID);
+    }
+}
+
+void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
+{
+    TPacketItem* p = FSbPackets->FindSb(iSubId);
+    if (!p && FSending > 0 && FEarly.size() < 1024) {
+        FEarly.emplace_back(WM_PB_DATA, WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF)),
+                            LPARAM(iRecvLen));
+        return;
+    }
+    if (!p) {
+        qDebug("Not Found Key!!!");
+        return;
+    }
+    if (iRecvLen < 0 || iRecvLen > ComPbSlotSize || iRecvLen > ComMaxRecvSize) {
+        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d with %d bytes refused", iPbSerial, iSubId,
+                 iRecvLen);
+        return;
+    }
+    QPointer<TKivoComMgr> self(this);
+    QPointer<TPacketItem> guard(p);
+    const int server = p->Server;
+    const int cu1 = p->ClientUse1;
+    const int cu2 = p->ClientUse2;
+    const QString trid = p->TRID;
+    bool ok = false;
+    try {
+        ok = p->RecvPb(iSubId, iPbSerial, iRecvLen);
+    } catch (...) {
+        qWarning("TKivoComMgr::GetPbData: push %d failed", iPbSerial);
+    }
+    if (!ok)
+        return;
+    if (self && OnRecvPbData) {
+        const TKivoRecvPbDataEvent handler = OnRecvPbData;
+        handler(server, iSubId, iRecvLen, cu1, cu2, trid);
+    }
+}
+
+LRESULT TKivoComMgr::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (Msg) {
+    case WM_RP_DATA:
+        GetRpData(int(std::int32_t(wParam)), LengthParam(lParam));
+        return 0;
+    case WM_PB_DATA:
+        GetPbData(int(wParam & 0xFFFF), int((wParam >> 16) & 0xFFFF), LengthParam(lParam));
+        return 0;
+    case WM_COM_STATUS: {
+        if (!FromComProcess()) {
+            qWarning("TKivoComMgr::WndProc: status from process %d refused", int(GetMessageSender().pid));
+            return 0;
+        }
+        ReplyMessage(0);
+        if (OnRecvStatus) {
+            const TKivoRecvStatusEvent handler = OnRecvStatus;
+            handler(int(std::int32_t(wParam)), int(std::int32_t(lParam)), QString());
+        }
+        return 0;
+    }
+    case WM_COPYDATA: {
+        if (!FromComProcess()) {
+            qWarning("TKivoComMgr::WndProc: status from process %d refused", int(GetMessageSender().pid));
+            return 0;
+        }
+        const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        const int code = cds ? int(std::int32_t(cds->dwData)) : 0;
+        QString text;
+        if (cds && cds->lpData && cds->cbData > 0)
+            text = LibText(static_cast<const char*>(cds->lpData), qsizetype(cds->cbData));
+        ReplyMessage(1);
+        if (OnRecvStatus) {
+            const TKivoRecvStatusEvent handler = OnRecvStatus;
+            handler(int(std::int32_t(wParam)), code, text);
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace kivo

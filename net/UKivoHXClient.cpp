@@ -1,0 +1,200 @@
+#include "net/UKivoHXClient.h"
+
+#include "platform/vcl/AppPaths.h"
+#include "platform/win32/CodePage.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <strings.h>
+
+namespace kivo {
+
+namespace {
+
+// ANSI bytes of a text; never a null address, an empty text is a zero byte.
+QByteArray Ansi(const QString& text)
+{
+    QByteArray bytes = ToAnsi(text);
+    bytes.detach();
+    return bytes;
+}
+
+// Overwrites a secret before its memory goes back to the heap.
+void Wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        ::explicit_bzero(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+}  // namespace
+
+TKivoHXClient::TKivoHXClient(QObject* AOwner)
+    : QObject(AOwner)
+{
+}
+
+TKivoHXClient::~TKivoHXClient()
+{
+    UnInitialize();
+}
+
+bool TKivoHXClient::SetLibraryName(const QString& Name)
+{
+    if (!IsPlainName(Name))
+        return false;
+    FLibraryName = Name;
+    return true;
+}
+
+bool TKivoHXClient::Initialize()
+{
+    if (FActive)
+        return true;
+    // Only the library beside the executable, by its exact name; never a search path.
+    const QByteArray path = QFile::encodeName(JoinPath(ExeDir(), FLibraryName));
+    void* lib = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = ::dlerror();
+        qWarning("TKivoHXClient::Initialize: %s", why ? why : path.constData());
+        return false;
+    }
+    auto bind = [&](const char* name) { return ::dlsym(lib, name); };
+    FServerStart = reinterpret_cast<FnBool>(bind("ServerStart"));
+    FServerClose = reinterpret_cast<FnBool>(bind("ServerClose"));
+    FStart = reinterpret_cast<FnBool>(bind("Start"));
+    FClose = reinterpret_cast<FnBool>(bind("Close"));
+    FLogin = reinterpret_cast<FnLogin>(bind("Login"));
+    FLogout = reinterpret_cast<FnLogout>(bind("Logout"));
+    FRq = reinterpret_cast<FnSend>(bind("Rq"));
+    FGetRp = reinterpret_cast<FnGetRp>(bind("GetRp"));
+    FGetPb = reinterpret_cast<FnGetPb>(bind("GetPb"));
+    FSb = reinterpret_cast<FnSend>(bind("Sb"));
+    FSbc = reinterpret_cast<FnSend>(bind("Sbc"));
+    if (FServerStart && FServerClose && FStart && FClose && FLogin && FRq && FSb && FSbc && FGetRp) {
+        FLibrary = lib;
+        FActive = true;
+        return true;
+    }
+    qWarning("TKivoHXClient::Initialize: %s lacks a required entry point", qUtf8Printable(FLibraryName));
+    Unbind();
+    ::dlclose(lib);
+    return false;
+}
+
+void TKivoHXClient::UnInitialize()
+{
+    if (!FActive)
+        return;
+    Unbind();
+    FActive = false;
+    if (FLibrary)
+        ::dlclose(FLibrary);
+    FLibrary = nullptr;
+}
+
+void TKivoHXClient::Unbind()
+{
+    FServerStart = FServerClose = FStart = FClose = nullptr;
+    FLogin = nullptr;
+    FLogout = nullptr;
+    FRq = FSb = FSbc = nullptr;
+    FGetRp = nullptr;
+    FGetPb = nullptr;
+}
+
+bool TKivoHXClient::ServerStart(HWND hWnd)
+{
+    return FServerStart ? FServerStart(hWnd) : false;
+}
+
+bool TKivoHXClient::ServerClose(HWND hWnd)
+{
+    return FServerClose ? FServerClose(hWnd) : false;
+}
+
+bool TKivoHXClient::Start(HWND hWnd)
+{
+    return FStart ? FStart(hWnd) : false;
+}
+
+bool TKivoHXClient::Close(HWND hWnd)
+{
+    return FClose ? FClose(hWnd) : false;
+}
+
+int TKivoHXClient::Login(HWND hWnd, const QString& lpGroupID, const QString& lpUserID, const QString& lpPasswd,
+                         const QString& lpPublicKey, const QString& lpLoginType)
+{
+    if (!FLogin)
+        return -1;
+    const QByteArray group = Ansi(lpGroupID);
+    const QByteArray user = Ansi(lpUserID);
+    QByteArray passwd = Ansi(lpPasswd);
+    const QByteArray key = Ansi(lpPublicKey);
+    const QByteArray type = Ansi(lpLoginType);
+    const int result = FLogin(hWnd, 0, group.constData(), user.constData(), passwd.constData(), key.constData(),
+                              type.constData());
+    Wipe(passwd);
+    return result;
+}
+
+int TKivoHXClient::Logout(HWND hWnd, int nServer)
+{
+    return FLogout ? FLogout(hWnd, nServer) : -1;
+}
+
+int TKivoHXClient::Send(FnSend fn, HWND hWnd, int wServer, const QString& lpTrID, const QString& lpKeyData,
+                        const char* lpData, int nDataLen, int nClientUse)
+{
+    if (!fn)
+        return -1;
+    const QByteArray trid = Ansi(lpTrID);
+    const QByteArray key = Ansi(lpKeyData);
+    static const char empty = 0;
+    if (nDataLen < 0)
+        nDataLen = 0;
+    return fn(hWnd, wServer & 0xFFFF, trid.constData(), key.constData(), lpData ? lpData : &empty, nDataLen,
+              nClientUse);
+}
+
+int TKivoHXClient::SendRq(HWND hWnd, int wServer, const QString& lpTrID, const QString& lpKeyData,
+                          const char* lpData, int nDataLen, int nClientUse)
+{
+    return Send(FRq, hWnd, wServer, lpTrID, lpKeyData, lpData, nDataLen, nClientUse);
+}
+
+int TKivoHXClient::SendSb(HWND hWnd, int wServer, const QString& lpTrID, const QString& lpKeyData,
+                          const char* lpData, int nDataLen, int nClientUse)
+{
+    return Send(FSb, hWnd, wServer, lpTrID, lpKeyData, lpData, nDataLen, nClientUse);
+}
+
+int TKivoHXClient::SendSbc(HWND hWnd, int wServer, const QString& lpTrID, const QString& lpKeyData,
+                           const char* lpData, int nDataLen, int nClientUse)
+{
+    return Send(FSbc, hWnd, wServer, lpTrID, lpKeyData, lpData, nDataLen, nClientUse);
+}
+
+int TKivoHXClient::RecvRp(HWND hWnd, int wSerialNo, int nTotalLen, std::int32_t* wServer, char* lpTrID,
+                          char* lpKeyData, char* lpData, std::int32_t* iClientUse, std::int32_t* iRecvState,
+                          char* lpRecvMsg)
+{
+    if (!FGetRp)
+        return -1;
+    return FGetRp(hWnd, wSerialNo, nTotalLen, wServer, lpTrID, lpKeyData, lpData, iClientUse, iRecvState,
+                  lpRecvMsg);
+}
+
+int TKivoHXClient::RecvPb(HWND hWnd, int wSerialNo, int nTotalLen, std::int32_t* wServer, char* lpTrID,
+                          char* lpSubject, char* lpData, std::int32_t* iClientUse)
+{
+    if (!FGetPb)
+        return -1;
+    return FGetPb(hWnd, wSerialNo, nTotalLen, wServer, lpTrID, lpSubject, lpData, iClientUse);
+}
+
+}  // namespace kivo

@@ -1,0 +1,182 @@
+// A host screen for the end-to-end tests: forms each holding a transaction
+// manager and a communication manager, driven line by line on standard input.
+// The definition files lie beside the program. What arrives is printed as it
+// comes, fields separated by '|':
+//
+//   st|<n>|<server>|<state>|<text>             OnRecvStatus
+//   rd|<n>|<trid>|<svc>|<state>|<msg>|<next>|<NAME=..,PRICE=..>   OnRecvData
+//   pb|<n>|<id>|<len>|<trid>                   OnRecvPbData
+//   app|<n>|<state>|<msg>                      message 3025 at the form
+//
+//   form <n>                     -> ok|form|<n>|<handle>
+//   serverstart|start|close|serverclose <n>
+//   login <n> <group> <user> <password>
+//   addrq|addsb <n> <name>
+//   rq <n> <trid> <value,value,...>           RqPacket(TRID, Values, 0)
+//   rqnext <n> <trid>                          RqPacket(item): the next page
+//   sb|sbc <n> <trid> <subject>
+//   maxdelay <n> <ticks>
+//   quit
+
+#include "net/UKivoComMgr.h"
+#include "net/UKivoTRMgr.h"
+#include "platform/vcl/AppMessage.h"
+#include "platform/vcl/AppPaths.h"
+#include "platform/vcl/Forms.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+using namespace kivo;
+
+namespace {
+
+void Out(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QString Fields(TTRItem* item)
+{
+    QStringList out;
+    for (int i = 0; i < item->OutFieldList->Count(); ++i) {
+        TTRField* f = item->OutFieldList->Items(i);
+        out << f->FieldName + QLatin1Char('=') + f->AsString().trimmed();
+    }
+    return out.join(QLatin1Char(','));
+}
+
+class Screen : public QObject {
+public:
+    explicit Screen(int n)
+        : n_(n)
+    {
+        form = std::make_unique<TForm>();
+        form->installEventFilter(this);
+        com = new TKivoComMgr(form.get());
+        com->Initialize();
+        tr = new TKivoTRMgr(form.get());
+        tr->SetTRPath(ExeDir());
+        tr->SetComMgr(com);
+        const QString w = QString::number(n);
+        com->OnRecvStatus = [w](int server, int state, const QString& text) {
+            Out(QStringLiteral("st|") + w + u'|' + QString::number(server) + u'|' + QString::number(state) + u'|' + text);
+        };
+        com->OnRecvPbData = [w](int, int id, int len, int, int, const QString& trid) {
+            Out(QStringLiteral("pb|") + w + u'|' + QString::number(id) + u'|' + QString::number(len) + u'|' + trid);
+        };
+        tr->OnRecvData = [w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
+                             const QString& msg) {
+            Out(QStringLiteral("rd|") + w + u'|' + trid + u'|' + QString::number(svc) + u'|' +
+                QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' + Fields(item));
+        };
+    }
+
+    std::unique_ptr<TForm> form;
+    TKivoComMgr* com;
+    TKivoTRMgr* tr;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == TAppMessageEvent::EventType()) {
+            auto* m = static_cast<TAppMessageEvent*>(e);
+            if (m->Msg == TRRecvMessage)
+                Out(QStringLiteral("app|") + QString::number(n_) + u'|' + QString::number(m->WParam) + u'|' +
+                    *reinterpret_cast<const QString*>(m->LParam));
+        }
+        return false;
+    }
+
+private:
+    int n_;
+};
+
+std::map<int, std::unique_ptr<Screen>> g_screens;
+
+void Answer(const QString& cmd, int n, long long result)
+{
+    Out(QStringLiteral("ok|") + cmd + u'|' + QString::number(n) + u'|' + QString::number(result));
+}
+
+void Run(const QString& line)
+{
+    const QStringList a = line.split(QLatin1Char(' '));
+    const QString cmd = a.value(0);
+    const int n = a.value(1).toInt();
+    if (cmd == u"quit") {
+        g_screens.clear();
+        QCoreApplication::quit();
+        return;
+    }
+    if (cmd == u"form") {
+        g_screens[n] = std::make_unique<Screen>(n);
+        Answer(cmd, n, g_screens[n]->com->Handle());
+        return;
+    }
+    auto it = g_screens.find(n);
+    if (it == g_screens.end()) {
+        Answer(cmd, n, -999);
+        return;
+    }
+    Screen& s = *it->second;
+    long long r = -998;
+    if (cmd == u"serverstart")
+        r = s.com->ServerStart();
+    else if (cmd == u"start")
+        r = s.com->Start();
+    else if (cmd == u"close")
+        r = s.com->Close();
+    else if (cmd == u"serverclose")
+        r = s.com->ServerClose();
+    else if (cmd == u"login")
+        r = s.com->Login(a.value(2), a.value(3), a.value(4), QString(), QStringLiteral("1"));
+    else if (cmd == u"addrq")
+        r = s.tr->ADDRQ(a.value(2)) != nullptr;
+    else if (cmd == u"addsb")
+        r = s.tr->ADDSB(a.value(2)) != nullptr;
+    else if (cmd == u"rq")
+        r = s.tr->RqPacket(a.value(2), a.value(3).split(QLatin1Char(',')), 0);
+    else if (cmd == u"rqnext")
+        r = s.tr->RqPacket(s.tr->FindRQ(a.value(2)));
+    else if (cmd == u"sb")
+        r = s.tr->SbPacket(a.value(2), a.value(3));
+    else if (cmd == u"sbc")
+        r = s.tr->SbcPacket(a.value(2), a.value(3));
+    else if (cmd == u"maxdelay") {
+        s.com->SetMaxDelayTime(a.value(2).toInt());
+        r = 1;
+    }
+    Answer(cmd, n, r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::thread reader([] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromStdString(line).trimmed();
+            QMetaObject::invokeMethod(qApp, [text] { Run(text); }, Qt::QueuedConnection);
+            if (text == u"quit")
+                return;
+        }
+        QMetaObject::invokeMethod(qApp, [] { Run(QStringLiteral("quit")); }, Qt::QueuedConnection);
+    });
+    Out(QStringLiteral("ready"));
+    const int rc = app.exec();
+    reader.join();
+    return rc;
+}

@@ -1,0 +1,337 @@
+// The request road as a host screen walks it: forms with a transaction manager
+// and a communication manager in a host program, the real client library and
+// HXCOM in its installation folder, the simulated broker on 127.0.0.1.
+
+#include "platform/win32/Processes.h"
+#include "tests/comproc/SimBroker.h"
+#include "tests/support/TempHome.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kivo::sim::ScriptedReply;
+using kivo::sim::SimBroker;
+using kivo::sim::TradingServerSetup;
+
+constexpr int kWaitMs = 30000;  // a slow machine under the sanitizers
+using Fields = std::vector<std::string>;
+
+Fields Split(const std::string& line)
+{
+    Fields f;
+    size_t start = 0;
+    for (;;) {
+        const size_t bar = line.find('|', start);
+        f.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos)
+            return f;
+        start = bar + 1;
+    }
+}
+
+const char kRq[] =
+    "BEGIN_MAP, PRICE.Q\r\n"
+    "BEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRQ00001\r\nEND_HEADER\r\n"
+    "BEGIN_IN\r\nCODE, Char, STR, 6, 0, 0, , \r\nEND_IN\r\n"
+    "BEGIN_OUT\r\nNAME, Char, STR, 10, 0, 0, , \r\nPRICE, Char, STR, 8, 0, 0, , \r\nEND_OUT\r\n"
+    "END_MAP\r\n"
+    "BEGIN_MAP, SLOW.Q\r\n"
+    "BEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRQ00002\r\nEND_HEADER\r\n"
+    "BEGIN_IN\r\nCODE, Char, STR, 6, 0, 0, , \r\nEND_IN\r\n"
+    "BEGIN_OUT\r\nNAME, Char, STR, 10, 0, 0, , \r\nEND_OUT\r\n"
+    "END_MAP\r\n"
+    "BEGIN_MAP, ECHO.Q\r\n"
+    "BEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRQ00009\r\nEND_HEADER\r\n"
+    "BEGIN_IN\r\nCODE, Char, STR, 6, 0, 0, , \r\nEND_IN\r\n"
+    "BEGIN_OUT\r\nECHO, Char, STR, 6, 0, 0, , \r\nEND_OUT\r\n"
+    "END_MAP\r\n";
+
+const char kSb[] =
+    "BEGIN_MAP, TICK.S\r\n"
+    "BEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRS00001\r\nEND_HEADER\r\n"
+    "BEGIN_IN\r\nCODE, Char, STR, 6, 0, 0, , \r\nEND_IN\r\n"
+    "BEGIN_OUT\r\nCODE, Char, STR, 6, 0, 0, , \r\nPRICE, Char, STR, 8, 0, 0, , \r\nEND_OUT\r\n"
+    "END_MAP\r\n";
+
+// The host program, driven line by line.
+class Host {
+public:
+    ~Host()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.write("quit\n");
+            if (!process_.waitForFinished(10000)) {
+                process_.kill();
+                process_.waitForFinished(10000);
+            }
+        }
+    }
+
+    bool Start(const QString& exe, const QProcessEnvironment& env, const QString& dir)
+    {
+        process_.setProcessEnvironment(env);
+        process_.setWorkingDirectory(dir);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setReadChannel(QProcess::StandardOutput);
+        process_.start(exe, {});
+        return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
+    }
+
+    long long Cmd(const std::string& line)
+    {
+        const std::string cmd = line.substr(0, line.find(' '));
+        process_.write((line + "\n").c_str());
+        Fields got;
+        if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got)) {
+            ADD_FAILURE() << "no answer to " << line;
+            return -999;
+        }
+        return std::stoll(got[3]);
+    }
+
+    bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            for (size_t i = 0; i < lines_.size(); ++i) {
+                if (match(lines_[i])) {
+                    if (found)
+                        *found = lines_[i];
+                    lines_.erase(lines_.begin() + static_cast<long>(i));
+                    return true;
+                }
+            }
+            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
+                return false;
+            process_.waitForReadyRead(100);
+            while (process_.canReadLine())
+                lines_.push_back(Split(process_.readLine().trimmed().toStdString()));
+        }
+    }
+
+    // The next line of that kind for that form (and third field, when given).
+    Fields Next(const std::string& kind, const std::string& form, const std::string& third = std::string())
+    {
+        Fields f;
+        const bool ok = Wait(
+            [&](const Fields& l) {
+                return l.size() >= 3 && l[0] == kind && l[1] == form && (third.empty() || l[2] == third);
+            },
+            &f);
+        EXPECT_TRUE(ok) << "no " << kind << " for form " << form << " " << third;
+        return ok ? f : Fields(12);
+    }
+
+private:
+    QProcess process_;
+    std::vector<Fields> lines_;
+};
+
+class ComRoadEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home_ = std::make_unique<kivo::test::TempHome>();
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home_->path()).constData(), 1);
+        broker_ = std::make_unique<SimBroker>();
+        TradingServerSetup s;
+        s.number = 301;
+        s.keepalive_ms = 300;
+        broker_->AddTradingServer(s);
+        ASSERT_TRUE(broker_->Start());
+        Install();
+    }
+
+    void TearDown() override
+    {
+        host_.reset();
+        if (HasFailure() && install_) {
+            QDir log(File(QStringLiteral("log")));
+            for (const QString& name : log.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+                QFile f(log.filePath(name));
+                if (f.open(QIODevice::ReadOnly))
+                    std::fprintf(stderr, "%s\n", f.readAll().constData());
+            }
+        }
+        if (install_)
+            for (pid_t pid : kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()))
+                kivo::EndProcess(pid);
+        broker_.reset();
+        install_.reset();
+        ::unsetenv("XDG_RUNTIME_DIR");
+        home_.reset();
+    }
+
+    // HXCOM under the sanitizers on a busy machine may start slower than the
+    // library waits for it; a second call waits again.
+    bool ServerStart()
+    {
+        for (int i = 0; i < 3; ++i)
+            if (host_->Cmd("serverstart 1") == 1)
+                return true;
+        return false;
+    }
+
+    QString File(const QString& name) const { return QDir(install_->path()).filePath(name); }
+
+    void Copy(const char* from, const QString& name)
+    {
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(from), File(name)));
+        QFile::setPermissions(File(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void Install()
+    {
+        install_ = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(install_->isValid());
+        Copy(HXCOM_EXE, QStringLiteral("HXCOM"));
+        Copy(HXCLIENT_LIB, QStringLiteral("libHXClient.so"));
+        Copy(NET_HOST, QStringLiteral("host"));
+        Write(QStringLiteral("HXSERVER.INF"),
+              "[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=HXTS\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
+                  QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
+        Write(QStringLiteral("STK.RQ"), kRq);
+        Write(QStringLiteral("STK.SB"), kSb);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->path());
+        host_ = std::make_unique<Host>();
+        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env, QDir::tempPath()));
+    }
+
+    std::unique_ptr<kivo::test::TempHome> home_;
+    std::unique_ptr<SimBroker> broker_;
+    std::unique_ptr<QTemporaryDir> install_;
+    std::unique_ptr<Host> host_;
+};
+
+TEST_F(ComRoadEndToEnd, RequestsPagesTimeOutsAndSubscriptionsOfAHostScreen)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    Fields st = host_->Next("st", "1", "101");
+    EXPECT_EQ(st[3], "1");
+
+    // A reply with a continuation key fills the item; the form hears 3025.
+    ScriptedReply page;
+    page.trid = "TRQ00001";
+    page.body = "SAMSUNG   00070000";
+    page.msg = "OK";
+    page.next_key = "PAGE2";
+    broker_->AddReply(301, page);
+    ScriptedReply last;
+    last.trid = "TRQ00001";
+    last.key = "PAGE2";
+    last.body = "SAMSUNG   00070001";
+    broker_->AddReply(301, last);
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.PRICE.Q"), 1);
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00001 005930"), 1);
+    Fields rd = host_->Next("rd", "1", "TRQ00001");
+    EXPECT_EQ(rd[3], "4");
+    EXPECT_EQ(rd[4], "0");
+    EXPECT_EQ(rd[5], "OK");
+    EXPECT_EQ(rd[6], "1");
+    EXPECT_EQ(rd[7], "NAME=SAMSUNG,PRICE=00070000");
+    Fields app = host_->Next("app", "1");
+    EXPECT_EQ(app[2], "0");
+    EXPECT_EQ(app[3], "OK");
+    ASSERT_FALSE(broker_->received(301).empty());
+    EXPECT_EQ(broker_->received(301).back().body, "005930");
+    // The next page goes out with the key.
+    ASSERT_EQ(host_->Cmd("rqnext 1 TRQ00001"), 1);
+    rd = host_->Next("rd", "1", "TRQ00001");
+    EXPECT_EQ(rd[6], "0");
+    EXPECT_EQ(rd[7], "NAME=SAMSUNG,PRICE=00070001");
+    EXPECT_EQ(host_->Next("app", "1")[2], "0");
+
+    // No reply in time: the caller hears state -1 and the time-out message.
+    ScriptedReply slow;
+    slow.trid = "TRQ00002";
+    slow.body = "LATE      ";
+    slow.delay_ms = 6000;
+    broker_->AddReply(301, slow);
+    ASSERT_EQ(host_->Cmd("maxdelay 1 1"), 1);
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.SLOW.Q"), 1);
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00002 000660"), 1);
+    rd = host_->Next("rd", "1", "TRQ00002");
+    EXPECT_EQ(rd[4], "-1");
+    EXPECT_EQ(rd[5], "제한시간 내에 응답을 받지 못했습니다.");
+    EXPECT_EQ(host_->Next("app", "1")[2], "-1");
+    ASSERT_EQ(host_->Cmd("maxdelay 1 20"), 1);
+
+    // Subscription and pushes; the server lost and back; pushes go on; cancel.
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    ASSERT_EQ(host_->Cmd("sb 1 TRS00001 005930"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    broker_->Push(301, "TRS00001", "005930", "00593000071000");
+    rd = host_->Next("rd", "1", "TRS00001");
+    EXPECT_EQ(rd[3], "5");
+    EXPECT_EQ(rd[7], "CODE=005930,PRICE=00071000");
+    const Fields pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[4], "TRS00001");
+    const std::string id = pb[2];
+
+    broker_->CloseConnections(301);
+    EXPECT_EQ(host_->Next("st", "1", "301")[3], "4");
+    EXPECT_EQ(host_->Next("st", "1", "301")[3], "1");
+    ASSERT_TRUE(SimBroker::WaitFor(
+        [&] { return broker_->subscriptions(301).size() == 1 && broker_->logins(301) >= 2; }, kWaitMs));
+    broker_->Push(301, "TRS00001", "005930", "00593000071100");
+    rd = host_->Next("rd", "1", "TRS00001");
+    EXPECT_EQ(rd[7], "CODE=005930,PRICE=00071100");
+    EXPECT_EQ(host_->Next("pb", "1", id)[4], "TRS00001");
+
+    ASSERT_EQ(host_->Cmd("sbc 1 TRS00001 005930"), 1);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).empty(); }, kWaitMs));
+
+    // Close, then Start connects again and requests go on.
+    EXPECT_EQ(host_->Cmd("close 1"), 1);
+    EXPECT_EQ(host_->Cmd("start 1"), 1);
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00001 005930"), 1);
+    EXPECT_EQ(host_->Next("rd", "1", "TRQ00001")[4], "0");
+}
+
+TEST_F(ComRoadEndToEnd, TwoScreensOfOneProcessGetTheirOwnReplies)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_GT(host_->Cmd("form 2"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_EQ(host_->Cmd("start 2"), 1);
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    EXPECT_EQ(host_->Next("st", "1", "101")[3], "1");
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    ASSERT_EQ(host_->Cmd("addrq 2 STK.ECHO.Q"), 1);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(host_->Cmd("rq 1 TRQ00009 111111"), 1);
+        ASSERT_EQ(host_->Cmd("rq 2 TRQ00009 222222"), 1);
+        EXPECT_EQ(host_->Next("rd", "2", "TRQ00009")[7], "ECHO=222222");
+        EXPECT_EQ(host_->Next("rd", "1", "TRQ00009")[7], "ECHO=111111");
+    }
+}
+
+}  // namespace
