@@ -1184,6 +1184,11 @@ HWND FindWindow(const QString& className, const QString& title)
         const QByteArray name(e->d_name);
         if (name.startsWith(".new.")) {
             // Left by a process that died while creating a window: its lock is free.
+            // A live creator opens the file before it can lock it, so a free lock
+            // alone does not tell; the creator's pid in the name does.
+            const pid_t creator = pid_t(name.mid(5, name.indexOf('.', 5) - 5).toInt());
+            if (creator > 0 && (::kill(creator, 0) == 0 || errno == EPERM))
+                continue;
             const QByteArray path = f.windows + '/' + name;
             const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd >= 0) {

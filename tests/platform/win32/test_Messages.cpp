@@ -348,6 +348,30 @@ TEST_F(MessageTest, FindWindowAmongTheUsersTopLevelWindows)
     EXPECT_FALSE(IsWindow(h));
 }
 
+// A window record still being made (created, not yet locked) belongs to a live
+// process and must survive a search; one left by a dead process is swept away.
+TEST_F(MessageTest, FindWindowSweepsOnlyRecordsOfDeadCreators)
+{
+    Recorder own(QStringLiteral("SweepClass"), QStringLiteral("Sweep Title"));  // makes the folders
+    ASSERT_NE(own.handle(), 0);
+    const QString wnd = runtimeBase() + QStringLiteral("/kivo/wnd/");
+    Peer gone(WindowArgs(QStringLiteral("Gone.%1").arg(::getpid()), QStringLiteral("Gone")));
+    ASSERT_NE(gone.ready(), 0);
+    const qint64 deadPid = gone.pid();
+    gone.kill();
+
+    const QString live = wnd + QStringLiteral(".new.%1.77").arg(::getpid());
+    const QString dead = wnd + QStringLiteral(".new.%1.78").arg(deadPid);
+    for (const QString& p : {live, dead}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FindWindow(QStringLiteral("NoSuchClass"), QString());
+    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_FALSE(QFile::exists(dead));
+    QFile::remove(live);
+}
+
 // A process of another user reaches nothing: the folder keeps it out, and when
 // the folder is opened up the connection itself is refused.
 TEST_F(MessageTest, AnotherUsersProcessGetsNothingThrough)
