@@ -376,6 +376,7 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     Install(QStringLiteral("HXCOM"), false);
     Copy(KIVO_DEMO, QStringLiteral("kivo_demo"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_RQ), File(QStringLiteral("DEMO.RQ"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_SB), File(QStringLiteral("DEMO.SB"))));
 
     QProcess demo;
     demo.setProcessEnvironment(env_);
@@ -384,9 +385,9 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     ASSERT_TRUE(demo.waitForFinished(90000));
     const QString out = QString::fromLocal8Bit(demo.readAllStandardOutput());
     EXPECT_EQ(demo.exitCode(), 0) << out.toStdString();
-    for (const char* line : {"login: 1", "request TRQ00001 to server 301: serial 1", "reply: state 0",
-                             "  NAME = SAMSUNG ELEC", "  PRICE = 0000070000", "  VOLUME = 000001234567", "push 3: ",
-                             "shut down: yes"})
+    for (const char* line : {"login: 1", "request TRQ00001 to server 301: sent", "reply: state 0",
+                             "  NAME = SAMSUNG ELEC", "  PRICE = 0000070000", "  VOLUME = 000001234567",
+                             "subscription TRS00001 005930: sent", "push 3: ", "cancel: yes", "shut down: yes"})
         EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
     EXPECT_TRUE(broker_->subscriptions(301).empty());
     EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
