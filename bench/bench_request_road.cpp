@@ -1,0 +1,288 @@
+// The request road as a host screen walks it: a form's transaction manager and
+// communication manager, the client library, the real HXCOM program and the
+// simulated server. A request timed from RqPacket to OnRecvData, beside a bare
+// loopback TCP round trip of the same size in the same run; and pushes counted
+// as they reach OnRecvData.
+#include "net/UKivoComMgr.h"
+#include "net/UKivoTRItem.h"
+#include "net/UKivoTRMgr.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Messages.h"
+#include "tests/comproc/SimBroker.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace kivo;
+using namespace kivo::sim;
+
+namespace {
+
+constexpr int kBody = 200;
+constexpr int kWaitMs = 30000;
+
+bool Pump(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;  // wakes the wait now and then to look at the deadline
+    tick.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+QByteArray Definitions(const char* header, const char* in, const char* out)
+{
+    return QByteArray("BEGIN_MAP, ") + header + "\r\nEND_HEADER\r\nBEGIN_IN\r\n" + in + "\r\nEND_IN\r\nBEGIN_OUT\r\n" +
+           out + "\r\nEND_OUT\r\nEND_MAP\r\n";
+}
+
+struct Road {
+    QTemporaryDir runtime;
+    QTemporaryDir install;
+    SimBroker broker;
+    QProcess process;
+    std::unique_ptr<TForm> form;
+    TKivoComMgr* com = nullptr;
+    TKivoTRMgr* tr = nullptr;
+    int loginState = 0;
+    uint64_t replies = 0;
+    int lastState = 0;
+    uint64_t pushes = 0;
+
+    bool Up()
+    {
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()).constData(), 1);
+        TradingServerSetup s;
+        s.number = 301;
+        s.keepalive_ms = 500;
+        if (broker.AddTradingServer(s) == 0 || !broker.Start())
+            return false;
+        // HXCOM in its own installation folder; the client library finds its window.
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QString exe = QDir(install.path()).filePath(QStringLiteral("HXCOM"));
+        if (!QFile::copy(QDir(bin).filePath(QStringLiteral("HXCOM")), exe) ||
+            !Write(QStringLiteral("HXSERVER.INF"),
+                   "[MAIN]\r\nCOM_PROGRAM=HXCOM\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
+                       QByteArray::number(broker.login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=5\r\nLANG_TYPE=K\r\n") ||
+            !Write(QStringLiteral("BENCH.RQ"),
+                   Definitions("ECHO.Q\r\nBEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRQ00009",
+                               "CODE, Char, STR, 200, 0, 0, , ", "ECHO, Char, STR, 200, 0, 0, , ")) ||
+            !Write(QStringLiteral("BENCH.SB"),
+                   Definitions("TICK.S\r\nBEGIN_HEADER\r\nSERVER, 301\r\nTRID, TRS00001",
+                               "CODE, Char, STR, 6, 0, 0, , ", "TICK, Char, STR, 200, 0, 0, , ")))
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), bin);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(install.path());
+        process.start(exe, {});
+        if (!process.waitForStarted(kWaitMs))
+            return false;
+
+        // The host screen.
+        form = std::make_unique<TForm>();
+        com = new TKivoComMgr(form.get());
+        com->Initialize();
+        tr = new TKivoTRMgr(form.get());
+        tr->SetTRPath(install.path());
+        tr->SetComMgr(com);
+        com->OnRecvStatus = [this](int server, int state, const QString&) {
+            if (server == 101 && loginState == 0)
+                loginState = state;
+        };
+        tr->OnRecvData = [this](QObject*, TTRItem*, const QString&, int svc, int, int state, const QString&) {
+            if (svc == 5) {
+                ++pushes;
+            } else {
+                ++replies;
+                lastState = state;
+            }
+        };
+        // HXCOM shows its window a moment after it started. Start only connects:
+        // whatever settings lie beside this program name no installation to start.
+        if (!Pump([&] {
+                return FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0 ||
+                       process.state() == QProcess::NotRunning;
+            }) ||
+            process.state() == QProcess::NotRunning || !com->Start())
+            return false;
+        if (com->Login(QStringLiteral("0001"), QStringLiteral("bench"), QStringLiteral("bench"), QString(),
+                       QStringLiteral("1")) != 0)
+            return false;
+        return Pump([&] { return loginState != 0; }) && loginState == 1 && tr->ADDRQ(QStringLiteral("BENCH.ECHO.Q")) &&
+               tr->ADDSB(QStringLiteral("BENCH.TICK.S"));
+    }
+
+    bool Write(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(QDir(install.path()).filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+    ~Road()
+    {
+        if (com) {
+            com->Close();
+            com->ServerClose();
+        }
+        form.reset();
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(10000))
+            process.kill();
+        process.waitForFinished(10000);
+        broker.Stop();
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+};
+
+void BM_RoadRequestRoundTrip(benchmark::State& state)
+{
+    Road road;
+    if (!road.Up()) {
+        state.SkipWithError("the request road did not come up");
+        return;
+    }
+    const QStringList values{QString(kBody, QLatin1Char('q'))};
+    for (auto _ : state) {
+        const uint64_t target = road.replies + 1;
+        if (!road.tr->RqPacket(QStringLiteral("TRQ00009"), values, 0) ||
+            !Pump([&] { return road.replies >= target; }) || road.lastState != 0) {
+            state.SkipWithError("no reply");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RoadRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+bool ReadAll(int fd, char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r <= 0)
+            return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* p, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// The floor, in the same run: a reply-sized packet there and back over bare loopback TCP.
+void BM_BareLoopbackRoundTrip(benchmark::State& state)
+{
+    const size_t size = 88 + 84 + kBody;
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
+        ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        ::close(lfd);
+        state.SkipWithError("no listener");
+        return;
+    }
+    const int cfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(cfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(cfd);
+        ::close(lfd);
+        state.SkipWithError("no connection");
+        return;
+    }
+    const int sfd = ::accept(lfd, nullptr, nullptr);
+    std::thread echo([sfd, size] {
+        std::vector<char> buf(size);
+        while (ReadAll(sfd, buf.data(), size) && WriteAll(sfd, buf.data(), size)) {
+        }
+    });
+    std::vector<char> out(size, 'x'), in(size);
+    for (auto _ : state) {
+        if (!WriteAll(cfd, out.data(), size) || !ReadAll(cfd, in.data(), size)) {
+            state.SkipWithError("echo failed");
+            break;
+        }
+    }
+    ::shutdown(cfd, SHUT_RDWR);
+    echo.join();
+    ::close(cfd);
+    ::close(sfd);
+    ::close(lfd);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Pushes of one subscription per second as they reach OnRecvData, in bursts that
+// fit HXCOM's push ring, each delivered before the next.
+void BM_RoadPushes(benchmark::State& state)
+{
+    Road road;
+    if (!road.Up()) {
+        state.SkipWithError("the request road did not come up");
+        return;
+    }
+    if (!road.tr->SbPacket(QStringLiteral("TRS00001"), QStringLiteral("005930")) ||
+        !SimBroker::WaitFor([&] { return road.broker.subscriptions(301).size() == 1; }, kWaitMs)) {
+        state.SkipWithError("subscription did not reach the server");
+        return;
+    }
+    constexpr int kBurst = 500;
+    for (auto _ : state) {
+        const uint64_t target = road.pushes + kBurst;
+        road.broker.PushBurst(301, "TRS00001", "005930", kBurst, kBody);
+        if (!Pump([&] { return road.pushes >= target; })) {
+            state.SkipWithError("pushes did not arrive");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBurst);
+    road.tr->SbcPacket(QStringLiteral("TRS00001"), QStringLiteral("005930"));
+}
+BENCHMARK(BM_RoadPushes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
