@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/LoopbackRoundTrip.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -186,71 +188,10 @@ void BM_HxcomRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_HxcomRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-bool ReadAll(int fd, char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t r = ::recv(fd, p, n, 0);
-        if (r <= 0)
-            return false;
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // The floor, in the same run: a reply-sized packet there and back over bare loopback TCP.
 void BM_BareLoopbackRoundTrip(benchmark::State& state)
 {
-    const size_t size = 88 + 84 + kBody;
-    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
-        ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(lfd);
-        state.SkipWithError("no listener");
-        return;
-    }
-    const int cfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(cfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(cfd);
-        ::close(lfd);
-        state.SkipWithError("no connection");
-        return;
-    }
-    const int sfd = ::accept(lfd, nullptr, nullptr);
-    std::thread echo([sfd, size] {
-        std::vector<char> buf(size);
-        while (ReadAll(sfd, buf.data(), size) && WriteAll(sfd, buf.data(), size)) {
-        }
-    });
-    std::vector<char> out(size, 'x'), in(size);
-    for (auto _ : state) {
-        if (!WriteAll(cfd, out.data(), size) || !ReadAll(cfd, in.data(), size)) {
-            state.SkipWithError("echo failed");
-            break;
-        }
-    }
-    ::shutdown(cfd, SHUT_RDWR);
-    echo.join();
-    ::close(cfd);
-    ::close(sfd);
-    ::close(lfd);
-    state.SetItemsProcessed(state.iterations());
+    kivo::bench::LoopbackRoundTrip(state, 88 + 84 + kBody);
 }
 BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
