@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "tests/support/HostProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,93 +30,9 @@ using kivo::sim::SimBroker;
 using kivo::sim::TradingServerSetup;
 
 constexpr int kWaitMs = 30000;  // a slow machine under the sanitizers
-using Fields = std::vector<std::string>;
+using kivo::test::Fields;
+using Host = kivo::test::HostProcess;
 
-Fields Split(const std::string& line)
-{
-    Fields f;
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = line.find('|', start);
-        f.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            return f;
-        start = bar + 1;
-    }
-}
-
-// The host program, driven line by line.
-class Host {
-public:
-    ~Host()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.write("quit\n");
-            if (!process_.waitForFinished(10000)) {
-                process_.kill();
-                process_.waitForFinished(10000);
-            }
-        }
-    }
-
-    bool Start(const QString& exe, const QProcessEnvironment& env, const QString& dir)
-    {
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(dir);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.setReadChannel(QProcess::StandardOutput);
-        process_.start(exe, {});
-        return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
-    }
-
-    // Runs a command and returns its result field.
-    long long Cmd(const std::string& line)
-    {
-        const std::string cmd = line.substr(0, line.find(' '));
-        process_.write((line + "\n").c_str());
-        Fields got;
-        if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got)) {
-            ADD_FAILURE() << "no answer to " << line;
-            return -999;
-        }
-        return std::stoll(got[3]);
-    }
-
-    // Waits for a line (among those not yet taken) that matches; takes it.
-    bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            for (size_t i = 0; i < lines_.size(); ++i) {
-                if (match(lines_[i])) {
-                    if (found)
-                        *found = lines_[i];
-                    lines_.erase(lines_.begin() + static_cast<long>(i));
-                    return true;
-                }
-            }
-            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
-                return false;
-            process_.waitForReadyRead(100);
-            while (process_.canReadLine())
-                lines_.push_back(Split(process_.readLine().trimmed().toStdString()));
-        }
-    }
-
-    Fields WaitPrefix(const std::string& kind, const std::string& win, const std::string& third = std::string())
-    {
-        Fields f;
-        const bool ok = Wait(
-            [&](const Fields& l) { return l.size() >= 3 && l[0] == kind && l[1] == win && (third.empty() || l[2] == third); },
-            &f);
-        EXPECT_TRUE(ok) << "no " << kind << " for window " << win << " " << third;
-        return ok ? f : Fields(12);
-    }
-
-private:
-    QProcess process_;
-    std::vector<Fields> lines_;
-};
 
 class HXClientEndToEnd : public ::testing::Test {
 protected:
@@ -198,7 +116,7 @@ protected:
     {
         const std::string w = std::to_string(win);
         ASSERT_EQ(host_->Cmd("login " + w + " 0001 user01 secret"), 0);
-        const Fields st = host_->WaitPrefix("cd", w, "101");
+        const Fields st = host_->Next("cd", w, "101");
         EXPECT_EQ(st[3], "1");
     }
 
@@ -229,7 +147,7 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     broker_->AddReply(301, page);
     const long long serial = host_->Cmd("rq 1 301 TRQ00001 - hello 7");
     ASSERT_GT(serial, 0);
-    Fields rp = host_->WaitPrefix("rp", "1", std::to_string(serial));
+    Fields rp = host_->Next("rp", "1", std::to_string(serial));
     EXPECT_EQ(rp[3], "11");
     EXPECT_EQ(rp[4], "301");
     EXPECT_EQ(rp[5], "TRQ00001");
@@ -251,14 +169,14 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     broker_->AddReply(301, refused);
     const long long s2 = host_->Cmd("rq 1 301 TRQ00002 - x 0");
     ASSERT_GT(s2, 0);
-    rp = host_->WaitPrefix("rp", "1", std::to_string(s2));
+    rp = host_->Next("rp", "1", std::to_string(s2));
     EXPECT_EQ(rp[6], "42");
     EXPECT_EQ(rp[8], "NO SUCH ACCOUNT");
 
     // A "TRN9980" code travels without the result block.
     const long long s3 = host_->Cmd("rq 1 301 TRN99801 - echo-me 0");
     ASSERT_GT(s3, 0);
-    rp = host_->WaitPrefix("rp", "1", std::to_string(s3));
+    rp = host_->Next("rp", "1", std::to_string(s3));
     EXPECT_EQ(rp[3], "7");
     EXPECT_EQ(rp[9], "echo-me");
     EXPECT_EQ(rp[6], "0");
@@ -267,7 +185,7 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     EXPECT_EQ(host_->Cmd("rq 1 302 TRQ00001 - x 0"), -1);
     // A serial the window never got is no reply of it.
     host_->Cmd("getrp 1 999999 200");
-    rp = host_->WaitPrefix("rp", "1", "999999");
+    rp = host_->Next("rp", "1", "999999");
     EXPECT_EQ(rp[3], "-1");
     EXPECT_EQ(rp[6], "-1");
 
@@ -278,7 +196,7 @@ TEST_F(HXClientEndToEnd, RequestsSubscriptionsAndShutDownThroughTheRealCommunica
     for (const char* body : {"P1", "P2", "P3"})
         broker_->Push(301, "TRS00001", "005930", body);
     for (const char* body : {"P1", "P2", "P3"}) {
-        const Fields pb = host_->WaitPrefix("pb", "1", std::to_string(id));
+        const Fields pb = host_->Next("pb", "1", std::to_string(id));
         EXPECT_EQ(pb[4], "2");
         EXPECT_EQ(pb[5], "301");
         EXPECT_EQ(pb[6], "TRS00001");
@@ -318,34 +236,34 @@ TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersSt
     const long long b = host_->Cmd("rq 2 301 TRQ00009 - from-two 2");
     ASSERT_GT(a, 0);
     ASSERT_GT(b, 0);
-    Fields rb = host_->WaitPrefix("rp", "2", std::to_string(b));
-    Fields ra = host_->WaitPrefix("rp", "1", std::to_string(a));
+    Fields rb = host_->Next("rp", "2", std::to_string(b));
+    Fields ra = host_->Next("rp", "1", std::to_string(a));
     EXPECT_EQ(ra[9], "from-one");
     EXPECT_EQ(ra[10], "1");
     EXPECT_EQ(rb[9], "from-two");
     EXPECT_EQ(rb[10], "2");
     // The other window's serial read in this window is refused.
     host_->Cmd("getrp 1 " + std::to_string(b) + " 200");
-    EXPECT_EQ(host_->WaitPrefix("rp", "1", std::to_string(b))[6], "-1");
+    EXPECT_EQ(host_->Next("rp", "1", std::to_string(b))[6], "-1");
 
     // Only window 2 subscribes: the pushes reach it alone.
     const long long id = host_->Cmd("sb 2 301 TRS00002 000660 0");
     ASSERT_GT(id, 0);
     ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
     broker_->Push(301, "TRS00002", "000660", "Q1");
-    EXPECT_EQ(host_->WaitPrefix("pb", "2", std::to_string(id))[8], "Q1");
+    EXPECT_EQ(host_->Next("pb", "2", std::to_string(id))[8], "Q1");
 
     // The server lost and back: both registered windows hear 4, then 1.
     broker_->CloseConnections(301);
     for (const char* w : {"1", "2"}) {
-        EXPECT_EQ(host_->WaitPrefix("cd", w, "301")[3], "4");
-        EXPECT_EQ(host_->WaitPrefix("cd", w, "301")[3], "1");
+        EXPECT_EQ(host_->Next("cd", w, "301")[3], "4");
+        EXPECT_EQ(host_->Next("cd", w, "301")[3], "1");
     }
     // The subscription was renewed: pushes go on.
     ASSERT_TRUE(SimBroker::WaitFor(
         [&] { return broker_->subscriptions(301).size() == 1 && broker_->logins(301) >= 2; }, kWaitMs));
     broker_->Push(301, "TRS00002", "000660", "Q2");
-    EXPECT_EQ(host_->WaitPrefix("pb", "2", std::to_string(id))[8], "Q2");
+    EXPECT_EQ(host_->Next("pb", "2", std::to_string(id))[8], "Q2");
 }
 
 TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)

@@ -14,6 +14,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "tests/support/HostProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,20 +31,8 @@ using kivo::sim::SimBroker;
 using kivo::sim::TradingServerSetup;
 
 constexpr int kWaitMs = 30000;  // a slow machine under the sanitizers
-using Fields = std::vector<std::string>;
-
-Fields Split(const std::string& line)
-{
-    Fields f;
-    size_t start = 0;
-    for (;;) {
-        const size_t bar = line.find('|', start);
-        f.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos)
-            return f;
-        start = bar + 1;
-    }
-}
+using kivo::test::Fields;
+using Host = kivo::test::HostProcess;
 
 const char kRq[] =
     "BEGIN_MAP, PRICE.Q\r\n"
@@ -68,79 +58,6 @@ const char kSb[] =
     "BEGIN_OUT\r\nCODE, Char, STR, 6, 0, 0, , \r\nPRICE, Char, STR, 8, 0, 0, , \r\nEND_OUT\r\n"
     "END_MAP\r\n";
 
-// The host program, driven line by line.
-class Host {
-public:
-    ~Host()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.write("quit\n");
-            if (!process_.waitForFinished(10000)) {
-                process_.kill();
-                process_.waitForFinished(10000);
-            }
-        }
-    }
-
-    bool Start(const QString& exe, const QProcessEnvironment& env, const QString& dir)
-    {
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(dir);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.setReadChannel(QProcess::StandardOutput);
-        process_.start(exe, {});
-        return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
-    }
-
-    long long Cmd(const std::string& line)
-    {
-        const std::string cmd = line.substr(0, line.find(' '));
-        process_.write((line + "\n").c_str());
-        Fields got;
-        if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got)) {
-            ADD_FAILURE() << "no answer to " << line;
-            return -999;
-        }
-        return std::stoll(got[3]);
-    }
-
-    bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs)
-    {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            for (size_t i = 0; i < lines_.size(); ++i) {
-                if (match(lines_[i])) {
-                    if (found)
-                        *found = lines_[i];
-                    lines_.erase(lines_.begin() + static_cast<long>(i));
-                    return true;
-                }
-            }
-            if (deadline.hasExpired() || process_.state() == QProcess::NotRunning)
-                return false;
-            process_.waitForReadyRead(100);
-            while (process_.canReadLine())
-                lines_.push_back(Split(process_.readLine().trimmed().toStdString()));
-        }
-    }
-
-    // The next line of that kind for that form (and third field, when given).
-    Fields Next(const std::string& kind, const std::string& form, const std::string& third = std::string())
-    {
-        Fields f;
-        const bool ok = Wait(
-            [&](const Fields& l) {
-                return l.size() >= 3 && l[0] == kind && l[1] == form && (third.empty() || l[2] == third);
-            },
-            &f);
-        EXPECT_TRUE(ok) << "no " << kind << " for form " << form << " " << third;
-        return ok ? f : Fields(12);
-    }
-
-private:
-    QProcess process_;
-    std::vector<Fields> lines_;
-};
 
 class ComRoadEndToEnd : public ::testing::Test {
 protected:
