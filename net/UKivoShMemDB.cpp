@@ -11,7 +11,7 @@ namespace kivo {
 // ---- field items
 
 TShFieldItem::TShFieldItem(TShField* Collection)
-    : fCollection(Collection), fTargetProp(std::make_unique<TClassProp>()), fTargetList(std::make_unique<TClassPropList>())
+    : TCollectionItem(Collection), fTargetProp(std::make_unique<TClassProp>()), fTargetList(new TClassPropList(this))
 {
 }
 
@@ -37,116 +37,102 @@ void TShFieldItem::SetDataType(TDataType Value)
     }
 }
 
+void TShFieldItem::SetDataTypeInt(int Value)
+{
+    if (Value >= dtNone && Value <= dtDouble)
+        SetDataType(TDataType(Value));
+}
+
 void TShFieldItem::SetTargetProp(const TClassProp* Value)
 {
-    if (Value && Value != fTargetProp.get())
+    if (Value)
         fTargetProp->Assign(Value);
 }
 
 void TShFieldItem::SetTargetList(const TClassPropList* Value)
 {
-    if (Value && Value != fTargetList.get())
+    if (Value)
         fTargetList->Assign(Value);
 }
 
-void TShFieldItem::Assign(const TShFieldItem& Source)
+bool TShFieldItem::Assign(const QObject* Source)
 {
-    if (&Source == this)
-        return;
-    Value = Source.Value;
-    fDataType = Source.fDataType;
-    Length = Source.Length;
-    FieldName = Source.FieldName;
-    fTargetProp->Assign(Source.fTargetProp.get());
-    fTargetList->Assign(Source.fTargetList.get());
+    auto* src = qobject_cast<const TShFieldItem*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    if (src == this)
+        return true;
+    Value = src->Value;
+    fDataType = src->fDataType;
+    Length = src->Length;
+    FieldName = src->FieldName;
+    fTargetProp->Assign(src->fTargetProp.get());
+    fTargetList->Assign(src->fTargetList);
+    return true;
 }
 
 TShFieldItem* TShField::Add()
 {
-    fItems.push_back(std::make_unique<TShFieldItem>(this));
-    return fItems.back().get();
-}
-
-TShFieldItem* TShField::Items(int Index) const
-{
-    return Index >= 0 && Index < Count() ? fItems[std::size_t(Index)].get() : nullptr;
-}
-
-void TShField::Assign(const TShField& Source)
-{
-    if (&Source == this)
-        return;
-    fItems.clear();
-    for (const auto& item : Source.fItems)
-        Add()->Assign(*item);
+    return new TShFieldItem(this);
 }
 
 int TShField::GetRecordSize() const
 {
     int size = 0;
-    for (const auto& item : fItems)
-        size += 36 + item->Length;
+    for (int i = 0; i < Count(); ++i)
+        size += 36 + Items(i)->Length;
     return size;
 }
 
 // ---- table items
 
-TShTableItem::TShTableItem(TShTable* Collection) : fCollection(Collection), fFields(std::make_unique<TShField>()) {}
+TShTableItem::TShTableItem(TShTable* Collection) : TCollectionItem(Collection), fFields(new TShField(this)) {}
 
 void TShTableItem::SetFields(const TShField* Value)
 {
     if (Value)
-        fFields->Assign(*Value);
+        fFields->Assign(Value);
 }
 
-void TShTableItem::Assign(const TShTableItem& Source)
+bool TShTableItem::Assign(const QObject* Source)
 {
-    if (&Source == this)
-        return;
-    fFields->Assign(*Source.fFields);
-    TableName = Source.TableName;
-    MaxCount = Source.MaxCount;
+    auto* src = qobject_cast<const TShTableItem*>(Source);
+    if (!src)
+        return TCollectionItem::Assign(Source);
+    if (src == this)
+        return true;
+    fFields->Assign(src->fFields);
+    TableName = src->TableName;
+    MaxCount = src->MaxCount;
+    return true;
 }
+
+TShTable::TShTable(TKivoShMemDB* Store) : TCollection(Store), fStore(Store) {}
 
 TShTableItem* TShTable::Add()
 {
-    fItems.push_back(std::make_unique<TShTableItem>(this));
-    fItems.back()->TableName = QStringLiteral("SHTABLE") + QString::number(fItems.size() - 1);
-    return fItems.back().get();
-}
-
-TShTableItem* TShTable::Items(int Index) const
-{
-    return Index >= 0 && Index < Count() ? fItems[std::size_t(Index)].get() : nullptr;
-}
-
-void TShTable::Assign(const TShTable& Source)
-{
-    if (&Source == this)
-        return;
-    fItems.clear();
-    for (const auto& item : Source.fItems) {
-        fItems.push_back(std::make_unique<TShTableItem>(this));
-        fItems.back()->Assign(*item);
-    }
+    auto* item = new TShTableItem(this);
+    item->TableName = QStringLiteral("SHTABLE") + QString::number(item->Index());
+    return item;
 }
 
 // ---- the store
 
 TKivoShMemDB::TKivoShMemDB(QObject* AOwner)
-    : TKivoComponent(AOwner), FShMem(new TKivoShMem(this)), FTables(std::make_unique<TShTable>(this))
+    : TKivoComponent(AOwner), FShMem(new TKivoShMem(this)), FTables(new TShTable(this))
 {
 }
 
 TKivoShMemDB::~TKivoShMemDB()
 {
+    delete FTables;
     delete FShMem;
 }
 
 void TKivoShMemDB::SetTables(const TShTable* Value)
 {
     if (Value)
-        FTables->Assign(*Value);
+        FTables->Assign(Value);
 }
 
 bool TKivoShMemDB::Initialize()

@@ -7,16 +7,15 @@
 
 #include "net/UKivoClassProp.h"
 #include "net/UKivoComponent.h"
-#include "net/UKivoTRDef.h"
 #include "net/UKivoShMem.h"
+#include "net/UKivoTRDef.h"
+#include "platform/vcl/Collection.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace kivo {
 
@@ -33,14 +32,22 @@ class TShField;
 class TShTable;
 class TKivoShMemDB;
 
-class TShFieldItem {
+class TShFieldItem : public TCollectionItem {
+    Q_OBJECT
+    Q_PROPERTY(QString Value MEMBER Value)
+    Q_PROPERTY(int DataType READ DataTypeInt WRITE SetDataTypeInt)
+    Q_PROPERTY(int Length MEMBER Length)
+    Q_PROPERTY(QString FieldName MEMBER FieldName)
+    Q_PROPERTY(QObject* TargetProp READ TargetProp)
+    Q_PROPERTY(QObject* TargetList READ TargetList)
+
 public:
     explicit TShFieldItem(TShField* Collection = nullptr);
-    ~TShFieldItem();
+    ~TShFieldItem() override;
 
     QString Value;
-    QString FieldName;
     int Length = 0;
+    QString FieldName;
 
     TDataType DataType() const { return fDataType; }
     // Also sets Length: 8 for dtChar, dtLongLong, dtFloat and dtDouble, 4 for
@@ -50,72 +57,70 @@ public:
     // Made and owned by the item; assigning copies.
     TClassProp* TargetProp() const { return fTargetProp.get(); }
     void SetTargetProp(const TClassProp* Value);
-    TClassPropList* TargetList() const { return fTargetList.get(); }
+    TClassPropList* TargetList() const { return fTargetList; }
     void SetTargetList(const TClassPropList* Value);
 
-    TShField* Collection() const { return fCollection; }
-    void Assign(const TShFieldItem& Source);
+    bool Assign(const QObject* Source) override;
 
 private:
-    TShField* fCollection;
+    int DataTypeInt() const { return int(fDataType); }
+    void SetDataTypeInt(int Value);
+
     TDataType fDataType = dtNone;
     std::unique_ptr<TClassProp> fTargetProp;
-    std::unique_ptr<TClassPropList> fTargetList;
+    TClassPropList* fTargetList;  // a child of the item
 };
 
-class TShField {
+class TShField : public TCollection {
+    Q_OBJECT
 public:
-    TShField() = default;
-    TShField(const TShField&) = delete;
-    TShField& operator=(const TShField&) = delete;
+    explicit TShField(QObject* AOwner = nullptr) : TCollection(AOwner) {}
 
     TShFieldItem* Add();
-    int Count() const { return int(fItems.size()); }
-    TShFieldItem* Items(int Index) const;
-    void Clear() { fItems.clear(); }
-    void Assign(const TShField& Source);
+    TShFieldItem* Items(int Index) const { return static_cast<TShFieldItem*>(Item(Index)); }
     // Sum over the fields of 36 + Length.
     int GetRecordSize() const;
 
-private:
-    std::vector<std::unique_ptr<TShFieldItem>> fItems;
+protected:
+    TCollectionItem* NewItem() override { return Add(); }
 };
 
-class TShTableItem {
+class TShTableItem : public TCollectionItem {
+    Q_OBJECT
+    Q_PROPERTY(QObject* Fields READ Fields)
+    Q_PROPERTY(QString TableName MEMBER TableName)
+    Q_PROPERTY(int MaxCount MEMBER MaxCount)
+
 public:
     explicit TShTableItem(TShTable* Collection = nullptr);
 
-    TShField* Fields() const { return fFields.get(); }
+    TShField* Fields() const { return fFields; }
     void SetFields(const TShField* Value);
     QString TableName;
     int MaxCount = 1;
 
     int GetRecordSize() const { return fFields->GetRecordSize(); }
-    TShTable* Collection() const { return fCollection; }
-    void Assign(const TShTableItem& Source);
+    bool Assign(const QObject* Source) override;
 
 private:
-    TShTable* fCollection;
-    std::unique_ptr<TShField> fFields;
+    TShField* fFields;  // a child of the item
 };
 
-class TShTable {
+class TShTable : public TCollection {
+    Q_OBJECT
 public:
-    explicit TShTable(TKivoShMemDB* Store = nullptr) : fStore(Store) {}
-    TShTable(const TShTable&) = delete;
-    TShTable& operator=(const TShTable&) = delete;
+    explicit TShTable(TKivoShMemDB* Store = nullptr);
 
     TKivoShMemDB* Store() const { return fStore; }
     // Appends an item named "SHTABLE" and its index.
     TShTableItem* Add();
-    int Count() const { return int(fItems.size()); }
-    TShTableItem* Items(int Index) const;
-    void Clear() { fItems.clear(); }
-    void Assign(const TShTable& Source);
+    TShTableItem* Items(int Index) const { return static_cast<TShTableItem*>(Item(Index)); }
+
+protected:
+    TCollectionItem* NewItem() override { return Add(); }
 
 private:
     TKivoShMemDB* fStore;
-    std::vector<std::unique_ptr<TShTableItem>> fItems;
 };
 
 class TKivoShMemDB : public TKivoComponent {
@@ -135,7 +140,7 @@ public:
 
     TAccessKind AccessKind() const { return FAccessKind; }
     void SetAccessKind(TAccessKind Value) { FAccessKind = Value; }
-    TShTable* Tables() const { return FTables.get(); }
+    TShTable* Tables() const { return FTables; }
     void SetTables(const TShTable* Value);
     QString ShareName() const { return FShareName; }
     void SetShareName(const QString& Value) { FShareName = Value; }
@@ -148,7 +153,7 @@ public:
 private:
     TAccessKind FAccessKind = akReader;
     TKivoShMem* FShMem;
-    std::unique_ptr<TShTable> FTables;
+    TShTable* FTables;  // a child of the store
     QString FShareName;
     int FMaxFieldCount = 1000;
 };

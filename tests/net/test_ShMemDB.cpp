@@ -56,6 +56,12 @@ TEST(ShMemDB, Description)
         EXPECT_EQ(f.Length, t.length) << t.type;
     }
 
+    // Reachable as published properties, as a binding path would reach them.
+    TShFieldItem* viaProps = db.Tables()->Items(1)->Fields()->Add();
+    EXPECT_TRUE(viaProps->setProperty("DataType", int(dtLongLong)));
+    EXPECT_EQ(viaProps->Length, 8);
+    EXPECT_EQ(db.Tables()->item(1)->property("TableName").toString(), QStringLiteral("SHTABLE1"));
+
     TShTableItem* item = db.Tables()->Items(0);
     item->Fields()->Add()->SetDataType(dtInt);
     item->Fields()->Add()->SetDataType(dtDouble);
@@ -70,6 +76,7 @@ TEST(ShMemDB, Description)
     prop.SetPropName(QStringLiteral("Text"));
     field->SetTargetProp(&prop);
     EXPECT_EQ(field->TargetProp()->Control(), QStringLiteral("Edit1"));
+    EXPECT_EQ(field->TargetProp()->PropName(), QStringLiteral("Text"));
     EXPECT_NE(field->TargetProp(), &prop);
     TClassPropList list;
     list.Add()->SetControl(QStringLiteral("Grid1"));
@@ -84,6 +91,8 @@ TEST(ShMemDB, Description)
     EXPECT_EQ(other.Tables()->Items(0)->GetRecordSize(), 84);
     EXPECT_EQ(other.Tables()->Items(0)->Fields()->Items(0)->TargetProp()->Control(), QStringLiteral("Edit1"));
     EXPECT_EQ(other.Tables()->Items(0)->Collection(), other.Tables());
+    EXPECT_EQ(other.Tables()->Items(2)->TableName, QStringLiteral("SHTABLE2"));
+    EXPECT_EQ(other.Tables()->Items(0)->Fields()->Items(0)->TargetList()->Count(), 1);
 }
 
 TEST(ShMemDB, LaysOutItsTables)
