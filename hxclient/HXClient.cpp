@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -99,6 +100,14 @@ struct Pending {
     int32_t clientValue;
 };
 
+// A request whose send has not returned yet: its reply can arrive while the
+// send waits (sends to the window are served meanwhile), before its serial is known.
+struct InFlight {
+    char tag[16];
+    int32_t clientValue;
+    bool taken;
+};
+
 struct Subscription {
     int32_t id;
     char trid[8];
@@ -117,6 +126,7 @@ struct Window {
     uint32_t nextTag = 0;
     std::map<int32_t, Pending> pending;
     std::deque<int32_t> pendingOrder;
+    std::vector<InFlight> inFlight;
     std::vector<Subscription> subs;
 };
 
@@ -266,12 +276,28 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
         return -1;
     }
     kivo::LRESULT r = -1;
-    if (!SendCopy(*w, code, packet.data(), packet.size(), &r))
+    if (request) {
+        InFlight f{};
+        std::memcpy(f.tag, tag, 16);
+        f.clientValue = clientValue;
+        w->inFlight.push_back(f);
+    }
+    const bool sent = SendCopy(*w, code, packet.data(), packet.size(), &r);
+    bool alreadyRead = false;
+    if (request) {
+        const auto it = std::find_if(w->inFlight.begin(), w->inFlight.end(),
+                                     [&](const InFlight& f) { return std::memcmp(f.tag, tag, 16) == 0; });
+        if (it != w->inFlight.end()) {
+            alreadyRead = it->taken;
+            w->inFlight.erase(it);
+        }
+    }
+    if (!sent)
         return -1;
     const int32_t answer = static_cast<int32_t>(r);
     hxcom::WirePacket head;
     hxcom::ParseHead(packet.data(), head);
-    if (code == CD_SEND_RQ && answer > 0) {
+    if (code == CD_SEND_RQ && answer > 0 && !alreadyRead) {
         Pending p;
         std::memcpy(p.tag, tag, 16);
         p.clientValue = clientValue;
@@ -440,6 +466,20 @@ int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
     }
     ReadError error = ReadError::None;
     int result;
+    if (!known && w && w->reply.isOpen()) {
+        // A reply that overtook the answer to its own send.
+        const auto* map = static_cast<const uint8_t*>(w->reply.data());
+        for (InFlight& f : w->inFlight) {
+            if (f.taken)
+                continue;
+            ReadError e = ReadError::None;
+            result = ReadReply(map, w->reply.size(), nTotalLen, f.tag, f.clientValue, out, &e);
+            if (result >= 0) {
+                f.taken = true;
+                return result;
+            }
+        }
+    }
     if (!known) {
         error = ReadError::OtherRequest;
         result = ReadReply(nullptr, 0, nTotalLen, p.tag, 0, out, nullptr);
