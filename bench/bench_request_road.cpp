@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include "bench/LoopbackRoundTrip.h"
+#include "bench/PumpEvents.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,18 +42,7 @@ namespace {
 constexpr int kBody = 200;
 constexpr int kWaitMs = 30000;
 
-bool Pump(const std::function<bool()>& done, int timeoutMs = kWaitMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;  // wakes the wait now and then to look at the deadline
-    tick.start(50);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using kivo::bench::Pump;
 
 QByteArray Definitions(const char* header, const char* in, const char* out)
 {

@@ -33,7 +33,6 @@ constexpr int kWaitMs = 30000;  // a slow machine under the sanitizers
 using kivo::test::Fields;
 using Host = kivo::test::HostProcess;
 
-
 class HXClientEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override

@@ -58,7 +58,6 @@ const char kSb[] =
     "BEGIN_OUT\r\nCODE, Char, STR, 6, 0, 0, , \r\nPRICE, Char, STR, 8, 0, 0, , \r\nEND_OUT\r\n"
     "END_MAP\r\n";
 
-
 class ComRoadEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
