@@ -182,8 +182,11 @@ kivo::LRESULT CQZCOMWnd::WindowProc(kivo::UINT msg, kivo::WPARAM wParam, kivo::L
 
 bool CQZCOMWnd::CheckClient(ComWnd client, const kivo::MessageSender& sender, const char* where)
 {
+    // Copy-data arrives with the sender's window already checked against its
+    // connection; other messages name it unchecked.
     const bool ok = client != 0 && sender.uid == ::geteuid() && sender.pid != 0 &&
-                    kivo::GetWindowProcessId(static_cast<kivo::HWND>(client)) == sender.pid;
+                    (sender.window == static_cast<kivo::HWND>(client) ||
+                     kivo::GetWindowProcessId(static_cast<kivo::HWND>(client)) == sender.pid);
     if (!ok) {
         WriteLog("%s: Invalid Client Window!! hwnd[%d] pid[%d]\n", where, Signed(client), static_cast<int>(sender.pid));
         return false;

@@ -72,9 +72,9 @@ thread_local std::vector<uint8_t> t_recvBuffer;
 
 }  // namespace
 
-int ReadPacket(int fd, int waitMs, uint8_t* buffer, WirePacket& packet)
+int ReadPacket(int fd, int waitMs, uint8_t* buffer, WirePacket& packet, bool readable)
 {
-    const int w = WaitFd(fd, POLLIN, waitMs);
+    const int w = readable ? 1 : WaitFd(fd, POLLIN, waitMs);
     if (w == 0)
         errno = ETIMEDOUT;
     if (w <= 0)
@@ -235,11 +235,6 @@ int CServerSocket::SendPacket(WirePacket& packet)
         return -1;
     }
     const int waitMs = wait_time * 1000;
-    const int w = WaitFd(fd, POLLOUT, waitMs);
-    if (w == 0)
-        return 0;
-    if (w < 0)
-        return -1;
     std::vector<uint8_t> bytes = BuildPacket(packet);
     if (bytes.empty()) {
         errno = EMSGSIZE;
@@ -257,9 +252,12 @@ int CServerSocket::SendPacket(WirePacket& packet)
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int again = WaitFd(fd, POLLOUT, waitMs < 1000 ? 1000 : waitMs);
+            // Room is waited for only when the socket is full, not before every send.
+            const int again = WaitFd(fd, POLLOUT, sent == 0 ? waitMs : (waitMs < 1000 ? 1000 : waitMs));
             if (again == 1)
                 continue;
+            if (again == 0 && sent == 0)
+                return 0;
             if (again == 0)
                 errno = ETIMEDOUT;
         }
@@ -286,13 +284,13 @@ int CServerSocket::RecvPacket(WirePacket& packet)
     return RecvPacketFrom(fd, packet);
 }
 
-int CServerSocket::RecvPacketFrom(int fd, WirePacket& packet)
+int CServerSocket::RecvPacketFrom(int fd, WirePacket& packet, bool readable)
 {
     // Per thread: a login may read while the receive thread finishes a read on the
     // connection the login replaced.
     if (t_recvBuffer.size() < static_cast<size_t>(kMaxPacketSize))
         t_recvBuffer.resize(kMaxPacketSize);
-    return ReadPacket(fd, wait_time * 1000, t_recvBuffer.data(), packet);
+    return ReadPacket(fd, wait_time * 1000, t_recvBuffer.data(), packet, readable);
 }
 
 void CServerSocket::BeginLogin()
@@ -400,7 +398,7 @@ void CServerSocket::RecvProc()
                 lost = true;
             } else if (r > 0) {
                 PacketInit(nullptr, 0, packet);
-                if (RecvPacketFrom(fd, packet) < 0) {
+                if (RecvPacketFrom(fd, packet, true) < 0) {
                     const int err = errno;
                     if (stop_.Raised())
                         break;

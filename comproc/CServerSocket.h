@@ -26,13 +26,14 @@ inline constexpr int kStateConnected = 2;
 inline constexpr int kReconnectFrom = 300;
 inline constexpr int kReconnectAttempts = 100;
 
-// Reads one packet from fd: waits up to waitMs for data, then exactly 88 bytes of
+// Reads one packet from fd: waits up to waitMs for data (not at all when the caller
+// has just seen it readable), then exactly 88 bytes of
 // head and the length they announce, each further piece waited for up to waitMs
 // (at least one second). buffer holds kMaxPacketSize bytes. Returns 88 + length,
 // or -1 on time-out, error, a closed peer, or a length the buffer cannot hold or
 // the packet format does not allow. The errno of the failure stays in errno (0 for a
 // closed peer or a refused length).
-int ReadPacket(int fd, int waitMs, uint8_t* buffer, WirePacket& packet);
+int ReadPacket(int fd, int waitMs, uint8_t* buffer, WirePacket& packet, bool readable = false);
 
 class CServerSocket {
 public:
@@ -98,7 +99,7 @@ private:
     enum Claim { kFree = 0, kClaimLogin = 1, kClaimReconnect = 2 };
 
     int SnapshotFd() const;
-    int RecvPacketFrom(int fd, WirePacket& packet);
+    int RecvPacketFrom(int fd, WirePacket& packet, bool readable = false);
     void ReSubscribeOwner();
     uint64_t Generation() const;
     void Install(int fd);

@@ -25,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/file.h>
@@ -90,6 +91,23 @@ int RemainingMs(Clock::time_point deadline)
 }
 
 pid_t ThreadId() { return pid_t(::gettid()); }
+
+// The process id without a system call per message; a forked child learns its own.
+std::atomic<pid_t> gSelfPid{0};
+
+void ForgetSelfPid() { gSelfPid.store(0, std::memory_order_relaxed); }
+
+pid_t SelfPid()
+{
+    pid_t pid = gSelfPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool registered = (::pthread_atfork(nullptr, nullptr, &ForgetSelfPid), true);
+        (void)registered;
+        pid = ::getpid();
+        gSelfPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
 
 // --- runtime folders -------------------------------------------------------
 
@@ -213,7 +231,8 @@ void UnlinkIfSame(const QByteArray& path, int fd)
 }
 
 // Reads the record at path. A record whose owner died (its lock is free) is removed.
-bool ReadLiveRecord(const QByteArray& path, WindowRecord& out)
+// With keepFd, a live record's descriptor is handed over instead of closed.
+bool ReadLiveRecord(const QByteArray& path, WindowRecord& out, int* keepFd = nullptr)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -228,13 +247,28 @@ bool ReadLiveRecord(const QByteArray& path, WindowRecord& out)
         const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
         ok = n > 0 && DecodeRecord(QByteArray(buf, n), out);
     }
-    ::close(fd);
+    if (ok && keepFd)
+        *keepFd = fd;
+    else
+        ::close(fd);
     return ok;
+}
+
+// A record read before still stands for the same live window while it is linked:
+// a window's record is unlinked when it is destroyed, and a handle used again
+// gets a new file.
+bool RecordStillLinked(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
 QByteArray RecordPath(const Folders& f, HWND h) { return f.windows + '/' + QByteArray::number(h); }
 
 // --- per-thread message state -----------------------------------------------
+
+// Windows a connection's process was found to own: the record of each, kept open.
+constexpr size_t kMaxVerifiedWindows = 64;
 
 struct Conn {
     int fd = -1;
@@ -242,6 +276,15 @@ struct Conn {
     qsizetype pos = 0;
     pid_t pid = 0;
     uid_t uid = 0;
+    std::unordered_map<HWND, int> verified;
+
+    void forgetVerified()
+    {
+        for (const auto& [h, recordFd] : verified)
+            ::close(recordFd);
+        verified.clear();
+    }
+    ~Conn() { forgetVerified(); }
 };
 
 struct Out {
@@ -417,7 +460,7 @@ public:
                 return false;
         }
         PruneDeadSockets(f.bus);
-        const QByteArray path = SocketPath(f, ::getpid(), tid_);
+        const QByteArray path = SocketPath(f, SelfPid(), tid_);
         sockaddr_un addr{};
         if (!FillAddress(addr, path)) {
             qCWarning(lcMessages, "socket path too long: %s", path.constData());
@@ -896,6 +939,38 @@ HWND VerifiedSenderWindow(HWND claimed, pid_t pid)
     return GetWindowProcessId(claimed) == pid ? claimed : 0;
 }
 
+// The same for a message that came over a connection: a window once found to be
+// the peer's is not read again while its record stays linked, so a client
+// sending requests does not cost a file lookup each.
+HWND VerifiedSenderWindow(HWND claimed, Conn& c)
+{
+    if (claimed == 0)
+        return 0;
+    if (c.pid == SelfPid())
+        return VerifiedSenderWindow(claimed, c.pid);
+    if (auto it = c.verified.find(claimed); it != c.verified.end()) {
+        if (RecordStillLinked(it->second))
+            return claimed;
+        ::close(it->second);
+        c.verified.erase(it);
+    }
+    Folders f;
+    if (!CurrentFolders(f))
+        return 0;
+    WindowRecord rec;
+    int fd = -1;
+    if (!ReadLiveRecord(RecordPath(f, claimed), rec, &fd))
+        return 0;
+    if (rec.pid != c.pid) {
+        ::close(fd);
+        return 0;
+    }
+    if (c.verified.size() >= kMaxVerifiedWindows)
+        c.forgetVerified();
+    c.verified.emplace(claimed, fd);
+    return claimed;
+}
+
 void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender)
 {
     MessageWindow* w = ownWindow(h.hwnd);
@@ -911,7 +986,8 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
         cds.cbData = h.size;
         cds.lpData = payload.constData();
         lParam = LPARAM(&cds);
-        sender.window = VerifiedSenderWindow(HWND(h.wParam), sender.pid);
+        auto conn = conns_.find(connId);
+        sender.window = conn == conns_.end() ? 0 : VerifiedSenderWindow(HWND(h.wParam), *conn->second);
     }
     Incoming in;
     in.connId = connId;
@@ -951,7 +1027,7 @@ Where Locate(HWND h, MessageWindow** self, Target* target, bool useCache = false
                 *self = it->second.window;
                 return Where::Self;
             }
-            *target = {::getpid(), it->second.tid};
+            *target = {SelfPid(), it->second.tid};
             return Where::Elsewhere;
         }
     }
@@ -968,7 +1044,7 @@ Where Locate(HWND h, MessageWindow** self, Target* target, bool useCache = false
         }
     }
     WindowRecord rec;
-    if (!ReadLiveRecord(RecordPath(f, h), rec) || rec.pid == ::getpid()) {
+    if (!ReadLiveRecord(RecordPath(f, h), rec) || rec.pid == SelfPid()) {
         tResolved.erase(h);
         return Where::None;  // a record of our own process that is not in the table is stale
     }
@@ -995,14 +1071,14 @@ MessageWindow::MessageWindow(const QString& className, const QString& title, Han
     // The record is complete and locked before it appears under its handle, so
     // nobody sees a half-written one or takes it for a dead one.
     static std::atomic<unsigned> serial{0};
-    const QByteArray temp = f.windows + "/.new." + QByteArray::number(::getpid()) + '.' +
+    const QByteArray temp = f.windows + "/.new." + QByteArray::number(SelfPid()) + '.' +
                             QByteArray::number(serial.fetch_add(1));
     const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         qCWarning(lcMessages, "cannot create a window record: %s", std::strerror(errno));
         return;
     }
-    const QByteArray record = EncodeRecord(::getpid(), me.tid(), kind == TopLevel, className, title);
+    const QByteArray record = EncodeRecord(SelfPid(), me.tid(), kind == TopLevel, className, title);
     if (::flock(fd, LOCK_EX) != 0 || ::write(fd, record.constData(), size_t(record.size())) != record.size()) {
         ::close(fd);
         ::unlink(temp.constData());
@@ -1099,7 +1175,7 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
         MessageSender sender;
-        sender.pid = ::getpid();
+        sender.pid = SelfPid();
         sender.uid = ::geteuid();
         LRESULT r;
         if (cds) {
@@ -1151,7 +1227,7 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
         MessageSender sender;
-        sender.pid = ::getpid();
+        sender.pid = SelfPid();
         sender.uid = ::geteuid();
         Me().postLocal(Posted{window, msg, wParam, lParam, sender});
         return true;
@@ -1179,7 +1255,7 @@ HWND FindWindow(const QString& className, const QString& title)
     if (!d)
         return 0;
     HWND found = 0;
-    const pid_t self = ::getpid();
+    const pid_t self = SelfPid();
     while (dirent* e = ::readdir(d)) {
         const QByteArray name(e->d_name);
         if (name.startsWith(".new.")) {
@@ -1221,13 +1297,13 @@ pid_t GetWindowProcessId(HWND window)
     {
         std::lock_guard lock(WindowsMutex());
         if (LocalWindows().count(window))
-            return ::getpid();
+            return SelfPid();
     }
     Folders f;
     if (!CurrentFolders(f))
         return 0;
     WindowRecord rec;
-    if (!ReadLiveRecord(RecordPath(f, window), rec) || rec.pid == ::getpid())
+    if (!ReadLiveRecord(RecordPath(f, window), rec) || rec.pid == SelfPid())
         return 0;
     return rec.pid;
 }

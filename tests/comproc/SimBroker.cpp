@@ -777,7 +777,8 @@ void SimBroker::Loop()
             fds.push_back({c->fd, events, 0});
             owners.push_back({nullptr, c.get()});
         }
-        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        // Rounded up: a wait cut to 0 ms would spin until the due time.
+        const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
         lock.unlock();
         ::poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(waitMs, 0, 100)));
         lock.lock();
