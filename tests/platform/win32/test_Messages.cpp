@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <csignal>
 #include <cstring>
 #include <pwd.h>
@@ -224,6 +225,22 @@ TEST_F(MessageTest, SendPostAndCopyDataBetweenPrograms)
         EXPECT_EQ(f[5].toInt(), c.expectSenderWindow);
         EXPECT_EQ(f[6], "z");
     }
+
+    // The receiver remembers a sender's window it has checked; once the window is
+    // destroyed its handle no longer passes for the sender's.
+    auto copyFrom = [&](HWND claimed) {
+        COPYDATASTRUCT cds{100, 1, "x"};
+        SendMessage(h, WM_COPYDATA, WPARAM(claimed), LPARAM(&cds));
+        const QList<QByteArray> f = peer.waitLine("copy ").split(' ');
+        return f.size() == 7 ? f[5].toInt() : -1;
+    };
+    auto passing = std::make_unique<MessageWindow>(QStringLiteral("Passing"), QString(), nullptr, MessageWindow::Hidden);
+    const HWND gone = passing->handle();
+    EXPECT_EQ(copyFrom(gone), gone);
+    EXPECT_EQ(copyFrom(gone), gone);
+    passing.reset();
+    EXPECT_EQ(copyFrom(gone), 0);
+    EXPECT_EQ(copyFrom(own.handle()), own.handle());
 }
 
 TEST_F(MessageTest, ReplyMessageReleasesTheSenderWhileTheReceiverWorks)
