@@ -100,7 +100,9 @@ bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wP
     // we see it asleep and wake it.
     q.write_count.store(write + 1, std::memory_order_seq_cst);
     if (q.sleeping.load(std::memory_order_seq_cst)) {
-        std::lock_guard<std::mutex> lock(q.wake_mutex);
+        // Taking the lock orders us after a reader that is about to wait; notifying
+        // after it is released spares the woken reader a wait for the lock.
+        { std::lock_guard<std::mutex> lock(q.wake_mutex); }
         q.wake.notify_one();
     }
     return true;
