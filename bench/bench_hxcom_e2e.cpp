@@ -1,7 +1,8 @@
 // The real HXCOM program end to end: a request from a client window through HXCOM
 // to the simulated server and back, beside a bare loopback TCP round trip of the
-// same size in the same run; and pushes delivered through "SDMAP_PB" to one and to
-// ten client windows, counted for loss and order.
+// same size and the same road's hand-offs with no work at them, in the same run;
+// and pushes delivered through "SDMAP_PB" to one and to ten client windows,
+// counted for loss and order.
 #include "comproc/CQZCOMWnd.h"
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/Messages.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/HandOffFloor.h"
 #include "bench/LoopbackRoundTrip.h"
 #include "bench/PumpEvents.h"
 
@@ -184,6 +186,13 @@ void BM_BareLoopbackRoundTrip(benchmark::State& state)
     kivo::bench::LoopbackRoundTrip(state, 88 + 84 + kBody);
 }
 BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The road's six wake-ups with nothing done at any of them, in the same run.
+void BM_RoadHandOffFloor(benchmark::State& state)
+{
+    kivo::bench::HandOffFloor(state, 88 + 84 + kBody);
+}
+BENCHMARK(BM_RoadHandOffFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Pushes delivered per second to every subscribed client; lost counts pushes that
 // came out of order or whose slot no longer held them.

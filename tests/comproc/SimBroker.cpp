@@ -555,6 +555,9 @@ bool SimBroker::HandleRead(Conn& c)
         const ssize_t r = ::recv(c.fd, buf, sizeof buf, 0);
         if (r > 0) {
             c.in.append(buf, static_cast<size_t>(r));
+            // A short read emptied the socket; whatever comes later wakes the loop again.
+            if (static_cast<size_t>(r) < sizeof buf)
+                break;
             continue;
         }
         if (r == 0) {
@@ -785,7 +788,7 @@ void SimBroker::Loop()
         if (!running_)
             break;
         char drain[64];
-        while (::read(wakeFds_[0], drain, sizeof drain) > 0) {
+        while (fds[0].revents && ::read(wakeFds_[0], drain, sizeof drain) > 0) {
         }
         for (size_t i = 1; i < fds.size(); ++i) {
             if (!fds[i].revents)
