@@ -164,7 +164,12 @@ void BM_HxcomRequestRoundTrip(benchmark::State& state)
     BenchClient& c = *env.clients[0];
     const std::string rq = ReplyPacket(301, "TRN10001", "005930", "bench", 0, "", std::string(kBody, 'q'));
     double answerUs = 0;
+    uint64_t sent = 0;
     for (auto _ : state) {
+        // The server's record of what it received is for tests: kept short, it
+        // stops growing once its room is there.
+        if (++sent % 1024 == 0)
+            env.broker.ClearReceived(301);
         const uint64_t target = c.replies + 1;
         const auto t0 = std::chrono::steady_clock::now();
         const kivo::LRESULT serial = env.Copy(c, hxcom::CD_SEND_RQ, rq);
