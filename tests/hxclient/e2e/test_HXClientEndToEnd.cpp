@@ -265,6 +265,47 @@ TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersSt
     EXPECT_EQ(host_->Next("pb", "2", std::to_string(id))[8], "Q2");
 }
 
+// HXCOM ends between two requests of a window (asked to, or killed) and another
+// one starts: the next request finds the new window, registers the window with it
+// again and gets its reply.
+TEST_F(HXClientEndToEnd, ARequestAfterHXCOMRestartedReachesTheNewProcess)
+{
+    for (const int graceMs : {3000, 0}) {
+        SCOPED_TRACE(graceMs ? "ended" : "killed");
+        Install();
+        ASSERT_GT(host_->Cmd("win 1"), 0);
+        ASSERT_GT(host_->Cmd("win 2"), 0);
+        ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+        LoginOk(1);
+        const long long before = host_->Cmd("rq 1 301 TRQ00009 - first 1");
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(host_->Next("rp", "1", std::to_string(before))[9], "first");
+
+        const QString exe = QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath();
+        for (pid_t pid : kivo::FindProcessesByPath(exe))
+            kivo::EndProcess(pid, graceMs);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+        QProcess com;
+        com.setProcessEnvironment(env_);
+        com.setWorkingDirectory(install_->path());
+        com.setProgram(File(QStringLiteral("HXCOM")));
+        ASSERT_TRUE(com.startDetached());
+        // Window 2 logs the new process in; window 1 is not told of the restart.
+        ASSERT_EQ(host_->Cmd("start 2"), 1);
+        LoginOk(2);
+
+        const long long after = host_->Cmd("rq 1 301 TRQ00009 - second 2");
+        ASSERT_GT(after, 0) << ComLog();
+        const Fields rp = host_->Next("rp", "1", std::to_string(after));
+        EXPECT_EQ(rp[9], "second");
+        EXPECT_EQ(rp[10], "2");
+
+        host_.reset();
+        for (pid_t pid : kivo::FindProcessesByPath(exe))
+            kivo::EndProcess(pid);
+    }
+}
+
 TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)
 {
     // COM_PROGRAM names no file of the folder: nothing is started.
