@@ -198,12 +198,10 @@ bool Register(Window& w, kivo::HWND com, int code)
     return true;
 }
 
-// HXCOM's window for a call: the known one, or found again (a restarted
-// process gets the window's registration again).
-kivo::HWND ComFor(Window& w)
+// HXCOM's window looked up again; a restarted process gets the window's
+// registration again.
+kivo::HWND FindComAgain(Window& w)
 {
-    if (w.com && kivo::IsWindow(w.com))
-        return w.com;
     const Settings s = ReadSettings();
     w.language = s.language;
     const kivo::HWND com = FindCom(s);
@@ -215,6 +213,26 @@ kivo::HWND ComFor(Window& w)
         Register(w, com, w.shmemCode);
     w.com = com;
     return com;
+}
+
+// HXCOM's window for a call: the known one without asking whether it still
+// lives (that costs a read of its record per call); a stale one shows itself
+// by the failure of the send, which then looks it up again.
+kivo::HWND ComFor(Window& w)
+{
+    return w.com ? w.com : FindComAgain(w);
+}
+
+// Registers the window unless it is; a registration that did not arrive
+// makes the next call look HXCOM's window up again.
+bool EnsureRegistered(Window& w, kivo::HWND com, int code)
+{
+    if (w.shmemCode != 0)
+        return true;
+    if (Register(w, com, code))
+        return true;
+    w.com = 0;
+    return false;
 }
 
 // Sends a copy-data request; a handle that went stale is looked up once more.
@@ -255,7 +273,7 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
     if (!com)
         return -1;
     // Replies reach only a window whose reply mapping exists.
-    if (w->shmemCode == 0 && !Register(*w, com, kShMemOpen))
+    if (!EnsureRegistered(*w, com, kShMemOpen))
         return -1;
     char tag[16];
     std::memset(tag, ' ', 16);
@@ -413,7 +431,7 @@ int32_t Login(int32_t hWnd, int32_t nServer, const char* lpGroupID, const char* 
     if (!com)
         return kNotHandedOver;
     // Registered first, so that no state of the servers it logs in to is missed.
-    if (w->shmemCode == 0 && !Register(*w, com, kShMemOpenServer))
+    if (!EnsureRegistered(*w, com, kShMemOpenServer))
         return kNotHandedOver;
     unsigned char record[kLoginSize];
     BuildLoginRecord(record, lpGroupID, lpUserID, lpPasswd, lpPublicKey, lpLoginType);

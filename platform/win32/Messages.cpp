@@ -447,9 +447,12 @@ public:
 
     // --- sending --------------------------------------------------------------
 
+    // *written tells whether the message left (a failure before it never arrived).
     bool send(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
-              Clock::time_point deadline, LRESULT* result)
+              Clock::time_point deadline, LRESULT* result, bool* written = nullptr)
     {
+        if (written)
+            *written = false;
         Folders f;
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
@@ -474,6 +477,8 @@ public:
                 return Fail(RemainingMs(deadline) == 0 ? SendFailure::TimedOut : SendFailure::Gone);
             // A cached connection whose peer has gone: try once more with a new one.
         }
+        if (written)
+            *written = true;
         awaited_.insert(id);
         ++waitDepth_;
         const bool ok = awaitReply(target, id, deadline, result);
@@ -1120,7 +1125,8 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     }
     const int bound = timeoutMs > 0 ? timeoutMs : DefaultSendTimeout();
     const auto deadline = Clock::now() + std::chrono::milliseconds(bound);
-    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result))
+    bool written = false;
+    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result, &written))
         return true;
     const SendFailure failure = LastSendFailure();
     if (!fromCache || (failure != SendFailure::NoWindow && failure != SendFailure::Gone))
@@ -1128,7 +1134,12 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     // Where we found it before, the window is no more: it may live elsewhere now.
     tResolved.erase(window);
     Target now;
-    if (Locate(window, &self, &now) != Where::Elsewhere || now == target)
+    const Where where = Locate(window, &self, &now);
+    // A program that ended before the message left it had no window any more:
+    // the caller may look for another one and send again.
+    if (where == Where::None && !written)
+        return Fail(SendFailure::NoWindow);
+    if (where != Where::Elsewhere || now == target)
         return Fail(failure);
     return Me().send(now, window, msg, wParam, lParam, cds, deadline, result);
 }
