@@ -223,16 +223,24 @@ kivo::HWND ComFor(Window& w)
     return w.com ? w.com : FindComAgain(w);
 }
 
-// Registers the window unless it is; a registration that did not arrive
-// makes the next call look HXCOM's window up again.
+// After a failed send to HXCOM's known window: the window found again when
+// that one is gone, else 0. Its record is read only now, on failure.
+kivo::HWND ComAfterFailure(Window& w, kivo::HWND com)
+{
+    if (kivo::IsWindow(com))
+        return 0;
+    w.com = 0;
+    return FindComAgain(w);
+}
+
+// Registers the window unless it is, with a restarted process when the known
+// window turns out to be gone.
 bool EnsureRegistered(Window& w, kivo::HWND com, int code)
 {
-    if (w.shmemCode != 0)
+    if (w.shmemCode != 0 || Register(w, com, code))
         return true;
-    if (Register(w, com, code))
-        return true;
-    w.com = 0;
-    return false;
+    const kivo::HWND again = ComAfterFailure(w, com);
+    return again && Register(w, again, code);
 }
 
 // Sends a copy-data request; a handle that went stale is looked up once more.
@@ -415,7 +423,10 @@ bool ServerClose(int32_t hWnd)
     const std::shared_ptr<Window> w = Obtain(hWnd);
     const kivo::HWND com = ComFor(*w);
     kivo::LRESULT r = 0;
-    const bool ok = com && Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
+    bool ok = com && Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
+    if (com && !ok)
+        if (const kivo::HWND again = ComAfterFailure(*w, com))
+            ok = Send(again, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
     Forget(hWnd);
     return ok;
 }
