@@ -447,7 +447,7 @@ public:
 
     // --- sending --------------------------------------------------------------
 
-    // *written tells whether the message left (a failure before it never arrived).
+    // *written: the message left (a failure before that means it never arrived).
     bool send(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
               Clock::time_point deadline, LRESULT* result, bool* written = nullptr)
     {
@@ -1135,8 +1135,8 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     tResolved.erase(window);
     Target now;
     const Where where = Locate(window, &self, &now);
-    // A program that ended before the message left it had no window any more:
-    // the caller may look for another one and send again.
+    // The window is nowhere now and the message never left: no window, so the
+    // caller may look for another one and send again.
     if (where == Where::None && !written)
         return Fail(SendFailure::NoWindow);
     if (where != Where::Elsewhere || now == target)
