@@ -47,8 +47,11 @@ TEST(WideStrings, GrowsByFourThenSixteenThenAQuarter)
     const std::pair<int, int> steps[] = {{1, 4}, {5, 8}, {9, 12}, {13, 28}, {29, 44}, {61, 76}, {77, 95}};
     TWideStrings s;
     for (const auto& [count, capacity] : steps) {
-        while (s.Count() < count)
-            EXPECT_EQ(s.Add(QString::number(s.Count())), s.Count() - 1);
+        while (s.Count() < count) {
+            // Count read after Add: the order of a call's arguments is the compiler's.
+            const int index = s.Add(QString::number(s.Count()));
+            EXPECT_EQ(index, s.Count() - 1);
+        }
         EXPECT_EQ(s.Capacity(), capacity) << count;
     }
     EXPECT_EQ(s.Get(76), QStringLiteral("76"));
