@@ -198,12 +198,10 @@ bool Register(Window& w, kivo::HWND com, int code)
     return true;
 }
 
-// HXCOM's window for a call: the known one, or found again (a restarted
-// process gets the window's registration again).
-kivo::HWND ComFor(Window& w)
+// HXCOM's window looked up again; a restarted process gets the window's
+// registration again.
+kivo::HWND FindComAgain(Window& w)
 {
-    if (w.com && kivo::IsWindow(w.com))
-        return w.com;
     const Settings s = ReadSettings();
     w.language = s.language;
     const kivo::HWND com = FindCom(s);
@@ -215,6 +213,34 @@ kivo::HWND ComFor(Window& w)
         Register(w, com, w.shmemCode);
     w.com = com;
     return com;
+}
+
+// HXCOM's window for a call: the known one without asking whether it still
+// lives (that costs a read of its record per call); a stale one shows itself
+// by the failure of the send, which then looks it up again.
+kivo::HWND ComFor(Window& w)
+{
+    return w.com ? w.com : FindComAgain(w);
+}
+
+// After a failed send to HXCOM's known window: the window found again when
+// that one is gone, else 0. Its record is read only now, on failure.
+kivo::HWND ComAfterFailure(Window& w, kivo::HWND com)
+{
+    if (kivo::IsWindow(com))
+        return 0;
+    w.com = 0;
+    return FindComAgain(w);
+}
+
+// Registers the window unless it is, with a restarted process when the known
+// window turns out to be gone.
+bool EnsureRegistered(Window& w, kivo::HWND com, int code)
+{
+    if (w.shmemCode != 0 || Register(w, com, code))
+        return true;
+    const kivo::HWND again = ComAfterFailure(w, com);
+    return again && Register(w, again, code);
 }
 
 // Sends a copy-data request; a handle that went stale is looked up once more.
@@ -255,7 +281,7 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
     if (!com)
         return -1;
     // Replies reach only a window whose reply mapping exists.
-    if (w->shmemCode == 0 && !Register(*w, com, kShMemOpen))
+    if (!EnsureRegistered(*w, com, kShMemOpen))
         return -1;
     char tag[16];
     std::memset(tag, ' ', 16);
@@ -397,7 +423,10 @@ bool ServerClose(int32_t hWnd)
     const std::shared_ptr<Window> w = Obtain(hWnd);
     const kivo::HWND com = ComFor(*w);
     kivo::LRESULT r = 0;
-    const bool ok = com && Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
+    bool ok = com && Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
+    if (com && !ok)
+        if (const kivo::HWND again = ComAfterFailure(*w, com))
+            ok = Send(again, WM_CLIENT_SHMEM, kivo::WPARAM(hWnd), kShMemCloseExit, &r);
     Forget(hWnd);
     return ok;
 }
@@ -413,7 +442,7 @@ int32_t Login(int32_t hWnd, int32_t nServer, const char* lpGroupID, const char* 
     if (!com)
         return kNotHandedOver;
     // Registered first, so that no state of the servers it logs in to is missed.
-    if (w->shmemCode == 0 && !Register(*w, com, kShMemOpenServer))
+    if (!EnsureRegistered(*w, com, kShMemOpenServer))
         return kNotHandedOver;
     unsigned char record[kLoginSize];
     BuildLoginRecord(record, lpGroupID, lpUserID, lpPasswd, lpPublicKey, lpLoginType);

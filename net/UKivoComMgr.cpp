@@ -60,7 +60,11 @@ TPacketObject::TPacketObject(TCollection* collection)
         KivoComMgr = list->KivoComMgr;
 }
 
-TPacketObject::~TPacketObject() = default;
+TPacketObject::~TPacketObject()
+{
+    if (FCopy && KivoComMgr)
+        KivoComMgr->KeepCopy(std::move(FCopy));
+}
 
 TPacketItem::TPacketItem(TCollection* collection)
     : TPacketObject(collection)
@@ -72,7 +76,7 @@ bool TPacketItem::SendRq(kivo::TTRItem* Item)
     FIsItem = true;
     TRItem = Item;
     TRID = Item->TRID;
-    FCopy = std::make_unique<kivo::TTRItem>();
+    FCopy = KivoComMgr->TakeCopy();
     FCopy->Assign(Item);
     const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
     Serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
@@ -317,6 +321,22 @@ public:
 private:
     QPointer<TKivoComMgr> mgr_;
 };
+
+std::unique_ptr<kivo::TTRItem> TKivoComMgr::TakeCopy()
+{
+    if (FSpareCopies.empty())
+        return std::make_unique<kivo::TTRItem>();
+    std::unique_ptr<kivo::TTRItem> copy = std::move(FSpareCopies.back());
+    FSpareCopies.pop_back();
+    return copy;
+}
+
+void TKivoComMgr::KeepCopy(std::unique_ptr<kivo::TTRItem> copy)
+{
+    constexpr size_t kMaxSpareCopies = 8;
+    if (FSpareCopies.size() < kMaxSpareCopies)
+        FSpareCopies.push_back(std::move(copy));
+}
 
 void TKivoComMgr::Replay()
 {

@@ -191,7 +191,13 @@ protected:
     virtual LRESULT WndProc(UINT Msg, WPARAM wParam, LPARAM lParam);
 
 private:
+    friend class TPacketObject;
     friend class TPacketItem;
+    // Copies of items as they were sent, kept for the next requests: a copy
+    // of the same transaction is then filled in place rather than built.
+    std::unique_ptr<kivo::TTRItem> TakeCopy();
+    void KeepCopy(std::unique_ptr<kivo::TTRItem> copy);
+    std::vector<std::unique_ptr<kivo::TTRItem>> FSpareCopies;
     void GetRpData(int iSerial, int iRecvLen);
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
     bool FromComProcess() const;

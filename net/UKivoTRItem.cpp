@@ -590,7 +590,18 @@ bool TTRFieldList::Assign(const QObject* Source)
         return false;
     RecordSize = src->RecordSize;
     TRItem = src->TRItem;
-    return TCollection::Assign(Source);
+    if (src == this || Count() != src->Count())
+        return TCollection::Assign(Source);
+    // The same fields (an item and the copy made when it was sent): taken over
+    // in place rather than made anew, each as Add would have prepared it.
+    for (int i = 0; i < Count(); ++i) {
+        TTRField* f = Items(i);
+        f->TRItem = TRItem;
+        f->TargetList->SetParentWindow(nullptr);
+        GiveBindingsHome(f, TRItem, true);
+        f->Assign(src->Items(i));
+    }
+    return true;
 }
 
 void TTRFieldList::DataClear()
@@ -680,7 +691,16 @@ bool TTRFieldArrayList::Assign(const QObject* Source)
     DataSet = src->DataSet;
     RecordCount = src->RecordCount;
     RecordSize = src->RecordSize;
-    return TCollection::Assign(Source);
+    if (src == this || Count() != src->Count())
+        return TCollection::Assign(Source);
+    for (int i = 0; i < Count(); ++i) {
+        TTRFieldArray* f = Items(i);
+        f->TRItem = TRItem;
+        f->TargetList->SetParentWindow(nullptr);
+        GiveBindingsHome(f, TRItem, false);
+        f->Assign(src->Items(i));
+    }
+    return true;
 }
 
 void TTRFieldArrayList::DataClear()

@@ -9,10 +9,34 @@
 
 namespace kivo {
 
+namespace {
+
+// The code page keeps ASCII as it is; most texts (codes, keys, numbers) are
+// ASCII and need no converter, whose creation costs more than the conversion.
+bool AllAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool AllAscii(const char* data, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 QByteArray ToAnsi(QStringView text)
 {
     if (text.isEmpty())
         return {};
+    if (AllAscii(text))
+        return text.toLatin1();
     QStringEncoder enc(kAnsiCodePageName, QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         CheckAnsiCodePage();
@@ -23,6 +47,8 @@ QString FromAnsi(const char* data, qsizetype size)
 {
     if (size <= 0 || !data)
         return {};
+    if (AllAscii(data, size))
+        return QString::fromLatin1(data, size);
     QStringDecoder dec(kAnsiCodePageName, QStringConverter::Flag::Stateless);
     if (!dec.isValid())
         CheckAnsiCodePage();

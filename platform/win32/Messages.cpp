@@ -490,9 +490,12 @@ public:
 
     // --- sending --------------------------------------------------------------
 
+    // *written: the message left (a failure before that means it never arrived).
     bool send(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
-              Clock::time_point deadline, LRESULT* result)
+              Clock::time_point deadline, LRESULT* result, bool* written = nullptr)
     {
+        if (written)
+            *written = false;
         Folders f;
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
@@ -517,6 +520,8 @@ public:
                 return Fail(RemainingMs(deadline) == 0 ? SendFailure::TimedOut : SendFailure::Gone);
             // A cached connection whose peer has gone: try once more with a new one.
         }
+        if (written)
+            *written = true;
         awaited_.insert(id);
         ++waitDepth_;
         const bool ok = awaitReply(target, id, deadline, result);
@@ -1196,7 +1201,8 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     }
     const int bound = timeoutMs > 0 ? timeoutMs : DefaultSendTimeout();
     const auto deadline = Clock::now() + std::chrono::milliseconds(bound);
-    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result))
+    bool written = false;
+    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result, &written))
         return true;
     const SendFailure failure = LastSendFailure();
     if (!fromCache || (failure != SendFailure::NoWindow && failure != SendFailure::Gone))
@@ -1204,7 +1210,12 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     // Where we found it before, the window is no more: it may live elsewhere now.
     tResolved.erase(window);
     Target now;
-    if (Locate(window, &self, &now) != Where::Elsewhere || now == target)
+    const Where where = Locate(window, &self, &now);
+    // The window is nowhere now and the message never left: no window, so the
+    // caller may look for another one and send again.
+    if (where == Where::None && !written)
+        return Fail(SendFailure::NoWindow);
+    if (where != Where::Elsewhere || now == target)
         return Fail(failure);
     return Me().send(now, window, msg, wParam, lParam, cds, deadline, result);
 }

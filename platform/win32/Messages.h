@@ -136,7 +136,7 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 enum class SendFailure {
     None,
-    NoWindow,     // no live window has the handle
+    NoWindow,     // no live window has the handle; the message was not handled
     Gone,         // the window's thread or program ended before it answered
     TimedOut,     // no answer within the bound
     Refused,      // the peer is not a process of this user, or the call is not allowed

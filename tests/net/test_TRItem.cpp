@@ -7,6 +7,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -695,4 +696,68 @@ TEST(TRItem, AssignCopiesWhatTheReplyNeeds)
     copy.MakeRecvData();
     EXPECT_EQ(copy.OutArrayByName("V")->ValueList, QStringList({"a", "b"}));
     EXPECT_EQ(src->OutArrayByName("V")->RecordCount(), 0);
+}
+
+// Assigning onto an item with the same fields (a request and the copy made when
+// it was sent) keeps the destination's field objects, yet leaves it as a fresh
+// copy would be: values, definitions and the homes of their bindings.
+TEST(TRItem, AssignOntoTheSameFieldsKeepsThemAndMatchesAFreshCopy)
+{
+    QObject window;
+    QObject otherWindow;
+    FakeTRMgr mgr;
+    mgr.window = &window;
+    FakeTRMgr otherMgr;
+    otherMgr.window = &otherWindow;
+    const QStringList body{"BEGIN_IN", "A, Char, STR, 2, 0, 0, , ", "B, Int, INT, 0, 0, 0, , ", "END_IN",
+                           "BEGIN_IN_SUB", "R, Char, STR, 1, 0, 0, , ", "END_IN_SUB", "BEGIN_OUT",
+                           "N, Char, STR, 3, 0, 0, , ", "END_OUT"};
+    auto src = MakeItem(body, &mgr);
+    src->InFieldByName("A")->SetValue("ab");
+    src->InFieldByName("B")->SetValue("7");
+    src->InArrayByName("R")->ValueList = {"x", "y"};
+
+    struct Case {
+        const char* what;
+        QStringList destBody;
+        TTRItemManager* destMgr;
+        bool keepsFields;
+    };
+    const Case cases[] = {
+        {"same fields", body, &mgr, true},
+        {"same fields of another manager", body, &otherMgr, true},
+        {"other fields", {"BEGIN_IN", "Z, Char, STR, 4, 0, 0, , ", "END_IN"}, &mgr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTRItem fresh;
+        ASSERT_TRUE(fresh.Assign(src.get()));
+        auto dest = MakeItem(c.destBody, c.destMgr);
+        dest->InFieldByName("A")->SetValue("zz");
+        const QPointer<TTRField> before = dest->InFieldList->Items(0);
+        ASSERT_TRUE(dest->Assign(src.get()));
+        EXPECT_EQ(!before.isNull(), c.keepsFields);
+        if (c.keepsFields)
+            EXPECT_EQ(dest->InFieldList->Items(0), before.data());
+        for (TTRItem* item : {static_cast<TTRItem*>(&fresh), dest.get()}) {
+            ASSERT_EQ(item->InFieldList->Count(), 2);
+            for (int i = 0; i < 2; ++i) {
+                const TTRField* got = item->InFieldList->Items(i);
+                const TTRField* want = fresh.InFieldList->Items(i);
+                EXPECT_EQ(got->TRItem, item);
+                EXPECT_EQ(got->FieldName, want->FieldName);
+                EXPECT_EQ(got->Length, want->Length);
+                EXPECT_EQ(got->DataType, want->DataType);
+                EXPECT_EQ(got->Value(), want->Value());
+                EXPECT_EQ(got->TargetProp->ParentWindow(), &window);
+                EXPECT_EQ(got->TargetList->ParentWindow(), &window);
+            }
+            EXPECT_EQ(item->InArrayByName("R")->ValueList, QStringList({"x", "y"}));
+            EXPECT_EQ(item->InArrayByName("R")->TRItem, item);
+            EXPECT_EQ(item->OutFieldList->Count(), 1);
+        }
+        EXPECT_EQ(dest->MakeSendData(), 2 + 4);
+        EXPECT_EQ(fresh.MakeSendData(), 2 + 4);
+        EXPECT_EQ(dest->SendData, fresh.SendData);
+    }
 }

@@ -265,6 +265,54 @@ TEST_F(HXClientEndToEnd, TwoWindowsOfOneProcessGetTheirOwnRepliesAndTheServersSt
     EXPECT_EQ(host_->Next("pb", "2", std::to_string(id))[8], "Q2");
 }
 
+// HXCOM ends between two calls of a window (asked to, or killed) and another
+// one starts: the window's next call finds the new window, registers the window
+// with it again and goes on there.
+TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
+{
+    for (const int graceMs : {3000, 0}) {
+        SCOPED_TRACE(graceMs ? "ended" : "killed");
+        Install();
+        const QString exe = QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath();
+        auto restart = [&] {
+            for (pid_t pid : kivo::FindProcessesByPath(exe))
+                kivo::EndProcess(pid, graceMs);
+            ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+            QProcess com;
+            com.setProcessEnvironment(env_);
+            com.setWorkingDirectory(install_->path());
+            com.setProgram(File(QStringLiteral("HXCOM")));
+            ASSERT_TRUE(com.startDetached());
+            // Window 2 logs the new process in; window 1 is not told of the restart.
+            ASSERT_EQ(host_->Cmd("start 2"), 1);
+            LoginOk(2);
+        };
+        ASSERT_GT(host_->Cmd("win 1"), 0);
+        ASSERT_GT(host_->Cmd("win 2"), 0);
+        ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+        LoginOk(1);
+        const long long before = host_->Cmd("rq 1 301 TRQ00009 - first 1");
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(host_->Next("rp", "1", std::to_string(before))[9], "first");
+
+        ASSERT_NO_FATAL_FAILURE(restart());
+        const long long after = host_->Cmd("rq 1 301 TRQ00009 - second 2");
+        ASSERT_GT(after, 0) << ComLog();
+        const Fields rp = host_->Next("rp", "1", std::to_string(after));
+        EXPECT_EQ(rp[9], "second");
+        EXPECT_EQ(rp[10], "2");
+
+        // The shutdown reaches the process that runs now.
+        ASSERT_NO_FATAL_FAILURE(restart());
+        EXPECT_EQ(host_->Cmd("serverclose 1"), 1);
+        EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+
+        host_.reset();
+        for (pid_t pid : kivo::FindProcessesByPath(exe))
+            kivo::EndProcess(pid);
+    }
+}
+
 TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)
 {
     // COM_PROGRAM names no file of the folder: nothing is started.

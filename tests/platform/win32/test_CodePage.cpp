@@ -22,6 +22,8 @@ TEST(CodePage, RoundTripsKnownBytes)
         {u"\uAE30\uBCF8\uC124\uC815", QByteArray("\xB1\xE2\xBA\xBB\xBC\xB3\xC1\xA4")},  // 기본설정
         {u"\uB620", QByteArray("\x8C\x63", 2)},   // extended hangul (UHC only)
         {u"\\~", QByteArray("\\~")},              // kept as ASCII, not the won sign
+        {u"\t\r\n\x1C\x7F", QByteArray("\t\r\n\x1C\x7F")},  // control bytes and DEL as they are
+        {u"A\uAE30B", QByteArray("A\xB1\xE2" "B")},  // ASCII around a hangul syllable
     };
     for (const auto& c : cases) {
         const QString s = QString::fromUtf16(c.text);

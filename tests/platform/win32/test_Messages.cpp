@@ -328,6 +328,8 @@ TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
     t.start();
     EXPECT_FALSE(SendMessageTimeout(h, kMsgSum, 1, 1, 50000, &r));
     EXPECT_LT(t.elapsed(), 40000);
+    // The message never left: a sender may look for another window and send again.
+    EXPECT_EQ(LastSendFailure(), SendFailure::NoWindow);
     EXPECT_FALSE(IsWindow(h));
     EXPECT_FALSE(PostMessage(h, kMsgSum, 1, 1));
 }
