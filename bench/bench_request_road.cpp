@@ -1,8 +1,8 @@
 // The request road as a host screen walks it: a form's transaction manager and
 // communication manager, the client library, the real HXCOM program and the
 // simulated server. A request timed from RqPacket to OnRecvData, beside a bare
-// loopback TCP round trip of the same size in the same run; and pushes counted
-// as they reach OnRecvData.
+// loopback TCP round trip of the same size and the road's hand-offs with no work
+// at them, in the same run; and pushes counted as they reach OnRecvData.
 #include "net/UKivoComMgr.h"
 #include "net/UKivoTRItem.h"
 #include "net/UKivoTRMgr.h"
@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/HandOffFloor.h"
 #include "bench/LoopbackRoundTrip.h"
 #include "bench/PumpEvents.h"
 
@@ -157,7 +158,12 @@ void BM_RoadRequestRoundTrip(benchmark::State& state)
         return;
     }
     const QStringList values{QString(kBody, QLatin1Char('q'))};
+    uint64_t sent = 0;
     for (auto _ : state) {
+        // The server's record of what it received is for tests: kept short, it
+        // stops growing once its room is there.
+        if (++sent % 1024 == 0)
+            road.broker.ClearReceived(301);
         const uint64_t target = road.replies + 1;
         if (!road.tr->RqPacket(QStringLiteral("TRQ00009"), values, 0) ||
             !Pump([&] { return road.replies >= target; }) || road.lastState != 0) {
@@ -175,6 +181,14 @@ void BM_BareLoopbackRoundTrip(benchmark::State& state)
     kivo::bench::LoopbackRoundTrip(state, 88 + 84 + kBody);
 }
 BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The road's six wake-ups between threads and programs with nothing done at any
+// of them, in the same run: what no work on the road can go below.
+void BM_RoadHandOffFloor(benchmark::State& state)
+{
+    kivo::bench::HandOffFloor(state, 88 + 84 + kBody);
+}
+BENCHMARK(BM_RoadHandOffFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Pushes of one subscription per second as they reach OnRecvData, in bursts that
 // fit HXCOM's push ring, each delivered before the next.
