@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -190,6 +191,11 @@ bool CServerSocket::Connect()
         errno = err;
         return false;
     }
+    // Requests are small and wanted at once: without this a request can wait for
+    // the server's delayed acknowledgement of the one before (some 40 ms).
+    const int one = 1;
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
+        WriteLog("CServerSocket::Connect[%d]: TCP_NODELAY not set!! errno[%d]\n", server_no.load(), errno);
     Install(fd);
     return true;
 }
