@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <thread>
@@ -356,4 +357,42 @@ TEST(ServerSocket, AConnectThatGetsNoAnswerEndsAfterTheWaitTime)
         GTEST_SKIP() << "this kernel answered the connection anyway";
     EXPECT_EQ(sock.state(), kStateClosed);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 30);
+}
+
+TEST(ServerSocketOptions, ConnectionSendsSmallPacketsAtOnce)
+{
+    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(lfd, 1), 0);
+    ASSERT_EQ(::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    CServerSocket sock;
+    sock.ip = "127.0.0.1";
+    sock.port = ntohs(addr.sin_port);
+    sock.wait_time = 1;
+    ASSERT_TRUE(sock.Connect());
+    sockaddr_in peer{};
+    len = sizeof peer;
+    const int afd = ::accept(lfd, reinterpret_cast<sockaddr*>(&peer), &len);
+    ASSERT_GE(afd, 0);
+    // The connection's own end: the descriptor of this process bound where the peer sees it.
+    int nodelay = -1;
+    for (int fd = 0; fd < 4096 && nodelay < 0; ++fd) {
+        sockaddr_in local{};
+        socklen_t l = sizeof local;
+        if (fd == afd || ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &l) != 0 || local.sin_family != AF_INET ||
+            local.sin_port != peer.sin_port || local.sin_addr.s_addr != peer.sin_addr.s_addr)
+            continue;
+        int v = 0;
+        socklen_t vl = sizeof v;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &v, &vl) == 0)
+            nodelay = v;
+    }
+    EXPECT_EQ(nodelay, 1);
+    sock.Close();
+    ::close(afd);
+    ::close(lfd);
 }
