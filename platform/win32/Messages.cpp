@@ -268,7 +268,8 @@ QByteArray RecordPath(const Folders& f, HWND h) { return f.windows + '/' + QByte
 // --- per-thread message state -----------------------------------------------
 
 // Windows a connection's process was found to own: the record of each, kept open.
-constexpr size_t kMaxVerifiedWindows = 64;
+// A few per program: descriptors are not spent on programs with many windows.
+constexpr size_t kMaxVerifiedWindows = 16;
 
 struct Conn {
     int fd = -1;
