@@ -1,12 +1,14 @@
 // The parts of HXCOM's shell one by one: HXSERVER.INF, the daily log, the reply and
-// push mappings, and the delivery threads with their rings.
+// push mappings, the delivery threads with their rings, and the tray's commands.
 
 #include "comproc/CSdMemMgr.h"
 #include "comproc/ComLogFile.h"
 #include "comproc/ComSettings.h"
+#include "comproc/CSystemTray.h"
 #include "comproc/SendQueue.h"
 #include "tests/comproc/shell/support_Shell.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -347,6 +349,26 @@ TEST(SendThreads, GoneWindowIsSkippedAndReported)
 }
 
 // ---------------------------------------------------------------- Logout's target
+
+TEST(CSystemTray, DoubleClickPostsTheDefaultItemsCommand)
+{
+    // No system tray on a headless display: no icon, yet the commands are the same.
+    CSystemTray tray;
+    std::vector<int> commands;
+    tray.Create(109, QStringLiteral("HXCOM"), QIcon(), QStringLiteral("File"),
+                {{105, QStringLiteral("Logout")}, {104, QStringLiteral("About")}},
+                [&](int command) { commands.push_back(command); });
+    tray.OnDoubleClick();
+    EXPECT_TRUE(commands.empty()) << "posted, not run inside the click";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commands, std::vector<int>{105});
+
+    CSystemTray empty;
+    empty.Create(110, QString(), QIcon(), QString(), {}, [&](int command) { commands.push_back(command); });
+    empty.OnDoubleClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commands.size(), 1u);
+}
 
 TEST(KillProcessByName, OnlyTheFolderAndNameGiven)
 {
