@@ -25,6 +25,23 @@ TradingServerSetup Server(int number, int keepaliveMs = 200)
     return s;
 }
 
+// A listening socket on an ephemeral loopback port (its address in addr); -1 on failure.
+int LoopbackListener(int backlog, sockaddr_in& addr)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    addr = sockaddr_in{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::vector<int> Statuses(const SimMainWnd& wnd, int server)
 {
     std::vector<int> out;
@@ -328,14 +345,9 @@ TEST_F(ReconnectTest, EndingWhileAStatusWaitsDoesNotHang)
 TEST(ServerSocket, AConnectThatGetsNoAnswerEndsAfterTheWaitTime)
 {
     // A listener whose queue is full drops further connection attempts unanswered.
-    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(lfd, 0), 0);
-    ASSERT_EQ(::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int lfd = LoopbackListener(0, addr);
+    ASSERT_GE(lfd, 0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -361,21 +373,16 @@ TEST(ServerSocket, AConnectThatGetsNoAnswerEndsAfterTheWaitTime)
 
 TEST(ServerSocketOptions, ConnectionSendsSmallPacketsAtOnce)
 {
-    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ASSERT_EQ(::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(lfd, 1), 0);
-    ASSERT_EQ(::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const int lfd = LoopbackListener(1, addr);
+    ASSERT_GE(lfd, 0);
     CServerSocket sock;
     sock.ip = "127.0.0.1";
     sock.port = ntohs(addr.sin_port);
     sock.wait_time = 1;
     ASSERT_TRUE(sock.Connect());
     sockaddr_in peer{};
-    len = sizeof peer;
+    socklen_t len = sizeof peer;
     const int afd = ::accept(lfd, reinterpret_cast<sockaddr*>(&peer), &len);
     ASSERT_GE(afd, 0);
     // The connection's own end: the descriptor of this process bound where the peer sees it.
