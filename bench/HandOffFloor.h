@@ -155,4 +155,18 @@ inline void HandOffFloor(benchmark::State& state, size_t packetSize)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Registers the two figures a request-road benchmark is read against, for
+// packets of packetSize bytes: the bare loopback round trip and the hand-off floor.
+inline void RegisterRoadFloors(size_t packetSize)
+{
+    benchmark::RegisterBenchmark("BM_BareLoopbackRoundTrip",
+                                 [packetSize](benchmark::State& state) { LoopbackRoundTrip(state, packetSize); })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_RoadHandOffFloor",
+                                 [packetSize](benchmark::State& state) { HandOffFloor(state, packetSize); })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+}
+
 }  // namespace kivo::bench

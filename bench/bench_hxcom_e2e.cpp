@@ -19,8 +19,8 @@
 #include <QTimer>
 
 #include "bench/HandOffFloor.h"
-#include "bench/LoopbackRoundTrip.h"
 #include "bench/PumpEvents.h"
+#include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -185,20 +185,6 @@ void BM_HxcomRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_HxcomRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor, in the same run: a reply-sized packet there and back over bare loopback TCP.
-void BM_BareLoopbackRoundTrip(benchmark::State& state)
-{
-    kivo::bench::LoopbackRoundTrip(state, 88 + 84 + kBody);
-}
-BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The road's six wake-ups with nothing done at any of them, in the same run.
-void BM_RoadHandOffFloor(benchmark::State& state)
-{
-    kivo::bench::HandOffFloor(state, 88 + 84 + kBody);
-}
-BENCHMARK(BM_RoadHandOffFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
 // Pushes delivered per second to every subscribed client; lost counts pushes that
 // came out of order or whose slot no longer held them.
 void BM_HxcomPushes(benchmark::State& state)
@@ -254,10 +240,8 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The floors, in the same run: a reply-sized packet over bare loopback TCP,
+    // and the road's hand-offs with nothing done at them.
+    kivo::bench::RegisterRoadFloors(88 + 84 + kBody);
+    return kivo::bench::RunBenchmarks(argc, argv);
 }

@@ -20,8 +20,8 @@
 #include <QTimer>
 
 #include "bench/HandOffFloor.h"
-#include "bench/LoopbackRoundTrip.h"
 #include "bench/PumpEvents.h"
+#include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,21 +175,6 @@ void BM_RoadRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RoadRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The floor, in the same run: a reply-sized packet there and back over bare loopback TCP.
-void BM_BareLoopbackRoundTrip(benchmark::State& state)
-{
-    kivo::bench::LoopbackRoundTrip(state, 88 + 84 + kBody);
-}
-BENCHMARK(BM_BareLoopbackRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The road's six wake-ups between threads and programs with nothing done at any
-// of them, in the same run: what no work on the road can go below.
-void BM_RoadHandOffFloor(benchmark::State& state)
-{
-    kivo::bench::HandOffFloor(state, 88 + 84 + kBody);
-}
-BENCHMARK(BM_RoadHandOffFloor)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
 // Pushes of one subscription per second as they reach OnRecvData, in bursts that
 // fit HXCOM's push ring, each delivered before the next.
 void BM_RoadPushes(benchmark::State& state)
@@ -224,10 +209,8 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The floors, in the same run: a reply-sized packet over bare loopback TCP,
+    // and the road's hand-offs with nothing done at them.
+    kivo::bench::RegisterRoadFloors(88 + 84 + kBody);
+    return kivo::bench::RunBenchmarks(argc, argv);
 }

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include "bench/RunBenchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -91,10 +93,5 @@ BENCHMARK(BM_ReadLockOneWriterEightReaders)->Threads(8)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kivo::bench::RunBenchmarks(argc, argv);
 }

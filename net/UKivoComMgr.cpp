@@ -468,23 +468,26 @@ int TKivoComMgr::Logout(int iServer)
     return HXClient->Logout(Handle(), iServer);
 }
 
-bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
+bool TKivoComMgr::SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send)
 {
-    if (!TRItem)
-        return false;
-    TPacketItem* p = FRqPackets->Add();
+    TPacketItem* p = List->Add();
     QPointer<TPacketItem> guard(p);
     bool ok = false;
     try {
         SendScope scope(this);
-        ok = p->SendRq(TRItem);
+        ok = Send(p);
     } catch (...) {
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
         delete guard.data();
+    return ok;
+}
+
+bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
+{
+    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) { return p->SendRq(TRItem); }))
         return false;
-    }
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
@@ -493,19 +496,10 @@ bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
                          const QString& sSubject, const char* lpData)
 {
-    TPacketItem* p = FRqPackets->Add();
-    QPointer<TPacketItem> guard(p);
-    bool ok = false;
-    try {
-        SendScope scope(this);
-        ok = p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok) {
-        delete guard.data();
+    if (!SendNew(FRqPackets, [&](TPacketItem* p) {
+            return p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
+        }))
         return false;
-    }
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
@@ -524,20 +518,7 @@ bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& s
 
 bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
 {
-    if (!TRItem)
-        return false;
-    TPacketItem* p = FSbPackets->Add();
-    QPointer<TPacketItem> guard(p);
-    bool ok = false;
-    try {
-        SendScope scope(this);
-        ok = p->SendSb(TRItem);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok)
-        delete guard.data();
-    return ok;
+    return TRItem && SendNew(FSbPackets, [&](TPacketItem* p) { return p->SendSb(TRItem); });
 }
 
 bool TKivoComMgr::SendSbc(kivo::TTRItem* TRItem)

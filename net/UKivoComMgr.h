@@ -200,6 +200,8 @@ private:
     std::vector<std::unique_ptr<kivo::TTRItem>> FSpareCopies;
     void GetRpData(int iSerial, int iRecvLen);
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
+    // A new packet of the list handed to send; dropped again when it did not go.
+    bool SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send);
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
 

@@ -547,6 +547,21 @@ void GiveBindingsHome(Field* f, TTRItem* item, bool withList)
     }
 }
 
+// A list with as many fields as its source (an item and the copy made when it
+// was sent) takes them over in place rather than making them anew, each field
+// prepared as Add would have.
+template <typename List>
+void AssignFieldsInPlace(List& list, const List& src, bool withList)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        auto* f = list.Items(i);
+        f->TRItem = list.TRItem;
+        f->TargetList->SetParentWindow(nullptr);
+        GiveBindingsHome(f, list.TRItem, withList);
+        f->Assign(src.Items(i));
+    }
+}
+
 }  // namespace
 
 TTRFieldList::TTRFieldList(TTRItem* AOwner) : TCollection(AOwner), TRItem(AOwner), FTemp(new TTRField(nullptr))
@@ -592,15 +607,7 @@ bool TTRFieldList::Assign(const QObject* Source)
     TRItem = src->TRItem;
     if (src == this || Count() != src->Count())
         return TCollection::Assign(Source);
-    // The same fields (an item and the copy made when it was sent): taken over
-    // in place rather than made anew, each as Add would have prepared it.
-    for (int i = 0; i < Count(); ++i) {
-        TTRField* f = Items(i);
-        f->TRItem = TRItem;
-        f->TargetList->SetParentWindow(nullptr);
-        GiveBindingsHome(f, TRItem, true);
-        f->Assign(src->Items(i));
-    }
+    AssignFieldsInPlace(*this, *src, true);
     return true;
 }
 
@@ -693,13 +700,7 @@ bool TTRFieldArrayList::Assign(const QObject* Source)
     RecordSize = src->RecordSize;
     if (src == this || Count() != src->Count())
         return TCollection::Assign(Source);
-    for (int i = 0; i < Count(); ++i) {
-        TTRFieldArray* f = Items(i);
-        f->TRItem = TRItem;
-        f->TargetList->SetParentWindow(nullptr);
-        GiveBindingsHome(f, TRItem, false);
-        f->Assign(src->Items(i));
-    }
+    AssignFieldsInPlace(*this, *src, false);
     return true;
 }
 
