@@ -347,6 +347,21 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     return text.Save();
 }
 
+namespace {
+
+// Lists a name the first time it appears, letter case ignored, as Windows lists
+// sections and keys.
+void AddFirstOfName(QList<QByteArray>& seen, QStringList& names, const QByteArray& name)
+{
+    for (const QByteArray& s : seen)
+        if (SameName(s, name))
+            return;
+    seen.append(name);
+    names.append(FromAnsi(name));
+}
+
+}  // namespace
+
 QStringList GetPrivateProfileSectionNames(const QString& file)
 {
     ProfileText text;
@@ -357,13 +372,7 @@ QStringList GetPrivateProfileSectionNames(const QString& file)
     for (const Line& l : text.Lines()) {
         if (l.kind != LineKind::Section)
             continue;
-        bool dup = false;
-        for (const QByteArray& s : seen)
-            dup = dup || SameName(s, l.name);
-        if (!dup) {
-            seen.append(l.name);
-            names.append(FromAnsi(l.name));
-        }
+        AddFirstOfName(seen, names, l.name);
     }
     return names;
 }
@@ -384,13 +393,7 @@ QStringList GetPrivateProfileKeys(const QString& section, const QString& file)
         }
         if (!inSection || l.kind != LineKind::Key)
             continue;
-        bool dup = false;
-        for (const QByteArray& s : seen)
-            dup = dup || SameName(s, l.name);
-        if (!dup) {
-            seen.append(l.name);
-            keys.append(FromAnsi(l.name));
-        }
+        AddFirstOfName(seen, keys, l.name);
     }
     return keys;
 }
