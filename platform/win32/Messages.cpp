@@ -1006,6 +1006,15 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
         writeReply(connId, h.id, kReplyOk, r);
 }
 
+// A message from this very thread, not through a connection.
+MessageSender OwnSender()
+{
+    MessageSender sender;
+    sender.pid = SelfPid();
+    sender.uid = ::geteuid();
+    return sender;
+}
+
 // Where a window lives: this thread (self), a thread of this process, or another program.
 enum class Where { None, Self, Elsewhere };
 
@@ -1180,9 +1189,7 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     case Where::None:
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
-        MessageSender sender;
-        sender.pid = SelfPid();
-        sender.uid = ::geteuid();
+        MessageSender sender = OwnSender();
         LRESULT r;
         if (cds) {
             // The receiver gets its own copy with a zero after it, as from another thread.
@@ -1238,9 +1245,7 @@ bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     case Where::None:
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
-        MessageSender sender;
-        sender.pid = SelfPid();
-        sender.uid = ::geteuid();
+        MessageSender sender = OwnSender();
         Me().postLocal(Posted{window, msg, wParam, lParam, sender});
         return true;
     }
