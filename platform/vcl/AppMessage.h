@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class QObject;
+class QWidget;
 
 namespace kivo {
 
@@ -27,5 +28,18 @@ public:
 
 // Sends the message to receiver and returns the receiver's answer (0 when none).
 qintptr SendAppMessage(QObject* receiver, int msg, qintptr wParam, qintptr lParam);
+
+// Queues the message for receiver's thread; it is handled when that thread's
+// event loop runs (and dropped when the receiver is deleted first). False when
+// there is no receiver.
+bool PostAppMessage(QObject* receiver, int msg, qintptr wParam, qintptr lParam);
+
+// The window message that asks a form to close: a TForm closes on it.
+inline constexpr int WM_CLOSE = 0x0010;
+
+// The application's main form: the one the host named, else the first top-level
+// TForm the application holds; null when there is none.
+QWidget* MainForm();
+void SetMainForm(QWidget* form);
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #include "platform/vcl/Forms.h"
 
+#include "platform/vcl/AppMessage.h"
+
 #include <QCloseEvent>
 #include <QPointer>
 #include <QShowEvent>
@@ -51,6 +53,16 @@ void TForm::closeEvent(QCloseEvent* event)
         showMinimized();
         break;
     }
+}
+
+void TForm::customEvent(QEvent* event)
+{
+    if (event->type() == TAppMessageEvent::EventType() &&
+        static_cast<TAppMessageEvent*>(event)->Msg == WM_CLOSE) {
+        close();
+        return;
+    }
+    QWidget::customEvent(event);
 }
 
 }  // namespace kivo

@@ -36,6 +36,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // WM_CLOSE posted as an application message closes the form, as a window's
+    // default handling does.
+    void customEvent(QEvent* event) override;
 };
 
 }  // namespace kivo
