@@ -125,6 +125,8 @@ private:
 
 class TKivoShMemDB : public TKivoComponent {
     Q_OBJECT
+    Q_PROPERTY(int AccessKind READ AccessKindProp WRITE SetAccessKindProp)
+    Q_PROPERTY(QObject* Tables READ TablesObject WRITE SetTablesObject)
     Q_PROPERTY(QString ShareName READ ShareName WRITE SetShareName)
     Q_PROPERTY(int MaxFieldCount READ MaxFieldCount WRITE SetMaxFieldCount)
 
@@ -153,6 +155,21 @@ public:
     void SetShareName(const QString& Value) { FShareName = Value; }
     int MaxFieldCount() const { return FMaxFieldCount; }
     void SetMaxFieldCount(int Value) { FMaxFieldCount = Value; }
+
+    // The property forms: an access kind outside the kinds is not taken; the
+    // tables are owned, so writing copies.
+    int AccessKindProp() const { return int(FAccessKind); }
+    void SetAccessKindProp(int Value)
+    {
+        if (Value == akReader || Value == akWriter)
+            FAccessKind = TAccessKind(Value);
+    }
+    QObject* TablesObject() const { return FTables; }
+    void SetTablesObject(QObject* Value)
+    {
+        if (auto* tables = qobject_cast<TShTable*>(Value); tables && tables != FTables)
+            SetTables(tables);
+    }
 
     // The store's own area.
     TKivoShMem* ShMem() const { return FShMem; }

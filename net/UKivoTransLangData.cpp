@@ -32,7 +32,13 @@ QString Unquote(const QString& v)
 
 }  // namespace
 
-TTransLangData::TTransLangData() : fBaseLanguage(QStringLiteral("Korean")) {}
+TTransLangData::TTransLangData(QObject* parent) : QObject(parent), fBaseLanguage(QStringLiteral("Korean")) {}
+
+void TTransLangData::SetLangListStrings(const QStringList& Value)
+{
+    fLangList.Clear();
+    fLangList.AddStrings(Value);
+}
 
 TTransLangData::~TTransLangData() = default;
 
