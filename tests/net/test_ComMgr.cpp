@@ -436,8 +436,9 @@ TEST_F(ComMgrTest, APushThatCannotBeReadIsToldAsLost)
         EXPECT_EQ(copy->RecvState, -1);
         EXPECT_EQ(copy->RecvMsg, loss == Loss::LargerThanASlot ? ComTooLargeMsg() : ComRecvErrorMsg());
         EXPECT_EQ(recv.size(), before);  // the item's values stay as they were
-        if (loss != Loss::NoGetPb)
+        if (loss != Loss::NoGetPb) {
             EXPECT_EQ(copy->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 71000);
+        }
 
         // The next push that arrives is a success again.
         if (loss != Loss::NoGetPb) {
