@@ -220,6 +220,11 @@ bool TPacketItem::RecvPb(int iSerial, int iPBSerial, int iRecvLen)
         return false;
     }
     it->Serial = iSerial;
+    // A push that arrived is a success, whatever the one before it was.
+    RecvState = 0;
+    RecvMsg.clear();
+    it->RecvState = 0;
+    it->RecvMsg.clear();
     QPointer<kivo::TTRItem> guard(it);
     it->MakeRecvData();
     if (guard)
@@ -676,11 +681,6 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
         qDebug("Not Found Key!!!");
         return;
     }
-    if (iRecvLen < 0 || iRecvLen > ComPbSlotSize || iRecvLen > ComMaxRecvSize) {
-        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d with %d bytes refused", iPbSerial, iSubId,
-                 iRecvLen);
-        return;
-    }
     QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
     const int server = p->Server;
@@ -688,16 +688,30 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
     const int cu2 = p->ClientUse2;
     const QString trid = p->TRID;
     bool ok = false;
-    try {
-        ok = p->RecvPb(iSubId, iPbSerial, iRecvLen);
-    } catch (...) {
-        qWarning("TKivoComMgr::GetPbData: push %d failed", iPbSerial);
+    const bool fits = iRecvLen >= 0 && iRecvLen <= ComPbSlotSize && iRecvLen <= ComMaxRecvSize;
+    if (!fits) {
+        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d with %d bytes refused", iPbSerial, iSubId,
+                 iRecvLen);
+    } else {
+        try {
+            ok = p->RecvPb(iSubId, iPbSerial, iRecvLen);
+        } catch (...) {
+            qWarning("TKivoComMgr::GetPbData: push %d failed", iPbSerial);
+        }
     }
-    if (!ok)
-        return;
+    if (!ok && self && guard) {
+        // A lost push is told as a failed reply is: state -1, no data.
+        const QString msg = fits ? ComRecvErrorMsg() : ComTooLargeMsg();
+        guard->RecvState = -1;
+        guard->RecvMsg = msg;
+        if (kivo::TTRItem* it = guard->TRItem) {
+            it->RecvState = -1;
+            it->RecvMsg = msg;
+        }
+    }
     if (self && OnRecvPbData) {
         const TKivoRecvPbDataEvent handler = OnRecvPbData;
-        handler(server, iSubId, iRecvLen, cu1, cu2, trid);
+        handler(server, iSubId, ok ? iRecvLen : 0, cu1, cu2, trid);
     }
 }
 

@@ -185,6 +185,8 @@ public:
     TKivoHXClient* HXClient;
     TKivoRecvStatusEvent OnRecvStatus;
     TKivoRecvRpDataEvent OnRecvRpData;
+    // Also raised for a push that could not be read, with length 0; the
+    // subscription's packet and item then hold state -1 and the message.
     TKivoRecvPbDataEvent OnRecvPbData;
 
 protected:

@@ -60,6 +60,8 @@ class TKivoShMem : public TKivoComponent {
     Q_PROPERTY(QString ShareName READ ShareName WRITE SetShareName)
     Q_PROPERTY(QString ShareFile READ ShareFile WRITE SetShareFile)
     Q_PROPERTY(int ShareSize READ ShareSize WRITE SetShareSize)
+    Q_PROPERTY(int ModeAccess READ ModeAccessProp WRITE SetModeAccessProp)
+    Q_PROPERTY(int ModeShareKey READ ModeShareKeyProp WRITE SetModeShareKeyProp)
 
 public:
     explicit TKivoShMem(QObject* AOwner = nullptr);
@@ -95,6 +97,19 @@ public:
     void SetModeAccess(TAccessKind Value) { fModeAccess = Value; }
     TShareKeyKind ModeShareKey() const { return FModeShareKey; }
     void SetModeShareKey(TShareKeyKind Value) { FModeShareKey = Value; }
+    // The property forms: a value outside the kinds is not taken.
+    int ModeAccessProp() const { return int(fModeAccess); }
+    void SetModeAccessProp(int Value)
+    {
+        if (Value == akReader || Value == akWriter)
+            fModeAccess = TAccessKind(Value);
+    }
+    int ModeShareKeyProp() const { return int(FModeShareKey); }
+    void SetModeShareKeyProp(int Value)
+    {
+        if (Value == skFile || Value == skString)
+            FModeShareKey = TShareKeyKind(Value);
+    }
     QString ShareName() const { return fShareName; }
     void SetShareName(const QString& Value) { fShareName = Value; }
     QString ShareFile() const { return FShareFile; }

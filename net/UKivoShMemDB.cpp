@@ -4,7 +4,10 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+#include <climits>
 #include <set>
+#include <vector>
 
 namespace kivo {
 
@@ -76,11 +79,11 @@ TShFieldItem* TShField::Add()
     return new TShFieldItem(this);
 }
 
-int TShField::GetRecordSize() const
+std::int64_t TShField::GetRecordSize() const
 {
-    int size = 0;
+    std::int64_t size = 0;
     for (int i = 0; i < Count(); ++i)
-        size += 36 + Items(i)->Length;
+        size += 36 + std::int64_t(Items(i)->Length);
     return size;
 }
 
@@ -135,24 +138,61 @@ void TKivoShMemDB::SetTables(const TShTable* Value)
         FTables->Assign(Value);
 }
 
+namespace {
+
+struct Want {
+    QByteArray name;
+    std::int64_t recordSize;
+    std::int64_t recordCnt;
+};
+
+// "SHMEMDB_INFO", then the described tables.
+std::vector<Want> Wanted(const TShTable& tables, int maxFieldCount)
+{
+    std::vector<Want> wants{{QByteArrayLiteral("SHMEMDB_INFO"), std::int64_t(sizeof(TFIELD_INFO)), maxFieldCount}};
+    for (int i = 0; i < tables.Count(); ++i) {
+        const TShTableItem* t = tables.Items(i);
+        wants.push_back({ToAnsi(t->TableName), t->GetRecordSize(), t->MaxCount});
+    }
+    return wants;
+}
+
+}  // namespace
+
+std::int64_t TKivoShMemDB::AreaSize() const
+{
+    std::int64_t total = std::int64_t(sizeof(TMDB_SHARE));
+    for (const Want& w : Wanted(*FTables, FMaxFieldCount)) {
+        if (w.recordSize < 0 || w.recordSize > INT32_MAX || w.recordCnt < 0) {
+            qWarning("TKivoShMemDB: table %s has %lld records of %lld bytes", w.name.constData(),
+                     static_cast<long long>(w.recordCnt), static_cast<long long>(w.recordSize));
+            return -1;
+        }
+        // Each term is below 2^62: the sum is checked before it can wrap.
+        total += w.recordSize * w.recordCnt;
+        if (total > INT32_MAX) {
+            qWarning("TKivoShMemDB: the tables pass the largest area at %s", w.name.constData());
+            return -1;
+        }
+    }
+    return total;
+}
+
 bool TKivoShMemDB::Initialize()
 {
     FShMem->SetModeAccess(FAccessKind);
     FShMem->SetShareName(FShareName);
+    // The area is made to hold what the store lays out in it; sizes are
+    // computed in 64 bits, and a description that cannot be laid out fails.
+    const std::int64_t areaSize = AreaSize();
+    if (areaSize < 0)
+        return false;
+    if (FAccessKind == akWriter && !FShMem->Active())
+        FShMem->SetShareSize(std::max(FShMem->ShareSize(), int(areaSize)));
     if (!FShMem->Initialize())
         return false;
 
-    struct Want {
-        QByteArray name;
-        int recordSize;
-        int recordCnt;
-    };
-    std::vector<Want> wants{{QByteArrayLiteral("SHMEMDB_INFO"), int(sizeof(TFIELD_INFO)), FMaxFieldCount}};
-    for (int i = 0; i < FTables->Count(); ++i) {
-        const TShTableItem* t = FTables->Items(i);
-        wants.push_back({ToAnsi(t->TableName), t->GetRecordSize(), t->MaxCount});
-    }
-
+    const std::vector<Want> wants = Wanted(*FTables, FMaxFieldCount);
     // All of what is still missing must fit, or nothing is added.
     std::set<QByteArray> missing;
     std::int64_t need = 0;
@@ -160,16 +200,22 @@ bool TKivoShMemDB::Initialize()
         if (FShMem->HasTable(w.name) || missing.count(w.name))
             continue;
         missing.insert(w.name);
-        need += std::int64_t(std::max(w.recordSize, 0)) * std::max(w.recordCnt, 0);
+        need += w.recordSize * w.recordCnt;
     }
     if (need > FShMem->SpaceLeft() || int(missing.size()) > FShMem->PlacesLeft()) {
         qWarning("TKivoShMemDB::Initialize: %zu tables of %lld bytes do not fit in the %lld bytes left in the area",
                  missing.size(), static_cast<long long>(need), static_cast<long long>(FShMem->SpaceLeft()));
         return false;
     }
-    for (const Want& w : wants)
-        FShMem->AddTable(w.name, w.recordSize, w.recordCnt);
-    return true;
+    bool ok = true;
+    for (const Want& w : wants) {
+        // A table another program added meanwhile is as good as ours.
+        if (!FShMem->AddTable(w.name, int(w.recordSize), int(w.recordCnt)) && !FShMem->HasTable(w.name)) {
+            qWarning("TKivoShMemDB::Initialize: table %s could not be added", w.name.constData());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 }  // namespace kivo

@@ -78,8 +78,8 @@ public:
 
     TShFieldItem* Add();
     TShFieldItem* Items(int Index) const { return static_cast<TShFieldItem*>(Item(Index)); }
-    // Sum over the fields of 36 + Length.
-    int GetRecordSize() const;
+    // Sum over the fields of 36 + Length, in 64 bits: huge lengths do not wrap.
+    std::int64_t GetRecordSize() const;
 
 protected:
     TCollectionItem* NewItem() override { return Add(); }
@@ -99,7 +99,7 @@ public:
     QString TableName;
     int MaxCount = 1;
 
-    int GetRecordSize() const { return fFields->GetRecordSize(); }
+    std::int64_t GetRecordSize() const { return fFields->GetRecordSize(); }
     bool Assign(const QObject* Source) override;
 
 private:
@@ -125,6 +125,8 @@ private:
 
 class TKivoShMemDB : public TKivoComponent {
     Q_OBJECT
+    Q_PROPERTY(int AccessKind READ AccessKindProp WRITE SetAccessKindProp)
+    Q_PROPERTY(QObject* Tables READ TablesObject WRITE SetTablesObject)
     Q_PROPERTY(QString ShareName READ ShareName WRITE SetShareName)
     Q_PROPERTY(int MaxFieldCount READ MaxFieldCount WRITE SetMaxFieldCount)
 
@@ -133,10 +135,17 @@ public:
     ~TKivoShMemDB() override;
 
     // Opens the area and adds "SHMEMDB_INFO" and the described tables (those
-    // already in the directory are kept as they are). False when the area
-    // cannot be opened, or when the tables still to add do not all fit in it:
-    // then none is added.
+    // already in the directory are kept as they are). A writer makes the area
+    // large enough for its header and all these tables (at least ShareSize of
+    // the area); every program of the store computes the same size from the
+    // same description. False when a table's size is negative or the area
+    // would pass 2 GiB (then nothing is opened), when the area cannot be
+    // opened, or when the tables still to add do not all fit in an area made
+    // earlier: then none is added.
     bool Initialize();
+    // The bytes an area needs for its header and all the store's tables;
+    // -1 when a size is negative or the whole passes 2 GiB.
+    std::int64_t AreaSize() const;
 
     TAccessKind AccessKind() const { return FAccessKind; }
     void SetAccessKind(TAccessKind Value) { FAccessKind = Value; }
@@ -146,6 +155,21 @@ public:
     void SetShareName(const QString& Value) { FShareName = Value; }
     int MaxFieldCount() const { return FMaxFieldCount; }
     void SetMaxFieldCount(int Value) { FMaxFieldCount = Value; }
+
+    // The property forms: an access kind outside the kinds is not taken; the
+    // tables are owned, so writing copies.
+    int AccessKindProp() const { return int(FAccessKind); }
+    void SetAccessKindProp(int Value)
+    {
+        if (Value == akReader || Value == akWriter)
+            FAccessKind = TAccessKind(Value);
+    }
+    QObject* TablesObject() const { return FTables; }
+    void SetTablesObject(QObject* Value)
+    {
+        if (auto* tables = qobject_cast<TShTable*>(Value); tables && tables != FTables)
+            SetTables(tables);
+    }
 
     // The store's own area.
     TKivoShMem* ShMem() const { return FShMem; }

@@ -424,6 +424,35 @@ int BoundedCount(const XmlNode& node, qsizetype holds)
     return int(std::clamp<qsizetype>(n, 0, holds));
 }
 
+// The children prefix + k, k below the element's COUNT, in the order of k (the
+// first of repeated names). Found among the children, so a gap in the
+// numbering loses none after it and a huge COUNT costs nothing.
+std::vector<const XmlNode*> NumberedChildren(const XmlNode& node, QStringView prefix)
+{
+    const int count = std::max(StrToIntDef(node.Attr(QStringLiteral("COUNT")), 0), 0);
+    std::vector<std::pair<int, const XmlNode*>> found;
+    for (const auto& c : node.children) {
+        const QStringView n = c->name;
+        if (n.size() <= prefix.size() || !n.startsWith(prefix))
+            continue;
+        const QStringView digits = n.sliced(prefix.size());
+        if (digits.size() > 1 && digits[0] == u'0')
+            continue;  // "TABLE01" is not TABLE1
+        bool ok = true;
+        for (QChar ch : digits)
+            ok = ok && ch >= u'0' && ch <= u'9';
+        const int k = ok ? StrToIntDef(digits.toString(), -1) : -1;
+        if (k >= 0 && k < count)
+            found.emplace_back(k, c.get());
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const XmlNode*> out;
+    for (size_t i = 0; i < found.size(); ++i)
+        if (i == 0 || found[i].first != found[i - 1].first)
+            out.push_back(found[i].second);
+    return out;
+}
+
 std::unique_ptr<XmlNode> LoadXmlFile(const QString& fileName, const char* op)
 {
     if (!QFileInfo(fileName).isFile())
@@ -522,19 +551,12 @@ bool TKivoShareDB::Load(const QString& fileName)
         qWarning("TKivoShareDB::Load: %s has no TABLE element", qUtf8Printable(fileName));
         return false;
     }
-    const int tableCount = BoundedCount(*top, qsizetype(top->children.size()));
-    for (int k = 0; k < tableCount; ++k) {
-        const XmlNode* te = top->Child(QStringLiteral("TABLE") + QString::number(k));
-        if (!te)
-            continue;
+    // Every numbered table and field the file holds is read, gaps or not.
+    for (const XmlNode* te : NumberedChildren(*top, u"TABLE")) {
         TShareTableItem* table = FTables->Find(te->Attr(QStringLiteral("NAME")));
         if (!table || !table->CanSave())
             continue;
-        const int fieldCount = BoundedCount(*te, qsizetype(te->children.size()));
-        for (int j = 0; j < fieldCount; ++j) {
-            const XmlNode* fe = te->Child(QStringLiteral("FIELD") + QString::number(j));
-            if (!fe)
-                continue;
+        for (const XmlNode* fe : NumberedChildren(*te, u"FIELD")) {
             TShareFieldItem* f = table->FieldByName(fe->Attr(QStringLiteral("NAME")));
             f->SetAsString(fe->Attr(QStringLiteral("VALUE")));
             // Row i is attribute VALUEi; index them once rather than search per row.
@@ -595,18 +617,10 @@ bool TKivoShareDB::LoadInfo(const QString& fileName)
         qWarning("TKivoShareDB::LoadInfo: %s has no TABLE element", qUtf8Printable(fileName));
         return false;
     }
-    const int tableCount = BoundedCount(*top, qsizetype(top->children.size()));
-    for (int k = 0; k < tableCount; ++k) {
-        const XmlNode* te = top->Child(QStringLiteral("TABLE") + QString::number(k));
-        if (!te)
-            continue;
+    for (const XmlNode* te : NumberedChildren(*top, u"TABLE")) {
         TShareTableItem* table = FTables->Add();
         table->SetTableName(te->Attr(QStringLiteral("NAME")));
-        const int fieldCount = BoundedCount(*te, qsizetype(te->children.size()));
-        for (int j = 0; j < fieldCount; ++j) {
-            const XmlNode* fe = te->Child(QStringLiteral("FIELD") + QString::number(j));
-            if (!fe)
-                continue;
+        for (const XmlNode* fe : NumberedChildren(*te, u"FIELD")) {
             table->Fields()->Add()->SetFieldName(fe->Attr(QStringLiteral("NAME")));
         }
     }

@@ -318,6 +318,30 @@ void TTRFieldObject::ConvertInto(const char* Buff, qsizetype Avail, QString& out
 
 // ---------------------------------------------------------------- TTRField
 
+void TTRFieldObject::SetDataTypeProp(int Value)
+{
+    if (Value >= dtNone && Value <= dtDouble)
+        DataType = TDataType(Value);
+}
+
+void TTRFieldObject::SetDataKindProp(int Value)
+{
+    if (Value >= dkNon && Value <= dkCnt)
+        DataKind = TDataKind(Value);
+}
+
+void TTRFieldObject::SetTargetPropObject(QObject* Value)
+{
+    if (auto* prop = qobject_cast<TClassProp*>(Value); prop && prop != TargetProp)
+        TargetProp->Assign(prop);
+}
+
+void TTRFieldObject::SetTargetListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TClassPropList*>(Value); list && list != TargetList)
+        TargetList->Assign(list);
+}
+
 TTRField::TTRField(TCollection* collection) : TTRFieldObject(collection) {}
 
 bool TTRField::Assign(const QObject* Source)

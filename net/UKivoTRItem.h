@@ -58,8 +58,21 @@ public:
 
 // ------------------------------------------------------------------ fields
 
+// The published definition is reachable as Qt properties of the same names
+// (binding paths and the translator reach objects only through properties);
+// the members stay for the code that uses them directly.
 class TTRFieldObject : public TCollectionItem {
     Q_OBJECT
+    Q_PROPERTY(int DataType READ DataTypeProp WRITE SetDataTypeProp)
+    Q_PROPERTY(int DataKind READ DataKindProp WRITE SetDataKindProp)
+    Q_PROPERTY(QString FieldName MEMBER FieldName)
+    Q_PROPERTY(int Length MEMBER Length)
+    Q_PROPERTY(int FixedPos MEMBER FixedPos)
+    Q_PROPERTY(int DivValue READ DivValueProp WRITE SetDivValueProp)
+    Q_PROPERTY(QStringList OptValue READ OptValueProp WRITE SetOptValue)
+    Q_PROPERTY(QStringList OptDisp READ OptDispProp WRITE SetOptDisp)
+    Q_PROPERTY(QObject* TargetProp READ TargetPropObject WRITE SetTargetPropObject)
+    Q_PROPERTY(QObject* TargetList READ TargetListObject WRITE SetTargetListObject)
 public:
     explicit TTRFieldObject(TCollection* collection);
     ~TTRFieldObject() override;
@@ -88,6 +101,21 @@ public:
     void SetOptDisp(const QStringList& list) { OptDisp = list; }
     void SetTargetList(const TClassPropList* list) { TargetList->Assign(list); }
 
+    // The property forms. A type or kind outside its range is not taken; a
+    // divisor of 0 becomes 1; the bindings are owned, so writing copies.
+    int DataTypeProp() const { return int(DataType); }
+    void SetDataTypeProp(int Value);
+    int DataKindProp() const { return int(DataKind); }
+    void SetDataKindProp(int Value);
+    int DivValueProp() const { return DivValue; }
+    void SetDivValueProp(int Value) { DivValue = Value == 0 ? 1 : Value; }
+    QStringList OptValueProp() const { return OptValue; }
+    QStringList OptDispProp() const { return OptDisp; }
+    QObject* TargetPropObject() const { return TargetProp; }
+    void SetTargetPropObject(QObject* Value);
+    QObject* TargetListObject() const { return TargetList; }
+    void SetTargetListObject(QObject* Value);
+
 protected:
     void AssignDefinition(const TTRFieldObject& src);
     bool IsNumericType() const { return DataType >= dtInt && DataType <= dtDouble; }
@@ -95,6 +123,7 @@ protected:
 
 class TTRField : public TTRFieldObject {
     Q_OBJECT
+    Q_PROPERTY(QString Value READ Value WRITE SetValue)
 public:
     explicit TTRField(TCollection* collection = nullptr);
 
@@ -129,6 +158,8 @@ private:
 
 class TTRFieldArray : public TTRFieldObject {
     Q_OBJECT
+    Q_PROPERTY(QStringList ValueList MEMBER ValueList)
+    Q_PROPERTY(int RecordCount READ RecordCount)
 public:
     explicit TTRFieldArray(TCollection* collection = nullptr);
 
@@ -160,6 +191,7 @@ public:
 
 class TTRFieldList : public TCollection {
     Q_OBJECT
+    Q_PROPERTY(int RecordSize MEMBER RecordSize)
 public:
     explicit TTRFieldList(TTRItem* AOwner = nullptr);
     ~TTRFieldList() override;
@@ -195,6 +227,10 @@ private:
 
 class TTRFieldArrayList : public TCollection {
     Q_OBJECT
+    Q_PROPERTY(QObject* DataSet READ DataSetObject WRITE SetDataSetObject)
+    Q_PROPERTY(QString TableName MEMBER TableName)
+    Q_PROPERTY(int RecordCount MEMBER RecordCount)
+    Q_PROPERTY(int RecordSize MEMBER RecordSize)
 public:
     explicit TTRFieldArrayList(TTRItem* AOwner = nullptr);
 
@@ -206,6 +242,8 @@ public:
     bool Assign(const QObject* Source) override;
 
     void SetRecordCount(int Value) { RecordCount = Value; }
+    QObject* DataSetObject() const { return DataSet; }
+    void SetDataSetObject(QObject* Value) { DataSet = Value; }
     void DataClear();
     // Packs RecordCount rows from Buff + Offset on; returns the offset reached.
     int SendData(int Offset, char* Buff);

@@ -497,4 +497,22 @@ QString TKivoTRMgr::MyIP()
     return FMyIP;
 }
 
+void TKivoTRMgr::SetRQListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TTRItemList*>(Value); list && list != FRQList)
+        SetRQList(list);
+}
+
+void TKivoTRMgr::SetSBListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TTRItemList*>(Value); list && list != FSBList)
+        SetSBList(list);
+}
+
+void TKivoTRMgr::SetComMgrObject(QObject* Value)
+{
+    if (!Value || qobject_cast<TKivoComMgr*>(Value))
+        FComMgr = qobject_cast<TKivoComMgr*>(Value);
+}
+
 }  // namespace kivo

@@ -50,6 +50,12 @@ class TKivoTRMgr : public TKivoComponent, public TTRItemManager {
     Q_OBJECT
     Q_PROPERTY(QString TRPath READ TRPath WRITE SetTRPath)
     Q_PROPERTY(QString Setup MEMBER Setup)
+    Q_PROPERTY(QStringList TotRQList READ TotRQList WRITE SetTotRQList)
+    Q_PROPERTY(QStringList TotSBList READ TotSBList WRITE SetTotSBList)
+    Q_PROPERTY(QObject* RQList READ RQListObject WRITE SetRQListObject)
+    Q_PROPERTY(QObject* SBList READ SBListObject WRITE SetSBListObject)
+    Q_PROPERTY(QObject* ComMgr READ ComMgrObject WRITE SetComMgrObject)
+    Q_PROPERTY(bool UseTrim READ UseTrim WRITE SetUseTrim)
 
 public:
     explicit TKivoTRMgr(QObject* AOwner = nullptr);
@@ -114,6 +120,14 @@ public:
     TTRItemList* SBList() const { return FSBList; }
     void SetRQList(const TTRItemList* Value) { FRQList->Assign(Value); }
     void SetSBList(const TTRItemList* Value) { FSBList->Assign(Value); }
+    // The property forms: the lists are owned, so writing copies; ComMgr is a
+    // reference (another object than a communication manager is not taken).
+    QObject* RQListObject() const { return FRQList; }
+    void SetRQListObject(QObject* Value);
+    QObject* SBListObject() const { return FSBList; }
+    void SetSBListObject(QObject* Value);
+    QObject* ComMgrObject() const { return FComMgr; }
+    void SetComMgrObject(QObject* Value);
     // Copies of SBList items, one per live (transaction, subject) subscription.
     TTRItemList* SbUseList() const { return FSbUseList; }
     TTRParser* Parser() { return &FTRParser; }

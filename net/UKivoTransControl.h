@@ -55,6 +55,14 @@ class TTransListObject;
 
 class TTransItemObject : public TCollectionItem {
     Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(QObject* Parent READ ParentObjectProp WRITE SetParentObjectProp)
+    Q_PROPERTY(bool Transed READ Transed WRITE SetTransed)
+    Q_PROPERTY(QString Topic READ Topic WRITE SetTopic)
+    Q_PROPERTY(QString Hierarchy READ Hierarchy WRITE SetHierarchy)
+    Q_PROPERTY(QString PropName READ PropName WRITE SetPropName)
+    Q_PROPERTY(QString TypeName READ TypeName WRITE SetTypeName)
+    Q_PROPERTY(int TypeKind READ TypeKindProp WRITE SetTypeKindProp)
 public:
     explicit TTransItemObject(TTransListObject* Collection = nullptr);
     ~TTransItemObject() override;
@@ -95,6 +103,21 @@ public:
     void SetTypeKind(TTypeKind Value) { fTypeKind = Value; }
     TTransLangData* LangData() const { return fLangData; }
     void SetLangData(TTransLangData* Value) { fLangData = Value; }
+
+    // The property forms: Parent takes a window control only; a kind outside
+    // the kinds is not taken.
+    QObject* ParentObjectProp() const { return fParent; }
+    void SetParentObjectProp(QObject* Value)
+    {
+        if (!Value || Value->isWidgetType())
+            SetParent(static_cast<QWidget*>(Value));
+    }
+    int TypeKindProp() const { return int(fTypeKind); }
+    void SetTypeKindProp(int Value)
+    {
+        if (Value >= int(TTypeKind::tkUnknown) && Value <= int(TTypeKind::tkUString))
+            fTypeKind = TTypeKind(Value);
+    }
 
 protected:
     // Looks the property up again on the resolved owner and writes Value.
@@ -168,6 +191,8 @@ public:
 
 class TTransListObject : public TCollection {
     Q_OBJECT
+    Q_PROPERTY(QStringList Properties READ Properties WRITE SetProperties)
+    Q_PROPERTY(QString TopicTag READ TopicTag WRITE SetTopicTag)
 public:
     explicit TTransListObject(QObject* AOwner = nullptr);
 

@@ -32,7 +32,13 @@ QString Unquote(const QString& v)
 
 }  // namespace
 
-TTransLangData::TTransLangData() : fBaseLanguage(QStringLiteral("Korean")) {}
+TTransLangData::TTransLangData(QObject* parent) : QObject(parent), fBaseLanguage(QStringLiteral("Korean")) {}
+
+void TTransLangData::SetLangListStrings(const QStringList& Value)
+{
+    fLangList.Clear();
+    fLangList.AddStrings(Value);
+}
 
 TTransLangData::~TTransLangData() = default;
 
@@ -152,9 +158,11 @@ void TTransLangData::SaveRegInfo()
 QString TTransLangData::ReadString(const QString& sTopic, const QString& sItem, const QString& sDefault)
 {
     QString result = sDefault;
+    // One indexed lookup: a language file of many thousand keys must not
+    // slow the translation of a screen.
     if (fCache && !sItem.isEmpty())
-        if (fCache->ValueExists(sTopic, sItem))
-            result = Unquote(fCache->ReadString(sTopic, sItem, sDefault)).left(kMaxValue);
+        if (QString value; fCache->ReadValue(sTopic, sItem, value))
+            result = Unquote(value).left(kMaxValue);
     if (fDebug && result == sDefault)
         WriteString(sTopic, sItem);
     return result;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +19,21 @@ namespace kivo {
 
 class TMemIniFile;
 
-class TTransLangData {
+// The published settings are Qt properties of the same names.
+class TTransLangData : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Debug READ Debug WRITE SetDebug)
+    Q_PROPERTY(bool Active READ Active)
+    Q_PROPERTY(bool AutoTransUpdate READ AutoTransUpdate WRITE SetAutoTransUpdate)
+    Q_PROPERTY(QString Topic READ Topic WRITE SetTopic)
+    Q_PROPERTY(QString Path READ Path WRITE SetPath)
+    Q_PROPERTY(QString Language READ Language WRITE SetLanguage)
+    Q_PROPERTY(QString BaseLanguage READ BaseLanguage WRITE SetBaseLanguage)
+    Q_PROPERTY(QStringList LangList READ LangListStrings WRITE SetLangListStrings)
+
 public:
-    TTransLangData();
-    ~TTransLangData();
+    explicit TTransLangData(QObject* parent = nullptr);
+    ~TTransLangData() override;
     TTransLangData(const TTransLangData&) = delete;
     TTransLangData& operator=(const TTransLangData&) = delete;
 
@@ -42,6 +54,8 @@ public:
     const QString& BaseLanguage() const { return fBaseLanguage; }
     void SetBaseLanguage(const QString& Value) { fBaseLanguage = Value; }
     const TStringList& LangList() const { return fLangList; }
+    QStringList LangListStrings() const { return fLangList.ToStringList(); }
+    void SetLangListStrings(const QStringList& Value);
     // The language file of the last check; empty when the language cannot name one.
     const QString& FileName() const { return fFileName; }
 

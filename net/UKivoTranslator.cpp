@@ -56,6 +56,42 @@ void TKivoTranslator::SetStrsList(const TTransStrsList& Value)
     fStrsList->SetLangData(fLangData.get());
 }
 
+void TKivoTranslator::SetLangDataObject(QObject* Value)
+{
+    if (auto* data = qobject_cast<TTransLangData*>(Value); data && data != fLangData.get())
+        SetLangData(*data);
+}
+
+void TKivoTranslator::SetFontListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TTransFontList*>(Value); list && list != fFontList)
+        SetFontList(*list);
+}
+
+void TKivoTranslator::SetStrListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TTransStrList*>(Value); list && list != fStrList)
+        SetStrList(*list);
+}
+
+void TKivoTranslator::SetStrsListObject(QObject* Value)
+{
+    if (auto* list = qobject_cast<TTransStrsList*>(Value); list && list != fStrsList)
+        SetStrsList(*list);
+}
+
+void TKivoTranslator::SetAllControlsStrings(const QStringList& Value)
+{
+    fAllControls.Clear();
+    fAllControls.AddStrings(Value);
+}
+
+void TKivoTranslator::SetIgnoreControlsStrings(const QStringList& Value)
+{
+    fIgnoreControls.Clear();
+    fIgnoreControls.AddStrings(Value);
+}
+
 bool TKivoTranslator::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == fTransWindow && event->type() == QEvent::Show && !event->spontaneous() && !fLoaded)

@@ -24,6 +24,13 @@ namespace kivo {
 
 class TKivoTranslator : public QObject {
     Q_OBJECT
+    // The published objects and lists; the objects are owned, so writing copies.
+    Q_PROPERTY(QObject* LangData READ LangDataObject WRITE SetLangDataObject)
+    Q_PROPERTY(QObject* FontList READ FontListObject WRITE SetFontListObject)
+    Q_PROPERTY(QObject* StrList READ StrListObject WRITE SetStrListObject)
+    Q_PROPERTY(QObject* StrsList READ StrsListObject WRITE SetStrsListObject)
+    Q_PROPERTY(QStringList AllControls READ AllControlsStrings WRITE SetAllControlsStrings)
+    Q_PROPERTY(QStringList IgnoreControls READ IgnoreControlsStrings WRITE SetIgnoreControlsStrings)
 public:
     // The owner, when it is a form (a top-level window), is the window to translate.
     explicit TKivoTranslator(QObject* AOwner = nullptr);
@@ -47,6 +54,20 @@ public:
     TStringList& IgnoreControls() { return fIgnoreControls; }
     const TStringList& IgnoreControls() const { return fIgnoreControls; }
     void SetIgnoreControls(const TStringList& Value) { fIgnoreControls.Assign(Value); }
+
+    // The property forms; an object of another class is not taken.
+    QObject* LangDataObject() const { return fLangData.get(); }
+    void SetLangDataObject(QObject* Value);
+    QObject* FontListObject() const { return fFontList; }
+    void SetFontListObject(QObject* Value);
+    QObject* StrListObject() const { return fStrList; }
+    void SetStrListObject(QObject* Value);
+    QObject* StrsListObject() const { return fStrsList; }
+    void SetStrsListObject(QObject* Value);
+    QStringList AllControlsStrings() const { return fAllControls.ToStringList(); }
+    void SetAllControlsStrings(const QStringList& Value);
+    QStringList IgnoreControlsStrings() const { return fIgnoreControls.ToStringList(); }
+    void SetIgnoreControlsStrings(const QStringList& Value);
 
     // The form has been loaded: record the items when none are, then, with
     // AutoTransUpdate, read the settings and translate when a language file is there.

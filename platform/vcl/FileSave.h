@@ -1,7 +1,8 @@
 #pragma once
 // Saving a file without loss: the new content goes to a temporary file beside
-// the target, is flushed to disk, and replaces the target by a rename. A write
-// that fails half-way leaves the old file as it was.
+// the target, is flushed to disk, and replaces the target by a rename; then the
+// folder is flushed, so that the rename survives a power cut. A write that
+// fails half-way leaves the old file as it was.
 
 #include <QByteArray>
 #include <QString>

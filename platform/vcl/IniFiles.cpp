@@ -176,21 +176,21 @@ TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName)
         qWarning().noquote() << "ini file" << fileName << "unreadable:" << error;
         return;
     }
-    // Lines end at CR LF, LF or CR.
-    const QString text = FromAnsi(bytes);
-    QStringList lines;
+    // Lines end at CR LF, LF or CR; neither byte is part of a two-byte
+    // character, so the bytes split without decoding. Each line keeps its bytes.
+    qsizetype current = -1;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        if (i < bytes.size() || start < i) {
+            const QByteArray raw = bytes.mid(start, i - start);
+            TakeLine(FromAnsi(raw), &raw, current);
         }
+        if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    SetStrings(lines);
 }
 
 void TMemIniFile::Reindex()
@@ -198,6 +198,15 @@ void TMemIniFile::Reindex()
     index_.clear();
     for (qsizetype i = 0; i < sections_.size(); ++i)
         index_.insert(Fold(sections_[i].name), i);
+}
+
+void TMemIniFile::ReindexKeys(Section& s)
+{
+    // Walked backwards, so that the first of repeated keys is what stays.
+    s.keys.clear();
+    for (qsizetype i = s.entries.size() - 1; i >= 0; --i)
+        if (s.entries[i].isKey)
+            s.keys.insert(Fold(s.entries[i].key), i);
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(const QString& name)
@@ -210,9 +219,18 @@ TMemIniFile::Section& TMemIniFile::AddSection(const QString& name)
 {
     if (Section* s = FindSection(name))
         return *s;
-    sections_.append(Section{TrimBlanks(name), {}});
+    sections_.append(Section{TrimBlanks(name), {}, false, {}, {}});
     index_.insert(Fold(sections_.last().name), sections_.size() - 1);
     return sections_.last();
+}
+
+const TMemIniFile::Entry* TMemIniFile::FindKey(const QString& section, const QString& key)
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->keys.constFind(Fold(TrimBlanks(key)));
+    return it == s->keys.constEnd() ? nullptr : &s->entries[*it];
 }
 
 void TMemIniFile::Clear()
@@ -222,46 +240,70 @@ void TMemIniFile::Clear()
     index_.clear();
 }
 
+void TMemIniFile::TakeLine(const QString& text, const QByteArray* raw, qsizetype& current)
+{
+    const QString t = TrimBlanks(text);
+    if (t.isEmpty())
+        return;
+    if (t.startsWith(u'[')) {
+        qsizetype close = t.indexOf(u']');
+        if (close < 0)
+            close = t.size();
+        // A repeated section continues the first one.
+        const QString name = t.mid(1, close - 1);
+        const bool isNew = FindSection(name) == nullptr;
+        Section& s = AddSection(name);
+        if (isNew && raw) {
+            s.rawHeader = *raw;
+            s.headerFromFile = true;
+        }
+        current = index_.value(Fold(s.name));
+        return;
+    }
+    Entry e;
+    const qsizetype eq = t.startsWith(u';') ? -1 : t.indexOf(u'=');
+    if (eq >= 0) {
+        e.isKey = true;
+        e.key = TrimBlanks(QStringView(t).first(eq));
+        e.value = TrimBlanks(QStringView(t).sliced(eq + 1));
+    } else {
+        e.line = t;
+    }
+    if (raw) {
+        e.raw = *raw;
+        e.fromFile = true;
+    }
+    if (current >= 0) {
+        Section& s = sections_[current];
+        s.entries.append(e);
+        if (e.isKey) {
+            const QString folded = Fold(e.key);
+            if (!s.keys.contains(folded))  // a repeated key: the first one counts
+                s.keys.insert(folded, s.entries.size() - 1);
+        }
+    } else if (!e.isKey) {
+        preamble_.append(e);
+    }
+    // A key before any section has no place to be read from: dropped.
+}
+
 void TMemIniFile::SetStrings(const QStringList& lines)
 {
     Clear();
-    Section* current = nullptr;
-    for (const QString& raw : lines) {
-        const QString t = TrimBlanks(raw);
-        if (t.isEmpty())
-            continue;
-        if (t.startsWith(u'[')) {
-            qsizetype close = t.indexOf(u']');
-            if (close < 0)
-                close = t.size();
-            // A repeated section continues the first one.
-            current = &AddSection(t.mid(1, close - 1));
-            continue;
-        }
-        Entry e;
-        const qsizetype eq = t.startsWith(u';') ? -1 : t.indexOf(u'=');
-        if (eq >= 0) {
-            e.isKey = true;
-            e.key = TrimBlanks(QStringView(t).first(eq));
-            e.value = TrimBlanks(QStringView(t).sliced(eq + 1));
-        } else {
-            e.line = t;
-        }
-        if (current)
-            current->entries.append(e);
-        else if (!e.isKey)
-            preamble_.append(t);
-        // A key before any section has no place to be read from: dropped.
-    }
+    qsizetype current = -1;
+    for (const QString& line : lines)
+        TakeLine(line, nullptr, current);
 }
 
 QStringList TMemIniFile::GetStrings() const
 {
-    QStringList out = preamble_;
+    QStringList out;
+    for (const Entry& e : preamble_)
+        out.append(e.fromFile ? FromAnsi(e.raw) : e.line);
     for (const Section& s : sections_) {
-        out.append(u'[' + s.name + u']');
+        out.append(s.headerFromFile ? FromAnsi(s.rawHeader) : u'[' + s.name + u']');
         for (const Entry& e : s.entries)
-            out.append(e.isKey ? e.key + u'=' + e.value : e.line);
+            out.append(e.fromFile ? FromAnsi(e.raw) : e.isKey ? e.key + u'=' + e.value : e.line);
         out.append(QString());
     }
     return out;
@@ -269,11 +311,29 @@ QStringList TMemIniFile::GetStrings() const
 
 bool TMemIniFile::UpdateFile()
 {
-    QString text;
-    for (const QString& line : GetStrings())
-        text += line + QStringLiteral("\r\n");
-    const QByteArray bytes = ToAnsi(text);
-    if (FromAnsi(bytes) != text)
+    // Lines read from the file and not changed go back as their bytes; the
+    // others are encoded.
+    QByteArray bytes;
+    bool lossy = false;
+    auto put = [&](const QString& text) {
+        const QByteArray b = ToAnsi(text);
+        lossy = lossy || FromAnsi(b) != text;
+        bytes += b;
+        bytes += "\r\n";
+    };
+    auto putRaw = [&](const QByteArray& raw) {
+        bytes += raw;
+        bytes += "\r\n";
+    };
+    for (const Entry& e : preamble_)
+        e.fromFile ? putRaw(e.raw) : put(e.line);
+    for (const Section& s : sections_) {
+        s.headerFromFile ? putRaw(s.rawHeader) : put(u'[' + s.name + u']');
+        for (const Entry& e : s.entries)
+            e.fromFile ? putRaw(e.raw) : put(e.isKey ? e.key + u'=' + e.value : e.line);
+        bytes += "\r\n";
+    }
+    if (lossy)
         qWarning().noquote() << "ini file" << FileName() << "stores '?' for characters outside CP949";
     QString error;
     if (!SaveFileLossless(FileName(), bytes, &error)) {
@@ -283,17 +343,22 @@ bool TMemIniFile::UpdateFile()
     return true;
 }
 
+bool TMemIniFile::ReadValue(const QString& section, const QString& key, QString& value)
+{
+    const Entry* e = FindKey(section, key);
+    if (!e)
+        return false;
+    value = e->value;
+    return true;
+}
+
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def)
 {
-    const Section* s = FindSection(section);
-    if (!s)
-        return def;
-    const QString k = TrimBlanks(key);
-    for (const Entry& e : s->entries)
-        if (e.isKey && SameName(e.key, k))
-            return e.value;
-    return def;
+    const Entry* e = FindKey(section, key);
+    return e ? e->value : def;
 }
+
+bool TMemIniFile::ValueExists(const QString& section, const QString& key) { return FindKey(section, key) != nullptr; }
 
 bool TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
@@ -303,17 +368,22 @@ bool TMemIniFile::WriteString(const QString& section, const QString& key, const 
     const QString k = TrimBlanks(key);
     // Stored trimmed, as it will read back after a reload.
     const QString v = TrimBlanks(value);
-    for (Entry& e : s.entries) {
-        if (e.isKey && SameName(e.key, k)) {
+    const QString folded = Fold(k);
+    if (const auto it = s.keys.constFind(folded); it != s.keys.constEnd()) {
+        Entry& e = s.entries[*it];
+        if (e.value != v) {
             e.value = v;
-            return true;
+            e.fromFile = false;  // the line is written anew
+            e.raw.clear();
         }
+        return true;
     }
     Entry e;
     e.isKey = true;
     e.key = k;
     e.value = v;
     s.entries.append(e);
+    s.keys.insert(folded, s.entries.size() - 1);
     return true;
 }
 
@@ -323,13 +393,9 @@ QStringList TMemIniFile::ReadSection(const QString& section)
     const Section* s = FindSection(section);
     if (!s)
         return keys;
-    for (const Entry& e : s->entries) {
-        if (!e.isKey)
-            continue;
-        bool seen = false;
-        for (const QString& k : keys)
-            seen = seen || SameName(k, e.key);
-        if (!seen)
+    for (qsizetype i = 0; i < s->entries.size(); ++i) {
+        const Entry& e = s->entries[i];
+        if (e.isKey && s->keys.value(Fold(e.key), -1) == i)
             keys.append(e.key);
     }
     return keys;
@@ -346,8 +412,14 @@ QStringList TMemIniFile::ReadSections()
 QStringList TMemIniFile::ReadSectionValues(const QString& section)
 {
     QStringList out;
-    for (const QString& k : ReadSection(section))
-        out.append(k + u'=' + ReadString(section, k, QString()));
+    const Section* s = FindSection(section);
+    if (!s)
+        return out;
+    for (qsizetype i = 0; i < s->entries.size(); ++i) {
+        const Entry& e = s->entries[i];
+        if (e.isKey && s->keys.value(Fold(e.key), -1) == i)
+            out.append(e.key + u'=' + e.value);
+    }
     return out;
 }
 
@@ -369,7 +441,8 @@ bool TMemIniFile::DeleteKey(const QString& section, const QString& key)
     if (!s)
         return true;
     const QString k = TrimBlanks(key);
-    s->entries.removeIf([&](const Entry& e) { return e.isKey && SameName(e.key, k); });
+    if (s->entries.removeIf([&](const Entry& e) { return e.isKey && SameName(e.key, k); }) > 0)
+        ReindexKeys(*s);
     return true;
 }
 

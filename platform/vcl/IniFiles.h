@@ -2,13 +2,17 @@
 // INI file objects in the manner of Delphi's IniFiles unit.
 //
 // TMemIniFile holds the whole file in memory; changes reach the disk only by
-// UpdateFile(). TIniFile reads and writes the file on every call, through the
+// UpdateFile(), which writes every line read from the file and not changed
+// since with its bytes as read (also bytes that are not valid CP949). Lookups
+// go through an index: their cost does not grow with the size of the section.
+// TIniFile reads and writes the file on every call, through the
 // profile functions (platform/win32/ProfileFile.h), so it follows their rules
 // (quotes removed on read, other lines kept byte for byte on write).
 // Both: text in the Korean ANSI code page on disk; section and key names
 // without regard to case; values trimmed; a missing file is an empty one;
 // a repeated key: the first one counts.
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -69,8 +73,13 @@ public:
     QStringList ReadSections() override;
     QStringList ReadSectionValues(const QString& section) override;
     bool SectionExists(const QString& section) override;
+    bool ValueExists(const QString& section, const QString& key) override;
     bool EraseSection(const QString& section) override;
     bool DeleteKey(const QString& section, const QString& key) override;
+
+    // The value into value and true; false (value untouched) when the section
+    // or key is missing. One lookup where ValueExists and ReadString take two.
+    bool ReadValue(const QString& section, const QString& key, QString& value);
 
     void Clear();
     // The lines of the file as UpdateFile writes them: each section's header,
@@ -88,17 +97,29 @@ private:
         QString key;    // trimmed
         QString value;  // trimmed
         QString line;   // a line that is not a key (comment, text without '=')
+        // The line's bytes as read from the file, written back as they are
+        // until the line changes.
+        QByteArray raw;
+        bool fromFile = false;
     };
     struct Section {
         QString name;
+        QByteArray rawHeader;  // the header line as read, when it was
+        bool headerFromFile = false;
         QList<Entry> entries;
+        QHash<QString, qsizetype> keys;  // case-folded key -> its first entry
     };
 
     Section* FindSection(const QString& name);
     Section& AddSection(const QString& name);
+    const Entry* FindKey(const QString& section, const QString& key);
     void Reindex();
+    static void ReindexKeys(Section& s);
+    // One line of the file (or of SetStrings), after the line current is in;
+    // raw: its bytes as read, null for a line given as text.
+    void TakeLine(const QString& text, const QByteArray* raw, qsizetype& current);
 
-    QStringList preamble_;  // comment lines before the first section
+    QList<Entry> preamble_;  // comment lines before the first section
     QList<Section> sections_;
     QHash<QString, qsizetype> index_;  // case-folded name -> position in sections_
 };

@@ -6,8 +6,17 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kivo {
 namespace {
@@ -198,6 +207,45 @@ private:
 
 QString FilePath(const QString& file) { return ToSlashes(file); }
 
+// Writers of the profile files of one folder, in any process or thread, go one
+// at a time: each reads, changes and saves its file holding a lock on the
+// folder, so that no write is lost to another made meanwhile. The system frees
+// the lock when its holder ends, however it ends.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const QString& file)
+    {
+        const QByteArray dir = QFile::encodeName(QFileInfo(file).absolutePath());
+        fd_ = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;  // no folder: the save fails and says so
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+                qWarning().noquote() << "profile file" << file << "not written: its folder stays locked";
+                ::close(fd_);
+                fd_ = -1;
+                failed_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~FolderWriteLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // frees the lock
+    }
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+
+    bool Failed() const { return failed_; }
+
+private:
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
 QByteArray Unquote(const QByteArray& v)
 {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -302,6 +350,10 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
     if (FromAnsi(ToAnsi(written)) != written)
         qWarning().noquote() << "profile file" << file << "stores '?' for characters outside CP949 in" << section
                              << key;
+    // Another program may write the same file at the same time.
+    const FolderWriteLock lock(FilePath(file));
+    if (lock.Failed())
+        return false;
     ProfileText text;
     if (!text.Load(FilePath(file)))
         return false;
@@ -406,6 +458,9 @@ bool PrivateProfileSectionExists(const QString& section, const QString& file)
 
 bool ErasePrivateProfileSection(const QString& section, const QString& file)
 {
+    const FolderWriteLock lock(FilePath(file));
+    if (lock.Failed())
+        return false;
     ProfileText text;
     if (!text.Load(FilePath(file)))
         return false;

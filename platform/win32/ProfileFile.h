@@ -4,7 +4,9 @@
 // ASCII case, values trimmed and freed of one pair of enclosing quotes, text in
 // the Korean ANSI code page on disk. A write changes only the line it concerns;
 // every other line keeps its bytes (also bytes that are not valid CP949), and
-// the file is replaced through SaveFileLossless. A missing file reads as empty.
+// the file is replaced through SaveFileLossless. Writes to the files of one
+// folder take turns, across programs too, so none is lost to another. A
+// missing file reads as empty.
 //
 // File names may be written with '\' separators; they are taken with '/'.
 

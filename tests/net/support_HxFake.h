@@ -13,6 +13,7 @@ namespace kivo::test {
 inline constexpr char kHxFakeFull[] = "libhxfake_full.so";
 inline constexpr char kHxFakeNoLogout[] = "libhxfake_nologout.so";
 inline constexpr char kHxFakeNoSbc[] = "libhxfake_nosbc.so";
+inline constexpr char kHxFakeNoGetPb[] = "libhxfake_nogetpb.so";
 inline constexpr char kHxFakeAbsent[] = "libhxfake_absent.so";
 
 // The complete test library, loaded for as long as the object lives; the

@@ -8,7 +8,9 @@
 #include "tests/net/support_ComRoad.h"
 #include "tests/platform/win32/support_MsgPeer.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -358,13 +360,15 @@ TEST_F(ComMgrTest, SubscriptionPushesAndCancel)
     EXPECT_EQ(pushes[0].trid, "TRN20001");
     EXPECT_EQ(fake.calls("GetPb")[0], "GetPb " + QByteArray::number(h) + " " + QByteArray::number(70000 & 0xFFFF) + " 10");
 
-    // Longer than a push slot: refused without fetching.
+    // Longer than a push slot: refused without fetching, and told as lost.
     fake.push(h, 7, 5, 301, "TRN20001", "005930", QByteArray(10, '0'), 0, ComPbSlotSize + 1);
     // Unknown id: nothing.
     fake.push(h, 8, 6, 301, "TRN20001", "005930", QByteArray(10, '0'));
     PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(pushes.size(), 1);
+    ASSERT_EQ(pushes.size(), 2);
+    EXPECT_EQ(pushes[1].len, 0);
     EXPECT_EQ(fake.calls("GetPb").size(), 1);
+    pushes.removeLast();
 
     // Cancel every subscription of the transaction.
     EXPECT_TRUE(trMgr->SbcPacket(QStringLiteral("TRN20001"), QString()));
@@ -376,6 +380,78 @@ TEST_F(ComMgrTest, SubscriptionPushesAndCancel)
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(pushes.size(), 1);
     EXPECT_FALSE(trMgr->SbcPacket(QStringLiteral("TRN20001"), QString()));
+}
+
+// A push whose data cannot be had still reaches the host: length 0, state -1.
+TEST_F(ComMgrTest, APushThatCannotBeReadIsToldAsLost)
+{
+    enum class Loss { SlotUnreadable, NoGetPb, LargerThanASlot };
+    for (Loss loss : {Loss::SlotUnreadable, Loss::NoGetPb, Loss::LargerThanASlot}) {
+        SCOPED_TRACE(int(loss));
+        fake.reset();
+        recv.clear();
+        MakeHost();
+        if (loss == Loss::NoGetPb) {
+            comMgr->HXClient->UnInitialize();
+            ASSERT_TRUE(comMgr->HXClient->SetLibraryName(QString::fromLatin1(kHxFakeNoGetPb)));
+            ASSERT_TRUE(comMgr->HXClient->Initialize());
+            ASSERT_FALSE(comMgr->HXClient->HasGetPb());
+        }
+        QList<RpEvent> pushes;
+        comMgr->OnRecvPbData = [&](int server, int serial, int len, int cu1, int cu2, const QString& trid) {
+            pushes.append({server, serial, len, cu1, cu2, trid});
+        };
+        ASSERT_NE(trMgr->ADDSB(QStringLiteral("STK.TICK.S")), nullptr);
+        const int id = 5;
+        fake.setNextSbId(id);
+        // The library without GetPb keeps its own state: the same file, so the same instance.
+        QLibrary noGetPb(QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(kHxFakeNoGetPb));
+        if (loss == Loss::NoGetPb) {
+            ASSERT_TRUE(noGetPb.load());
+            auto setAnswer = reinterpret_cast<HxFakeSetAnswerFn>(noGetPb.resolve("HxFakeSetAnswer"));
+            ASSERT_NE(setAnswer, nullptr);
+            setAnswer("Sb", id);
+        }
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930")));
+        TTRItem* copy = trMgr->SbUseList()->Items(0);
+        const HWND h = comMgr->Handle();
+
+        // A good push first, so that there is a price to keep.
+        if (loss != Loss::NoGetPb) {
+            ASSERT_TRUE(fake.push(h, id, 1, 301, "TRN20001", "005930", "005930" + Le32(71000)));
+            ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 1; }));
+            pushes.clear();
+        }
+        const int before = recv.size();
+        if (loss == Loss::SlotUnreadable)
+            fake.setAnswer("GetPb", -1);
+        const long total = loss == Loss::LargerThanASlot ? ComPbSlotSize + 1 : 10;
+        // Delivered by hand: the library without GetPb cannot be driven.
+        ASSERT_TRUE(PostMessage(h, 3032, WPARAM((2u << 16) | std::uint32_t(id & 0xFFFF)), LPARAM(total)));
+        ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 1; }));
+        EXPECT_EQ(pushes[0].serial, id);
+        EXPECT_EQ(pushes[0].len, 0);
+        EXPECT_EQ(pushes[0].server, 301);
+        EXPECT_EQ(pushes[0].trid, "TRN20001");
+        EXPECT_EQ(copy->RecvState, -1);
+        EXPECT_EQ(copy->RecvMsg, loss == Loss::LargerThanASlot ? ComTooLargeMsg() : ComRecvErrorMsg());
+        EXPECT_EQ(recv.size(), before);  // the item's values stay as they were
+        if (loss != Loss::NoGetPb) {
+            EXPECT_EQ(copy->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 71000);
+        }
+
+        // The next push that arrives is a success again.
+        if (loss != Loss::NoGetPb) {
+            fake.clearAnswer("GetPb");
+            ASSERT_TRUE(fake.push(h, id, 3, 301, "TRN20001", "005930", "005930" + Le32(72000)));
+            ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 2; }));
+            EXPECT_EQ(pushes[1].len, 10);
+            EXPECT_EQ(copy->RecvState, 0);
+            EXPECT_EQ(copy->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 72000);
+        }
+        trMgr->SbcAll();
+        form.reset();
+    }
 }
 
 TEST_F(ComMgrTest, AFailedSubscriptionCanBeTriedAgain)

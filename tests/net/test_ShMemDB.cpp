@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -126,33 +127,105 @@ TEST(ShMemDB, LaysOutItsTables)
     EXPECT_EQ(r.ShMem()->GetSharePtr("QUOTE"), static_cast<char*>(r.ShMem()->SharePtr()) + 85676);
 }
 
-TEST(ShMemDB, DescriptionThatDoesNotFitAddsNothing)
+TEST(ShMemDB, ADefaultStoreMakesItsAreaLargeEnough)
 {
-    // With the defaults, "SHMEMDB_INFO" alone (80,000 bytes) exceeds the 65,536-byte area.
+    // With the defaults "SHMEMDB_INFO" alone takes 80,000 bytes, more than the
+    // area's default 65,536: the store makes its area to measure.
+    const QString share = UniqueShare();
     TKivoShMemDB w;
-    Configure(w, UniqueShare(), akWriter, 65536);
+    w.SetShareName(share);
+    w.SetAccessKind(akWriter);
+    w.ShMem()->SetModeShareKey(skString);
+    TShTableItem* t = w.Tables()->Add();
+    t->MaxCount = 10;
+    t->Fields()->Add()->SetDataType(dtChar);
+    ASSERT_TRUE(w.Initialize());
+    EXPECT_EQ(w.AreaSize(), 5676 + 80000 + 10 * 44);
+    EXPECT_EQ(w.ShMem()->ShareSize(), 5676 + 80000 + 10 * 44);
+    ASSERT_EQ(w.ShMem()->TableCnt(), 2);
+    EXPECT_EQ(Entry(w.ShMem(), 1).table_pos, 5676 + 80000);
+
+    // Another program's store of the same description finds it all.
+    TKivoShMemDB r;
+    r.SetShareName(share);
+    r.ShMem()->SetModeShareKey(skString);
+    r.SetTables(w.Tables());
+    ASSERT_TRUE(r.Initialize());
+    EXPECT_EQ(r.ShMem()->TableCnt(), 2);
+    EXPECT_EQ(r.ShMem()->GetSharePtr("SHTABLE0"), static_cast<char*>(r.ShMem()->SharePtr()) + 85676);
+
+    // A larger area asked for stays larger.
+    TKivoShMemDB big;
+    Configure(big, UniqueShare(), akWriter, 200000);
+    ASSERT_TRUE(big.Initialize());
+    EXPECT_EQ(big.ShMem()->ShareSize(), 200000);
+}
+
+TEST(ShMemDB, TablesThatDoNotFitAnAreaMadeEarlierAddNothing)
+{
+    const QString share = UniqueShare();
+    TKivoShMem earlier;
+    earlier.SetModeShareKey(skString);
+    earlier.SetShareName(share);
+    earlier.SetModeAccess(akWriter);
+    earlier.SetShareSize(65536);
+    ASSERT_TRUE(earlier.Initialize());
+
+    // "SHMEMDB_INFO" alone does not fit the area made earlier.
+    TKivoShMemDB w;
+    Configure(w, share, akWriter, 0);
     w.Tables()->Add()->MaxCount = 10;
     EXPECT_FALSE(w.Initialize());
-    EXPECT_TRUE(w.ShMem()->Active());
-    EXPECT_EQ(w.ShMem()->TableCnt(), 0);
+    EXPECT_EQ(earlier.TableCnt(), 0);
 
-    // Fits when the area is large enough, or the description small enough.
+    // One table too many for what is left: none of them is added.
+    TKivoShMemDB more;
+    Configure(more, share, akWriter, 0);
+    more.SetMaxFieldCount(100);
+    more.Tables()->Add()->MaxCount = 10;
+    more.Tables()->Add()->Fields()->Add()->Length = 65536;
+    EXPECT_FALSE(more.Initialize());
+    EXPECT_EQ(earlier.TableCnt(), 0);
+
+    // What fits is added.
     TKivoShMemDB small;
-    Configure(small, UniqueShare(), akWriter, 65536);
+    Configure(small, share, akWriter, 0);
     small.SetMaxFieldCount(100);
     TShTableItem* t = small.Tables()->Add();
     t->MaxCount = 10;
     t->Fields()->Add()->SetDataType(dtChar);
     ASSERT_TRUE(small.Initialize());
-    EXPECT_EQ(small.ShMem()->TableCnt(), 2);
+    EXPECT_EQ(small.ShMem()->ShareSize(), 65536);
+    EXPECT_EQ(earlier.TableCnt(), 2);
+}
 
-    // One table too many for what is left: none of them is added.
-    TKivoShMemDB more;
-    Configure(more, UniqueShare(), akWriter, 65536);
-    more.SetMaxFieldCount(100);
-    more.Tables()->Add()->MaxCount = 10;
-    TShTableItem* big = more.Tables()->Add();
-    big->Fields()->Add()->Length = 65536;
-    EXPECT_FALSE(more.Initialize());
-    EXPECT_EQ(more.ShMem()->TableCnt(), 0);
+TEST(ShMemDB, SizesThatCannotBeLaidOutAreRefused)
+{
+    struct Case {
+        const char* what;
+        int length;
+        int maxCount;
+        int maxFieldCount;
+    } const cases[] = {
+        {"a record size past 32 bits", INT_MAX, 1, 1000},
+        {"two fields whose sum wraps", INT_MAX - 30, 1, 1000},
+        {"records that pass 2 GiB together", 1 << 20, 4096, 1000},
+        {"a negative record size", -100, 1, 1000},
+        {"a negative record count", 4, -1, 1000},
+        {"a negative field-description count", 4, 1, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TKivoShMemDB w;
+        Configure(w, UniqueShare(), akWriter, 0);
+        w.SetMaxFieldCount(c.maxFieldCount);
+        TShTableItem* t = w.Tables()->Add();
+        t->MaxCount = c.maxCount;
+        t->Fields()->Add()->Length = c.length;
+        if (std::strcmp(c.what, "two fields whose sum wraps") == 0)
+            t->Fields()->Add()->Length = c.length;
+        EXPECT_EQ(w.AreaSize(), -1);
+        EXPECT_FALSE(w.Initialize());
+        EXPECT_FALSE(w.ShMem()->Active());
+    }
 }

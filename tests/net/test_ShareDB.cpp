@@ -282,7 +282,13 @@ TEST(ShareDBFile, LoadCases)
          true, "v", {}},
         {"huge counts bounded by the file", R"(<root><TABLE COUNT="2000000000"><TABLE0 NAME="T" COUNT="2000000000"><FIELD0 NAME="CODE" VALUE="v" COUNT="2000000000" VALUE0="x"/></TABLE0></TABLE></root>)",
          true, "v", {"x", "", "", ""}},
-        {"missing field element skipped", R"(<root><TABLE COUNT="1"><TABLE0 NAME="T" COUNT="2"><FIELD1 NAME="CODE" VALUE="v" COUNT="0"/></TABLE0></TABLE></root>)",
+        {"a gap in the field numbering loses nothing after it", R"(<root><TABLE COUNT="1"><TABLE0 NAME="T" COUNT="2"><FIELD1 NAME="CODE" VALUE="v" COUNT="0"/></TABLE0></TABLE></root>)",
+         true, "v", {}},
+        {"a gap in the table numbering loses nothing after it", R"(<root><TABLE COUNT="3"><TABLE0 NAME="U" COUNT="1"><FIELD0 NAME="CODE" VALUE="u"/></TABLE0><TABLE2 NAME="T" COUNT="3"><FIELD2 NAME="CODE" VALUE="v" COUNT="1" VALUE0="x"/></TABLE2></TABLE></root>)",
+         true, "v", {"x"}},
+        {"numbers at or beyond COUNT are not read", R"(<root><TABLE COUNT="1"><TABLE1 NAME="T" COUNT="5"><FIELD0 NAME="CODE" VALUE="v"/></TABLE1></TABLE></root>)",
+         true, "old", old},
+        {"a number written with a leading zero is not a number", R"(<root><TABLE COUNT="2"><TABLE01 NAME="T" COUNT="1"><FIELD0 NAME="CODE" VALUE="v"/></TABLE01></TABLE></root>)",
          true, "old", old},
     };
     for (const auto& c : cases) {
@@ -332,6 +338,20 @@ TEST(ShareDBFile, LoadInfoKeepsStoreOnBadFile)
     EXPECT_FALSE(db.LoadInfo(home.file("bad.xml")));
     ASSERT_EQ(db.Tables()->Count(), 1);
     EXPECT_EQ(db.Tables()->Items(0)->TableName(), "KEEP");
+}
+
+TEST(ShareDBFile, LoadInfoReadsEveryNumberedTableAndFieldDespiteGaps)
+{
+    test::TempHome home;
+    home.write("gaps.xml", R"(<root><TABLE COUNT="4"><TABLE1 NAME="A" COUNT="3"><FIELD0 NAME="X"/><FIELD2 NAME="Z"/></TABLE1>)"
+                           R"(<TABLE3 NAME="B" COUNT="1"><FIELD0 NAME="Y"/></TABLE3><TABLE9 NAME="OUT"/></TABLE></root>)");
+    TKivoShareDB db;
+    ASSERT_TRUE(db.LoadInfo(home.file("gaps.xml")));
+    ASSERT_EQ(db.Tables()->Count(), 2);
+    EXPECT_EQ(db.Tables()->Items(0)->TableName(), "A");
+    ASSERT_EQ(db.Tables()->Items(0)->Fields()->Count(), 2);
+    EXPECT_EQ(db.Tables()->Items(0)->Fields()->Items(1)->FieldName(), "Z");
+    EXPECT_EQ(db.Tables()->Items(1)->TableName(), "B");
 }
 
 TEST(ShareDBFile, SaveReportsFailure)

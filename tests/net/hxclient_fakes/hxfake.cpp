@@ -205,11 +205,15 @@ HX_EXPORT std::int32_t GetRp(std::int32_t hwnd, std::int32_t serial, std::int32_
     return n;
 }
 
+#ifndef HXFAKE_NO_GETPB
 HX_EXPORT std::int32_t GetPb(std::int32_t hwnd, std::int32_t counter, std::int32_t total, std::int32_t* server,
                              char* trid, char* subject, char* data, std::int32_t* clientUse)
 {
     std::lock_guard<std::mutex> g(S().lock);
     Line("GetPb " + std::to_string(hwnd) + ' ' + std::to_string(counter) + ' ' + std::to_string(total));
+    // The answer "GetPb" stands for a slot that cannot be read.
+    if (int value = 0; Answer("GetPb", &value))
+        return value;
     auto it = S().pushes.find(counter);
     if (it == S().pushes.end())
         return -1;
@@ -225,6 +229,7 @@ HX_EXPORT std::int32_t GetPb(std::int32_t hwnd, std::int32_t counter, std::int32
     *clientUse = p.clientUse;
     return n;
 }
+#endif
 
 // ------------------------------------------------------------------ control
 

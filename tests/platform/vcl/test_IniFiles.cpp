@@ -214,3 +214,70 @@ TEST(IniFile, KeepsOtherLinesAndStripsQuotes)
     // Another object on the same file sees the write at once.
     EXPECT_EQ(TIniFile(home.file("HXSERVER.INF")).ReadInteger("MAIN", "OTHER", 0), 2);
 }
+
+TEST(MemIniFile, UpdateFileKeepsTheBytesOfLinesItDidNotChange)
+{
+    test::TempHome home;
+    // A value saved as UTF-8 by another tool, a comment with a byte CP949 does
+    // not know, blanks around a key, a section name with a stray byte.
+    const QByteArray utf8Line = "Title=\xEC\xA3\xBC\xEB\xAC\xB8 \xED\x99\x94\xEB\xA9\xB4";
+    const QByteArray comment = "; \xFF\xFE kept";
+    const QByteArray spaced = "  Spaced  =  x  ";
+    const QByteArray header = "[Band\x80]";
+    home.write("chart.ini", comment + "\r\n[MAIN]\r\n" + utf8Line + "\r\n" + spaced + "\r\nCount=1\r\n\r\n" + header
+                                + "\r\nk=\x81\r\n");
+    {
+        TMemIniFile ini(home.file("chart.ini"));
+        ASSERT_TRUE(ini.WriteInteger("MAIN", "Count", 2));
+        // Written back as read: still the line as it was.
+        ASSERT_TRUE(ini.WriteString("MAIN", "Spaced", ini.ReadString("MAIN", "Spaced", "")));
+        ASSERT_TRUE(ini.WriteString("NEW", "k", "v"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(home.read("chart.ini"), comment + "\r\n[MAIN]\r\n" + utf8Line + "\r\n" + spaced + "\r\nCount=2\r\n\r\n"
+                                          + header + "\r\nk=\x81\r\n\r\n[NEW]\r\nk=v\r\n\r\n");
+
+    // A changed line is written anew; its neighbours keep their bytes.
+    TMemIniFile again(home.file("chart.ini"));
+    EXPECT_EQ(again.ReadString("main", "spaced", ""), "x");
+    ASSERT_TRUE(again.WriteString("MAIN", "Title", U(u"\uC8FC\uBB38")));
+    ASSERT_TRUE(again.UpdateFile());
+    const QByteArray after = home.read("chart.ini");
+    EXPECT_TRUE(after.contains("\r\nTitle=\xC1\xD6\xB9\xAE\r\n"));
+    EXPECT_TRUE(after.startsWith(comment + "\r\n"));
+    EXPECT_TRUE(after.contains(header + "\r\nk=\x81\r\n"));
+}
+
+TEST(MemIniFile, LookupsInALargeSectionFollowTheFirstOfRepeatedKeys)
+{
+    test::TempHome home;
+    QByteArray text = "[STRS]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    text += "KEY7=later\r\n[strs]\r\nkey8=second section\r\nExtra=e\r\n";
+    home.write("big.ini", text);
+    TMemIniFile ini(home.file("big.ini"));
+    struct Case {
+        const char* key;
+        bool exists;
+        const char* value;
+    } const cases[] = {
+        {"Key0", true, "0"},     {"KEY19999", true, "19999"}, {"key7", true, "7"},
+        {" Key8 ", true, "8"},   {"Extra", true, "e"},        {"Key20000", false, "d"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.ValueExists("strs", c.key), c.exists) << c.key;
+        EXPECT_EQ(ini.ReadString("STRS", c.key, "d"), c.value) << c.key;
+        QString v = "untouched";
+        EXPECT_EQ(ini.ReadValue("Strs", c.key, v), c.exists) << c.key;
+        EXPECT_EQ(v, c.exists ? QString::fromLatin1(c.value) : QStringLiteral("untouched")) << c.key;
+    }
+    EXPECT_EQ(ini.ReadSection("STRS").size(), 20001);
+    // Deleting a key removes every copy; the index follows.
+    ASSERT_TRUE(ini.DeleteKey("STRS", "key7"));
+    EXPECT_FALSE(ini.ValueExists("STRS", "Key7"));
+    EXPECT_EQ(ini.ReadString("STRS", "Key9", ""), "9");
+    ASSERT_TRUE(ini.WriteString("STRS", "key7", "new"));
+    EXPECT_EQ(ini.ReadString("STRS", "KEY7", ""), "new");
+    EXPECT_EQ(ini.ReadSection("STRS").last(), "key7");
+}

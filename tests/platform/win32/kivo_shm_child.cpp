@@ -1,13 +1,16 @@
-// A second program for the cross-process tests of the named objects. It reads
-// one command per line on stdin and answers one line on stdout:
+// A second program for the cross-process tests of the named objects and the
+// profile files. It reads one command per line on stdin and answers one line
+// on stdout:
 //   map-create NAME SIZE | map-open NAME MINSIZE | map-write OFFSET TEXT |
 //   map-read OFFSET LENGTH | map-close | mutex NAME | mutex-wait MS |
 //   mutex-release | event NAME | event-wait MS | event-set | event-reset |
 //   sem NAME | sem-wait MS [undo] | sem-release N [undo] | sem-count |
-//   sem-close | exit
+//   sem-close | profile-write FILE SECTION PREFIX COUNT (keys PREFIX0.. each
+//   with value v<i>) | exit
 // Answers: "ok ...", a wait result name, or "error ...".
 
 #include "platform/win32/FileMapping.h"
+#include "platform/win32/ProfileFile.h"
 #include "platform/win32/SyncObjects.h"
 
 #include <cstdio>
@@ -29,8 +32,8 @@ int main()
     std::cout << "ready" << std::endl;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
-        std::string cmd, a, b;
-        in >> cmd >> a >> b;
+        std::string cmd, a, b, c, d;
+        in >> cmd >> a >> b >> c >> d;
         QString error;
         std::string out;
         if (cmd == "map-create" || cmd == "map-open") {
@@ -81,6 +84,14 @@ int main()
         } else if (cmd == "sem-close") {
             sem.close();
             out = "ok";
+        } else if (cmd == "profile-write") {
+            const int count = std::stoi(d);
+            int failed = 0;
+            for (int i = 0; i < count; ++i)
+                if (!WritePrivateProfileString(QString::fromStdString(b), QString::fromStdString(c) + QString::number(i),
+                                               QStringLiteral("v") + QString::number(i), QString::fromStdString(a)))
+                    ++failed;
+            out = failed == 0 ? "ok" : "error " + std::to_string(failed) + " writes failed";
         } else if (cmd == "exit") {
             std::cout << "ok" << std::endl;
             return 0;

@@ -1,5 +1,6 @@
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ProfileFile.h"
+#include "tests/support/LineChild.h"
 #include "tests/support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -232,4 +233,30 @@ TEST(ProfileFile, CharactersOutsideTheCodePageBecomeQuestionMarks)
     ASSERT_TRUE(WritePrivateProfileString("S", "k", U(u"a\U0001F600b"), f));
     EXPECT_EQ(home.read("a.ini"), QByteArray("[S]\r\nk=a?b\r\n"));
     EXPECT_EQ(GetPrivateProfileString("S", "k", "", f), "a?b");
+}
+
+TEST(ProfileFile, TwoProgramsWritingOneFileLoseNoKey)
+{
+    test::TempHome home;
+    const QString file = home.file("shared.ini");
+    constexpr int kKeys = 1000;
+    test::LineChild first(QStringLiteral("kivo_shm_child"));
+    test::LineChild second(QStringLiteral("kivo_shm_child"));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    // Both at once, into the same section.
+    first.send(QStringLiteral("profile-write %1 BAND A %2").arg(file).arg(kKeys));
+    second.send(QStringLiteral("profile-write %1 BAND B %2").arg(file).arg(kKeys));
+    EXPECT_EQ(first.answer(110000), QStringLiteral("ok"));
+    EXPECT_EQ(second.answer(110000), QStringLiteral("ok"));
+
+    const QStringList keys = GetPrivateProfileKeys(QStringLiteral("BAND"), file);
+    EXPECT_EQ(keys.size(), 2 * kKeys);
+    int missing = 0;
+    for (const char* prefix : {"A", "B"})
+        for (int i = 0; i < kKeys; ++i)
+            if (GetPrivateProfileString(QStringLiteral("BAND"), QLatin1String(prefix) + QString::number(i), QString(),
+                                        file) != QStringLiteral("v") + QString::number(i))
+                ++missing;
+    EXPECT_EQ(missing, 0);
 }
