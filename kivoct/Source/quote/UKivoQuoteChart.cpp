@@ -20,16 +20,17 @@ const QString kVolume = QStringLiteral("V");
 const QString kMoney = QStringLiteral("M");
 const QString kLock = QStringLiteral("K");
 
-// Hours x 60 + minutes of a time text (characters 1-2 and 3-4); a piece that
-// is missing or not a number counts 0.
+// Hours x 60 + minutes of a time text (characters 1-2 and 3-4). A text that
+// is shorter or not digits there reads as 0 instead of failing the tick.
 int MinuteOfDay(const QString& Time)
 {
-    int h = 0, m = 0;
-    if (!TextToInteger(QStringView(Time).mid(0, 2), h))
-        h = 0;
-    if (!TextToInteger(QStringView(Time).mid(2, 2), m))
-        m = 0;
-    return h * 60 + m;
+    if (Time.size() < 4)
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        if (Time[i] < u'0' || Time[i] > u'9')
+            return 0;
+    return ((Time[0].unicode() - u'0') * 10 + (Time[1].unicode() - u'0')) * 60
+           + (Time[2].unicode() - u'0') * 10 + (Time[3].unicode() - u'0');
 }
 
 bool SameLengths(const char* where, const QStringList& Fields, const std::vector<double>& Values)
