@@ -12,6 +12,7 @@
 
 #include <QObject>
 
+#include <initializer_list>
 #include <memory>
 
 namespace kivo::test {
@@ -52,10 +53,10 @@ inline void FakeRegSetup(int row, TSetupChartItem* item)
         item->AddBase(QStringLiteral("기준"), 0, 0, 1, 0, false);
 }
 
-// Registers the 99 fakes into registry.
-inline void RegisterFakeCatalogue(TFunctionClassRegistry& registry)
+// Registers the fakes of the given rows of the order into registry.
+inline void RegisterFakeRows(TFunctionClassRegistry& registry, std::initializer_list<int> rows)
 {
-    for (int row = 0; row < CatalogueClassCount; ++row) {
+    for (int row : rows) {
         TFunctionClassRegistry* r = &registry;
         registry.Register(
             QString::fromUtf16(CatalogueOrder[size_t(row)].ClassName),
@@ -63,6 +64,13 @@ inline void RegisterFakeCatalogue(TFunctionClassRegistry& registry)
             [r, row](TSetupChartItem* item) { FakeRegClass(r, row, item); },
             [row](TSetupChartItem* item) { FakeRegSetup(row, item); });
     }
+}
+
+// Registers the 99 fakes into registry.
+inline void RegisterFakeCatalogue(TFunctionClassRegistry& registry)
+{
+    for (int row = 0; row < CatalogueClassCount; ++row)
+        RegisterFakeRows(registry, {row});
 }
 
 // A registry holding the 99 fakes.
