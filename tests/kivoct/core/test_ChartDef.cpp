@@ -50,8 +50,9 @@ TEST_F(ChartDef, ClassificationConversions)
     const struct { int in; TBandType out; } bands[] = {{0, csChart}, {1, csCandle}, {2, csVolume}, {3, csChart}, {-1, csChart}};
     for (const auto& c : bands) {
         EXPECT_EQ(cmIntToChartSubType(c.in), c.out) << c.in;
-        if (c.in >= 0 && c.in <= 2)
+        if (c.in >= 0 && c.in <= 2) {
             EXPECT_EQ(cmChartSubTypeToInt(c.out), c.in);
+        }
     }
 
     const struct { const char16_t* word; int n; } kinds[] = {
