@@ -51,6 +51,11 @@ TSetupValue::TSetupValue(long long Value) : FType(ConstantCode(Value))
         FValue = QVariant(int(Value));
 }
 TSetupValue::TSetupValue(unsigned Value) : TSetupValue(static_cast<long long>(Value)) {}
+TSetupValue::TSetupValue(unsigned long Value) : TSetupValue(static_cast<unsigned long long>(Value)) {}
+TSetupValue::TSetupValue(unsigned long long Value)
+    : TSetupValue(Value > 9223372036854775807ULL ? 9223372036854775807LL : static_cast<long long>(Value))
+{
+}
 TSetupValue::TSetupValue(double Value) : FType(varDouble), FValue(Value) {}
 TSetupValue::TSetupValue(bool Value) : FType(varBoolean), FValue(Value) {}
 TSetupValue::TSetupValue(const QString& Value) : FType(varString), FValue(Value) {}

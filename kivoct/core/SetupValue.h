@@ -44,6 +44,8 @@ public:
     TSetupValue(long Value);
     TSetupValue(long long Value);
     TSetupValue(unsigned Value);
+    TSetupValue(unsigned long Value);
+    TSetupValue(unsigned long long Value);
     TSetupValue(double Value);
     TSetupValue(bool Value);
     TSetupValue(const QString& Value);
