@@ -1,6 +1,7 @@
 #include "kivoct/core/UCommSrc.h"
 
 #include "controls/UKivoLog.h"
+#include "kivoct/core/ChartClock.h"
 #include "net/UKivoTRDef.h"
 #include "platform/vcl/AppMessage.h"
 #include "platform/win32/CodePage.h"
@@ -424,14 +425,14 @@ TDateTime cmStrToTime(const QByteArray& S) {
   if ((t.size() == 6 || t.size() == 8) && TwoDigits(t, 0, &h) && TwoDigits(t, 2, &m) && TwoDigits(t, 4, &s) &&
       (t.size() == 6 || TwoDigits(t, 6, &cc))) {
     const QTime time(h, m, s, cc);
-    if (time.isValid()) return TimeFromQt(time);
+    if (time.isValid()) return QDateTimeToDateTime(QDateTime(QDate(1899, 12, 30), time));
   }
-  return Now();
+  return ChartNow();
 }
 
 TDateTime cmStrToDate(const QByteArray& S) {
   const QDate d = ParseYmd(Cleaned(S));
-  return d.isValid() ? DateFromQt(d) : Now();
+  return d.isValid() ? QDateToDateTime(d) : ChartNow();
 }
 
 QByteArray cmStrToStrTime(const QByteArray& S) {
@@ -448,7 +449,7 @@ QByteArray cmStrToStrDate(const QByteArray& S) {
 
 QByteArray cmDateTimeToStr(const QByteArray& Format, TDateTime DateTime) {
   if (!std::isfinite(DateTime)) return QByteArray();
-  const QDateTime dt = DateTimeToQt(DateTime);
+  const QDateTime dt = DateTimeToQDateTime(DateTime);
   if (!dt.isValid()) return QByteArray();
   return ToAnsi(FormatPattern(FromAnsi(Format), dt));
 }
@@ -468,7 +469,7 @@ int cmRemainDays(const QByteArray& S) {
     Note(QStringLiteral("UCommSrc: '%1' is not a date").arg(QString::fromLatin1(S)));
     return -1;
   }
-  return static_cast<int>(std::trunc(std::fabs(Now() - DateFromQt(d)))) + 2;
+  return static_cast<int>(std::trunc(std::fabs(ChartNow() - QDateToDateTime(d)))) + 2;
 }
 
 double cmTimeGap(const QByteArray& S) {
@@ -477,7 +478,7 @@ double cmTimeGap(const QByteArray& S) {
     Note(QStringLiteral("UCommSrc: '%1' is not a date").arg(QString::fromLatin1(S)));
     return -1.0;
   }
-  const qint64 minutes = std::llabs(QDateTime(d, QTime(0, 0)).secsTo(CurrentDateTime())) / 60;
+  const qint64 minutes = std::llabs(QDateTime(d, QTime(0, 0)).secsTo(DateTimeToQDateTime(ChartNow()))) / 60;
   return static_cast<double>(minutes) / 1440.0;
 }
 

@@ -18,7 +18,7 @@
 //   cmSetAddTickPrice(1, 2, 2.99);            // 3.01: one jump sized by 2.99
 
 #include "platform/vcl/StringList.h"
-#include "platform/vcl/SysClock.h"
+#include "kivoct/core/ChartDateTime.h"
 
 #include <QByteArray>
 #include <QString>

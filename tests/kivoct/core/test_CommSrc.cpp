@@ -1,5 +1,7 @@
 #include "kivoct/core/UCommSrc.h"
 
+#include "kivoct/core/ChartClock.h"
+
 #include "platform/vcl/AppMessage.h"
 #include "platform/vcl/Forms.h"
 
@@ -35,10 +37,10 @@ class CommSrc : public ::testing::Test {
 protected:
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    SetClock([] { return QDateTime(QDate(2015, 3, 12), QTime(10, 30, 0)); });
+    SetChartClock([] { return QDateTimeToDateTime(QDateTime(QDate(2015, 3, 12), QTime(10, 30, 0))); });
   }
   void TearDown() override {
-    SetClock(nullptr);
+    SetChartClock(nullptr);
     QLocale::setDefault(QLocale::c());
   }
 };
@@ -62,7 +64,7 @@ TEST_F(CommSrc, FixedWidthFieldsNeverWritePastTheirLength) {
       {"move int", 4, [](char* d, int l) { cmStrMove(dtInt, d, l, "42"); }, "0042"},
       {"move str", 4, [](char* d, int l) { cmStrMove(dtStr, d, l, "42"); }, "42  "},
       {"move flt", 4, [](char* d, int l) { cmStrMove(dtFlt, d, l, "42"); }, "####"},
-      {"date time", 8, [](char* d, int l) { cmDateTimeToAChar("yyyymmdd", d, l, DateFromQt(QDate(2010, 1, 5))); }, "20100105"},
+      {"date time", 8, [](char* d, int l) { cmDateTimeToAChar("yyyymmdd", d, l, QDateToDateTime(QDate(2010, 1, 5))); }, "20100105"},
   };
   for (const Row& row : rows) {
     Field f(row.len);
@@ -128,12 +130,12 @@ TEST_F(CommSrc, DateAndTimeTextsAtAFixedClock) {
   EXPECT_EQ(cmStrToStrDate("2010015"), "");
   EXPECT_DOUBLE_EQ(cmStrToTime("120000"), 0.5);
   EXPECT_NEAR(cmStrToTime("12000050"), 0.5 + 50.0 / 86400000.0, 1e-12);
-  EXPECT_DOUBLE_EQ(cmStrToTime("250000"), Now());  // invalid: now
-  EXPECT_DOUBLE_EQ(cmStrToDate("20100105"), DateFromQt(QDate(2010, 1, 5)));
-  EXPECT_DOUBLE_EQ(cmStrToDate("20100230"), Now());
-  EXPECT_EQ(cmDateTimeToStr("yyyy-mm-dd hh:nn:ss.zzz", DateTimeFromQt(QDateTime(QDate(2015, 3, 12), QTime(9, 5, 7, 8)))),
+  EXPECT_DOUBLE_EQ(cmStrToTime("250000"), ChartNow());  // invalid: now
+  EXPECT_DOUBLE_EQ(cmStrToDate("20100105"), QDateToDateTime(QDate(2010, 1, 5)));
+  EXPECT_DOUBLE_EQ(cmStrToDate("20100230"), ChartNow());
+  EXPECT_EQ(cmDateTimeToStr("yyyy-mm-dd hh:nn:ss.zzz", QDateTimeToDateTime(QDateTime(QDate(2015, 3, 12), QTime(9, 5, 7, 8)))),
             "2015-03-12 09:05:07.008");
-  EXPECT_EQ(cmDateTimeToStr("hh:mm 'at' d/m", DateTimeFromQt(QDateTime(QDate(2015, 3, 2), QTime(9, 45)))), "09:45 at 2/3");
+  EXPECT_EQ(cmDateTimeToStr("hh:mm 'at' d/m", QDateTimeToDateTime(QDateTime(QDate(2015, 3, 2), QTime(9, 45)))), "09:45 at 2/3");
   EXPECT_EQ(cmStrTimeToInt("0930"), 570);
   EXPECT_EQ(cmStrTimeToInt("xx30"), 30);
   EXPECT_EQ(cmRemainDays("20150310"), 4);
