@@ -14,7 +14,7 @@ PopupForm::~PopupForm() = default;
 
 int PopupForm::Left() const
 {
-    return fState == State::Parked ? fParkedLeft : x();
+    return fParkedLeft < 0 ? fParkedLeft : x();
 }
 
 int PopupForm::Top() const
@@ -24,10 +24,7 @@ int PopupForm::Top() const
 
 void PopupForm::SetLeft(int Value)
 {
-    if (Value < 0) {
-        Park(Value);
-        return;
-    }
+    fParkedLeft = 0;
     move(Value, y());
     if (fState == State::Parked)
         ShowNoActivate();
@@ -50,16 +47,13 @@ void PopupForm::SetHeight(int Value)
 
 void PopupForm::MoveTo(const QPoint& screenPos)
 {
-    if (screenPos.x() < 0) {
-        move(0, screenPos.y());
-        Park(screenPos.x());
-        return;
-    }
-    move(screenPos);
+    SetTop(screenPos.y());
+    SetLeft(screenPos.x());
 }
 
 void PopupForm::ShowActivated()
 {
+    fParkedLeft = 0;
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     fState = State::Showing;
     show();
@@ -69,6 +63,7 @@ void PopupForm::ShowActivated()
 
 void PopupForm::ShowNoActivate()
 {
+    fParkedLeft = 0;
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     fState = State::Showing;
     show();
@@ -77,7 +72,18 @@ void PopupForm::ShowNoActivate()
 
 void PopupForm::Park(int left)
 {
-    fParkedLeft = left;
+    fParkedLeft = qMin(left, -1);
+    if (fState != State::Showing)
+        return;
+    fParking = true;
+    hide();
+    fParking = false;
+    fState = State::Parked;
+}
+
+void PopupForm::StartParked(int left)
+{
+    fParkedLeft = qMin(left, -1);
     fParking = true;
     hide();
     fParking = false;

@@ -30,11 +30,12 @@ public:
     // Showing on screen.
     bool OnScreen() const { return fState == State::Showing; }
 
-    // Screen position; a parked popup reports the left it was parked at.
+    // Screen position; a popup parked (or hidden after parking) reports the
+    // left it was parked at.
     int Left() const;
     int Top() const;
-    // A negative left parks the popup; a left of 0 or more brings a parked
-    // popup back on screen without activating it.
+    // Moves the popup; a parked popup comes back on screen without taking
+    // the activation.
     void SetLeft(int Value);
     void SetTop(int Value);
     void SetWidth(int Value);
@@ -45,8 +46,11 @@ public:
     void ShowActivated();
     // Shows the window where it stands, leaving the activation where it is.
     void ShowNoActivate();
-    // Out of sight, still counted as visible.
+    // Out of sight at a negative left: a showing popup stays counted as
+    // visible; a hidden one stays hidden (and reports that left).
     void Park(int left);
+    // Starts out parked at a negative left, as a popup created visible off-screen.
+    void StartParked(int left);
     // Hidden; the popup is never freed by it.
     void HidePopup();
 
@@ -62,7 +66,7 @@ protected:
 
 private:
     State fState = State::Hidden;
-    int fParkedLeft = 0;
+    int fParkedLeft = 0;  // < 0 while parked, or hidden after parking
     bool fParking = false;
     bool fHideOnDeactivate = true;
 };
