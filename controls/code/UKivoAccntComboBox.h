@@ -16,12 +16,12 @@
 
 #include "controls/code/UKivoCodeComboBox.h"
 #include "controls/code/Utype_global.h"
+#include "net/UKivoShMem.h"
 
 #include <QPointer>
 
 namespace kivo {
 
-class TKivoShMem;
 
 class TKivoAccntComboBox : public TKivoCodeComboBox {
     Q_OBJECT

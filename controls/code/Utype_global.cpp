@@ -61,6 +61,14 @@ bool TShareTableView::WriteInt32(std::size_t offset, std::int32_t value) const
     return true;
 }
 
+bool TShareTableView::CopyIn(std::size_t offset, const void* src, std::size_t length) const
+{
+    if (!Inside(offset, length))
+        return false;
+    std::memcpy(fBase + offset, src, length);
+    return true;
+}
+
 int TShareTableView::EntriesInside(std::size_t dataOffset, std::size_t entrySize, int capacity) const
 {
     if (!fBase || dataOffset > fExtent || entrySize == 0 || capacity <= 0)

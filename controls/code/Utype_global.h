@@ -223,6 +223,8 @@ public:
     char CharAt(std::size_t offset) const;
     // Writes a 32-bit integer; false when not inside.
     bool WriteInt32(std::size_t offset, std::int32_t value) const;
+    // Writes bytes (a table writer's side); false when not inside.
+    bool CopyIn(std::size_t offset, const void* src, std::size_t length) const;
 
     // Number of whole entries of entrySize from dataOffset that lie inside,
     // at most capacity.
