@@ -10,6 +10,7 @@
 #include "platform/win32/ProfileFile.h"
 #include "platform/win32/Registry.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kivo {
@@ -67,8 +68,9 @@ void TKivoCodeEdit::Loaded()
     fPath = ExeDir();
     // In place of a fixed file at the root of drive C: the user's config folder.
     const QString talvec = TalvecFile();
-    if (!WritePrivateProfileString(QStringLiteral("MAIN"), QStringLiteral("PATH"), fPath, talvec))
-        qWarning("TKivoCodeEdit: cannot write the program folder to %s", qPrintable(talvec));
+    QDir().mkpath(QFileInfo(talvec).absolutePath());
+    // A failure is logged by the profile functions, once; nothing else depends on it.
+    WritePrivateProfileString(QStringLiteral("MAIN"), QStringLiteral("PATH"), fPath, talvec);
     fScan->SetPath(fPath);
     fMast->SetPath(fPath);
     fHist->SetPath(fPath);
