@@ -1,6 +1,7 @@
 #include "controls/code/CodeSearch.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -81,9 +82,23 @@ bool InitialsPrefixMatch(QStringView name, QStringView text)
 
 int FindByInitials(const QStringList& names, QStringView text)
 {
-    for (int i = 0; i < names.size(); ++i) {
-        if (InitialsPrefixMatch(names[i], text))
-            return i;
+    // The text's initials are worked out once, not once per name.
+    const qsizetype len = text.size();
+    QVarLengthArray<int, 32> initials(len);
+    for (qsizetype i = 0; i < len; ++i)
+        initials[i] = HangulInitialIndex(text[i]);
+    for (int r = 0; r < names.size(); ++r) {
+        const QString& name = names[r];
+        if (name.size() < len)
+            continue;
+        const QChar* n = name.constData();
+        qsizetype i = 0;
+        for (; i < len; ++i) {
+            if (n[i] != text[i] && (initials[i] < 0 || SyllableInitialIndex(n[i]) != initials[i]))
+                break;
+        }
+        if (i == len)
+            return r;
     }
     return -1;
 }
