@@ -91,6 +91,7 @@ KeyValueGrid::KeyValueGrid(QWidget* parent) : QTableView(parent), fModel(new Key
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SetRowHeight(18);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { emit RowClicked(i.row()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { emit RowDoubleClicked(i.row()); });
@@ -234,8 +235,8 @@ void KeyValueGrid::SetColWidths(int keyWidth, int valueWidth)
 
 void KeyValueGrid::SetRowHeight(int Value)
 {
-    verticalHeader()->setDefaultSectionSize(Value);
     verticalHeader()->setMinimumSectionSize(qMin(Value, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(Value);
 }
 
 int KeyValueGrid::SelectedIndex() const
