@@ -98,6 +98,22 @@ TEST_F(AccntComboBox, OpeningTheAreaFillsTheListAndTheControls)
     EXPECT_EQ(lv->Count(), 3);
 }
 
+TEST_F(AccntComboBox, HostStateHandlerStillRuns)
+{
+    QStringList order;
+    reader->OnChangeState = [&](QObject* sender, bool active) {
+        EXPECT_EQ(sender, reader.get());
+        order << QStringLiteral("host %1").arg(active);
+    };
+    box->SetSdMem(reader.get());
+    auto* second = new TKivoAccntComboBox(host.get());
+    second->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    EXPECT_EQ(order, QStringList{QStringLiteral("host 1")});
+    EXPECT_EQ(box->text(), QStringLiteral("222-22-222"));
+    EXPECT_EQ(second->text(), QStringLiteral("222-22-222"));
+}
+
 TEST_F(AccntComboBox, TextMatchesTheShownNumberExactly)
 {
     box->SetSdMem(reader.get());

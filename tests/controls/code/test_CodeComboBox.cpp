@@ -257,11 +257,17 @@ TEST_F(CodeComboBox, ListPopupTakesAnEntry)
     EXPECT_EQ(selected, QStringList{QStringLiteral("005930|삼성전자")});
 }
 
-TEST_F(CodeComboBox, HistoryFileRules)
+TEST_F(CodeComboBox, MissingHistoryFileIsAnEmptyOne)
 {
-    // Missing file: the pair is recorded and the file made.
+    EXPECT_TRUE(box->LoadHistory());
+    EXPECT_EQ(box->CodeList()->lv_CodeList->Count(), 0);
+    // The pair is recorded and the file made.
     EXPECT_TRUE(box->AddHistory(QStringLiteral("005930"), QStringLiteral("삼성전자")));
     EXPECT_EQ(ReadHist(), QStringList{QStringLiteral("005930;삼성전자")});
+}
+
+TEST_F(CodeComboBox, HistoryFileRules)
+{
     // Blanks around code and name go; older equal lines go.
     WriteHist({QStringLiteral("A;a"), QStringLiteral("005930;삼성전자"), QStringLiteral("B;b"),
                QStringLiteral("005930;삼성전자")});

@@ -166,11 +166,30 @@ TEST_F(CodeEdit, HistorySteppingNeedsThreeEntries)
     EXPECT_EQ(box->text(), QStringLiteral(" Z "));
 }
 
+TEST_F(CodeEdit, AddHistoryKeepsTheEntriesOfAListNeverOpened)
+{
+    Write(QStringLiteral("CODE.HIS"), {QStringLiteral("A=a"), QStringLiteral("B=b")});
+    box->SelectCode(QStringLiteral("C"), QStringLiteral("c"));
+    EXPECT_EQ(Read(QStringLiteral("CODE.HIS")), (QStringList{QStringLiteral("C=c"), QStringLiteral("A=a"), QStringLiteral("B=b")}));
+    // So does a list whose file changed since it was loaded.
+    Write(QStringLiteral("OTHER.HIS"), {QStringLiteral("X=x")});
+    box->SetHistName(QStringLiteral("OTHER"));
+    box->AddHistory(QStringLiteral("Y"), QStringLiteral("y"));
+    EXPECT_EQ(Read(QStringLiteral("OTHER.HIS")), (QStringList{QStringLiteral("Y=y"), QStringLiteral("X=x")}));
+}
+
+TEST_F(CodeEdit, FilesOfABoxNeverLoadedGoToTheProgramFolder)
+{
+    TKivoCodeEdit fresh;
+    EXPECT_EQ(fresh.Path(), QString());
+    EXPECT_EQ(fresh.HistList()->HistoryFile(), ExeDir() + QStringLiteral("/CODE.HIS"));
+    EXPECT_EQ(fresh.MastList()->MasterFile(), ExeDir() + QStringLiteral("/CODE.MST"));
+}
+
 TEST_F(CodeEdit, AddHistoryRules)
 {
     box->SetMaxHist(4);
     Write(QStringLiteral("CODE.HIS"), {QStringLiteral("A=a"), QStringLiteral("B=b")});
-    // Never opened: the file's entries are kept, not replaced by the new one.
     EXPECT_TRUE(box->AddHistory(QStringLiteral(" C "), QStringLiteral(" c")));
     EXPECT_EQ(Read(QStringLiteral("CODE.HIS")), (QStringList{QStringLiteral("C= c"), QStringLiteral("A=a"), QStringLiteral("B=b")}));
     // Already on top: nothing is saved.
