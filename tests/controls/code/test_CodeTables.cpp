@@ -71,8 +71,9 @@ TEST(CodeTables, StockCountsAreClampedToCapacityAndExtent)
             EXPECT_EQ(t.Name(c.expected - 1), QStringLiteral("종목%1").arg(c.expected - 1));
         }
         // A field past the extent reads as absent, never as the next table's bytes.
-        if (c.extent)
+        if (c.extent) {
             EXPECT_TRUE(t.Name(c.expected).isEmpty());
+        }
     }
 }
 
