@@ -25,6 +25,8 @@ namespace kivo {
 
 class TKivoAccntComboBox : public TKivoCodeComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool Active READ Active WRITE SetActive)
+    Q_PROPERTY(QString AccntType READ AccntType WRITE SetAccntType)
 
 public:
     explicit TKivoAccntComboBox(QWidget* AOwner = nullptr);

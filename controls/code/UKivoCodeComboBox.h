@@ -32,6 +32,16 @@ using TMaxEndEvent = std::function<void(QObject* Sender, const QString& Value)>;
 
 class TKivoCodeComboBox : public ButtonEdit {
     Q_OBJECT
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
+    Q_PROPERTY(QString Path READ Path WRITE SetPath)
+    Q_PROPERTY(QString History READ History WRITE SetHistory)
+    Q_PROPERTY(int MaxHistory READ MaxHistory WRITE SetMaxHistory)
+    Q_PROPERTY(QFont ListFont READ ListFont WRITE SetListFont)
+    Q_PROPERTY(int ListHeight READ ListHeight WRITE SetListHeight)
+    Q_PROPERTY(int ListWidth READ ListWidth WRITE SetListWidth)
+    Q_PROPERTY(QString ListCode READ ListCode WRITE SetListCode)
+    Q_PROPERTY(QString ListCodeName READ ListCodeName WRITE SetListCodeName)
+    Q_PROPERTY(bool MastActive READ MastActive WRITE SetMastActive)
 
 public:
     explicit TKivoCodeComboBox(QWidget* AOwner = nullptr);

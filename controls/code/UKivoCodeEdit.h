@@ -41,6 +41,21 @@ QString TalvecFile();
 
 class TKivoCodeEdit : public ButtonEdit {
     Q_OBJECT
+    Q_PROPERTY(bool ActiveScan READ ActiveScan WRITE SetActiveScan)
+    Q_PROPERTY(QString Path READ Path WRITE SetPath)
+    Q_PROPERTY(QString CodeName READ CodeName WRITE SetCodeName)
+    Q_PROPERTY(QString HistName READ HistName WRITE SetHistName)
+    Q_PROPERTY(QString MastName READ MastName WRITE SetMastName)
+    Q_PROPERTY(QString ScanName READ ScanName WRITE SetScanName)
+    Q_PROPERTY(int ListWidth READ ListWidth WRITE SetListWidth)
+    Q_PROPERTY(int ListHeight READ ListHeight WRITE SetListHeight)
+    Q_PROPERTY(QString HistData READ HistData WRITE SetHistData)
+    Q_PROPERTY(QString MastData READ MastData WRITE SetMastData)
+    Q_PROPERTY(QString ScanData READ ScanData WRITE SetScanData)
+    Q_PROPERTY(int MaxHist READ MaxHist WRITE SetMaxHist)
+    Q_PROPERTY(QString TitleCode READ TitleCode WRITE SetTitleCode)
+    Q_PROPERTY(QString TitleName READ TitleName WRITE SetTitleName)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE SetMaxLength)
 
 public:
     explicit TKivoCodeEdit(QWidget* AOwner = nullptr);

@@ -77,6 +77,11 @@ TEST_F(CodeEdit, LoadTakesTheProgramFolderAndRecordsItInTalvec)
     EXPECT_EQ(box->HistName(), QStringLiteral("CODE"));
     EXPECT_EQ(box->MaxHist(), 40);
     EXPECT_EQ(box->ListHeight(), 300);
+    // Published: reachable by name, and the setters copy into the lists.
+    EXPECT_TRUE(box->setProperty("MaxHist", 5));
+    EXPECT_EQ(box->HistList()->MaxHist(), 5);
+    EXPECT_TRUE(box->setProperty("TitleCode", QStringLiteral("코드")));
+    EXPECT_EQ(box->MastList()->TitleCode(), QStringLiteral("코드"));
     box->Loaded();
     EXPECT_EQ(box->Path(), ExeDir());
     EXPECT_EQ(box->HistList()->Path(), ExeDir());
