@@ -11,7 +11,9 @@
 #include "platform/win32/CodePage.h"
 #include "tests/controls/code/support_Boxes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -303,6 +305,16 @@ TEST_F(CodeComboBox, FailedHistoryWriteKeepsTheOldFile)
         EXPECT_FALSE(box->AddHistory(QStringLiteral("C"), QStringLiteral("c")));
     }
     EXPECT_EQ(ReadHist(), (QStringList{QStringLiteral("A;a"), QStringLiteral("B;b")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("K200.HIS")));
+}
+
+TEST_F(CodeComboBox, UnreadableHistoryIsAFailureNotAnEmptyList)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("K200.HIS")));  // there, but no file to read
+    LogCapture log;
+    EXPECT_FALSE(box->LoadHistory());
+    EXPECT_FALSE(box->AddHistory(QStringLiteral("A"), QStringLiteral("a")));
+    EXPECT_TRUE(QFileInfo(HistFile()).isDir());
     EXPECT_TRUE(log.contains(QStringLiteral("K200.HIS")));
 }
 
