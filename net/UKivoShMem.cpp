@@ -144,6 +144,7 @@ bool TKivoShMem::Initialize()
     fActive = true;
     if (OnChangeState)
         OnChangeState(this, true);
+    emit StateChanged(this, true);
     return true;
 }
 
@@ -180,6 +181,13 @@ int TKivoShMem::ValidTableCount() const
 
 void* TKivoShMem::GetSharePtr(const QByteArray& TableName) const
 {
+    std::size_t extent = 0;
+    return GetShareTable(TableName, &extent);
+}
+
+void* TKivoShMem::GetShareTable(const QByteArray& TableName, std::size_t* Extent) const
+{
+    *Extent = 0;
     if (!fActive)
         return nullptr;
     const int n = ValidTableCount();
@@ -194,6 +202,7 @@ void* TKivoShMem::GetSharePtr(const QByteArray& TableName) const
                      qPrintable(ShownName(t)), int(t.table_pos), int(t.record_size), int(t.record_cnt), Limit());
             return nullptr;
         }
+        *Extent = std::size_t(std::int64_t(t.record_size) * t.record_cnt);
         return static_cast<char*>(fSharePtr) + t.table_pos;
     }
     return nullptr;

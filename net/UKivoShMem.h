@@ -73,6 +73,10 @@ public:
     // ends at a zero or after 36 characters); nullptr when closed, when no
     // table has that name, or when that table does not lie inside the area.
     void* GetSharePtr(const QByteArray& TableName) const;
+    // The same start, with the table's extent (record size times record
+    // count of its directory entry, checked to lie inside the area) in
+    // *Extent; 0 there when the start is nullptr.
+    void* GetShareTable(const QByteArray& TableName, std::size_t* Extent) const;
     // Appends a table after the last one; false when closed, when the
     // directory is full, when the name is taken or longer than 36 bytes, or
     // when the table would not fit in the area. Takes no lock.
@@ -121,9 +125,15 @@ public:
     // ModeShareKey.
     QString EffectiveShareName();
 
+    // The host's handler, raised once when Initialize has opened the area.
     TOnChangeState OnChangeState;
 
     void AutoStart() override;
+
+signals:
+    // Raised right after OnChangeState, for any number of listeners (the
+    // account selector listens here, leaving OnChangeState to the host).
+    void StateChanged(QObject* Sender, bool Active);
 
 private:
     friend class TKivoShMemDB;

@@ -1,0 +1,151 @@
+#include "controls/code/UKivoCodeComboBoxList.h"
+
+#include "platform/vcl/AppPaths.h"
+#include "platform/vcl/FileSave.h"
+#include "platform/widgets/ReportList.h"
+#include "platform/win32/CodePage.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kivo {
+
+TfrmCodeComboBoxList::TfrmCodeComboBoxList(QWidget* AOwner) : PopupForm(AOwner)
+{
+    setObjectName(QStringLiteral("frmCodeComboBoxList"));
+    fLines.SetCaseSensitive(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    lv_CodeList = new ReportList(this);
+    lv_CodeList->setObjectName(QStringLiteral("lv_CodeList"));
+    lv_CodeList->SetCaptions(QStringLiteral("종목코드"), QStringLiteral("종목명"));
+    layout->addWidget(lv_CodeList, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(2, 2, 2, 2);
+    bottom->addStretch(1);
+    btn_Close = new QPushButton(QStringLiteral("닫기"), this);
+    btn_Close->setObjectName(QStringLiteral("btn_Close"));
+    bottom->addWidget(btn_Close);
+    layout->addLayout(bottom);
+    resize(199, 204);
+    StartParked(kParkedLeft);
+    connect(btn_Close, &QPushButton::clicked, this, [this] { HidePopup(); });
+    connect(lv_CodeList, &ReportList::ItemClicked, this, [this](int index) { ItemClicked(index); });
+}
+
+TfrmCodeComboBoxList::~TfrmCodeComboBoxList() = default;
+
+QString TfrmCodeComboBoxList::HistoryFile() const
+{
+    return ToSlashes(fPath + fHistory + QStringLiteral(".HIS"));
+}
+
+bool TfrmCodeComboBoxList::ReadLines(TStringList* lines) const
+{
+    lines->Clear();
+    const QString file = HistoryFile();
+    if (!QFileInfo::exists(file))
+        return true;
+    QByteArray bytes;
+    QString error;
+    if (!ReadWholeFile(file, &bytes, &error)) {
+        qWarning("TfrmCodeComboBoxList: cannot read the history %s: %s", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    lines->SetText(FromAnsi(bytes));
+    return true;
+}
+
+bool TfrmCodeComboBoxList::LoadHistory()
+{
+    lv_CodeList->ClearItems();
+    TStringList lines;
+    lines.SetCaseSensitive(true);
+    if (!ReadLines(&lines))
+        return false;
+    fLines.Assign(lines);
+    for (int i = 0; i < fLines.Count(); ++i) {
+        const QString line = fLines.Strings(i);
+        const qsizetype p = line.indexOf(u';');
+        if (p < 0)
+            lv_CodeList->AddItem(QString(), line);
+        else
+            lv_CodeList->AddItem(line.left(p), line.mid(p + 1));
+    }
+    return true;
+}
+
+void TfrmCodeComboBoxList::LoadMaster()
+{
+    // Master mode lists what the host added; it reads no file, so the
+    // entries are there whenever the popup opens.
+    lv_CodeList->ClearItems();
+    for (const auto& entry : fMaster)
+        lv_CodeList->AddItem(entry.first, entry.second);
+}
+
+void TfrmCodeComboBoxList::TakeEntry(int index)
+{
+    if (!fCodeComboBox)
+        return;
+    TKivoCodeComboBox* box = fCodeComboBox;
+    const QString code = lv_CodeList->First(index);
+    const QString name = lv_CodeList->Second(index).trimmed();
+    box->setText(code);
+    if (box->OnSelectCode)
+        box->OnSelectCode(box, code, name);
+}
+
+void TfrmCodeComboBoxList::SetTopCode()
+{
+    if (fListType == ctHistory)
+        LoadHistory();
+    else
+        LoadMaster();
+    if (lv_CodeList->Count() > 0)
+        TakeEntry(0);
+}
+
+void TfrmCodeComboBoxList::ItemClicked(int index)
+{
+    if (index >= 0 && index < lv_CodeList->Count())
+        TakeEntry(index);
+    HidePopup();
+}
+
+bool TfrmCodeComboBoxList::AddHistory(const QString& Code, const QString& CodeName)
+{
+    const QString line = Code.trimmed() + u';' + CodeName.trimmed();
+    const QString file = HistoryFile();
+    // A missing file is an empty history: the pair is recorded and the file made.
+    TStringList lines;
+    lines.SetCaseSensitive(true);
+    if (!ReadLines(&lines))
+        return false;
+    for (int i = lines.Count() - 1; i >= 0; --i) {
+        if (lines.Strings(i) == line)
+            lines.Delete(i);
+    }
+    lines.Insert(0, line);
+    // One line per call, as the file has always been kept.
+    if (fMaxHistory > 0 && lines.Count() > fMaxHistory)
+        lines.Delete(lines.Count() - 1);
+    QString error;
+    if (!SaveFileLossless(file, ToAnsi(lines.Text()), &error)) {
+        qWarning("TfrmCodeComboBoxList: cannot save the history %s: %s", qPrintable(file), qPrintable(error));
+        return false;
+    }
+    fLines.Assign(lines);
+    return true;
+}
+
+void TfrmCodeComboBoxList::AddMaster(const QString& Code, const QString& CodeName)
+{
+    fMaster.append({Code, CodeName});
+    lv_CodeList->AddItem(Code, CodeName);
+}
+
+}  // namespace kivo

@@ -1,0 +1,39 @@
+#pragma once
+// A two-column report list (the edit packs' list view in report style): a
+// header with two captions, one row per item with its two texts, whole-row
+// selection and columns that share the width. A click reports the index of
+// the row under the pointer, -1 when it was below the last row.
+//
+// User-interface thread only.
+
+#include <QTreeWidget>
+
+namespace kivo {
+
+class ReportList : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ReportList(QWidget* parent = nullptr);
+    ~ReportList() override;
+
+    void SetCaptions(const QString& first, const QString& second);
+    QString Caption(int column) const;
+
+    void AddItem(const QString& first, const QString& second);
+    void ClearItems();
+    int Count() const;
+    QString First(int index) const;
+    QString Second(int index) const;
+
+    int SelectedIndex() const;
+    void SetSelectedIndex(int index);
+
+signals:
+    void ItemClicked(int index);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+}  // namespace kivo

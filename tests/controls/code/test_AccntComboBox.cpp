@@ -1,0 +1,198 @@
+// The account selector on a real shared-memory area laid by the table writer.
+
+#include "controls/code/UKivoAccntComboBox.h"
+#include "controls/code/UKivoCodeComboBoxList.h"
+#include "platform/widgets/ReportList.h"
+#include "platform/widgets/ButtonEdit.h"
+#include "platform/win32/CodePage.h"
+#include "tests/controls/code/support_Boxes.h"
+#include "tests/controls/code/support_CodeTableWriter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+
+namespace {
+
+class AccntComboBox : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        PinKoreanLocale();
+        ASSERT_TRUE(writer.ok());
+        accounts = writer.AddAccntTable(1, 3,
+                                        {{"111-11-111  ", ToAnsi(QStringLiteral("김갑동")), "pw-one"},
+                                         {"222-22-222", ToAnsi(QStringLiteral("이을녀")), "pw-two"},
+                                         {"333-33-333", ToAnsi(QStringLiteral("박병호")), "12345678"}});
+        reader = writer.MakeReader();
+        host = std::make_unique<HostForm>();
+        box = new TKivoAccntComboBox(host.get());
+        box->setGeometry(10, 10, 140, 22);
+        name = new QLineEdit(host.get());
+        name->setObjectName(QStringLiteral("edName"));
+        pass = new QLineEdit(host.get());
+        pass->setObjectName(QStringLiteral("edPass"));
+        pass->setEchoMode(QLineEdit::Password);
+        host->show();
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    std::int32_t TableIndex() const
+    {
+        std::int32_t v = -99;
+        accounts.CopyOut(0, &v, 4);
+        return v;
+    }
+
+    CodeTableWriter writer;
+    TShareTableView accounts;
+    std::unique_ptr<TKivoShMem> reader;
+    std::unique_ptr<HostForm> host;
+    TKivoAccntComboBox* box = nullptr;
+    QLineEdit* name = nullptr;
+    QLineEdit* pass = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AccntComboBox, OpeningTheAreaFillsTheListAndTheControls)
+{
+    int hostCalls = 0;
+    reader->OnChangeState = [&](QObject*, bool active) { hostCalls += active ? 1 : 0; };
+    box->SetControlAccntName(name);
+    box->SetControlPassWd(pass);
+    box->SetSdMem(reader.get());
+    EXPECT_EQ(box->ListType(), ctMaster);
+    EXPECT_EQ(box->ListCode(), QStringLiteral("계좌번호"));
+    EXPECT_EQ(box->ListCodeName(), QStringLiteral("계좌명"));
+    ASSERT_TRUE(reader->Initialize());
+    EXPECT_EQ(hostCalls, 1);  // the host's handler was not replaced
+
+    EXPECT_EQ(box->text(), QStringLiteral("222-22-222"));
+    EXPECT_EQ(name->text(), QStringLiteral("이을녀"));
+    EXPECT_EQ(pass->text(), QStringLiteral("pw-two"));
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_FALSE(box->Button()->isHidden());
+
+    box->ShowCodeList();
+    ReportList* lv = box->CodeList()->lv_CodeList;
+    ASSERT_EQ(lv->Count(), 3);
+    EXPECT_EQ(lv->First(0), QStringLiteral("111-11-111  "));
+    EXPECT_EQ(lv->Second(2), QStringLiteral("박병호"));
+    EXPECT_EQ(lv->Caption(1), QStringLiteral("계좌명"));
+    // Choosing the third account writes 2 into the shared table.
+    const QRect r = lv->visualItemRect(lv->topLevelItem(2));
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(box->text(), QStringLiteral("333-33-333"));
+    EXPECT_EQ(TableIndex(), 2);
+    EXPECT_EQ(name->text(), QStringLiteral("박병호"));
+    EXPECT_EQ(pass->text(), QStringLiteral("12345678"));
+    // The accounts are there at every opening.
+    box->ShowCodeList();
+    EXPECT_EQ(lv->Count(), 3);
+}
+
+TEST_F(AccntComboBox, HostStateHandlerStillRuns)
+{
+    QStringList order;
+    reader->OnChangeState = [&](QObject* sender, bool active) {
+        EXPECT_EQ(sender, reader.get());
+        order << QStringLiteral("host %1").arg(active);
+    };
+    box->SetSdMem(reader.get());
+    auto* second = new TKivoAccntComboBox(host.get());
+    second->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    EXPECT_EQ(order, QStringList{QStringLiteral("host 1")});
+    EXPECT_EQ(box->text(), QStringLiteral("222-22-222"));
+    EXPECT_EQ(second->text(), QStringLiteral("222-22-222"));
+}
+
+TEST_F(AccntComboBox, TextMatchesTheShownNumberExactly)
+{
+    box->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    ASSERT_EQ(TableIndex(), 1);
+    box->setText(QStringLiteral("111-11-111"));  // without the trailing blanks
+    EXPECT_EQ(TableIndex(), 1);
+    box->setText(QStringLiteral("111-11-111  "));
+    EXPECT_EQ(TableIndex(), 0);
+    box->setText(QStringLiteral("999"));
+    EXPECT_EQ(TableIndex(), 0);
+}
+
+TEST_F(AccntComboBox, ActiveOrOutOfRangeIndexFillsNothing)
+{
+    int hostCalls = 0;
+    box->SetControlAccntName(name);
+    box->SetSdMem(reader.get());
+    reader->OnChangeState = [&](QObject*, bool) { ++hostCalls; };  // set after the link: still runs
+    box->SetActive(true);
+    ASSERT_TRUE(reader->Initialize());
+    EXPECT_EQ(hostCalls, 1);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(box->isReadOnly());
+    box->ShowCodeList();
+    EXPECT_EQ(box->CodeList()->lv_CodeList->Count(), 0);
+
+    for (std::int32_t index : {-1, 3}) {
+        auto other = std::make_unique<TKivoAccntComboBox>();
+        auto otherReader = writer.MakeReader();
+        CodeTableWriter::PutInt32(accounts, 0, index);
+        other->SetControlAccntName(name);
+        name->clear();
+        other->SetSdMem(otherReader.get());
+        ASSERT_TRUE(otherReader->Initialize());
+        EXPECT_TRUE(other->text().isEmpty()) << index;
+        EXPECT_TRUE(name->text().isEmpty()) << index;
+        other->ShowCodeList();
+        EXPECT_EQ(other->CodeList()->lv_CodeList->Count(), 3);
+    }
+}
+
+TEST_F(AccntComboBox, PasswordGoesOnlyIntoAMaskedInput)
+{
+    LogCapture log;
+    auto* label = new QLabel(host.get());
+    label->setObjectName(QStringLiteral("lblPass"));
+    box->SetControlPassWd(label);
+    box->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("lblPass")));
+    // A plain (unmasked) edit gets nothing either; PasswordEchoOnEdit does.
+    auto* plain = new QLineEdit(host.get());
+    plain->setObjectName(QStringLiteral("edPlain"));
+    box->SetControlPassWd(plain);
+    box->setText(QStringLiteral("333-33-333"));
+    EXPECT_TRUE(plain->text().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("edPlain")));
+    plain->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    box->setText(QStringLiteral("222-22-222"));
+    EXPECT_EQ(plain->text(), QStringLiteral("pw-two"));
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QStringLiteral("pw-")) || line.contains(QStringLiteral("12345678"))) << qPrintable(line);
+    }
+    // The selector shows the password nowhere of its own.
+    EXPECT_FALSE(box->text().contains(QStringLiteral("pw")));
+}
+
+TEST_F(AccntComboBox, ForgetsARemovedComponentOrControl)
+{
+    box->SetControlAccntName(name);
+    box->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    delete name;
+    name = nullptr;
+    EXPECT_EQ(box->ControlAccntName(), nullptr);
+    reader.reset();
+    EXPECT_EQ(box->SdMem(), nullptr);
+    box->setText(QStringLiteral("333-33-333"));  // the table went with its component
+    EXPECT_EQ(TableIndex(), 1);
+}
