@@ -72,7 +72,10 @@ bool TPriceRule::SetTickSize(double Value)
 
 // ------------------------------------------------------------------ core
 
-TLadderCore::TLadderCore(TLadderView& view, QObject* sender) : FView(view), FSender(sender) {}
+TLadderCore::TLadderCore(TLadderView& view, TLadderEvents& events, QObject* sender)
+    : Events(events), FView(view), FSender(sender)
+{
+}
 
 TLadderCore::~TLadderCore() = default;
 

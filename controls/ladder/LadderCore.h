@@ -12,8 +12,8 @@
 // copies, never a list a handler could change, and copies a record's values
 // before it releases it.
 //
-//   TLadderCore core(view, sender);
-//   core.Events.OnOrderNew = [](int side, double price) { ... };
+//   TLadderCore core(view, events, sender);
+//   events.OnOrderNew = [](int side, double price) { ... };
 //   core.Rule.SetDigitSize(2);
 //   core.ResetList(20);  core.ChangeHogaList(false, 10);
 
@@ -132,14 +132,15 @@ struct TStopEntry {
 
 class TLadderCore {
 public:
-    TLadderCore(TLadderView& view, QObject* sender);
+    // The events live in the ladder (its public members); the core raises them.
+    TLadderCore(TLadderView& view, TLadderEvents& events, QObject* sender);
     ~TLadderCore();
     TLadderCore(const TLadderCore&) = delete;
     TLadderCore& operator=(const TLadderCore&) = delete;
 
     TSpeedOrderData Data;
     TPriceRule Rule;
-    TLadderEvents Events;
+    TLadderEvents& Events;
 
     // Per-row lists: [0] sell current, [1] sell previous, [2] buy current, [3] buy previous.
     std::vector<double> fHogaList;
