@@ -365,7 +365,10 @@ void TKivoSpeed4OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
     int& oc = FCore.FOldPosCol;
     int& orow = FCore.FOldPosRow;
     if (cell.X >= 0) {
-        if (cell.X == oc && cell.Y == orow)
+        // Compared with the hover cell, not the one before it: a pointer back
+        // on the cell it came from would leave the hover (and a double click)
+        // on the other cell.
+        if (cell.X == Col() && cell.Y == Row())
             return;
         oc = Col();
         orow = Row();

@@ -88,6 +88,7 @@ const IntentRow kRows[] = {
     // the second click of a double click raises nothing (as written: two orders)
     {"one-click style, double click: one order", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     {"two-click style, double click on a row with own orders: one order", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::BuyOrder, 2.45))}, {"New(2,2.45)"}},
+    {"double click where the pointer came back to", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Move(At(Col::BuyOrder, 2.47)), DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     {"order cell of a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::SellOrder, 0)), DClick(At(Col::BuyOrder, 0))}, {}},
     {"press, release on another column", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.50), At(Col::BuyOrder, 2.50))}, {}},
 
