@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace kivo {
 
@@ -215,6 +216,11 @@ void CellGrid::InvalidateCol(int c)
 void CellGrid::InvalidateGrid()
 {
     Pend(rect());
+}
+
+QRegion CellGrid::TakePending()
+{
+    return std::exchange(FPending, QRegion());
 }
 
 void CellGrid::PaintCells(QPainter& p, const QRegion& region)

@@ -94,6 +94,8 @@ public:
     void InvalidateCol(int c);
     void InvalidateGrid();
     const QRegion& PendingRegion() const { return FPending; }
+    // The pending region, which is then empty (for painting elsewhere).
+    QRegion TakePending();
 
     // Paints the cells that meet the region (all of them for an empty region)
     // into the painter, as the paint event does. Used by the paint event and
