@@ -216,18 +216,17 @@ void TLadderCore::MapLevels(std::array<std::vector<int>, 4>& list, bool qty)
     Q_UNUSED(qty);
     Shift(list);
     const int n = Count();
+    // Rows up to the first one without price, scaled once.
+    std::vector<double> scaled;
+    scaled.reserve(size_t(n));
+    for (int i = 0; i < n && fHogaList[size_t(i)] >= Rule.Present; ++i)
+        scaled.push_back(Rule.Scaled(fHogaList[size_t(i)]));
     for (int k = 0; k < 5; ++k) {
         for (int side : {0, 2}) {
-            const double level = side == 0 ? Data.GetSellHoga(k) : Data.GetBuyHoga(k);
-            for (int i = 0; i < n; ++i) {
-                const double p = fHogaList[size_t(i)];
-                if (p < Rule.Present)
-                    break;
-                if (Rule.SamePrice(p, level)) {
-                    list[size_t(side)][size_t(i)] = k + 1;
-                    break;
-                }
-            }
+            const double level = Rule.Scaled(side == 0 ? Data.GetSellHoga(k) : Data.GetBuyHoga(k));
+            const auto it = std::find(scaled.begin(), scaled.end(), level);
+            if (it != scaled.end())
+                list[size_t(side)][size_t(it - scaled.begin())] = k + 1;
         }
     }
 }
@@ -247,17 +246,16 @@ void TLadderCore::ChangeMatchPos()
     Data.TotSellMatch = 0;
     Data.TotBuyMatch = 0;
     Shift(fOrderList);
-    const int n = Count();
+    std::vector<double> scaled(fHogaList.size());
+    for (size_t i = 0; i < fHogaList.size(); ++i)
+        scaled[i] = Rule.Scaled(fHogaList[i]);
     for (const auto& m : Data.MatchList) {
         if (m->Code != Data.Code || (m->SellBuy != 1 && m->SellBuy != 2))
             continue;
         const int s = m->SellBuy == 1 ? 0 : 2;
-        for (int i = 0; i < n; ++i) {
-            if (Rule.SamePrice(fHogaList[size_t(i)], m->OrderPrice)) {
-                fOrderList[size_t(s)][size_t(i)] += m->NoMathQty;
-                break;
-            }
-        }
+        const auto it = std::find(scaled.begin(), scaled.end(), Rule.Scaled(m->OrderPrice));
+        if (it != scaled.end())
+            fOrderList[size_t(s)][size_t(it - scaled.begin())] += m->NoMathQty;
         (m->SellBuy == 1 ? Data.TotSellMatch : Data.TotBuyMatch) += m->NoMathQty;
     }
     Notify(Events.OnMatchChange);

@@ -33,9 +33,22 @@ Qt::Alignment CellAlignFlags(TCellAlign a)
     }
 }
 
-void PaintCell(QPainter& p, const TCellPaint& c, const QFont& font, const QFont& fixedFont)
+void TPaintFonts::Reset(const QFont& font, const QFont& fixed)
 {
-    p.save();
+    Normal = font;
+    Bold = font;
+    Bold.setBold(true);
+    Fixed = fixed;
+    FixedBold = fixed;
+    FixedBold.setBold(true);
+    Current = nullptr;
+}
+
+void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
+{
+    const bool clip = c.Rect != cell;
+    if (clip)
+        p.setClipRect(cell);
     if (c.Fill == TCellPaint::fPlain)
         FillGradient(p, c.Back, clNone, false, c.Rect, 1);
     else if (c.Fill == TCellPaint::fGradient)
@@ -52,18 +65,21 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QFont& font, const QFont&
         const QRectF r = QRectF(c.FrameRect).adjusted(c.FrameWidth / 2.0, c.FrameWidth / 2.0, -c.FrameWidth / 2.0,
                                                       -c.FrameWidth / 2.0);
         p.drawRect(r);
+        p.setBrush(Qt::NoBrush);
     }
     if (c.EdgeSides)
         DrawEdge(p, c.Rect, c.Edge, c.EdgeSides);
     if (!c.Text.isEmpty()) {
-        QFont f = c.FixedFont ? fixedFont : font;
-        f.setBold(c.Bold);
-        p.setFont(f);
+        const QFont* f = c.FixedFont ? (c.Bold ? &fonts.FixedBold : &fonts.Fixed) : (c.Bold ? &fonts.Bold : &fonts.Normal);
+        if (fonts.Current != f) {
+            p.setFont(*f);
+            fonts.Current = f;
+        }
         p.setPen(ColorToQColor(c.TextColor));
-        p.setBrush(Qt::NoBrush);
         DrawCellText(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
     }
-    p.restore();
+    if (clip)
+        p.setClipping(false);
 }
 
 }  // namespace kivo::ladder

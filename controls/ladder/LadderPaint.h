@@ -9,10 +9,10 @@
 #include "platform/vcl/Colors.h"
 #include "platform/widgets/BevelPainter.h"
 
+#include <QFont>
 #include <QRect>
 #include <QString>
 
-class QFont;
 class QPainter;
 
 namespace kivo::ladder {
@@ -42,8 +42,17 @@ QString FormatSigned(int Digits, double v);
 QRect InflateBy(const QRect& r, int n);
 Qt::Alignment CellAlignFlags(TCellAlign a);
 
+// The fonts of one paint: the control's and the header font, each also bold.
+struct TPaintFonts {
+    QFont Normal, Bold, Fixed, FixedBold;
+    const QFont* Current = nullptr;  // what the painter holds
+    void Reset(const QFont& font, const QFont& fixed);
+};
+
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in
-// the rectangle shrunk by 2 pixels, one line, vertically centred.
-void PaintCell(QPainter& p, const TCellPaint& c, const QFont& font, const QFont& fixedFont);
+// the rectangle shrunk by 2 pixels, one line, vertically centred. A joined
+// rectangle is clipped to the cell being painted. Every painter setting that
+// the cell uses is set here, so nothing carries over from the cell before.
+void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts);
 
 }  // namespace kivo::ladder

@@ -25,6 +25,7 @@ double H(double v)
 TKivoSpeed2OrderGrid::TKivoSpeed2OrderGrid(QWidget* AOwner)
     : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
 {
+    SetPreFill(false);  // DrawCell fills what its look leaves
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
     FTailer9 = {"취소", "취소", "건수", "잔량", "취소", "잔량", "건수", "취소", "취소"};
@@ -238,9 +239,16 @@ void TKivoSpeed2OrderGrid::RepaintAll()
     InvalidateGrid();
 }
 
+// The price rows and the totals of a column: its header, button and tail
+// cells show nothing a quote, price or position changes.
+void TKivoSpeed2OrderGrid::RepaintPriceRows(int c)
+{
+    InvalidateCells(c, (FTot5Hoga ? 2 : 1), FTotHogaRow);
+}
+
 void TKivoSpeed2OrderGrid::PriceListChanged()
 {
-    InvalidateCol(fHogaCol);
+    RepaintPriceRows(fHogaCol);
 }
 
 void TKivoSpeed2OrderGrid::RefreshHoga()
@@ -323,7 +331,7 @@ void TKivoSpeed2OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifier
         FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
         RepaintPressed(oc, orow);
     }
-    InvalidateCol(fHogaCol);
+    RepaintPriceRows(fHogaCol);
 }
 
 void TKivoSpeed2OrderGrid::DblClick()
@@ -628,9 +636,22 @@ TCellPaint TKivoSpeed2OrderGrid::CellSpec(int c, int r) const
     return DrawData(c, r);
 }
 
-void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
+void TKivoSpeed2OrderGrid::PaintBegin(QPainter&)
 {
-    PaintCell(p, CellSpec(ACol, ARow), font(), FFixedFont);
+    FFonts.Reset(font(), FFixedFont);
+    FBackColor = ColorToQColor(Color());
+}
+
+void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
+{
+    const TCellPaint spec = CellSpec(ACol, ARow);
+    // The grid's background under the cell; a plain fill of the cell itself
+    // leaves only its last pixel row to it.
+    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
+    else
+        p.fillRect(ARect, FBackColor);
+    PaintCell(p, spec, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -132,6 +132,7 @@ public:
 
 protected:
     void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
+    void PaintBegin(QPainter& p) override;
     void Resize() override;
     void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
@@ -151,6 +152,7 @@ private:
     void RefreshHoga() override;
 
     int ColOf(TLadderCol col) const;
+    void RepaintPriceRows(int c);
     void SetRowCount();
     void RepaintPressed(int c, int r);
     QRect Joined(int c1, int c2, int r) const;
@@ -165,6 +167,8 @@ private:
 
     TLadderCore FCore;
     QFont FFixedFont;
+    TPaintFonts FFonts;
+    QColor FBackColor;
     TColumStyle FColumStyle = cs9Colum;
     TOrderClickStyle FOrderClickStyle = osOneClick;
     int FHogaCount = 0;

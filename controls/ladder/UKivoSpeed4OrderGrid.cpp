@@ -21,6 +21,7 @@ constexpr TColor kDownZone = 0x00EBCDBE;
 TKivoSpeed4OrderGrid::TKivoSpeed4OrderGrid(QWidget* AOwner)
     : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
 {
+    SetPreFill(false);  // DrawCell fills what its look leaves
     FCore.Rule.Present = 0.000001;
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
@@ -162,13 +163,13 @@ void TKivoSpeed4OrderGrid::ResetHoga()
 void TKivoSpeed4OrderGrid::UpdatePrice(const TTRItem& Item)
 {
     FCore.UpdatePrice(Item);
-    InvalidateCol(fHogaLeftCol);  // the day's open, high and low may have moved
+    RepaintPriceRows(fHogaLeftCol);  // the day's open, high and low may have moved
 }
 
 void TKivoSpeed4OrderGrid::UpdateStopLose(double dBenefit, double dLoss, double dTS, double dTSBase)
 {
     FCore.Data.UpdateStopLose(dBenefit, dLoss, dTS, dTSBase);
-    InvalidateCol(fHogaRightCol);
+    RepaintPriceRows(fHogaRightCol);
 }
 
 void TKivoSpeed4OrderGrid::UpdateJango(const TTRItem& Item)
@@ -255,9 +256,16 @@ void TKivoSpeed4OrderGrid::RepaintAll()
 
 void TKivoSpeed4OrderGrid::RepaintPriceBlock()
 {
-    InvalidateCol(fHogaCol);
-    InvalidateCol(fHogaLeftCol);
-    InvalidateCol(fHogaRightCol);
+    RepaintPriceRows(fHogaCol);
+    RepaintPriceRows(fHogaLeftCol);
+    RepaintPriceRows(fHogaRightCol);
+}
+
+// The price rows and the totals of a column: its header, button and tail
+// cells show nothing a quote, price or position changes.
+void TKivoSpeed4OrderGrid::RepaintPriceRows(int c)
+{
+    InvalidateCells(c, (FMarketOrder ? 2 : 1), FTotHogaRow);
 }
 
 void TKivoSpeed4OrderGrid::PriceListChanged()
@@ -717,9 +725,22 @@ TCellPaint TKivoSpeed4OrderGrid::CellSpec(int c, int r) const
     return DrawData(c, r);
 }
 
-void TKivoSpeed4OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
+void TKivoSpeed4OrderGrid::PaintBegin(QPainter&)
 {
-    PaintCell(p, CellSpec(ACol, ARow), font(), FFixedFont);
+    FFonts.Reset(font(), FFixedFont);
+    FBackColor = ColorToQColor(Color());
+}
+
+void TKivoSpeed4OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
+{
+    const TCellPaint spec = CellSpec(ACol, ARow);
+    // The grid's background under the cell; a plain fill of the cell itself
+    // leaves only its last pixel row to it.
+    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
+    else
+        p.fillRect(ARect, FBackColor);
+    PaintCell(p, spec, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -213,6 +213,15 @@ void CellGrid::InvalidateCol(int c)
     Pend(QRect(first.topLeft(), last.bottomRight()));
 }
 
+void CellGrid::InvalidateCells(int c, int r0, int r1)
+{
+    r0 = std::max(r0, 0);
+    r1 = std::min(r1, RowCount() - 1);
+    if (c < 0 || c >= ColCount() || r0 > r1)
+        return;
+    Pend(QRect(CellRect(c, r0).topLeft(), CellRect(c, r1).bottomRight()));
+}
+
 void CellGrid::InvalidateGrid()
 {
     Pend(rect());
@@ -225,47 +234,64 @@ QRegion CellGrid::TakePending()
 
 void CellGrid::PaintCells(QPainter& p, const QRegion& region)
 {
-    const QColor back = ColorToQColor(FColor);
-    const QRect bounds = region.isEmpty() ? rect() : region.boundingRect();
-    // Lines and the area right of and below the cells.
-    if (region.isEmpty() || region.rectCount() > 0) {
-        p.save();
-        if (!region.isEmpty())
-            p.setClipRegion(region);
-        p.fillRect(bounds, ColorToQColor(FLineColor));
-        if (FBorderStyle == TBorderStyle::bsSingle) {
-            p.setPen(Qt::black);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(rect().adjusted(0, 0, -1, -1));
-        }
-        p.restore();
+    const int nc = ColCount(), nr = RowCount();
+    std::vector<int> lefts(static_cast<size_t>(nc)), tops(static_cast<size_t>(nr));
+    for (int c = 0, x = BorderWidth(); c < nc; ++c) {
+        lefts[size_t(c)] = x;
+        x += FColWidths[size_t(c)] + FGridLineWidth;
     }
-    int y = BorderWidth();
-    for (int r = 0; r < RowCount(); ++r) {
+    for (int r = 0, y = BorderWidth(); r < nr; ++r) {
+        tops[size_t(r)] = y;
+        y += FRowHeights[size_t(r)] + FGridLineWidth;
+    }
+    // The cells that meet the region, found from its rectangles.
+    std::vector<unsigned char> marked(size_t(nc) * size_t(nr), region.isEmpty() ? 1 : 0);
+    for (const QRect& rr : region) {
+        auto first = [](const std::vector<int>& starts, const std::vector<int>& sizes, int v) {
+            int i = int(std::upper_bound(starts.begin(), starts.end(), v) - starts.begin()) - 1;
+            if (i < 0)
+                return 0;
+            return starts[size_t(i)] + sizes[size_t(i)] > v ? i : i + 1;
+        };
+        const int c0 = first(lefts, FColWidths, rr.left());
+        const int r0 = first(tops, FRowHeights, rr.top());
+        for (int r = r0; r < nr && tops[size_t(r)] <= rr.bottom(); ++r)
+            for (int c = c0; c < nc && lefts[size_t(c)] <= rr.right(); ++c)
+                marked[size_t(r) * size_t(nc) + size_t(c)] = 1;
+    }
+    // Lines, the border and the area right of and below the cells: one fill
+    // of the region in the line colour, which the cells then cover.
+    const QColor back = ColorToQColor(FColor);
+    p.save();
+    if (!region.isEmpty())
+        p.setClipRegion(region);
+    p.fillRect(region.isEmpty() ? rect() : region.boundingRect(), ColorToQColor(FLineColor));
+    if (FBorderStyle == TBorderStyle::bsSingle) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    p.restore();
+    PaintBegin(p);
+    for (int r = 0; r < nr; ++r) {
         const int h = FRowHeights[size_t(r)];
-        if (y > bounds.bottom())
-            break;
-        if (y + h > bounds.top()) {
-            int x = BorderWidth();
-            for (int c = 0; c < ColCount(); ++c) {
-                const int w = FColWidths[size_t(c)];
-                if (x > bounds.right())
-                    break;
-                const QRect cell(x, y, w, h);
-                if (w > 0 && h > 0 && (region.isEmpty() || region.intersects(cell))) {
-                    p.save();
-                    p.setClipRect(cell);
-                    p.fillRect(cell, back);
-                    ++FPaintedCells;
-                    DrawCell(p, c, r, cell);
-                    p.restore();
-                }
-                x += w + FGridLineWidth;
-            }
+        for (int c = 0; c < nc; ++c) {
+            const int w = FColWidths[size_t(c)];
+            if (!marked[size_t(r) * size_t(nc) + size_t(c)])
+                continue;
+            const int x = lefts[size_t(c)], y = tops[size_t(r)];
+            if (w <= 0 || h <= 0)
+                continue;
+            const QRect cell(x, y, w, h);
+            if (FPreFill)
+                p.fillRect(cell, back);
+            ++FPaintedCells;
+            DrawCell(p, c, r, cell);
         }
-        y += h + FGridLineWidth;
     }
 }
+
+void CellGrid::PaintBegin(QPainter&) {}
 
 void CellGrid::paintEvent(QPaintEvent* e)
 {

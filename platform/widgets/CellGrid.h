@@ -92,6 +92,8 @@ public:
     void InvalidateCell(int c, int r);
     void InvalidateRow(int r);
     void InvalidateCol(int c);
+    // Rows r0 to r1 of column c.
+    void InvalidateCells(int c, int r0, int r1);
     void InvalidateGrid();
     const QRegion& PendingRegion() const { return FPending; }
     // The pending region, which is then empty (for painting elsewhere).
@@ -103,12 +105,20 @@ public:
     void PaintCells(QPainter& p, const QRegion& region);
     // Number of DrawCell calls since the grid was created.
     long long PaintedCells() const { return FPaintedCells; }
+    // Whether each cell is filled with Color() before DrawCell (default); a
+    // grid whose cells fill themselves turns it off and fills in DrawCell.
+    void SetPreFill(bool on) { FPreFill = on; }
+    bool PreFill() const { return FPreFill; }
     // True from a double click until the release of the press that follows it.
     bool InDoubleClick() const { return FInDoubleClick; }
 
 protected:
-    // One cell; the rectangle was filled with Color() just before.
+    // One cell; the rectangle was filled with Color() just before (unless
+    // PreFill is off). A cell
+    // that paints outside its rectangle clips itself.
     virtual void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) = 0;
+    // Before the cells of one paint.
+    virtual void PaintBegin(QPainter& p);
     // VCL-style hooks, in client coordinates.
     virtual void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
@@ -152,6 +162,7 @@ private:
     QRegion FPending;
     long long FPaintedCells = 0;
     bool FInDoubleClick = false;
+    bool FPreFill = true;
     int FWheelAccum = 0;
 };
 
