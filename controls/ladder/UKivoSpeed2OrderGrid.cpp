@@ -644,14 +644,14 @@ void TKivoSpeed2OrderGrid::PaintBegin(QPainter&)
 
 void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
 {
-    const TCellPaint spec = CellSpec(ACol, ARow);
+    const TCellPaint look = CellSpec(ACol, ARow);
     // The grid's background under the cell; a plain fill of the cell itself
     // leaves only its last pixel row to it.
-    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
         p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
     else
         p.fillRect(ARect, FBackColor);
-    PaintCell(p, spec, ARect, FFonts);
+    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -143,6 +143,7 @@ const IntentRow kRows[] = {
     {"no stop on a row without price", Which::Both, osOneClick, true, Preset::Low, {DClick(At(Col::BuyStop, 0), 5, 1), DumpStops()}, {"S[] B[]"}},
     {"drag a stop", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::SellStop, 2.47), At(Col::SellStop, 2.44)), DumpStops()}, {"S[3,-1,2.44] B[2,2,2.57]"}},
     {"drag a stop onto another", Which::Both, osOneClick, true, Preset::WithStops, {DClick(At(Col::SellStop, 2.44), 2, 2), Drag(At(Col::SellStop, 2.44), At(Col::SellStop, 2.47)), DumpStops()}, {"StopNew(1,2.44,0,0)", "StopChange", "S[5,-2,2.47] B[2,2,2.57]"}},
+    {"drag a stop onto a row without price", Which::Both, osOneClick, true, Preset::Low, {DClick(At(Col::SellStop, 0.03), 2, 1), Drag(At(Col::SellStop, 0.03), At(Col::SellStop, 0)), DumpStops()}, {"StopNew(1,0.03,0,0)", "StopChange", "S[2,-1,0.03] B[]"}},
     {"drag a stop out", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), Outside()), DumpStops()}, {"StopChange", "S[3,-1,2.47] B[]"}},
     {"drag a stop onto the last price's row", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.52)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
     {"press and release on a stop", Which::Both, osOneClick, true, Preset::WithStops, {Click(At(Col::SellStop, 2.47)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
