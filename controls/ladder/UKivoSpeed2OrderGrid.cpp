@@ -1,5 +1,7 @@
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
 
+#include "controls/ladder/LadderLog.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -337,6 +339,13 @@ void TKivoSpeed2OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifier
 void TKivoSpeed2OrderGrid::DblClick()
 {
     CellGrid::DblClick();
+    // The hover cell acts only under the pointer: after arrow keys, or with
+    // the pointer on a line, it may be another row than the one clicked.
+    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
+    if (at.X != Col() || at.Y != Row()) {
+        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
+        return;
+    }
     const int oc = FCore.FPushCol, orow = FCore.FPushRow;
     FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
     if (oc >= 0 && FCore.FPushCol < 0)

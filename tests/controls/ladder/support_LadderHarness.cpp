@@ -211,6 +211,17 @@ void Ladder::DoubleClick(const Cell& c, Qt::MouseButton b)
     QTest::mouseDClick(FWidget->windowHandle(), b, {}, Point(c));
 }
 
+void Ladder::DoubleClickAt(const QPoint& p)
+{
+    QTest::mouseDClick(FWidget->windowHandle(), Qt::LeftButton, {}, p);
+}
+
+QPoint Ladder::LineBelow(const Cell& c) const
+{
+    const QRect r = FWidget->CellRect(ColIndex(c.col), RowIndex(c));
+    return QPoint(r.center().x(), r.bottom() + 1);
+}
+
 void Ladder::Wheel(int delta)
 {
     const QPoint pos = FWidget->rect().center();
