@@ -184,12 +184,6 @@ void TKivoSpeed2OrderGrid::MoveCenter()
     FCore.MoveCenter(FHogaMove, FCenterPosValue);
 }
 
-void TKivoSpeed2OrderGrid::SetColorProperty(TColor TKivoSpeed2OrderGrid::*prop, TColor v)
-{
-    this->*prop = v;
-    InvalidateGrid();
-}
-
 // ------------------------------------------------------------------ view
 
 int TKivoSpeed2OrderGrid::ColOf(TLadderCol col) const
@@ -457,7 +451,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawHeader(int c, int r) const
     s.Text = Label(FHeader9, FHeader7, c);
     s.Align = caCenter;
     s.Fill = FHeadEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackHeaderColor;
+    s.Back = FBackHeaderColor;
     if (FHeadEffect) {
         s.Edge = TEdgeKind::Raised;
         s.EdgeSides = EdgeRight | EdgeBottom;
@@ -474,11 +468,11 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTailer(int c, int r) const
     s.Align = caCenter;
     if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = BackHogaColor;
+        s.Back = FBackHogaColor;
         return s;
     }
     s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackTailerColor;
+    s.Back = FBackTailerColor;
     if (FCore.FPushCol == c) {
         s.Edge = TEdgeKind::Sunken;
         s.EdgeSides = EdgeLeft | EdgeTop;
@@ -496,7 +490,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTot5Hoga(int c, int r) const
     s.Rect = CellRect(c, r);
     if (c == fHogaCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = BackHogaColor;
+        s.Back = FBackHogaColor;
         s.Text = FormatNumber(0, d.Tot5HogaSum);
         s.TextColor = SignColor(d.Tot5HogaSum);
     } else if (c == fSellQtyCol || c == fSellCntCol) {
@@ -532,7 +526,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTotHoga(int c, int r) const
     TCellPaint s;
     s.Rect = CellRect(c, r);
     s.Fill = TCellPaint::fPlain;
-    s.Back = BackHogaColor;
+    s.Back = FBackHogaColor;
     if (c == fHogaCol) {
         s.Text = FormatNumber(0, d.TotHogaSum);
         s.TextColor = SignColor(d.TotHogaSum);
@@ -568,19 +562,19 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
         s.Align = caCenter;
         s.Fill = TCellPaint::fPlain;
         if (FHogaBackColor) {
-            s.Back = RangeColor(BackHogaColor, CurrHogaColor, p, d.HighPrice, d.LowPrice);
+            s.Back = RangeColor(FBackHogaColor, FCurrHogaColor, p, d.HighPrice, d.LowPrice);
         } else {
-            s.Back = BackHogaColor;
+            s.Back = FBackHogaColor;
             s.Bold = RangeStyle(false, p, d.HighPrice, d.LowPrice);
         }
         if (H(p) == H(d.CurrPrice) && p > 0.001)
-            s.Back = CurrAmtColor;
+            s.Back = FCurrAmtColor;
         if (r == Row()) {
             s.FrameWidth = 1;
             s.FrameColor = kBlack;
             s.FrameRect = s.Rect;
         } else if (FJango) {
-            const TColor fc = PositionColor(d.Jango.SellBuy, JangoSellColor, JangoBuyColor, p, d.Jango.JangoPrice);
+            const TColor fc = PositionColor(d.Jango.SellBuy, FJangoSellColor, FJangoBuyColor, p, d.Jango.JangoPrice);
             if (fc != kWhite) {
                 s.FrameWidth = 2;
                 s.FrameColor = fc;
@@ -593,14 +587,14 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
     } else if (IsOrderCol(c)) {
         const int side = c == fSellOrderCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellOrderColor : BackBuyOrderColor;
+        s.Back = side == 1 ? FBackSellOrderColor : FBackBuyOrderColor;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
         const int side = c == fSellStopCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellStopColor : BackBuyStopColor;
+        s.Back = side == 1 ? FBackSellStopColor : FBackBuyStopColor;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
             s.Text = FormatNumber(0, st->iOrderQty);
             if (FStopTick)
@@ -613,7 +607,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
         const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
         if (e > 0) {
             s.Fill = TCellPaint::fPlain;
-            s.Back = qty ? (sell ? BackSellQtyColor : BackBuyQtyColor) : (sell ? BackSellCntColor : BackBuyCntColor);
+            s.Back = qty ? (sell ? FBackSellQtyColor : FBackBuyQtyColor) : (sell ? FBackSellCntColor : FBackBuyCntColor);
             const int k = e - 1;
             const int v = qty ? (sell ? d.GetSellQty(k) : d.GetBuyQty(k)) : (sell ? d.GetSellCnt(k) : d.GetBuyCnt(k));
             s.Text = FormatNumber(0, v);

@@ -75,6 +75,9 @@ TEST(LadderPaint, QuantityLadderPriceColumn)
         SCOPED_TRACE(c.price);
         EXPECT_EQ(Look(Spec(l, Col::Price, c.price)).toStdString(), c.look);
     }
+    l.qty()->SetCurrAmtColor(0x00112233);
+    EXPECT_EQ(Spec(l, Col::Price, 2.58).Back, 0x00112233);
+    l.qty()->SetCurrAmtColor(0x0032C8C8);
     l.qty()->SetHogaBackColor(false);
     EXPECT_EQ(Look(Spec(l, Col::Price, 2.56)).toStdString(), "$00E6FFFF '2.56' $000000FF bold");
     EXPECT_EQ(Look(Spec(l, Col::Price, 2.57)).toStdString(), "$00E6FFFF '2.57' $000000FF");
