@@ -88,20 +88,27 @@ void TSpeedOrderData::UpdateHoga(const TTRItem& Item, bool bNoMatchModity)
     TotBuyQty = Int(Item, QStringLiteral("총매수수량"));
     TotSellCnt = Int(Item, QStringLiteral("총매도건수"));
     TotBuyCnt = Int(Item, QStringLiteral("총매수건수"));
+    // Field names of the five levels, made once: a quote arrives many times a second.
+    static const auto names = [] {
+        std::array<std::array<QString, 5>, 6> n;
+        const char16_t* stems[6] = {u"매도수량", u"매수수량", u"매도건수", u"매수건수", u"매도호가", u"매수호가"};
+        for (size_t k = 0; k < 6; ++k)
+            for (size_t i = 0; i < 5; ++i)
+                n[k][i] = QString::fromUtf16(stems[k]) + QString::number(i + 1);
+        return n;
+    }();
     for (int i = 0; i < 5; ++i) {
-        FSellHoga[size_t(i)] = Dbl(Item, QStringLiteral("매도호가%1").arg(i + 1));
-        FBuyHoga[size_t(i)] = Dbl(Item, QStringLiteral("매수호가%1").arg(i + 1));
+        FSellHoga[size_t(i)] = Dbl(Item, names[4][size_t(i)]);
+        FBuyHoga[size_t(i)] = Dbl(Item, names[5][size_t(i)]);
     }
     Ints recv[4];
-    const QString names[4] = {QStringLiteral("매도수량%1"), QStringLiteral("매수수량%1"), QStringLiteral("매도건수%1"),
-                              QStringLiteral("매수건수%1")};
     Ints* shown[4] = {&FSellQty, &FBuyQty, &FSellCnt, &FBuyCnt};
     Ints* real[4] = {&FRealSellQty, &FRealBuyQty, &FRealSellCnt, &FRealBuyCnt};
     Ints* prev[4] = {&FPrevSellQty, &FPrevBuyQty, &FPrevSellCnt, &FPrevBuyCnt};
     for (int k = 0; k < 4; ++k) {
         recv[k] = Ints{};
         for (int i = 0; i < 5; ++i) {
-            const int v = Int(Item, names[k].arg(i + 1));
+            const int v = Int(Item, names[size_t(k)][size_t(i)]);
             recv[k][size_t(i)] = v;
             // Change rule: only a changed level replaces what is shown, so an
             // own-order adjustment survives quotes that repeat the level.
