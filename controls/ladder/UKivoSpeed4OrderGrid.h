@@ -135,16 +135,28 @@ public:
     void ResetHoga();
     void UpdateStopLose(double dBenefit, double dLoss, double dTS, double dTSBase);
 
-    // ---- what the ladder holds, for the host and for tests
+    // The owned data model, for the host.
     TSpeedOrderData& Data() { return FCore.Data; }
+    // ---- what the ladder holds, read-only, for tests and tools
     const TLadderCore& Core() const { return FCore; }
     int FPushCol() const { return FCore.FPushCol; }
     int FPushRow() const { return FCore.FPushRow; }
     int FCenterPos() const { return FCenterPosValue; }
-    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
-    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
-    int fHogaLeftCol = -1, fHogaRightCol = -1;
-    int FMarketOrderRow = -1, FTotHogaRow = -1, FTailerRow = -1;
+    // Column and row indices of the layout (-1: absent).
+    int SellStopCol() const { return fSellStopCol; }
+    int SellOrderCol() const { return fSellOrderCol; }
+    int SellCntCol() const { return fSellCntCol; }
+    int SellQtyCol() const { return fSellQtyCol; }
+    int HogaCol() const { return fHogaCol; }
+    int BuyQtyCol() const { return fBuyQtyCol; }
+    int BuyCntCol() const { return fBuyCntCol; }
+    int BuyOrderCol() const { return fBuyOrderCol; }
+    int BuyStopCol() const { return fBuyStopCol; }
+    int HogaLeftCol() const { return fHogaLeftCol; }
+    int HogaRightCol() const { return fHogaRightCol; }
+    int MarketOrderRow() const { return FMarketOrderRow; }
+    int TotHogaRow() const { return FTotHogaRow; }
+    int TailerRow() const { return FTailerRow; }
     bool IsDataRow(int r) const;
     int ListIndex(int r) const { return IsDataRow(r) ? r - (FMarketOrder ? 2 : 1) : -1; }
     int RowOfIndex(int i) const { return i + (FMarketOrder ? 2 : 1); }
@@ -205,6 +217,10 @@ private:
     bool IsStopCol(int c) const { return c >= 0 && (c == fSellStopCol || c == fBuyStopCol); }
     bool IsOrderCol(int c) const { return c >= 0 && (c == fSellOrderCol || c == fBuyOrderCol); }
 
+    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
+    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
+    int fHogaLeftCol = -1, fHogaRightCol = -1;
+    int FMarketOrderRow = -1, FTotHogaRow = -1, FTailerRow = -1;
     TLadderCore FCore;
     QFont FFixedFont;
     TPaintFonts FFonts;

@@ -98,7 +98,7 @@ TEST(LadderPaint, QuantityLadderPriceColumn)
     l.Jango({{kCode, 2, 1, 2.99}});
     int framed = 0;
     for (int i = 0; i < l.core().Count(); ++i)
-        framed += l.qty()->CellSpec(l.qty()->fHogaCol, l.qty()->RowOfIndex(i)).FrameWidth == 2;
+        framed += l.qty()->CellSpec(l.qty()->HogaCol(), l.qty()->RowOfIndex(i)).FrameWidth == 2;
     EXPECT_EQ(framed, 1);  // 2.99 only
 }
 
