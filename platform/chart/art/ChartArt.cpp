@@ -113,22 +113,23 @@ int main(int argc, char** argv) {
     Bitmap(QStringLiteral("CLOSE"), 13, 13, [](QPainter& p) {
         p.setPen(kGray);
         p.setBrush(QColor(224, 224, 224));
-        p.drawRect(0, 0, 12, 12);
+        p.drawRect(1, 0, 11, 11);  // the bottom-left pixel stays white
         p.setPen(QPen(kBlack, 2));
-        p.drawLine(3, 3, 9, 9);
-        p.drawLine(9, 3, 3, 9);
+        p.drawLine(4, 3, 9, 8);
+        p.drawLine(9, 3, 4, 8);
     });
 
     // Signal marks: buy arrows point up in pure red, sell arrows down in pure blue.
     Bitmap(QStringLiteral("BUY1_ARROW"), 17, 17, [](QPainter& p) { Fill(p, UpArrow(17, 17, 5, 8), kRed); });
     Bitmap(QStringLiteral("SELL1_ARROW"), 17, 17, [](QPainter& p) { Fill(p, Flip(UpArrow(17, 17, 5, 8), 17), kBlue); });
     Bitmap(QStringLiteral("BUY2_ARROW"), 17, 17, [](QPainter& p) {
-        Fill(p, QPolygon({QPoint(8, 0), QPoint(16, 8), QPoint(0, 8)}), kRed);
-        Fill(p, QPolygon({QPoint(8, 7), QPoint(16, 16), QPoint(0, 16)}), kRed);
+        // The bottom-left pixel stays white: it is the transparent colour.
+        Fill(p, QPolygon({QPoint(8, 0), QPoint(15, 7), QPoint(1, 7)}), kRed);
+        Fill(p, QPolygon({QPoint(8, 7), QPoint(15, 15), QPoint(1, 15)}), kRed);
     });
     Bitmap(QStringLiteral("SELL2_ARROW"), 17, 17, [](QPainter& p) {
-        Fill(p, QPolygon({QPoint(8, 16), QPoint(16, 8), QPoint(0, 8)}), kBlue);
-        Fill(p, QPolygon({QPoint(8, 9), QPoint(16, 0), QPoint(0, 0)}), kBlue);
+        Fill(p, QPolygon({QPoint(8, 16), QPoint(15, 9), QPoint(1, 9)}), kBlue);
+        Fill(p, QPolygon({QPoint(8, 9), QPoint(15, 1), QPoint(1, 1)}), kBlue);
     });
     Bitmap(QStringLiteral("BUY3_ARROW"), 24, 24, [](QPainter& p) {
         Fill(p, UpArrow(24, 24, 8, 11), kRed);
