@@ -22,6 +22,8 @@ struct AxisCase {
     int expectedPixel;     // its pixel in a 400 x 300 chart with no margins
 };
 
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+
 class AxisRoundTrip : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(AxisRoundTrip, ValueToPixelAndBack) {

@@ -44,6 +44,8 @@ struct CandleCase {
     TColor expected;
 };
 
+void PrintTo(const CandleCase& c, std::ostream* os) { *os << c.name; }
+
 class CandleBody : public ::testing::TestWithParam<CandleCase> {};
 
 TEST_P(CandleBody, BodyTakesItsColourAtTheMappedPixel) {
@@ -191,6 +193,8 @@ struct XorCase {
     int style;
     int figure;  // 0 line, 1 rectangle, 2 ellipse, 3 polygon, 4 text-free cross
 };
+
+void PrintTo(const XorCase& c, std::ostream* os) { *os << c.name; }
 
 class XorFigure : public ::testing::TestWithParam<XorCase> {};
 
