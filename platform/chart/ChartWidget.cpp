@@ -171,7 +171,7 @@ void ChartWidget::DetachTool(ChartTool* tool) {
 
 void ChartWidget::Invalidate() {
     // Changes made by handlers during a drawing belong to that drawing.
-    if (destroying_ || canvas_) return;
+    if (destroying_ || rendering_) return;
     frameDirty_ = true;
     update();
 }
@@ -317,7 +317,9 @@ void ChartWidget::DrawTextBoxes(ChartCanvas& canvas) {
 
 void ChartWidget::DrawChart(ChartCanvas& canvas) {
     ChartCanvas* const outer = canvas_;
+    const bool outerRendering = rendering_;
     canvas_ = &canvas;
+    rendering_ = true;
     canvas.SetFont(font_);
     canvas.FillRect(canvas.Bounds(), BackColor());
     AdjustAutomaticAxes();
@@ -349,6 +351,7 @@ void ChartWidget::DrawChart(ChartCanvas& canvas) {
     if (onAfterDraw_) onAfterDraw_(this);
     canvas.UnClipRectangle();
     canvas_ = outer;
+    rendering_ = outerRendering;
     ++frameCount_;
 }
 

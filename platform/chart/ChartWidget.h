@@ -132,7 +132,10 @@ public:
     bool CanClip() const { return true; }
     bool View3D() const { return false; }
     bool Printing() const { return false; }
-    // Asks for a repaint (coalesced: one per event-loop turn).
+    // Asks for a repaint (coalesced: one per event-loop turn). Asked while the
+    // chart draws, it is dropped: what handlers change then belongs to that
+    // drawing, and a handler that always asks cannot make the chart redraw
+    // without end.
     void Invalidate();
     void Repaint() { Invalidate(); }
     void Refresh() { Invalidate(); }
@@ -237,6 +240,7 @@ private:
     int cursor_ = crDefault;
     int originalCursor_ = crDefault;
     bool destroying_ = false;
+    bool rendering_ = false;
 };
 
 }  // namespace kivo
