@@ -161,8 +161,7 @@ SingleInstance::SingleInstance(const QString& name)
     if (dir.isEmpty() || name.isEmpty())
         return;
     // The name becomes one plain file name in the private folder.
-    const QByteArray safe = UserObjectName(name).mid(1);
-    const QByteArray path = QFile::encodeName(dir) + "/instance." + safe + ".lock";
+    const QByteArray path = QFile::encodeName(dir) + "/instance." + SafeNamePart(name) + ".lock";
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
