@@ -8,6 +8,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/ProfileFile.h"
 #include "platform/win32/Processes.h"
+#include "platform/win32/RuntimeDir.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -363,6 +364,8 @@ bool Connect(int32_t hWnd, int code, bool startProgram)
         pid_t started = 0;
         const bool valid = !s.comProgram.isEmpty() && kivo::IsPlainName(s.comProgram);
         if (startProgram && valid && !ComProcessRuns(s)) {
+            // The first client of the scope: what a killed process left goes first.
+            kivo::RemoveStaleScopeObjects();
             const QString dir = kivo::ExeDir();
             const QString path = ComPath(s);
             const QFileInfo info(path);

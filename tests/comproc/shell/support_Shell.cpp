@@ -1,5 +1,7 @@
 #include "tests/comproc/shell/support_Shell.h"
 
+#include "tests/support/ScopeObjects.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -67,9 +69,13 @@ Install::Install(const Settings& settings) : settings_(settings)
 
 Install::~Install()
 {
+    // Asked first, as a user would; killed only when it does not end.
     if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(10000);
+        process_.terminate();
+        if (!process_.waitForFinished(kWaitMs)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
     }
 }
 
@@ -247,6 +253,8 @@ void ShellTest::TearDown()
 {
     install.reset();
     broker.reset();
+    // Nothing of the test's scope stays in /dev/shm, also after a kill.
+    EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
     ::unsetenv("XDG_RUNTIME_DIR");
     home_.reset();
 }
