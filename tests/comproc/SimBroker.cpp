@@ -64,7 +64,7 @@ std::string QuoteBody(long long seq, size_t size)
     const long long change = (phase < 20 ? phase : 40 - phase) * 100 - 1000;
     const long long price = 70000 + change;
     const long long volume = 1000000 + seq * 137;
-    char text[40];
+    char text[72];
     std::snprintf(text, sizeof text, "%10lld%+10lld%12lld", price, change, volume);
     return Pad(text, std::max(size, std::strlen(text)));
 }
