@@ -1,4 +1,5 @@
 #include "tests/comproc/shell/support_Shell.h"
+#include "tests/support/TestRuntime.h"
 
 #include "tests/support/ScopeObjects.h"
 
@@ -255,7 +256,7 @@ void ShellTest::TearDown()
     broker.reset();
     // Nothing of the test's scope stays in /dev/shm, also after a kill.
     EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
-    ::unsetenv("XDG_RUNTIME_DIR");
+    kivo::test::RestoreRuntimeDir();
     home_.reset();
 }
 

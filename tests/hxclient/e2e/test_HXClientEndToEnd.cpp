@@ -4,6 +4,7 @@
 
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/TestRuntime.h"
 #include "tests/support/ScopeObjects.h"
 #include "tests/support/TempHome.h"
 
@@ -60,7 +61,7 @@ protected:
         broker_.reset();
         install_.reset();
         EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
-        ::unsetenv("XDG_RUNTIME_DIR");
+        kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
 

@@ -4,6 +4,7 @@
 
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/TestRuntime.h"
 #include "tests/support/TempHome.h"
 
 #include <QDeadlineTimer>
@@ -89,7 +90,7 @@ protected:
                 kivo::EndProcess(pid);
         broker_.reset();
         install_.reset();
-        ::unsetenv("XDG_RUNTIME_DIR");
+        kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
 

@@ -1,6 +1,7 @@
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/RuntimeDir.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/TestRuntime.h"
 
 #include <QFile>
 
@@ -19,7 +20,7 @@ TEST(RuntimeDir, IsPrivateToTheUser)
     test::TempHome home;
     ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()).constData(), 1);
     const QString dir = UserRuntimeDir();
-    ::unsetenv("XDG_RUNTIME_DIR");
+    kivo::test::RestoreRuntimeDir();
     ASSERT_EQ(dir, home.path() + QStringLiteral("/kivo"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &st), 0);
@@ -35,7 +36,7 @@ TEST(RuntimeDir, OpenModeIsTightened)
     ::chmod(kivo.constData(), 0777);
     ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()).constData(), 1);
     const QString dir = UserRuntimeDir();
-    ::unsetenv("XDG_RUNTIME_DIR");
+    kivo::test::RestoreRuntimeDir();
     ASSERT_FALSE(dir.isEmpty());
     struct stat st {};
     ASSERT_EQ(::stat(kivo.constData(), &st), 0);
@@ -51,7 +52,7 @@ TEST(RuntimeDir, ALinkInPlaceIsRefused)
     ::setenv("XDG_RUNTIME_DIR", base.constData(), 1);
     QString err;
     const QString dir = UserRuntimeDir(&err);
-    ::unsetenv("XDG_RUNTIME_DIR");
+    kivo::test::RestoreRuntimeDir();
     EXPECT_TRUE(dir.isEmpty());
     EXPECT_FALSE(err.isEmpty());
 }
@@ -67,7 +68,7 @@ auto WithRuntime(const QString& folder, F body)
     if (had)
         ::setenv("XDG_RUNTIME_DIR", old.constData(), 1);
     else
-        ::unsetenv("XDG_RUNTIME_DIR");
+        kivo::test::RestoreRuntimeDir();
     return out;
 }
 
