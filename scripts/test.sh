@@ -24,6 +24,10 @@ cmake -S . -B "$BUILD" -G Ninja \
 cmake --build "$BUILD" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
+# A runtime folder of the suite's own: nothing it starts meets the user's session.
+XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kivo-suite.XXXXXX")
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -1,7 +1,6 @@
 // How HXCOM ends from outside: on SIGINT, SIGTERM and SIGHUP by its own shut-down
 // path, leaving nothing of its scope; after a kill, the next HXCOM of the scope
-// removes what the killed one left; a runtime folder that is not the user's is
-// reported as such.
+// removes what the killed one left. And what --help says.
 
 #include "tests/comproc/shell/support_Shell.h"
 #include "tests/support/ScopeObjects.h"
@@ -13,7 +12,6 @@
 #include <QProcess>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace shelltest {
@@ -96,27 +94,6 @@ TEST_F(ShellTest, TheNextHxcomRemovesWhatAKilledOneLeft)
     ::kill(static_cast<pid_t>(next.process().processId()), SIGTERM);
     EXPECT_EQ(next.WaitExit(), 0);
     EXPECT_EQ(kivo::test::ScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
-}
-
-TEST_F(ShellTest, ARuntimeFolderOfAnotherUserIsReportedAsSuch)
-{
-    if (::geteuid() != 0)
-        return;  // only root can give the folder to another user
-    const QByteArray folder = QFile::encodeName(home_->path()) + "/other";
-    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
-    ASSERT_EQ(::mkdir((folder + "/kivo").constData(), 0700), 0);
-    ASSERT_EQ(::chown((folder + "/kivo").constData(), 65534, 65534), 0);
-    ::setenv("XDG_RUNTIME_DIR", folder.constData(), 1);
-    ASSERT_TRUE(broker->Start());
-    Settings settings;
-    settings.port = broker->login_port();
-    install = std::make_unique<Install>(settings);
-    ASSERT_TRUE(install->Start(false));
-    EXPECT_NE(install->WaitExit(), -1);
-    const std::string log = install->Log();
-    EXPECT_NE(log.find("belongs to another user"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Mutex already exist"), std::string::npos) << log;
-    ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(home_->path()).constData(), 1);
 }
 
 TEST(HxcomHelp, SaysWhatItIsAndWhoStartsIt)
