@@ -68,10 +68,12 @@ QString ComPath(const Settings& s)
     return kivo::JoinPath(kivo::ExeDir(), s.comProgram);
 }
 
-bool ComProcessRuns(const Settings& s)
+// The communication process of this scope runs, or is starting: it holds the
+// scope's single-instance name. One of another scope, even from this folder,
+// is not the one this scope's clients reach.
+bool ComProcessRuns(const Settings&)
 {
-    const QString path = QFileInfo(ComPath(s)).canonicalFilePath();
-    return !path.isEmpty() && !kivo::FindProcessesByPath(path).isEmpty();
+    return kivo::SingleInstance::HeldInScope(QStringLiteral("QZCOM"));
 }
 
 // Waits for the communication process's window while the process is there.
