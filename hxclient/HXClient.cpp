@@ -76,6 +76,14 @@ bool ComProcessRuns(const Settings&)
     return kivo::SingleInstance::HeldInScope(QStringLiteral("QZCOM"));
 }
 
+// A process of this folder's COM_PROGRAM runs: one that has just been started
+// may not hold the scope's name yet.
+bool ComProgramRuns(const Settings& s)
+{
+    const QString path = QFileInfo(ComPath(s)).canonicalFilePath();
+    return !path.isEmpty() && !kivo::FindProcessesByPath(path).isEmpty();
+}
+
 // Waits for the communication process's window while the process is there.
 kivo::HWND WaitCom(const Settings& s, pid_t started)
 {
@@ -84,7 +92,7 @@ kivo::HWND WaitCom(const Settings& s, pid_t started)
         const kivo::HWND com = FindCom(s);
         if (com)
             return com;
-        const bool alive = (started > 0 && ::kill(started, 0) == 0) || ComProcessRuns(s);
+        const bool alive = (started > 0 && ::kill(started, 0) == 0) || ComProcessRuns(s) || ComProgramRuns(s);
         if (!alive) {
             qCWarning(lcHXClient).noquote() << "communication process" << s.comProgram << "ended without its window";
             return 0;
