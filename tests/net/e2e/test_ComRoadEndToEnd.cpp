@@ -4,6 +4,7 @@
 
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/ScopeObjects.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/support/TempHome.h"
 
@@ -90,6 +91,7 @@ protected:
                 kivo::EndProcess(pid);
         broker_.reset();
         install_.reset();
+        EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
         kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
