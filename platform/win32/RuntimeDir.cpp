@@ -206,11 +206,21 @@ int RemoveStaleScopeObjects()
     int removed = 0;
     const QByteArray prefix = ScopeObjectPrefix();
     if (!prefix.isEmpty()) {
+        // Also the user's objects named before names carried a scope ("kivo.<uid>.<name>"):
+        // no scope reaches them any more, and they go once their holders have ended.
+        const QByteArray user = "kivo." + QByteArray::number(qulonglong(::geteuid())) + '.';
+        const auto unscoped = [&](const QByteArray& n) {
+            if (!n.startsWith(user))
+                return false;
+            const QByteArray rest = n.mid(user.size());
+            return !(rest.size() > kTokenLength && rest.at(kTokenLength) == '.' && IsToken(rest.left(kTokenLength)));
+        };
         if (DIR* d = ::opendir("/dev/shm")) {
             QList<QByteArray> names;
             while (dirent* e = ::readdir(d)) {
-                if (std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) == 0)
-                    names.append(QByteArray(e->d_name));
+                const QByteArray n(e->d_name);
+                if (n.startsWith(prefix) || unscoped(n))
+                    names.append(n);
             }
             ::closedir(d);
             for (const QByteArray& n : names)

@@ -45,6 +45,12 @@ bool SocketOf(pid_t pid)
     return !QDir(bus).entryList({QString::number(pid) + QStringLiteral(".*")}, QDir::System | QDir::Files).isEmpty();
 }
 
+// Window records in the scope (this process has no window left by then).
+int WindowRecords()
+{
+    return static_cast<int>(QDir(kivo::UserRuntimeDir() + QStringLiteral("/wnd")).entryList(QDir::Files).size());
+}
+
 class HxcomExitTest : public ShellTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(HxcomExitTest, SignalEndsItByItsOwnShutdown)
@@ -55,6 +61,7 @@ TEST_P(HxcomExitTest, SignalEndsItByItsOwnShutdown)
     const pid_t pid = static_cast<pid_t>(in.process().processId());
     ASSERT_FALSE(kivo::test::ScopeObjects().isEmpty());  // "SDMAP_PB"
     ASSERT_TRUE(SocketOf(pid));
+    ASSERT_GT(WindowRecords(), 0);
 
     ASSERT_EQ(::kill(pid, sig), 0);
     EXPECT_EQ(in.WaitExit(), 0);
@@ -64,6 +71,7 @@ TEST_P(HxcomExitTest, SignalEndsItByItsOwnShutdown)
     EXPECT_EQ(kivo::test::ScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
     EXPECT_FALSE(SocketOf(pid));
     EXPECT_EQ(kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")), 0);
+    EXPECT_EQ(WindowRecords(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HxcomExitTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),

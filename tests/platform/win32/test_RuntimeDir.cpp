@@ -1,4 +1,5 @@
 #include "platform/win32/FileMapping.h"
+#include "platform/win32/NamedSegment.h"
 #include "platform/win32/RuntimeDir.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestRuntime.h"
@@ -149,22 +150,30 @@ TEST(RuntimeDir, StaleObjectsOfTheScopeAreRemovedLiveOnesKept)
 {
     test::TempHome home;
     WithRuntime(home.path(), [] {
-        // A holder that dies without closing (as under SIGKILL).
+        // A holder that dies without closing (as under SIGKILL), of this scope and
+        // of a name without a scope as programs made them before.
+        const QByteArray unscoped =
+            "/kivo." + QByteArray::number(qulonglong(::geteuid())) + ".SDMAP" + QByteArray::number(::getpid());
         const pid_t child = ::fork();
         if (child == 0) {
             FileMapping* leaked = new FileMapping;
-            ::_exit(leaked->create(QStringLiteral("SDMAP12345"), 4096) ? 0 : 1);
+            auto* old = new detail::NamedSegment;
+            const bool made = leaked->create(QStringLiteral("SDMAP12345"), 4096) &&
+                              old->create(unscoped, detail::NamedSegment::Kind::Mapping, 4096, {}, nullptr);
+            ::_exit(made ? 0 : 1);
         }
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const QByteArray dead = UserObjectName(QStringLiteral("SDMAP12345"));
         EXPECT_TRUE(ShmExists(dead));
+        EXPECT_TRUE(ShmExists(unscoped));
 
         FileMapping live;
         EXPECT_TRUE(live.create(QStringLiteral("SDMAP_PB"), 4096));
         EXPECT_GE(RemoveStaleScopeObjects(), 1);
         EXPECT_FALSE(ShmExists(dead));
+        EXPECT_FALSE(ShmExists(unscoped));
         EXPECT_TRUE(ShmExists(UserObjectName(QStringLiteral("SDMAP_PB"))));
         live.close();
         EXPECT_FALSE(ShmExists(UserObjectName(QStringLiteral("SDMAP_PB"))));
