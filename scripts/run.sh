@@ -100,6 +100,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+shopt -s nullglob
 for f in HXCOM kivo_demo DEMO.RQ DEMO.SB "$BIN"/*.so*; do
   f=${f##*/}
   ln "$BIN/$f" "$inst/$f" 2>/dev/null || cp -p "$BIN/$f" "$inst/$f"
