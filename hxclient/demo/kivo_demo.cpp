@@ -16,6 +16,7 @@
 #include "net/UKivoTRMgr.h"
 #include "platform/vcl/AppPaths.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/RuntimeDir.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -144,6 +145,12 @@ int main(int argc, char** argv)
         }
     };
 
+    // Without its private runtime folder no program of the session can work: say why.
+    QString why;
+    if (UserRuntimeDir(&why).isEmpty()) {
+        Print(QStringLiteral("no private runtime folder: %1").arg(why));
+        return 1;
+    }
     // The communication process may take a moment to come up on a busy machine.
     bool started = false;
     for (int i = 0; i < 3 && !started; ++i)
