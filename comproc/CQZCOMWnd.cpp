@@ -83,13 +83,12 @@ kivo::HWND CQZCOMWnd::handle() const
 
 bool CQZCOMWnd::Create()
 {
-    // One HXCOM per user: the mappings it serves ("SDMAP_PB", "SDMAP<handle>") are
-    // the user's, whatever the installation.
-    // The runtime folder is the scope of the lock, the windows and the mappings: one
-    // that is not the user's own is said so, not taken for another HXCOM.
+    // One HXCOM per scope (the user's runtime folder): the mappings it serves
+    // ("SDMAP_PB", "SDMAP<handle>") are the scope's, whatever the installation. A
+    // runtime folder that is not the user's own is said so, not taken for another HXCOM.
     QString why;
     if (kivo::UserRuntimeDir(&why).isEmpty() || kivo::ScopeToken(&why).isEmpty()) {
-        WriteLog("Lucom : no private runtime folder: %s\n", why.toLocal8Bit().constData());
+        WriteLog("CQZCOMWnd::Create: no private runtime folder: %s\n", why.toLocal8Bit().constData());
         WriteLog("Create Window Failed!! [%d]\n", EACCES);
         return false;
     }
