@@ -73,7 +73,7 @@ Install::~Install()
     // Asked first, as a user would; killed only when it does not end.
     if (process_.state() != QProcess::NotRunning) {
         process_.terminate();
-        if (!process_.waitForFinished(kWaitMs)) {
+        if (!process_.waitForFinished(5000)) {
             process_.kill();
             process_.waitForFinished(10000);
         }
