@@ -27,6 +27,27 @@ function(kivo_export target)
   if(NOT TARGET ${target})
     return()
   endif()
+  # A library whose users would need a target outside the package stays out of
+  # it (with a warning) rather than break the configuration.
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "EXECUTABLE")
+    get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+    if(type STREQUAL "STATIC_LIBRARY")
+      get_target_property(more ${target} LINK_LIBRARIES)
+      list(APPEND deps ${more})
+    endif()
+    get_property(exported GLOBAL PROPERTY KIVO_EXPORTED)
+    foreach(dep IN LISTS deps)
+      if(dep AND NOT dep MATCHES "\\$<" AND TARGET ${dep})
+        get_target_property(imported ${dep} IMPORTED)
+        if(NOT imported AND NOT dep IN_LIST exported)
+          message(WARNING "${target} is left out of the installed package: it links ${dep}, which is not in it")
+          return()
+        endif()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KIVO_EXPORTED ${target})
   # Include folders inside the tree hold only while building; the installed
   # package names include/kivo (and include, for <kivo/...>).
   get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
@@ -63,10 +84,10 @@ endfunction()
 
 # The package: called once, after every folder has been added.
 function(kivo_install_package)
-  # Libraries, lowest layer first. A new library gets one line here.
+  # Libraries, lowest layer first (a library comes after those it links). A new
+  # library gets one line here, e.g. kivo_export(<name> HEADERS platform/chart).
   kivo_export(KivoPlatform HEADERS platform/win32 platform/vcl)
   kivo_export(KivoWidgets HEADERS platform/widgets)
-  kivo_export(KivoChartLayer HEADERS platform/chart)
   kivo_export(KivoCommon HEADERS common)
   kivo_export(KivoNet HEADERS net)
   kivo_export(KivoControls HEADERS controls)
