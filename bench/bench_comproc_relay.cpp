@@ -40,7 +40,7 @@ struct Env {
         cfg.wait_time = 5;
         cfg.server_ip = "127.0.0.1";
         cfg.server_port = broker.login_port();
-        cfg.lang_type = "K";
+        cfg.lang_type = std::string(1, 'K');
         wnd.keep_messages = false;
         wnd.CreateMapping(0, static_cast<size_t>(kPbSlotCount) * kPbSlotSize);
         wnd.CreateMapping(1, 131072);

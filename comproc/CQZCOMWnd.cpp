@@ -5,6 +5,7 @@
 #include "platform/vcl/AppPaths.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/Processes.h"
+#include "platform/win32/RuntimeDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,8 +83,15 @@ kivo::HWND CQZCOMWnd::handle() const
 
 bool CQZCOMWnd::Create()
 {
-    // One HXCOM per user: the mappings it serves ("SDMAP_PB", "SDMAP<handle>") are
-    // the user's, whatever the installation.
+    // One HXCOM per scope (the user's runtime folder): the mappings it serves
+    // ("SDMAP_PB", "SDMAP<handle>") are the scope's, whatever the installation. A
+    // runtime folder that is not the user's own is said so, not taken for another HXCOM.
+    QString why;
+    if (kivo::UserRuntimeDir(&why).isEmpty() || kivo::ScopeToken(&why).isEmpty()) {
+        WriteLog("CQZCOMWnd::Create: no private runtime folder: %s\n", why.toLocal8Bit().constData());
+        WriteLog("Create Window Failed!! [%d]\n", EACCES);
+        return false;
+    }
     instance_ = std::make_unique<kivo::SingleInstance>(QString::fromLatin1(kStrComClass));
     if (!instance_->acquired()) {
         WriteLog("Lucom : Mutex already exist");
@@ -91,6 +99,9 @@ bool CQZCOMWnd::Create()
         WriteLog("Create Window Failed!! [%d]\n", EEXIST);
         return false;
     }
+    // Whatever an HXCOM of this scope left when it was killed goes now.
+    if (const int removed = kivo::RemoveStaleScopeObjects(); removed > 0)
+        WriteLog("CQZCOMWnd::Create: removed %d stale objects\n", removed);
     const QString title = kivo::FromAnsi(config_->com_program.data(), static_cast<qsizetype>(config_->com_program.size()));
     // A client looking for the window at the same moment can spoil one attempt:
     // try a few times before giving up.

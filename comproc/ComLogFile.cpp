@@ -19,7 +19,13 @@ QString LogFilePath(const QString& folder, const QDate& date)
 std::string LogEntry(const QTime& time, const std::string& text)
 {
     const int hms = time.hour() * 10000 + time.minute() * 100 + time.second();
-    return "[" + std::to_string(hms) + "] " + text;
+    std::string entry;
+    entry.reserve(text.size() + 10);
+    entry += '[';
+    entry += std::to_string(hms);
+    entry += "] ";
+    entry += text;
+    return entry;
 }
 
 CLogFile::CLogFile(QString folder, Clock clock) : folder_(std::move(folder)), clock_(std::move(clock)) {}

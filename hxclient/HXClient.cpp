@@ -8,6 +8,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/ProfileFile.h"
 #include "platform/win32/Processes.h"
+#include "platform/win32/RuntimeDir.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -67,7 +68,17 @@ QString ComPath(const Settings& s)
     return kivo::JoinPath(kivo::ExeDir(), s.comProgram);
 }
 
-bool ComProcessRuns(const Settings& s)
+// The communication process of this scope runs, or is starting: it holds the
+// scope's single-instance name. One of another scope, even from this folder,
+// is not the one this scope's clients reach.
+bool ComProcessRuns(const Settings&)
+{
+    return kivo::SingleInstance::HeldInScope(QStringLiteral("QZCOM"));
+}
+
+// A process of this folder's COM_PROGRAM runs: one that has just been started
+// may not hold the scope's name yet.
+bool ComProgramRuns(const Settings& s)
 {
     const QString path = QFileInfo(ComPath(s)).canonicalFilePath();
     return !path.isEmpty() && !kivo::FindProcessesByPath(path).isEmpty();
@@ -81,7 +92,7 @@ kivo::HWND WaitCom(const Settings& s, pid_t started)
         const kivo::HWND com = FindCom(s);
         if (com)
             return com;
-        const bool alive = (started > 0 && ::kill(started, 0) == 0) || ComProcessRuns(s);
+        const bool alive = (started > 0 && ::kill(started, 0) == 0) || ComProcessRuns(s) || ComProgramRuns(s);
         if (!alive) {
             qCWarning(lcHXClient).noquote() << "communication process" << s.comProgram << "ended without its window";
             return 0;
@@ -363,6 +374,8 @@ bool Connect(int32_t hWnd, int code, bool startProgram)
         pid_t started = 0;
         const bool valid = !s.comProgram.isEmpty() && kivo::IsPlainName(s.comProgram);
         if (startProgram && valid && !ComProcessRuns(s)) {
+            // The first client of the scope: what a killed process left goes first.
+            kivo::RemoveStaleScopeObjects();
             const QString dir = kivo::ExeDir();
             const QString path = ComPath(s);
             const QFileInfo info(path);

@@ -16,6 +16,7 @@
 #include "net/UKivoTRMgr.h"
 #include "platform/vcl/AppPaths.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/RuntimeDir.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -59,12 +60,30 @@ bool RunUntil(const std::function<bool()>& done, int ms = kWaitMs)
     return true;
 }
 
-QString Values(TTRItem* item)
+// The item's output fields as NAME=value.
+QString Fields(TTRItem* item)
 {
     QStringList out;
-    for (int i = 0; i < item->OutFieldList->Count(); ++i)
-        out << item->OutFieldList->Items(i)->AsString().trimmed();
+    for (int i = 0; i < item->OutFieldList->Count(); ++i) {
+        const TTRField* f = item->OutFieldList->Items(i);
+        out << f->FieldName + QLatin1Char('=') + f->AsString().trimmed();
+    }
     return out.join(QLatin1Char(' '));
+}
+
+// A server state as the communication process reports it.
+QString ServerState(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral("connection lost");
+    case 1:
+        return QStringLiteral("connected again");
+    case 4:
+        return QStringLiteral("reconnecting");
+    default:
+        return QStringLiteral("state %1").arg(state);
+    }
 }
 
 }  // namespace
@@ -96,9 +115,14 @@ int main(int argc, char** argv)
         if (server == 101 && !loginHeard) {
             loginHeard = true;
             loggedIn = state == 1;
-            Print(QStringLiteral("login: %1 %2").arg(state).arg(text.trimmed()));
+            if (loggedIn)
+                Print(QStringLiteral("login: succeeded"));
+            else
+                Print(QStringLiteral("login: refused: %1 (code %2)").arg(text.trimmed()).arg(state));
+        } else if (state < 0) {
+            Print(QStringLiteral("server %1: refused %2").arg(server).arg(text.trimmed()));
         } else {
-            Print(QStringLiteral("status of server %1: %2 %3").arg(server).arg(state).arg(text.trimmed()));
+            Print(QStringLiteral("server %1: %2").arg(server).arg(ServerState(state)));
         }
     };
     QString rqTrid, sbTrid;
@@ -107,16 +131,26 @@ int main(int argc, char** argv)
     tr->OnRecvData = [&](QObject*, TTRItem* item, const QString& trid, int svc, int, int state, const QString& msg) {
         if (trid == rqTrid && !replied) {
             replied = true;
-            Print(QStringLiteral("reply: state %1 %2").arg(state).arg(msg.trimmed()));
-            for (int i = 0; i < item->OutFieldList->Count(); ++i) {
-                const TTRField* f = item->OutFieldList->Items(i);
-                Print(QStringLiteral("  %1 = %2").arg(f->FieldName, f->AsString().trimmed()));
+            if (state == 0) {
+                Print(QStringLiteral("reply: received"));
+                for (int i = 0; i < item->OutFieldList->Count(); ++i) {
+                    const TTRField* f = item->OutFieldList->Items(i);
+                    Print(QStringLiteral("  %1 = %2").arg(f->FieldName, f->AsString().trimmed()));
+                }
+            } else {
+                Print(QStringLiteral("reply: failed: %1 (state %2)").arg(msg.trimmed()).arg(state));
             }
         } else if (trid == sbTrid && svc == 5 && pushed < pushes) {
-            Print(QStringLiteral("push %1: %2").arg(++pushed).arg(Values(item)));
+            Print(QStringLiteral("push %1: %2").arg(++pushed).arg(Fields(item)));
         }
     };
 
+    // Without its private runtime folder no program of the session can work: say why.
+    QString why;
+    if (UserRuntimeDir(&why).isEmpty()) {
+        Print(QStringLiteral("no private runtime folder: %1").arg(why));
+        return 1;
+    }
     // The communication process may take a moment to come up on a busy machine.
     bool started = false;
     for (int i = 0; i < 3 && !started; ++i)
@@ -140,7 +174,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!RunUntil([&] { return loginHeard; }))
-        Print(QStringLiteral("no login outcome"));
+        Print(QStringLiteral("login: no outcome"));
     if (!loggedIn) {
         shutDown();
         return 1;

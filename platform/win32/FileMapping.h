@@ -2,9 +2,10 @@
 // Named file mappings shared by the user's programs (in place of Win32
 // CreateFileMapping / OpenFileMapping / MapViewOfFile on the paging file).
 //
-// Names are per user: "X" becomes the POSIX shared-memory object
-// UserObjectName("X") ("/kivo.<uid>.X"), created with mode 0600; an object of
-// that name that belongs to another user, or is not one of ours, is refused.
+// Names are per scope (the user's runtime folder, see RuntimeDir.h): "X" becomes
+// the POSIX shared-memory object UserObjectName("X") ("/kivo.<uid>.<token>.X"),
+// created with mode 0600; an object of that name that belongs to another user,
+// or is not one of ours, is refused.
 //
 // Size: the caller states the size it will use. create() makes a new mapping of
 // that size (zero-filled) or opens the existing one, open() only opens; either
@@ -61,7 +62,8 @@ public:
     // The real size of the view in bytes, 0 when closed.
     std::size_t size() const;
 
-    // The POSIX object name that the Win32-style name stands for.
+    // The POSIX object name that the Win32-style name stands for (empty when the
+    // scope has no safe runtime folder).
     static QByteArray objectName(const QString& name);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/win32/NamedSegment.h"
 
+#include "platform/win32/RuntimeDir.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -225,6 +227,13 @@ bool NamedSegment::attach(const QByteArray& objectName, Kind kind, std::size_t s
                           const std::function<void(void*)>& init, QString* error)
 {
     close();
+    if (objectName.isEmpty()) {
+        // The name could not be made: there is no safe runtime folder for the scope.
+        QString why;
+        ScopeToken(&why);
+        SetError(error, QStringLiteral("no scope for named objects: %1").arg(why));
+        return false;
+    }
     if (objectName.size() < 2 || objectName.size() > 250 || objectName.indexOf('/', 1) >= 0) {
         SetError(error, QStringLiteral("bad object name"));
         return false;
@@ -340,6 +349,36 @@ bool NamedSegment::attach(const QByteArray& objectName, Kind kind, std::size_t s
     }
     SetError(error, QStringLiteral("%1 keeps changing").arg(shown));
     return false;
+}
+
+bool NamedSegment::RemoveIfStale(const QByteArray& objectName)
+{
+    if (objectName.size() < 2 || objectName.indexOf('/', 1) >= 0)
+        return false;
+    const int fd = ::shm_open(objectName.constData(), O_RDWR | O_NOFOLLOW, 0);
+    if (fd < 0)
+        return false;
+    bool stale = false;
+    struct stat st {};
+    if (LockFd(fd, LOCK_EX) && StillLinked(objectName, fd) && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) {
+        if (std::size_t(st.st_size) < kHeaderSize) {
+            // A creator takes the lock before it sizes the object: this one's creator died.
+            stale = true;
+        } else if (void* hp = ::mmap(nullptr, kHeaderSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0); hp != MAP_FAILED) {
+            auto* h = static_cast<Header*>(hp);
+            if (h->magic == 0) {
+                stale = true;
+            } else if (h->magic == kMagic && h->version == kVersion) {
+                DropDeadHolders(h);
+                stale = h->holderCount == 0;
+            }
+            ::munmap(hp, kHeaderSize);
+        }
+        if (stale)
+            ::shm_unlink(objectName.constData());
+    }
+    ::close(fd);  // drops the lock
+    return stale;
 }
 
 void NamedSegment::close()

@@ -56,6 +56,11 @@ public:
 
     static constexpr std::size_t kHeaderSize = 4096;
 
+    // Unlinks the object when none of its listed holders lives (or a creator died
+    // before finishing it). Objects that are not ours are left alone. True when
+    // it was removed.
+    static bool RemoveIfStale(const QByteArray& objectName);
+
 private:
     bool attach(const QByteArray& objectName, Kind kind, std::size_t size, bool create,
                 const std::function<void(void*)>& init, QString* error);

@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcProcesses, "kivo.processes")
@@ -155,14 +157,43 @@ bool StartProgram(const QString& exePath, const QStringList& arguments, pid_t* p
     return true;
 }
 
-SingleInstance::SingleInstance(const QString& name)
+namespace {
+
+// The lock file of a single-instance name: one plain file name in the private folder.
+QByteArray InstanceLockPath(const QString& name)
 {
     const QString dir = UserRuntimeDir();
     if (dir.isEmpty() || name.isEmpty())
+        return {};
+    return QFile::encodeName(dir) + "/instance." + SafeNamePart(name) + ".lock";
+}
+
+}  // namespace
+
+bool SingleInstance::HeldInScope(const QString& name)
+{
+    const QByteArray path = InstanceLockPath(name);
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"; waiters carry "->".
+    char want[64];
+    std::snprintf(want, sizeof want, " %02x:%02x:%llu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    for (const QByteArray& line : locks.readAll().split('\n'))
+        if (line.contains(" FLOCK ") && !line.contains("->") && line.contains(want))
+            return true;
+    return false;
+}
+
+SingleInstance::SingleInstance(const QString& name)
+{
+    const QByteArray path = InstanceLockPath(name);
+    if (path.isEmpty())
         return;
-    // The name becomes one plain file name in the private folder.
-    const QByteArray safe = UserObjectName(name).mid(1);
-    const QByteArray path = QFile::encodeName(dir) + "/instance." + safe + ".lock";
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;

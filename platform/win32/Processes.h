@@ -34,7 +34,7 @@ bool StartProgram(const QString& exePath, const QStringList& arguments, pid_t* p
                   QString* error = nullptr);
 
 // Held while the object lives, and released by the system when its holder dies:
-// at most one holder per name and user.
+// at most one holder per name in a scope (the user's runtime folder).
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
@@ -45,6 +45,10 @@ public:
     // True when this object holds the name; false when another holder has it
     // (or the name cannot be used).
     bool acquired() const { return fd_ >= 0; }
+
+    // True when some process of this scope holds the name now. It only looks
+    // (at the kernel's lock table): it never takes the name from a starter.
+    static bool HeldInScope(const QString& name);
 
 private:
     int fd_ = -1;

@@ -1,8 +1,16 @@
 #pragma once
 // The per-user runtime folder that stands in for the session namespace of named
-// kernel objects and windows: sockets, lock files and the like live there. It is
-// $XDG_RUNTIME_DIR/kivo when that is set, else /tmp/kivo-<uid>; either way it is
-// owned by the user with mode 0700, and is refused when it is not.
+// kernel objects and windows: sockets, window records, lock files and the
+// scope's token live there. It is $XDG_RUNTIME_DIR/kivo when that is set, else
+// /tmp/kivo-<uid>; either way it is owned by the user with mode 0700, and is
+// refused when it is not.
+//
+// One runtime folder is one scope: the programs that share it see each other's
+// windows and named objects, and no others. Shared-memory objects cannot live in
+// a folder, so their names carry the scope's token, a random value kept in the
+// folder: "/kivo.<uid>.<token>.<name>". Two scopes never map the same memory,
+// and nobody who cannot read the folder can create one of the scope's names
+// first. Called from any thread.
 
 #include <QByteArray>
 #include <QString>
@@ -14,9 +22,27 @@ namespace kivo {
 // to error when given.
 QString UserRuntimeDir(QString* error = nullptr);
 
-// A name for a POSIX shared-memory or semaphore object that no other user's
-// object of the same system name can take: "/kivo.<uid>.<name>". Characters
-// other than letters, digits, '_', '-' and '.' become '_'.
-QByteArray UserObjectName(const QString& name);
+// The scope's token (16 hex digits), made on first use and kept in the file
+// "scope" of the runtime folder. Empty, with the reason, when there is no safe
+// runtime folder.
+QByteArray ScopeToken(QString* error = nullptr);
+
+// What every shared-memory object of the scope is named with: "kivo.<uid>.<token>."
+// (no leading '/'; the file name under /dev/shm). Empty when there is no scope.
+QByteArray ScopeObjectPrefix(QString* error = nullptr);
+
+// A name for a POSIX shared-memory or semaphore object of this scope:
+// "/kivo.<uid>.<token>.<name>", with name made safe by SafeNamePart. Empty, with
+// the reason, when there is no safe runtime folder.
+QByteArray UserObjectName(const QString& name, QString* error = nullptr);
+
+// name as one plain file-name part: characters other than letters, digits, '_',
+// '-' and '.' become '_'.
+QByteArray SafeNamePart(const QString& name);
+
+// Removes the scope's leftovers whose holders have all ended (a crash or a
+// kill): shared-memory objects and message sockets. Run by the communication
+// process and the client library when they start. The number removed.
+int RemoveStaleScopeObjects();
 
 }  // namespace kivo

@@ -30,7 +30,8 @@ constexpr unsigned kSliceMs = 100;
 
 QByteArray ObjectName(const QString& name, const char* suffix)
 {
-    return UserObjectName(name) + suffix;
+    const QByteArray base = UserObjectName(name);
+    return base.isEmpty() ? base : base + suffix;
 }
 
 std::uint64_t ThreadId()

@@ -4,7 +4,7 @@
 // time-out in milliseconds (kInfinite: no time-out) and get what
 // WaitForSingleObject would answer.
 //
-// Names are per user, like those of FileMapping: a mutex "X" is the POSIX
+// Names are per scope, like those of FileMapping: a mutex "X" is the POSIX
 // shared-memory object UserObjectName("X") + "#mutex" (events "#event",
 // semaphores "#sem"), mode 0600, so objects of different kinds never share a
 // name. Lifetime follows FileMapping: the last process that closes an object

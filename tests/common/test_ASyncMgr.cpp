@@ -61,8 +61,9 @@ TEST(ASyncMgr, BlocksOfSixty)
         EXPECT_EQ(mgr.TaskCount(), c.calls);
         EXPECT_EQ(mgr.BlockCount(), c.blocks) << c.calls;
         EXPECT_EQ(mgr.BlockFill(c.blocks - 1), c.lastFill) << c.calls;
-        if (c.blocks > 1)
+        if (c.blocks > 1) {
             EXPECT_EQ(mgr.BlockFill(0), 60);
+        }
         mgr.WaitAll();
         EXPECT_EQ(ran.load(), c.calls);
         EXPECT_TRUE(mgr.AllFinished());

@@ -57,6 +57,18 @@ bool IsTrn9980(const std::string& trid)
 
 }  // namespace
 
+std::string QuoteBody(long long seq, size_t size)
+{
+    // A walk of 100-won ticks around 70,000 that turns every 20 pushes.
+    const long long phase = seq % 40;
+    const long long change = (phase < 20 ? phase : 40 - phase) * 100 - 1000;
+    const long long price = 70000 + change;
+    const long long volume = 1000000 + seq * 137;
+    char text[72];
+    std::snprintf(text, sizeof text, "%10lld%+10lld%12lld", price, change, volume);
+    return Pad(text, std::max(size, std::strlen(text)));
+}
+
 std::string Pad(const std::string& text, size_t width, char fill)
 {
     std::string s = text.substr(0, std::min(text.size(), width));
@@ -617,7 +629,18 @@ void SimBroker::HandlePacket(Conn& c, const std::string& raw, const std::string&
     if (s.login) {
         loginPackets_.push_back(r);
         const LoginServerSetup& ls = loginSetup_;
-        switch (ls.mode) {
+        LoginMode mode = ls.mode;
+        if (mode == LoginMode::Accept && !ls.user.empty()) {
+            // The login body: group (4) at 0, user (20) at 5, password (20) at 26.
+            const std::string user = body.size() >= 25 ? Trim(body.substr(5, 20)) : std::string();
+            const std::string password = body.size() >= 46 ? Trim(body.substr(26, 20)) : std::string();
+            if (user != ls.user || password != ls.password) {
+                Enqueue(c, ReplyPacket(101, "TRN99101", "", "", ls.bad_login_result, ls.bad_login_msg, ""),
+                        ls.reply_delay_ms, false);
+                return;
+            }
+        }
+        switch (mode) {
         case LoginMode::Accept: {
             std::string list;
             int count = 0;
@@ -735,11 +758,14 @@ void SimBroker::Tick()
             for (auto& c : conns_) {
                 if (c->dead || !c->loggedIn || c->server != &s)
                     continue;
-                for (const auto& [trid, subject] : c->subs)
+                for (const auto& [trid, subject] : c->subs) {
+                    const long long seq = ++s.pushSeq;
+                    const size_t size = static_cast<size_t>(s.setup.push_body);
                     Enqueue(*c,
                             PushPacket(s.setup.number, trid, subject,
-                                       Pad(std::to_string(++s.pushSeq), static_cast<size_t>(s.setup.push_body), 'p')),
+                                       s.setup.quote_pushes ? QuoteBody(seq, size) : Pad(std::to_string(seq), size, 'p')),
                             0, true);
+                }
             }
             s.nextPush += step;
         }

@@ -47,6 +47,12 @@ struct LoginServerSetup {
     std::string ticket_auth = "AUTH0123456789ABCDEF0123456789AB";
     int count_override = -1;  // server count written into the reply; -1: the listed count
     int reply_delay_ms = 0;
+    // When user is set, an Accept login server admits only this user with this
+    // password and refuses others with bad_login_result and bad_login_msg.
+    std::string user;
+    std::string password;
+    int bad_login_result = 1;
+    std::string bad_login_msg = "user or password does not match";
 };
 
 struct TradingServerSetup {
@@ -63,7 +69,14 @@ struct TradingServerSetup {
     bool not_reading = false;    // leaves what arrives unread (the sender's buffers fill up)
     int push_rate = 0;           // pushes per second to every subscription
     int push_body = 64;          // body size of generated pushes
+    // Generated pushes look like quotes: price (10), change (10) and volume (12)
+    // as right-aligned numbers that move on each push, then the body's filler.
+    bool quote_pushes = false;
 };
+
+// The quote-like body of push number seq: price, change against 70,000 and the
+// day's volume, 32 characters, padded to size with spaces.
+std::string QuoteBody(long long seq, size_t size);
 
 struct ScriptedReply {
     std::string trid;

@@ -1,13 +1,22 @@
 // kivo_sim_broker: the simulated broker as a program, for trying HXCOM by hand.
 //
 //   kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]
-//                   [--push-rate N] [--push-size BYTES] [--delay MS] [--split N]
-//                   [--refuse CODE:MESSAGE] [--reply TRID[@KEY]=BODY[>NEXTKEY]]...
+//                   [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]
+//                   [--user U --password P] [--refuse CODE:MESSAGE]
+//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]...
+//
+// With --user, only that user with that password logs in; others are refused
+// with result 1 and a message, as a real login server refuses them. With
+// --quotes, pushes carry a price, a change and a volume that move on each push.
 //
 // Every port is on 127.0.0.1; 0 (the default) takes an ephemeral one. The chosen
 // ports are printed, one line each ("login 127.0.0.1:P", "server N 127.0.0.1:P"),
 // then it serves until SIGINT or SIGTERM.
 #include "tests/comproc/SimBroker.h"
+
+#include "platform/win32/CodePage.h"
+
+#include <QString>
 
 #include <csignal>
 #include <cstdio>
@@ -33,8 +42,9 @@ int Usage(const char* why)
     std::fprintf(stderr,
                  "kivo_sim_broker: %s\n"
                  "usage: kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]\n"
-                 "       [--push-rate N] [--push-size BYTES] [--delay MS] [--split N]\n"
-                 "       [--refuse CODE:MESSAGE] [--reply TRID[@KEY]=BODY[>NEXTKEY]]...\n",
+                 "       [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]\n"
+                 "       [--user U --password P] [--refuse CODE:MESSAGE]\n"
+                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]...\n",
                  why);
     return 2;
 }
@@ -63,6 +73,10 @@ int main(int argc, char** argv)
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h")
             return Usage("help"), 0;
+        if (opt == "--quotes") {
+            common.quote_pushes = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(("missing value after " + opt).c_str());
         const char* val = argv[++i];
@@ -93,6 +107,10 @@ int main(int argc, char** argv)
             if (!ToInt(val, 1, 1000, common.split_pieces))
                 return Usage("bad --split");
             common.split_gap_ms = 20;
+        } else if (opt == "--user") {
+            login.user = val;
+        } else if (opt == "--password") {
+            login.password = val;
         } else if (opt == "--refuse") {
             std::string v = val;
             const size_t colon = v.find(':');
@@ -120,6 +138,10 @@ int main(int argc, char** argv)
             return Usage(("unknown option " + opt).c_str());
         }
     }
+    if (login.user.empty() != login.password.empty())
+        return Usage("--user and --password go together");
+    // The refusal as the login server words it (code page 949 on the wire).
+    login.bad_login_msg = kivo::ToAnsi(QStringLiteral("아이디 또는 비밀번호가 맞지 않습니다")).toStdString();
     if (servers.empty())
         servers.push_back({301, 0});
 

@@ -111,8 +111,9 @@ TEST_F(LoginOutcome, EveryOutcomeInATable)
             EXPECT_EQ(m.server_socket(static_cast<int>(i)).state(), c.states[i]) << "server socket " << i;
             EXPECT_EQ(m.server_socket(static_cast<int>(i)).recv_thread_running(), c.states[i] == kStateLoggedIn);
         }
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_TRUE(log.Has(c.logLine)) << log.All();
+        }
         wnd.Attach(mgr.get());
     }
     // Neither the password nor the ticket ever reaches the log.

@@ -59,8 +59,9 @@ TEST(WirePacket, BuildFollowsTheLengthRule)
         ASSERT_EQ(out.size(), c.total);
         EXPECT_EQ(Str(out, 0, 5), c.length);
         EXPECT_EQ(HasMiddle(p), c.middle);
-        if (c.middle)
+        if (c.middle) {
             EXPECT_EQ(Str(out, 88, 4), "0000");
+        }
         EXPECT_EQ(out.back(), c.body ? 'b' : out.back());
     }
 }

@@ -98,8 +98,9 @@ TEST(HXPacket, ClientPacketsFollowTheWireFormat)
         EXPECT_EQ(s.substr(55, 5), "NKNN ");
         EXPECT_EQ(s.substr(60, 12), std::string(12, ' '));
         EXPECT_EQ(s.substr(72, 16), Pad("HX7", 16));
-        if (c.middle)
+        if (c.middle) {
             EXPECT_EQ(s.substr(88, 84), "0000" + std::string(80, ' '));
+        }
         EXPECT_EQ(s.substr(s.size() - body.size()), body);
     }
 }
@@ -182,8 +183,9 @@ TEST_F(MappingTest, ReplyIsReadIntoTheContractBuffers)
         EXPECT_EQ(std::string(b.key), Pad(c.subject, 32));
         EXPECT_EQ(b.state, c.result);
         EXPECT_EQ(b.clientUse, 1234);
-        if (c.result != 0)
+        if (c.result != 0) {
             EXPECT_EQ(std::string(b.msg), Pad(c.msg, 80));
+        }
         EXPECT_EQ(std::string(b.data.data(), body.size()), body);
         EXPECT_EQ(std::string(b.data.data() + body.size(), total - body.size()), std::string(total - body.size(), '\0'));
         EXPECT_TRUE(b.GuardsIntact(total));
@@ -244,7 +246,7 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     std::memcpy(mem + 368 * kPushSlotSize, pkt.data(), pkt.size());
     const int total = static_cast<int>(pkt.size());
     auto lookup = [](const char* trid, const char* subject) -> std::optional<int32_t> {
-        if (std::memcmp(trid, "TRS00001", 8) == 0 && std::memcmp(subject, Pad("005930", 32).data(), 32) == 0)
+        if (std::memcmp(trid, "TRS00001", 8) == 0 && std::string(subject, 32) == Pad("005930", 32))
             return 55;
         return std::nullopt;
     };

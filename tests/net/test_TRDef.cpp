@@ -24,8 +24,9 @@ TEST(TRDefWords, DataTypes)
         const QString w = QString::fromUtf16(c.word);
         EXPECT_EQ(GetDataTypeNum(w), c.type) << w.toStdString();
         EXPECT_EQ(GetDataTypePos(w), c.pos) << w.toStdString();
-        if (c.type != dtNone)
+        if (c.type != dtNone) {
             EXPECT_EQ(GetDataTypeName(c.type), w);
+        }
     }
     EXPECT_EQ(GetDataTypeName(dtNone), QString());
     EXPECT_EQ(GetDataTypeName(TDataType(7)), QString());
@@ -43,8 +44,9 @@ TEST(TRDefWords, DataKinds)
     for (const Case& c : cases) {
         const QString w = QString::fromUtf16(c.word);
         EXPECT_EQ(GetDataKindNum(w), c.kind) << w.toStdString();
-        if (c.kind != dkNon)
+        if (c.kind != dkNon) {
             EXPECT_EQ(GetDataKindName(c.kind), w);
+        }
     }
     EXPECT_EQ(GetDataKindName(dkNon), QString());
     EXPECT_EQ(GetDataKindName(TDataKind(9)), QString());

@@ -737,8 +737,9 @@ TEST(TRItem, AssignOntoTheSameFieldsKeepsThemAndMatchesAFreshCopy)
         const QPointer<TTRField> before = dest->InFieldList->Items(0);
         ASSERT_TRUE(dest->Assign(src.get()));
         EXPECT_EQ(!before.isNull(), c.keepsFields);
-        if (c.keepsFields)
+        if (c.keepsFields) {
             EXPECT_EQ(dest->InFieldList->Items(0), before.data());
+        }
         for (TTRItem* item : {static_cast<TTRItem*>(&fresh), dest.get()}) {
             ASSERT_EQ(item->InFieldList->Count(), 2);
             for (int i = 0; i < 2; ++i) {

@@ -150,7 +150,8 @@ TEST_F(TRMgrTest, MyIPIsAnAddressOrEmpty)
 {
     TKivoTRMgr mgr;
     const QString ip = mgr.MyIP();
-    if (!ip.isEmpty())
+    if (!ip.isEmpty()) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$")).match(ip).hasMatch()) << qPrintable(ip);
+    }
     EXPECT_EQ(mgr.MyIP(), ip);
 }

@@ -278,9 +278,10 @@ TEST(TRParserParse, OverLongBlockStaysInsideTheGrid)
         EXPECT_EQ(p.GetTokens(c.count - 1, 0), c.count > 1 ? u"F%1"_s.arg(c.count - 1) : u"BEGIN_MAP"_s);
         EXPECT_EQ(p.GetTokens(c.count, 0), c.endMap ? u"END_MAP"_s : QString()) << c.body;
         EXPECT_EQ(log.Has(u"lines from here on are dropped"_s), c.dropped > 0) << c.body;
-        if (c.dropped > 0)
+        if (c.dropped > 0) {
             EXPECT_TRUE(log.Has(u"(lines in memory):302: block BIG.ONE has more than 299 body lines; %1 lines"_s.arg(c.dropped)))
                 << log.Messages().join(u'\n').toStdString();
+        }
     }
 }
 

@@ -1,4 +1,7 @@
 #include "tests/comproc/shell/support_Shell.h"
+#include "tests/support/TestRuntime.h"
+
+#include "tests/support/ScopeObjects.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -67,9 +70,13 @@ Install::Install(const Settings& settings) : settings_(settings)
 
 Install::~Install()
 {
+    // Asked first, as a user would; killed only when it does not end.
     if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(10000);
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
     }
 }
 
@@ -247,7 +254,9 @@ void ShellTest::TearDown()
 {
     install.reset();
     broker.reset();
-    ::unsetenv("XDG_RUNTIME_DIR");
+    // Nothing of the test's scope stays in /dev/shm, also after a kill.
+    EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
+    kivo::test::RestoreRuntimeDir();
     home_.reset();
 }
 

@@ -32,6 +32,14 @@ TradingServerSetup Server(int number)
     return s;
 }
 
+// "p<i>" (built by appending: GCC 12 warns falsely on "p" + std::string).
+std::string PushBody(int i)
+{
+    std::string body = "p";
+    body += std::to_string(i);
+    return body;
+}
+
 void LoginOk(Client& c)
 {
     const size_t before = c.CopyData(101).size();
@@ -247,16 +255,16 @@ TEST_F(ShellTest, ClientDyingMidStreamIsDropped)
 
     constexpr int kPushes = 200;
     for (int i = 0; i < kPushes / 2; ++i)
-        broker->Push(301, "TRS00001", "KEY", "p" + std::to_string(i));
+        broker->Push(301, "TRS00001", "KEY", PushBody(i));
     ASSERT_TRUE(a.WaitCount(WM_PB_DATA, 20));
     peer.kill();
     peer.waitForFinished(kWaitMs);
     for (int i = kPushes / 2; i < kPushes; ++i)
-        broker->Push(301, "TRS00001", "KEY", "p" + std::to_string(i));
+        broker->Push(301, "TRS00001", "KEY", PushBody(i));
     ASSERT_TRUE(a.WaitCount(WM_PB_DATA, kPushes));
     const auto pushes = a.Of(WM_PB_DATA);
     for (int i = 0; i < kPushes; ++i)
-        EXPECT_EQ(pushes[static_cast<size_t>(i)].data, PushPacket(301, "TRS00001", "KEY", "p" + std::to_string(i)));
+        EXPECT_EQ(pushes[static_cast<size_t>(i)].data, PushPacket(301, "TRS00001", "KEY", PushBody(i)));
     ASSERT_TRUE(in.WaitLog("CQZCOMWnd::DropClient: Client Gone!! hwnd[" + parts[1].toStdString() + "]"));
     // Its subscription went with it: the last holder's cancel reaches the server.
     EXPECT_GT(a.Cancel(301, "TRS00001", "KEY"), 0);

@@ -4,6 +4,8 @@
 
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/TestRuntime.h"
+#include "tests/support/ScopeObjects.h"
 #include "tests/support/TempHome.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "tests/support/HostProcess.h"
@@ -25,6 +28,7 @@
 
 namespace {
 
+using kivo::sim::LoginServerSetup;
 using kivo::sim::ScriptedReply;
 using kivo::sim::SimBroker;
 using kivo::sim::TradingServerSetup;
@@ -56,7 +60,8 @@ protected:
                 kivo::EndProcess(pid);
         broker_.reset();
         install_.reset();
-        ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
+        kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
 
@@ -332,8 +337,13 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
 {
     TradingServerSetup pushing = broker_->trading(301);
     pushing.push_rate = 5;
-    pushing.push_body = 16;
+    pushing.push_body = 32;
+    pushing.quote_pushes = true;
     broker_->SetTrading(pushing);
+    LoginServerSetup login;
+    login.user = "demo01";
+    login.password = "pw1234";
+    broker_->SetLogin(login);
     ScriptedReply price;
     price.trid = "TRQ00001";
     price.body = "SAMSUNG ELEC        0000070000000001234567";
@@ -350,11 +360,45 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     ASSERT_TRUE(demo.waitForFinished(90000));
     const QString out = QString::fromLocal8Bit(demo.readAllStandardOutput());
     EXPECT_EQ(demo.exitCode(), 0) << out.toStdString();
-    for (const char* line : {"login: 1", "request TRQ00001 to server 301: sent", "reply: state 0",
+    for (const char* line : {"login: succeeded", "request TRQ00001 to server 301: sent", "reply: received",
                              "  NAME = SAMSUNG ELEC", "  PRICE = 0000070000", "  VOLUME = 000001234567",
-                             "subscription TRS00001 005930: sent", "push 3: ", "cancel: yes", "shut down: yes"})
+                             "subscription TRS00001 005930: sent", "push 3: PRICE=", "cancel: yes", "shut down: yes"})
         EXPECT_TRUE(out.contains(QLatin1String(line))) << line << "\n" << out.toStdString();
+    // Pushed quotes arrive as named fields that move from one push to the next.
+    const QRegularExpression push(QStringLiteral("push \\d: PRICE=(\\d+) CHANGE=([+-]\\d+) VOLUME=(\\d+)\n"));
+    QStringList volumes;
+    for (auto it = push.globalMatch(out); it.hasNext();)
+        volumes << it.next().captured(3);
+    EXPECT_EQ(volumes.size(), 3) << out.toStdString();
+    volumes.removeDuplicates();
+    EXPECT_EQ(volumes.size(), 3) << out.toStdString();
     EXPECT_TRUE(broker_->subscriptions(301).empty());
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+}
+
+TEST_F(HXClientEndToEnd, DemoClientWithAWrongPasswordIsRefusedWithTheServersMessage)
+{
+    LoginServerSetup login;
+    login.user = "demo01";
+    login.password = "pw1234";
+    login.bad_login_result = 7;
+    login.bad_login_msg = "wrong user or password";
+    broker_->SetLogin(login);
+    Install(QStringLiteral("HXCOM"), false);
+    Copy(KIVO_DEMO, QStringLiteral("kivo_demo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_RQ), File(QStringLiteral("DEMO.RQ"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_SB), File(QStringLiteral("DEMO.SB"))));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env_);
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("wrong")});
+    ASSERT_TRUE(demo.waitForFinished(90000));
+    const QString out = QString::fromLocal8Bit(demo.readAllStandardOutput());
+    EXPECT_EQ(demo.exitCode(), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("login: refused: wrong user or password (code -7)"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("request"))) << out.toStdString();
+    EXPECT_EQ(broker_->logins(301), 0);
     EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
 }
 

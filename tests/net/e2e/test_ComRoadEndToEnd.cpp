@@ -4,6 +4,8 @@
 
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/ScopeObjects.h"
+#include "tests/support/TestRuntime.h"
 #include "tests/support/TempHome.h"
 
 #include <QDeadlineTimer>
@@ -89,7 +91,8 @@ protected:
                 kivo::EndProcess(pid);
         broker_.reset();
         install_.reset();
-        ::unsetenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(kivo::test::SweepScopeObjects().join(QLatin1Char(' ')).toStdString(), "");
+        kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
 

@@ -101,7 +101,7 @@ TEST_F(ExceptMgrTest, ActiveDropsAThrowingClickHandler)
 {
     TKivoExceptMgr mgr;
     mgr.SetActive(true);
-    PlatformLeaksIgnored ignored;
+    [[maybe_unused]] PlatformLeaksIgnored ignored;
     QPushButton button(QStringLiteral("매수"));
     button.resize(80, 24);
     int clicks = 0;

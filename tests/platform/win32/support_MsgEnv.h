@@ -2,6 +2,7 @@
 // A private runtime folder per test, and waiting with the event loop running.
 
 #include "tests/support/TempHome.h"
+#include "tests/support/TestRuntime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        ::unsetenv("XDG_RUNTIME_DIR");
+        kivo::test::RestoreRuntimeDir();
         home_.reset();
     }
     QString runtimeBase() const { return home_->path(); }

@@ -94,3 +94,22 @@ TEST_F(MessageTest, OneInstancePerNameUntilTheHolderDies)
     holder.kill();
     EXPECT_TRUE(SingleInstance(name).acquired());
 }
+
+TEST_F(MessageTest, HolderIsSeenInItsScopeOnlyWithoutTakingTheName)
+{
+    const QString name = QStringLiteral("QZCOM_TEST%1").arg(::getpid());
+    EXPECT_FALSE(SingleInstance::HeldInScope(name));
+    Peer holder({QStringLiteral("instance"), name});
+    EXPECT_EQ(holder.waitLine("instance "), "instance 1");
+    EXPECT_TRUE(SingleInstance::HeldInScope(name));
+    EXPECT_TRUE(SingleInstance::HeldInScope(name));  // looking took nothing
+    {
+        TempHome other;
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(other.path()).constData(), 1);
+        EXPECT_FALSE(SingleInstance::HeldInScope(name));
+        EXPECT_TRUE(SingleInstance(name).acquired());
+        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeBase()).constData(), 1);
+    }
+    holder.kill();
+    EXPECT_FALSE(SingleInstance::HeldInScope(name));
+}

@@ -168,17 +168,26 @@ TEST(Registry, RepeatedKeyLinesAreMerged)
     EXPECT_EQ(reg.ReadString("y"), "2");
 }
 
-// Child side of the process tests: writes values when started by them.
-TEST(Registry, ChildWriter)
-{
-    const QByteArray prefix = qgetenv("KIVO_REGISTRY_CHILD");
-    if (prefix.isEmpty())
-        GTEST_SKIP() << "runs only as a child of the process tests";
-    TRegistry reg;
-    ASSERT_TRUE(reg.OpenKey(kSettings, true));
-    for (int i = 0; i < 15; ++i)
-        ASSERT_TRUE(reg.WriteInteger(QString::fromLatin1(prefix) + QString::number(i), i));
-}
+// Child side of the process tests: writes values when started by them. It is
+// registered only in such a child, so the suite neither lists nor skips it.
+class RegistryChildWriter : public ::testing::Test {
+    void TestBody() override
+    {
+        const QByteArray prefix = qgetenv("KIVO_REGISTRY_CHILD");
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(kSettings, true));
+        for (int i = 0; i < 15; ++i)
+            ASSERT_TRUE(reg.WriteInteger(QString::fromLatin1(prefix) + QString::number(i), i));
+    }
+};
+
+[[maybe_unused]] const bool kChildWriterRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("KIVO_REGISTRY_CHILD"))
+        return false;
+    ::testing::RegisterTest("RegistryChild", "Writer", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new RegistryChildWriter; });
+    return true;
+}();
 
 TEST(Registry, ProcessesSeeEachOthersWritesAndLoseNone)
 {
@@ -194,7 +203,7 @@ TEST(Registry, ProcessesSeeEachOthersWritesAndLoseNone)
         children[c].setProcessEnvironment(env);
         children[c].setProcessChannelMode(QProcess::ForwardedChannels);
         children[c].start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--gtest_filter=Registry.ChildWriter")});
+                          {QStringLiteral("--gtest_filter=RegistryChild.Writer")});
     }
     for (auto& child : children) {
         ASSERT_TRUE(child.waitForFinished(60000));

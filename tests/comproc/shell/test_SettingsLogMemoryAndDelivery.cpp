@@ -1,5 +1,6 @@
-// The parts of HXCOM's shell one by one: HXSERVER.INF, the daily log, the reply and
-// push mappings, the delivery threads with their rings, and the tray's commands.
+// HXCOM's shell units on their own: the settings of HXSERVER.INF, the daily log,
+// the reply and push memories, the delivery threads with their rings, the tray's
+// commands and the ending of the main program by name.
 
 #include "comproc/CSdMemMgr.h"
 #include "comproc/ComLogFile.h"
