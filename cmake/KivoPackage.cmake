@@ -88,6 +88,7 @@ function(kivo_install_package)
   # library gets one line here, e.g. kivo_export(<name> HEADERS platform/chart).
   kivo_export(KivoPlatform HEADERS platform/win32 platform/vcl)
   kivo_export(KivoWidgets HEADERS platform/widgets)
+  kivo_export(KivoChartLayer HEADERS platform/chart)
   kivo_export(KivoCommon HEADERS common)
   kivo_export(KivoNet HEADERS net)
   kivo_export(KivoControls HEADERS controls)
