@@ -12,7 +12,9 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QAbstractEventDispatcher>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHXClient, "kivo.hxclient")
@@ -98,6 +101,7 @@ kivo::HWND WaitCom(const Settings& s, pid_t started)
 struct Pending {
     char tag[16];
     int32_t clientValue;
+    kivo::HWND com;  // the communication process's window it was handed to
 };
 
 // A request whose send has not returned yet: its reply can arrive while the
@@ -115,10 +119,28 @@ struct Subscription {
     int32_t clientValue;
 };
 
+// Watches the communication process a window is registered with: its end is
+// seen at once (a pidfd turns readable), on the window's thread.
+struct ComWatch {
+    int pidfd = -1;
+    QSocketNotifier* notifier = nullptr;  // deleted later: it may be the one signalling
+
+    ~ComWatch()
+    {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+};
+
 // Everything kept for one client window.
 struct Window {
     kivo::HWND hwnd = 0;
     kivo::HWND com = 0;
+    std::unique_ptr<ComWatch> watch;
     int shmemCode = 0;  // the registration sent, 0 while not registered
     char language = ' ';
     kivo::FileMapping reply;  // "SDMAP<hwnd>"
@@ -176,6 +198,34 @@ bool Send(kivo::HWND com, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l, kivo::
     return com != 0 && kivo::SendMessageTimeout(com, msg, w, l, 0, result);
 }
 
+// Requests handed to a communication process that is no longer the one we
+// reach: it ended (a new one hands out the same serials again), so their
+// replies never come. Each fails at once: the window hears message 3030 with
+// length 0, and GetRp, which no longer knows the serial, answers state -1.
+void FailLost(Window& w, kivo::HWND liveCom)
+{
+    std::vector<int32_t> lost;
+    for (auto it = w.pending.begin(); it != w.pending.end();) {
+        if (it->second.com != liveCom) {
+            lost.push_back(it->first);
+            it = w.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (lost.empty())
+        return;
+    std::erase_if(w.pendingOrder, [&](int32_t s) { return std::find(lost.begin(), lost.end(), s) != lost.end(); });
+    qCWarning(lcHXClient) << lost.size() << "request(s) of window" << w.hwnd
+                          << "lost: the communication process they went to has ended";
+    for (const int32_t serial : lost) {
+        kivo::LRESULT r = 0;
+        kivo::SendMessageTimeout(w.hwnd, WM_RP_DATA, kivo::WPARAM(uint32_t(serial)), 0, 0, &r);
+    }
+}
+
+void WatchCom(kivo::HWND hwnd, Window& w, kivo::HWND com);
+
 bool Register(Window& w, kivo::HWND com, int code)
 {
     // The mapping is made here as well: a communication process that lost its
@@ -195,7 +245,29 @@ bool Register(Window& w, kivo::HWND com, int code)
     }
     w.com = com;
     w.shmemCode = code;
+    WatchCom(w.hwnd, w, com);
     return true;
+}
+
+void WatchCom(kivo::HWND hwnd, Window& w, kivo::HWND com)
+{
+    const pid_t pid = kivo::GetWindowProcessId(com);
+    if (pid <= 0 || !QAbstractEventDispatcher::instance())
+        return;  // without an event loop the next call finds out
+    auto watch = std::make_unique<ComWatch>();
+    watch->pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (watch->pidfd < 0)
+        return;
+    watch->notifier = new QSocketNotifier(watch->pidfd, QSocketNotifier::Read);
+    QObject::connect(watch->notifier, &QSocketNotifier::activated, watch->notifier, [hwnd, com] {
+        const std::shared_ptr<Window> w = Find(hwnd);
+        if (!w || w->com != com)
+            return;
+        w->watch.reset();
+        w->com = 0;  // the next call looks for a new one
+        FailLost(*w, 0);
+    });
+    w.watch = std::move(watch);
 }
 
 // HXCOM's window looked up again; a restarted process gets the window's
@@ -205,6 +277,7 @@ kivo::HWND FindComAgain(Window& w)
     const Settings s = ReadSettings();
     w.language = s.language;
     const kivo::HWND com = FindCom(s);
+    FailLost(w, com);
     if (!com) {
         w.com = 0;
         return 0;
@@ -327,6 +400,7 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
         Pending p;
         std::memcpy(p.tag, tag, 16);
         p.clientValue = clientValue;
+        p.com = w->com;
         if (w->pending.insert_or_assign(answer, p).second)
             w->pendingOrder.push_back(answer);
         while (w->pendingOrder.size() > kMaxPendingSerials) {

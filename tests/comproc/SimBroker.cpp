@@ -685,6 +685,10 @@ void SimBroker::HandlePacket(Conn& c, const std::string& raw, const std::string&
     if (r.svc_type == '4') {
         if (st.silent)
             return;
+        if (st.hold_requests > 0) {
+            --st.hold_requests;
+            return;
+        }
         const std::string trid = Trim(r.trid);
         const std::string key = Trim(r.subject);
         for (size_t i = 0; i < replies_.size(); ++i) {

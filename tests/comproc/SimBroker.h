@@ -63,6 +63,7 @@ struct TradingServerSetup {
     bool not_reading = false;    // leaves what arrives unread (the sender's buffers fill up)
     int push_rate = 0;           // pushes per second to every subscription
     int push_body = 64;          // body size of generated pushes
+    int hold_requests = 0;       // leave this many of the next requests unanswered
 };
 
 struct ScriptedReply {

@@ -2,6 +2,7 @@
 // and a communication manager in a host program, the real client library and
 // HXCOM in its installation folder, the simulated broker on 127.0.0.1.
 
+#include "platform/win32/Messages.h"
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
 #include "tests/support/TempHome.h"
@@ -130,18 +131,47 @@ protected:
                   QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
         Write(QStringLiteral("STK.RQ"), kRq);
         Write(QStringLiteral("STK.SB"), kSb);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->path());
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->path());
         host_ = std::make_unique<Host>();
-        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env, QDir::tempPath()));
+        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    }
+
+    QString ComExe() const { return QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath(); }
+    bool ComRunning() const { return !kivo::FindProcessesByPath(ComExe()).isEmpty(); }
+
+    // HXCOM killed, then started again by hand.
+    void KillCom()
+    {
+        for (pid_t pid : kivo::FindProcessesByPath(ComExe()))
+            kivo::EndProcess(pid, 0);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+    }
+    void StartCom()
+    {
+        QProcess com;
+        com.setProcessEnvironment(env_);
+        com.setWorkingDirectory(install_->path());
+        com.setProgram(File(QStringLiteral("HXCOM")));
+        ASSERT_TRUE(com.startDetached());
+        ASSERT_TRUE(SimBroker::WaitFor(
+            [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
+    }
+
+    void LoginOk(int form)
+    {
+        const std::string f = std::to_string(form);
+        ASSERT_EQ(host_->Cmd("login " + f + " 0001 user01 secret"), 0);
+        EXPECT_EQ(host_->Next("st", f, "101")[3], "1");
     }
 
     std::unique_ptr<kivo::test::TempHome> home_;
     std::unique_ptr<SimBroker> broker_;
     std::unique_ptr<QTemporaryDir> install_;
     std::unique_ptr<Host> host_;
+    QProcessEnvironment env_;
 };
 
 TEST_F(ComRoadEndToEnd, RequestsPagesTimeOutsAndSubscriptionsOfAHostScreen)
@@ -248,6 +278,34 @@ TEST_F(ComRoadEndToEnd, TwoScreensOfOneProcessGetTheirOwnReplies)
         EXPECT_EQ(host_->Next("rd", "2", "TRQ00009")[7], "ECHO=222222");
         EXPECT_EQ(host_->Next("rd", "1", "TRQ00009")[7], "ECHO=111111");
     }
+}
+
+// A request that the server holds while HXCOM is killed fails at once with the
+// receive error; a new HXCOM hands out its serials from 1 again, and the next
+// request's reply goes to that request alone.
+TEST_F(ComRoadEndToEnd, ARequestPendingAtAnEndedHXCOMFailsAtOnceAndTakesNoOtherReply)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    TradingServerSetup hold = broker_->trading(301);
+    hold.hold_requests = 1;
+    broker_->SetTrading(hold);
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00009 111111"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return !broker_->received(301).empty(); }, kWaitMs));
+
+    ASSERT_NO_FATAL_FAILURE(KillCom());
+    Fields rd = host_->Next("rd", "1", "TRQ00009");
+    EXPECT_EQ(rd[4], "-1");
+    EXPECT_EQ(rd[5], "데이터 수신시 에러 입니다.");
+
+    ASSERT_NO_FATAL_FAILURE(StartCom());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00009 222222"), 1);
+    rd = host_->Next("rd", "1", "TRQ00009");
+    EXPECT_EQ(rd[4], "0");
+    EXPECT_EQ(rd[7], "ECHO=222222");
 }
 
 }  // namespace
