@@ -463,7 +463,18 @@ void CQZCOMWnd::SendToClientMessage(ComWnd window, unsigned message, uintptr_t w
         mapping = std::move(stagedMapping_);
         stagedWindow_ = 0;
     }
-    sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping));
+    if (!sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping)) &&
+        message == WM_PB_DATA)
+        CountDroppedPush(window);
+}
+
+void CQZCOMWnd::CountDroppedPush(ComWnd window)
+{
+    const SdMemPtr rec = sdmem_.Open(window);
+    if (!rec || rec->size() < kReplyDropAt + sizeof(uint64_t))
+        return;
+    std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(rec->data() + kReplyDropAt))
+        .fetch_add(1, std::memory_order_relaxed);
 }
 
 void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
@@ -500,7 +511,10 @@ CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, 
     const kivo::SendFailure f = kivo::LastSendFailure();
     WriteLog("SendThreadProc: Send Failed!! num[%d] hwnd[%d] msg[%u] reason[%d]\n", thread, Signed(window), msg,
              static_cast<int>(f));
-    return f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone ? Gone : Failed;
+    const bool gone = f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone;
+    if (!gone && msg == WM_PB_DATA)
+        CountDroppedPush(window);
+    return gone ? Gone : Failed;
 }
 
 }  // namespace hxcom

@@ -125,6 +125,8 @@ private:
     void Drain();
     void Sweep();
     void Quit();
+    // One more push the window will not get, counted where its library reads it.
+    void CountDroppedPush(ComWnd window);
     bool CheckClient(ComWnd client, const kivo::MessageSender& sender, const char* where);
     void About();
     void Logout();

@@ -24,6 +24,11 @@ inline constexpr int kMaxServers = 16;
 inline constexpr int kPbSlotCount = 1024;
 inline constexpr int kPbSlotSize = 4096;
 inline constexpr int kMaxSbPacket = 65536;
+// After the slots of "SDMAP_PB": one 64-bit stamp per slot, the number of the push
+// the slot holds (0 while it is being written). A reader compares it with the
+// number it was told, before and after copying, and so never takes another push
+// for its own.
+inline constexpr size_t kPbStampAt = static_cast<size_t>(kPbSlotCount) * kPbSlotSize;
 
 struct PendingRq {
     ComWnd window = 0;

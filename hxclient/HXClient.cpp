@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -150,7 +151,33 @@ struct Window {
     std::deque<int32_t> pendingOrder;
     std::vector<InFlight> inFlight;
     std::vector<Subscription> subs;
+    uint64_t lastPush = 0;    // number of the last push the window got
+    uint64_t lostPushes = 0;  // told of, not got
+    uint64_t dropBase = 0;    // HXCOM's count of undelivered pushes at registration
+    uint64_t lossesLogged = 0;
+    QDeadlineTimer lossLog;
 };
+
+uint64_t* DropCounter(Window& w)
+{
+    if (!w.reply.isOpen() || w.reply.size() < kReplyDropAt + sizeof(uint64_t))
+        return nullptr;
+    return reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(w.reply.data()) + kReplyDropAt);
+}
+
+uint64_t DroppedByCom(Window& w)
+{
+    uint64_t* counter = DropCounter(w);
+    if (!counter)
+        return 0;
+    const uint64_t now = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_relaxed);
+    return now >= w.dropBase ? now - w.dropBase : 0;
+}
+
+uint64_t LostPushes(Window& w)
+{
+    return w.lostPushes + DroppedByCom(w);
+}
 
 std::mutex g_mutex;
 std::map<kivo::HWND, std::shared_ptr<Window>> g_windows;
@@ -236,6 +263,8 @@ bool Register(Window& w, kivo::HWND com, int code)
             qCWarning(lcHXClient).noquote() << "reply mapping of window" << w.hwnd << "not made:" << error;
             return false;
         }
+        if (uint64_t* counter = DropCounter(w))
+            w.dropBase = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_relaxed);
     }
     kivo::LRESULT r = 0;
     if (!Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(w.hwnd), code, &r)) {
@@ -616,7 +645,24 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
                     return s.clientValue;
             return std::nullopt;
         };
-        result = ReadPush(map, w->push.size(), wSerialNo, nTotalLen, lookup, out, &error);
+        uint64_t stamp = 0;
+        result = ReadPush(map, w->push.size(), wSerialNo, nTotalLen, lookup, out, &error, &stamp, w->lastPush);
+        if (result >= 0) {
+            w->lastPush = stamp;
+        } else if (error != ReadError::NoSubscription) {
+            // Told of and not got: counted for the window, and said in the log at
+            // most once a second while a flood lasts.
+            ++w->lostPushes;
+            const uint64_t lost = LostPushes(*w);
+            if (w->lossLog.hasExpired()) {
+                qCWarning(lcHXClient) << "push" << wSerialNo << "of window" << hWnd << "lost:" << ReadErrorText(error)
+                                      << "-" << (lost - w->lossesLogged) << "lost since the last note," << lost
+                                      << "in all";
+                w->lossesLogged = lost;
+                w->lossLog.setRemainingTime(1000);
+            }
+            return result;
+        }
     } else {
         result = ReadPush(nullptr, 0, wSerialNo, nTotalLen, {}, out, &error);
     }
@@ -624,6 +670,14 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
         qCWarning(lcHXClient) << "push" << wSerialNo << "of window" << hWnd << "length" << nTotalLen
                               << "not read:" << ReadErrorText(error);
     return result;
+}
+
+int32_t PbLost(int32_t hWnd)
+{
+    const std::shared_ptr<Window> w = Find(hWnd);
+    if (!w)
+        return -1;
+    return int32_t(std::min<uint64_t>(LostPushes(*w), INT32_MAX));
 }
 
 }  // extern "C"

@@ -103,6 +103,7 @@ bool TPacketItem::SendSb(kivo::TTRItem* Item)
     TRItem = Item;
     TRID = Item->TRID;
     Server = Item->Server;
+    Subject = Item->Subject();  // what its pushes must carry
     const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
     Serial = KivoComMgr->HXClient->SendSb(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
                                           Item->SendData.constData(), len, 0);
@@ -214,9 +215,17 @@ bool TPacketItem::RecvPb(int iSerial, int iPBSerial, int iRecvLen)
     char subject[HXKeySize] = {};
     if (mgr->HXClient->RecvPb(mgr->Handle(), iPBSerial, iRecvLen, &server, trid, subject, it->RecvData.data(),
                               &clientUse) < 0) {
-        // The slot holds no push of ours (overwritten meanwhile, or not ours).
-        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d could not be read", iPBSerial, iSerial);
+        // The slot holds no push of ours (overwritten meanwhile, or not ours);
+        // the library counts and notes it.
         it->RecvData.fill('\0');
+        return false;
+    }
+    // Only the subscription's own instrument goes into its item.
+    const QByteArray gotTrid = QByteArray(trid, qsizetype(::strnlen(trid, sizeof trid))).trimmed();
+    const QByteArray gotSubject = QByteArray(subject, qsizetype(::strnlen(subject, sizeof subject))).trimmed();
+    if (gotTrid != ToAnsi(TRID).left(8).trimmed() || gotSubject != ToAnsi(Subject).left(32).trimmed()) {
+        it->RecvData.fill('\0');
+        mgr->LosePush(iPBSerial, iSerial, "another subscription's data");
         return false;
     }
     it->Serial = iSerial;
@@ -667,7 +676,11 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
 {
     TPacketItem* p = FSbPackets->FindSb(iSubId);
-    if (!p && FSending > 0 && FEarly.size() < 1024) {
+    if (!p && FSending > 0) {
+        if (FEarly.size() >= 1024) {
+            LosePush(iPbSerial, iSubId, "too many before the subscription was known");
+            return;
+        }
         FEarly.emplace_back(WM_PB_DATA, WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF)),
                             LPARAM(iRecvLen));
         return;
@@ -677,8 +690,7 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
         return;
     }
     if (iRecvLen < 0 || iRecvLen > ComPbSlotSize || iRecvLen > ComMaxRecvSize) {
-        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d with %d bytes refused", iPbSerial, iSubId,
-                 iRecvLen);
+        LosePush(iPbSerial, iSubId, "length out of range");
         return;
     }
     QPointer<TKivoComMgr> self(this);
@@ -699,6 +711,19 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
         const TKivoRecvPbDataEvent handler = OnRecvPbData;
         handler(server, iSubId, iRecvLen, cu1, cu2, trid);
     }
+}
+
+void TKivoComMgr::LosePush(int iPbSerial, int iSubId, const char* why)
+{
+    ++FLostPushes;
+    qWarning("TKivoComMgr::GetPbData: push %d of subscription %d lost: %s (%d lost here)", iPbSerial, iSubId, why,
+             FLostPushes);
+}
+
+int TKivoComMgr::LostPushes()
+{
+    const int library = HandleAllocated() ? HXClient->PbLost(Handle()) : 0;
+    return FLostPushes + (library > 0 ? library : 0);
 }
 
 LRESULT TKivoComMgr::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)

@@ -165,6 +165,10 @@ public:
         return FRqPackets->FindEx(iServer, sTRID, sSubject);
     }
     int RqCount() const { return FRqPackets->Count(); }
+    // Pushes of this manager's subscriptions that were announced and not handed
+    // over (overwritten before they were read, not the subscription's, dropped
+    // on the way); each is also noted in the log.
+    int LostPushes();
     int SbCount() const { return FSbPackets->Count(); }
     bool TimerActive() const { return FTimer->isActive(); }
 
@@ -218,6 +222,8 @@ private:
     TPacketItems* FSbPackets;
     std::unique_ptr<MessageWindow> FWindow;
     int FMaxDelayTime = 20;
+    int FLostPushes = 0;  // found here; the library counts its own
+    void LosePush(int iPbSerial, int iSubId, const char* why);
 };
 
 }  // namespace kivo

@@ -387,6 +387,25 @@ void SimBroker::PushBurst(int number, const std::string& trid, const std::string
     Wake();
 }
 
+void SimBroker::PushSequence(int number, const std::string& trid, const std::vector<std::string>& subjects, int count)
+{
+    if (subjects.empty())
+        return;
+    std::string all;
+    std::vector<int> seq(subjects.size(), 0);
+    for (int i = 0; i < count; ++i) {
+        const size_t k = static_cast<size_t>(i) % subjects.size();
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08d", ++seq[k]);
+        all += PushPacket(number, trid, subjects[k], Pad(subjects[k], 6) + digits);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& c : conns_)
+        if (!c->dead && c->loggedIn && c->server->setup.number == number)
+            Enqueue(*c, all, 0, false);
+    Wake();
+}
+
 std::vector<Received> SimBroker::received(int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -142,6 +142,11 @@ public:
     void Push(int number, const std::string& trid, const std::string& subject, const std::string& body);
     // count pushes of (trid, subject) in one write, bodies of bodySize bytes.
     void PushBurst(int number, const std::string& trid, const std::string& subject, int count, int bodySize);
+    // count pushes of trid in one write, taking the subjects in turn; each body is
+    // its subject (6 characters) and its number among that subject's pushes (8
+    // digits, from 1), so a reader can tell whose it is and whether one is missing,
+    // repeated or out of order.
+    void PushSequence(int number, const std::string& trid, const std::vector<std::string>& subjects, int count);
 
     // What happened.
     std::vector<Received> received(int number) const;

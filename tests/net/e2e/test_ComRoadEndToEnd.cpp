@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,45 @@ TEST_F(ComRoadEndToEnd, ARequestPendingAtAnEndedHXCOMFailsAtOnceAndTakesNoOtherR
     rd = host_->Next("rd", "1", "TRQ00009");
     EXPECT_EQ(rd[4], "0");
     EXPECT_EQ(rd[7], "ECHO=222222");
+}
+
+// A screen slower than the pushes of two instruments: the push ring is used
+// again before it reads; what it gets is always the instrument it subscribed to,
+// in order and once, and every push it does not get is counted.
+TEST_F(ComRoadEndToEnd, ASlowScreenGetsOnlyItsOwnInstrumentsPushesInOrderAndCountsEveryLoss)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    const std::vector<std::string> codes{"005930", "000660"};
+    for (const std::string& code : codes)
+        ASSERT_EQ(host_->Cmd("sb 1 TRS00001 " + code), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+    ASSERT_EQ(host_->Cmd("slow 1 2"), 1);
+
+    constexpr int kPushes = 6000;
+    broker_->PushSequence(301, "TRS00001", codes, kPushes);
+    std::map<std::string, long> last;
+    int got = 0;
+    long long lost = 0;
+    QDeadlineTimer deadline(90000);
+    while (got + lost < kPushes && !deadline.hasExpired()) {
+        Fields rd;
+        while (host_->Wait([](const Fields& f) { return f.size() >= 9 && f[0] == "rd" && f[3] == "5"; }, &rd, 300)) {
+            ++got;
+            const std::string fields = rd[7];  // CODE=......,PRICE=........
+            const std::string code = fields.substr(5, 6);
+            const long seq = std::stol(fields.substr(fields.find("PRICE=") + 6));
+            EXPECT_EQ(code, rd[8]) << "another instrument's push in the item of " << rd[8];
+            EXPECT_GT(seq, last[code]) << code << ": repeated or out of order";
+            last[code] = std::max(last[code], seq);
+        }
+        lost = host_->Cmd("lost 1");
+    }
+    EXPECT_EQ(got + lost, kPushes) << got << " got, " << lost << " lost";
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(got, 0);
 }
 
 }  // namespace
