@@ -373,8 +373,16 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
         return -1;
     if (FindSb(client, trid, subject))
         return -1;
+    // Clients know an id by its low 16 bits only: no two live ones may share them.
+    int tries = 0;
+    do {
+        sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
+        if (++tries > 65536) {
+            WriteLog("CServerMgr::AddSb: No Free Subscription Id!! count[%zu]\n", liveSbLow_.size());
+            return -1;
+        }
+    } while ((sbCounter_ & 0xFFFF) == 0 || liveSbLow_.count(static_cast<uint16_t>(sbCounter_ & 0xFFFF)) != 0);
     SbEntry entry;
-    sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
     entry.id = sbCounter_;
     entry.window = client;
     entry.server = server;
@@ -382,6 +390,7 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
     std::memcpy(entry.subject, subject, 32);
     entry.packet.assign(packet, packet + length);
     std::lock_guard<std::mutex> lock(sbLock_);
+    liveSbLow_.insert(static_cast<uint16_t>(entry.id & 0xFFFF));
     subscriptions_.push_back(std::move(entry));
     return subscriptions_.back().id;
 }
@@ -402,6 +411,7 @@ int CServerMgr::DelSb(ComWnd client, const char* trid, const char* subject)
         if (it->window == client && std::strncmp(it->trid, trid, 8) == 0 &&
             std::strncmp(it->subject, subject, 32) == 0) {
             const int id = it->id;
+            liveSbLow_.erase(static_cast<uint16_t>(id & 0xFFFF));
             subscriptions_.erase(it);
             return id;
         }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace hxcom {
@@ -130,6 +131,7 @@ private:
     std::map<int, PendingRq> pending_;
     size_t nextSweep_;
     std::list<SbEntry> subscriptions_;
+    std::set<uint16_t> liveSbLow_;  // low 16 bits of the live ids: what clients tell them by
     std::array<PbSlot, kPbSlotCount> pbSlots_{};
     std::atomic<int> serverCount_{0};
     std::array<std::unique_ptr<CServerSocket>, kMaxServers> servers_;

@@ -358,4 +358,31 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
 }
 
+// Clients tell a subscription by the low 16 bits of its id. After 65,535
+// subscriptions have come and gone, a new one gets an id whose low bits no live
+// subscription has, and its pushes reach it under its own id.
+TEST_F(HXClientEndToEnd, ANewSubscriptionNeverSharesTheLowBitsOfItsIdWithALiveOne)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    const long long first = host_->Cmd("sb 1 301 TRS00001 005930 0");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(host_->Cmd("sbloop 1 301 TRS00002 000660 65535"), 65535);
+    const long long next = host_->Cmd("sb 1 301 TRS00003 035720 0");
+    ASSERT_GT(next, 0);
+    EXPECT_NE(next & 0xFFFF, first & 0xFFFF);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+
+    broker_->Push(301, "TRS00003", "035720", "NEW");
+    Fields pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[2], std::to_string(next & 0xFFFF));
+    EXPECT_EQ(pb[8], "NEW");
+    broker_->Push(301, "TRS00001", "005930", "OLD");
+    pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[2], std::to_string(first & 0xFFFF));
+    EXPECT_EQ(pb[8], "OLD");
+}
+
 }  // namespace
