@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -479,6 +480,15 @@ void CQZCOMWnd::CountDroppedPush(ComWnd window)
 
 void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
 {
+    // Through the delivery threads, like replies and pushes: a client that does
+    // not answer holds up its own thread, never the main thread and with it the
+    // receive thread that waits for a server state to be passed on.
+    if (sends_.running() > 0) {
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + (size > 0 ? size : 0));
+        sends_.SendToClientMessage(window, kivo::WM_COPYDATA, wParam, static_cast<intptr_t>(code), {}, {},
+                                   std::move(bytes));
+        return;
+    }
     kivo::COPYDATASTRUCT cds;
     cds.dwData = static_cast<kivo::ULONG_PTR>(static_cast<intptr_t>(code));
     cds.cbData = static_cast<kivo::DWORD>(size);
@@ -503,9 +513,17 @@ bool CQZCOMWnd::IsClientWindow(ComWnd window)
     return kivo::IsWindow(static_cast<kivo::HWND>(window));
 }
 
-CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam)
+CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                                       const std::vector<uint8_t>* copyData)
 {
     kivo::LRESULT r = 0;
+    kivo::COPYDATASTRUCT cds;
+    if (msg == kivo::WM_COPYDATA) {
+        cds.dwData = static_cast<kivo::ULONG_PTR>(lParam);
+        cds.cbData = copyData ? static_cast<kivo::DWORD>(copyData->size()) : 0;
+        cds.lpData = copyData ? copyData->data() : nullptr;
+        lParam = reinterpret_cast<intptr_t>(&cds);
+    }
     if (kivo::SendMessageTimeout(static_cast<kivo::HWND>(window), msg, wParam, lParam, 0, &r))
         return Delivered;
     const kivo::SendFailure f = kivo::LastSendFailure();

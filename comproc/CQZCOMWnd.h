@@ -107,7 +107,8 @@ public:
     bool IsClientWindow(ComWnd window) override;
 
     // CClientLink (delivery threads)
-    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                   const std::vector<uint8_t>* copyData) override;
 
 private:
     struct HandOver {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <signal.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,6 +384,39 @@ TEST_F(HXClientEndToEnd, ANewSubscriptionNeverSharesTheLowBitsOfItsIdWithALiveOn
     pb = host_->Next("pb", "1");
     EXPECT_EQ(pb[2], std::to_string(first & 0xFFFF));
     EXPECT_EQ(pb[8], "OLD");
+}
+
+// One host stopped (a frozen screen) while the server drops the connection: the
+// other host hears the server lost and back within moments, not after the
+// stopped one's time-out, and its requests go on meanwhile.
+TEST_F(HXClientEndToEnd, AStoppedHostCostsOnlyItselfWhenTheServerIsLost)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    Host frozen;
+    ASSERT_TRUE(frozen.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(frozen.Cmd("win 1"), 0);
+    ASSERT_EQ(frozen.Cmd("start 1"), 1);
+    ASSERT_EQ(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
+
+    broker_->CloseConnections(301);
+    constexpr int kPromptMs = 8000;  // well below a send's 30 s bound
+    auto status = [](int state) {
+        return [state](const Fields& f) {
+            return f.size() >= 4 && f[0] == "cd" && f[1] == "1" && f[2] == "301" && f[3] == std::to_string(state);
+        };
+    };
+    EXPECT_TRUE(host_->Wait(status(4), nullptr, kPromptMs));
+    EXPECT_TRUE(host_->Wait(status(1), nullptr, kPromptMs));
+    const long long serial = host_->Cmd("rq 1 301 TRQ00009 - still-here 0");
+    EXPECT_GT(serial, 0);
+    Fields rp;
+    EXPECT_TRUE(host_->Wait([&](const Fields& f) { return f.size() >= 10 && f[0] == "rp" && f[2] == std::to_string(serial); },
+                            &rp, kPromptMs));
+    EXPECT_EQ(rp.size() >= 10 ? rp[9] : std::string(), "still-here");
+    ::kill(pid_t(frozen.pid()), SIGCONT);
 }
 
 }  // namespace
