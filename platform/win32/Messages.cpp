@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -51,7 +52,7 @@ using Clock = std::chrono::steady_clock;
 // One frame on a connection: this header, then `size` bytes of copy-data.
 constexpr quint32 kFrameMagic = 0x4753'4d4b;  // "KMSG"
 enum FrameKind : quint32 { kFrameSend = 1, kFramePost = 2, kFrameReply = 3 };
-enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1 };
+enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1, kReplyExpired = 2 };
 
 struct FrameHeader {
     quint32 magic;
@@ -63,7 +64,7 @@ struct FrameHeader {
     qint64 lParam;  // the result in a reply
     quint64 dwData;
     quint32 size;
-    quint32 status;
+    quint32 status;  // a reply's status; a send's deadline (DeadlineStamp, 0: none)
 };
 static_assert(sizeof(FrameHeader) == 56);
 
@@ -91,6 +92,28 @@ int RemainingMs(Clock::time_point deadline)
 }
 
 pid_t ThreadId() { return pid_t(::gettid()); }
+
+// The machine's monotonic clock in milliseconds, cut to 32 bits: the same for
+// every process, so a receiver can tell whether a sender's deadline has passed.
+quint32 MonotonicMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return quint32(quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec) / 1000000u);
+}
+
+// A send's deadline as it travels; never 0, which means none.
+quint32 DeadlineStamp(Clock::time_point deadline)
+{
+    const quint32 stamp = MonotonicMs() + quint32(RemainingMs(deadline));
+    return stamp == 0 ? 1 : stamp;
+}
+
+// The sender of a frame with this deadline has given up waiting.
+bool Expired(quint32 stamp)
+{
+    return stamp != 0 && qint32(MonotonicMs() - stamp) > 0;
+}
 
 // The process id without a system call per message; a forked child learns its own.
 std::atomic<pid_t> gSelfPid{0};
@@ -501,7 +524,7 @@ public:
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
         const quint64 id = nextCallId_++;
-        FrameHeader hdr{kFrameMagic, kFrameSend, id, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
+        FrameHeader hdr{kFrameMagic, kFrameSend, id, h, msg, quint64(wParam), qint64(lParam), 0, 0, DeadlineStamp(deadline)};
         const void* payload = nullptr;
         if (cds) {
             hdr.dwData = quint64(cds->dwData);
@@ -747,6 +770,8 @@ private:
     {
         for (;;) {
             if (auto r = replies_.find(id); r != replies_.end()) {
+                if (r->second.first == kReplyExpired)
+                    return Fail(SendFailure::TimedOut);
                 if (r->second.first != kReplyOk)
                     return Fail(SendFailure::NoWindow);
                 if (result)
@@ -982,6 +1007,14 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
     MessageWindow* w = ownWindow(h.hwnd);
     if (!w) {
         writeReply(connId, h.id, kReplyNoWindow, 0);
+        return;
+    }
+    // Its sender gave up while the message waited: carried out now, it would do
+    // what the sender was told had failed.
+    if (Expired(h.status)) {
+        qCWarning(lcMessages, "message %u to %d from process %d dropped: its sender stopped waiting", h.msg, h.hwnd,
+                  sender.pid);
+        writeReply(connId, h.id, kReplyExpired, 0);
         return;
     }
     COPYDATASTRUCT cds;

@@ -12,6 +12,7 @@
 //   sb|sbc <n> <server> <trid> <subject>
 //   sbloop <n> <server> <trid> <subject> <count>   count subscribe/cancel pairs -> pairs that went
 //   getrp <n> <serial> <total>
+//   timeout <ms>                     the bound of every send of the process
 //   quit
 
 #include "hxclient/HXClient.h"
@@ -165,6 +166,9 @@ void Run(const QString& line)
                 g_api.sbc(hwnd(), a.value(2).toInt(), trid, subject, "", 0, 0) > 0)
                 ++pairs;
         ok(pairs);
+    } else if (cmd == "timeout") {
+        kivo::SetDefaultSendTimeout(n);
+        ok(kivo::DefaultSendTimeout());
     } else if (cmd == "getrp") {
         Handle(n, 3030, kivo::WPARAM(a.value(2).toInt()), a.value(3).toInt());
         ok(0);

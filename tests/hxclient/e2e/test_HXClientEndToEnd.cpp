@@ -419,4 +419,30 @@ TEST_F(HXClientEndToEnd, AStoppedHostCostsOnlyItselfWhenTheServerIsLost)
     ::kill(pid_t(frozen.pid()), SIGCONT);
 }
 
+// A subscription whose sender gave up while HXCOM was busy (logging in) is not
+// carried out later: the server never hears of it, and trying again is not
+// refused as a duplicate.
+TEST_F(HXClientEndToEnd, ASubscriptionWhoseSenderGaveUpIsNotCarriedOut)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    kivo::sim::LoginServerSetup slow;
+    slow.reply_delay_ms = 2000;
+    broker_->SetLogin(slow);
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    ASSERT_EQ(host_->Cmd("timeout 300"), 300);
+    EXPECT_EQ(host_->Cmd("sb 1 301 TRS00001 005930 0"), -1);
+    ASSERT_EQ(host_->Cmd("timeout 30000"), 30000);
+    EXPECT_EQ(host_->Next("cd", "1", "101")[3], "1");
+    // HXCOM is free again and has read the given-up subscription by now.
+    EXPECT_EQ(host_->Cmd("sb 1 301 TRS00002 000660 0") > 0, true);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    const auto subs = broker_->subscriptions(301);
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].trid, "TRS00002");
+    EXPECT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+}
+
 }  // namespace
