@@ -315,7 +315,15 @@ struct Out {
     int fd = -1;
     QByteArray in;
     qsizetype pos = 0;
+    int inUse = 0;               // sends on it that have not returned
+    Clock::time_point lastUse;  // for dropping the least recently used
 };
+
+// Outgoing connections a thread keeps for its next sends; beyond this the least
+// recently used goes. Connections whose peer hung up are closed when the thread
+// next opens one, and at least once a second while it sends.
+constexpr size_t kMaxOuts = 64;
+constexpr auto kPruneEvery = std::chrono::seconds(1);
 
 struct Incoming {
     quint64 connId = 0;  // 0: not waited for by another thread
@@ -466,6 +474,8 @@ public:
         closeListener();
         if (epfd_ >= 0)
             ::close(epfd_);
+        if (reserveFd_ >= 0)
+            ::close(reserveFd_);
     }
 
     pid_t tid() const { return tid_; }
@@ -483,6 +493,8 @@ public:
             if (epfd_ < 0)
                 return false;
         }
+        if (reserveFd_ < 0)
+            reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         PruneDeadSockets(f.bus);
         const QByteArray path = SocketPath(f, SelfPid(), tid_);
         sockaddr_un addr{};
@@ -548,7 +560,11 @@ public:
             *written = true;
         awaited_.insert(id);
         ++waitDepth_;
+        if (auto it = outs_.find(target); it != outs_.end())
+            ++it->second.inUse;
         const bool ok = awaitReply(target, id, deadline, result);
+        if (auto it = outs_.find(target); it != outs_.end())
+            --it->second.inUse;
         --waitDepth_;
         awaited_.erase(id);
         replies_.erase(id);
@@ -715,12 +731,17 @@ private:
 
     Out* connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
     {
+        const auto now = Clock::now();
+        if (now >= nextPrune_)
+            pruneOuts(now);
         auto it = outs_.find(target);
         if (it != outs_.end()) {
             *fresh = false;
+            it->second.lastUse = now;
             return &it->second;
         }
         *fresh = true;
+        pruneOuts(now);
         sockaddr_un addr{};
         if (!FillAddress(addr, SocketPath(f, target.first, target.second))) {
             Fail(SendFailure::Unavailable);
@@ -754,7 +775,35 @@ private:
         }
         Out& o = outs_[target];
         o.fd = fd;
+        o.lastUse = now;
         return &o;
+    }
+
+    // Closes the connections whose peer has hung up (a program or thread that
+    // ended, never to be sent to again) and, above the bound, the least recently
+    // used ones that no send waits on.
+    void pruneOuts(Clock::time_point now)
+    {
+        nextPrune_ = now + kPruneEvery;
+        std::vector<Target> gone;
+        for (auto& [target, o] : outs_) {
+            if (o.inUse > 0)
+                continue;
+            pollfd p{o.fd, POLLRDHUP, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                gone.push_back(target);
+        }
+        for (const Target& t : gone)
+            closeOut(t);
+        while (outs_.size() >= kMaxOuts) {
+            auto oldest = outs_.end();
+            for (auto it = outs_.begin(); it != outs_.end(); ++it)
+                if (it->second.inUse == 0 && (oldest == outs_.end() || it->second.lastUse < oldest->second.lastUse))
+                    oldest = it;
+            if (oldest == outs_.end())
+                break;
+            closeOut(oldest->first);
+        }
     }
 
     void closeOut(const Target& target)
@@ -832,6 +881,8 @@ private:
             if (fd < 0) {
                 if (errno == EINTR)
                     continue;
+                if ((errno == EMFILE || errno == ENFILE) && refuseOne())
+                    continue;
                 return;
             }
             pid_t pid = 0;
@@ -855,6 +906,23 @@ private:
             }
             conns_[id] = std::move(c);
         }
+    }
+
+    // No descriptor left: the waiting connection is taken with the reserve and
+    // closed at once, so the listener does not stay readable and spin the loop.
+    bool refuseOne()
+    {
+        const int err = errno;
+        if (reserveFd_ < 0)
+            return false;
+        ::close(reserveFd_);
+        reserveFd_ = -1;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        qCWarning(lcMessages, "refused a message connection: %s", std::strerror(err));
+        return fd >= 0;
     }
 
     void closeConn(quint64 id)
@@ -940,6 +1008,8 @@ private:
     quint64 nextCallId_ = 1;
     std::map<quint64, std::unique_ptr<Conn>> conns_;
     std::map<Target, Out> outs_;
+    Clock::time_point nextPrune_{};
+    int reserveFd_ = -1;  // given up to accept and close a connection when no descriptor is left
     std::set<quint64> awaited_;
     std::unordered_map<quint64, std::pair<quint32, LRESULT>> replies_;
     std::deque<Posted> posted_;

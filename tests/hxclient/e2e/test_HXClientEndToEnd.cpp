@@ -2,6 +2,7 @@
 // loads the library from its folder; ServerStart starts the real HXCOM from
 // there, which logs in to the simulated broker on 127.0.0.1.
 
+#include "platform/win32/Messages.h"
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
 #include "tests/support/TempHome.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <signal.h>
+#include <sys/resource.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -443,6 +445,49 @@ TEST_F(HXClientEndToEnd, ASubscriptionWhoseSenderGaveUpIsNotCarriedOut)
     ASSERT_EQ(subs.size(), 1u);
     EXPECT_EQ(subs[0].trid, "TRS00002");
     EXPECT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+}
+
+// Host programs that start, request and end, one after another, against an
+// HXCOM with few descriptors: it keeps no connection to a program that has
+// gone, and a login after them still gets its outcome.
+TEST_F(HXClientEndToEnd, HostsThatComeAndGoLeaveNoConnectionsBehind)
+{
+    Install();
+    QProcess com;
+    com.setProcessEnvironment(env_);
+    com.setWorkingDirectory(install_->path());
+    com.setChildProcessModifier([] {
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    com.start(File(QStringLiteral("HXCOM")), {});
+    ASSERT_TRUE(com.waitForStarted(kWaitMs));
+    ASSERT_TRUE(SimBroker::WaitFor(
+        [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("start 1"), 1);
+    LoginOk(1);
+    auto openFiles = [&] { return QDir(QStringLiteral("/proc/%1/fd").arg(com.processId())).count(); };
+    const auto before = openFiles();
+
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        Host h;
+        ASSERT_TRUE(h.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+        ASSERT_GT(h.Cmd("win 1"), 0);
+        ASSERT_EQ(h.Cmd("start 1"), 1);
+        const long long serial = h.Cmd("rq 1 301 TRQ00009 - visit 0");
+        ASSERT_GT(serial, 0);
+        ASSERT_EQ(h.Next("rp", "1", std::to_string(serial))[9], "visit");
+    }
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    EXPECT_EQ(host_->Next("cd", "1", "101")[3], "1");
+    const long long serial = host_->Cmd("rq 1 301 TRQ00009 - after 0");
+    ASSERT_GT(serial, 0);
+    EXPECT_EQ(host_->Next("rp", "1", std::to_string(serial))[9], "after");
+    EXPECT_LE(openFiles(), before + 8) << ComLog();
+    com.kill();
+    com.waitForFinished(kWaitMs);
 }
 
 }  // namespace
