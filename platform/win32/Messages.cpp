@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -315,9 +316,13 @@ struct Out {
     int fd = -1;
     QByteArray in;
     qsizetype pos = 0;
+    std::pair<pid_t, pid_t> target;
+    bool cached = false;         // the thread's connection to target (else one send's own)
+    bool writing = false;        // a frame is half written on it
     int inUse = 0;               // sends on it that have not returned
-    Clock::time_point lastUse;  // for dropping the least recently used
+    std::chrono::steady_clock::time_point lastUse;  // for dropping the least recently used
 };
+using OutPtr = std::shared_ptr<Out>;
 
 // Outgoing connections a thread keeps for its next sends; beyond this the least
 // recently used goes. Connections whose peer hung up are closed when the thread
@@ -409,7 +414,8 @@ bool ReadAvailable(int fd, QByteArray& in)
 
 // Writes the header and the payload as one stream of bytes, waiting for room
 // until the deadline.
-bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline)
+bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline, int alsoFd = -1,
+                const std::function<void()>& serve = {})
 {
     iovec iov[2] = {{const_cast<FrameHeader*>(&h), sizeof h}, {const_cast<void*>(payload), payload ? h.size : 0}};
     int first = 0;
@@ -437,8 +443,10 @@ bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_p
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, left);
+            pollfd p[2] = {{fd, POLLOUT, 0}, {alsoFd, POLLIN, 0}};
+            const int nfds = alsoFd >= 0 && serve ? 2 : 1;
+            if (::poll(p, nfds_t(nfds), left) > 0 && nfds == 2 && p[1].revents)
+                serve();
             continue;
         }
         return false;
@@ -470,7 +478,7 @@ public:
         for (auto& [id, c] : conns_)
             ::close(c->fd);
         for (auto& [t, o] : outs_)
-            ::close(o.fd);
+            ::close(o->fd);
         closeListener();
         if (epfd_ >= 0)
             ::close(epfd_);
@@ -545,13 +553,24 @@ public:
             payload = cds->lpData;
         }
         bool fresh = false;
+        OutPtr o;
         for (int attempt = 0;; ++attempt) {
-            Out* o = connect(f, target, deadline, &fresh);
+            o = connect(f, target, deadline, &fresh);
             if (!o)
                 return false;  // failure set by connect
-            if (WriteFrame(o->fd, hdr, payload, deadline))
+            // While the receiver has no room for the frame, what is sent to us is
+            // served, as while we wait for the answer: two threads sending large
+            // data to each other at once would otherwise both wait to the end.
+            o->writing = true;
+            ++o->inUse;
+            ++waitDepth_;
+            const bool wrote = WriteFrame(o->fd, hdr, payload, deadline, epfd_, [this] { serviceIncoming(); });
+            --waitDepth_;
+            --o->inUse;
+            o->writing = false;
+            if (wrote)
                 break;
-            closeOut(target);
+            closeOut(*o);
             if (fresh || attempt > 0 || RemainingMs(deadline) == 0)
                 return Fail(RemainingMs(deadline) == 0 ? SendFailure::TimedOut : SendFailure::Gone);
             // A cached connection whose peer has gone: try once more with a new one.
@@ -560,11 +579,11 @@ public:
             *written = true;
         awaited_.insert(id);
         ++waitDepth_;
-        if (auto it = outs_.find(target); it != outs_.end())
-            ++it->second.inUse;
-        const bool ok = awaitReply(target, id, deadline, result);
-        if (auto it = outs_.find(target); it != outs_.end())
-            --it->second.inUse;
+        ++o->inUse;
+        const bool ok = awaitReply(*o, id, deadline, result);
+        --o->inUse;
+        if (!o->cached)
+            closeOut(*o);
         --waitDepth_;
         awaited_.erase(id);
         replies_.erase(id);
@@ -582,12 +601,15 @@ public:
         const FrameHeader hdr{kFrameMagic, kFramePost, 0, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = false;
-            Out* o = connect(f, target, deadline, &fresh);
+            const OutPtr o = connect(f, target, deadline, &fresh);
             if (!o)
                 return false;
-            if (WriteFrame(o->fd, hdr, nullptr, deadline))
+            if (WriteFrame(o->fd, hdr, nullptr, deadline)) {
+                if (!o->cached)
+                    closeOut(*o);  // the frame is read even after the end
                 return true;
-            closeOut(target);
+            }
+            closeOut(*o);
             if (RemainingMs(deadline) == 0)
                 return Fail(SendFailure::TimedOut);
             if (fresh)
@@ -729,19 +751,24 @@ private:
         listenBus_.clear();
     }
 
-    Out* connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
+    // The connection to target: the cached one, or a new one (cached, unless the
+    // cached one has a frame half written on it: a send made while that frame
+    // waits for room takes a connection of its own, closed after it).
+    OutPtr connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
     {
         const auto now = Clock::now();
         if (now >= nextPrune_)
             pruneOuts(now);
         auto it = outs_.find(target);
-        if (it != outs_.end()) {
+        const bool temporary = it != outs_.end() && it->second->writing;
+        if (it != outs_.end() && !temporary) {
             *fresh = false;
-            it->second.lastUse = now;
-            return &it->second;
+            it->second->lastUse = now;
+            return it->second;
         }
         *fresh = true;
-        pruneOuts(now);
+        if (!temporary)
+            pruneOuts(now);
         sockaddr_un addr{};
         if (!FillAddress(addr, SocketPath(f, target.first, target.second))) {
             Fail(SendFailure::Unavailable);
@@ -749,6 +776,8 @@ private:
         }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
+            qCWarning(lcMessages, "no socket for a message to %d.%d: %s", target.first, target.second,
+                      std::strerror(errno));
             Fail(SendFailure::Unavailable);
             return nullptr;
         }
@@ -773,10 +802,14 @@ private:
             Fail(SendFailure::Refused);
             return nullptr;
         }
-        Out& o = outs_[target];
-        o.fd = fd;
-        o.lastUse = now;
-        return &o;
+        auto o = std::make_shared<Out>();
+        o->fd = fd;
+        o->target = target;
+        o->lastUse = now;
+        o->cached = !temporary;
+        if (o->cached)
+            outs_[target] = o;
+        return o;
     }
 
     // Closes the connections whose peer has hung up (a program or thread that
@@ -785,37 +818,41 @@ private:
     void pruneOuts(Clock::time_point now)
     {
         nextPrune_ = now + kPruneEvery;
-        std::vector<Target> gone;
+        std::vector<OutPtr> gone;
         for (auto& [target, o] : outs_) {
-            if (o.inUse > 0)
+            if (o->inUse > 0 || o->writing)
                 continue;
-            pollfd p{o.fd, POLLRDHUP, 0};
+            pollfd p{o->fd, POLLRDHUP, 0};
             if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
-                gone.push_back(target);
+                gone.push_back(o);
         }
-        for (const Target& t : gone)
-            closeOut(t);
+        for (const OutPtr& o : gone)
+            closeOut(*o);
         while (outs_.size() >= kMaxOuts) {
-            auto oldest = outs_.end();
-            for (auto it = outs_.begin(); it != outs_.end(); ++it)
-                if (it->second.inUse == 0 && (oldest == outs_.end() || it->second.lastUse < oldest->second.lastUse))
-                    oldest = it;
-            if (oldest == outs_.end())
+            OutPtr oldest;
+            for (auto& [target, o] : outs_)
+                if (o->inUse == 0 && !o->writing && (!oldest || o->lastUse < oldest->lastUse))
+                    oldest = o;
+            if (!oldest)
                 break;
-            closeOut(oldest->first);
+            closeOut(*oldest);
         }
     }
 
-    void closeOut(const Target& target)
+    void closeOut(Out& o)
     {
-        auto it = outs_.find(target);
-        if (it == outs_.end())
+        if (o.fd >= 0)
+            ::close(o.fd);
+        o.fd = -1;
+        if (!o.cached)
             return;
-        ::close(it->second.fd);
-        outs_.erase(it);
+        o.cached = false;
+        auto it = outs_.find(o.target);
+        if (it != outs_.end() && it->second.get() == &o)
+            outs_.erase(it);
     }
 
-    bool awaitReply(const Target& target, quint64 id, Clock::time_point deadline, LRESULT* result)
+    bool awaitReply(Out& o, quint64 id, Clock::time_point deadline, LRESULT* result)
     {
         for (;;) {
             if (auto r = replies_.find(id); r != replies_.end()) {
@@ -828,13 +865,12 @@ private:
                 tLastFailure = SendFailure::None;
                 return true;
             }
-            auto it = outs_.find(target);
-            if (it == outs_.end())
+            if (o.fd < 0)
                 return Fail(SendFailure::Gone);
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return Fail(SendFailure::TimedOut);
-            pollfd fds[2] = {{it->second.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
+            pollfd fds[2] = {{o.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
             const int nfds = epfd_ >= 0 ? 2 : 1;
             const int n = ::poll(fds, nfds, left);
             if (n < 0 && errno != EINTR)
@@ -842,18 +878,16 @@ private:
             if (n <= 0)
                 continue;
             if (fds[0].revents)
-                readReplies(target);
+                readReplies(o);
             if (nfds == 2 && fds[1].revents)
                 serviceIncoming();
         }
     }
 
-    void readReplies(const Target& target)
+    void readReplies(Out& o)
     {
-        auto it = outs_.find(target);
-        if (it == outs_.end())
+        if (o.fd < 0)
             return;
-        Out& o = it->second;
         const bool open = ReadAvailable(o.fd, o.in);
         FrameHeader h{};
         QByteArray payload;
@@ -862,8 +896,9 @@ private:
             if (got == 0)
                 break;
             if (got < 0 || h.kind != kFrameReply || h.size != 0) {
-                qCWarning(lcMessages, "malformed answer from %d.%d; connection closed", target.first, target.second);
-                closeOut(target);
+                qCWarning(lcMessages, "malformed answer from %d.%d; connection closed", o.target.first,
+                          o.target.second);
+                closeOut(o);
                 return;
             }
             if (awaited_.count(h.id))
@@ -871,7 +906,7 @@ private:
             // An answer nobody waits for any more (timed out) is dropped.
         }
         if (!open)
-            closeOut(target);
+            closeOut(o);
     }
 
     void acceptAll()
@@ -1007,7 +1042,7 @@ private:
     quint64 nextConnId_ = 1;
     quint64 nextCallId_ = 1;
     std::map<quint64, std::unique_ptr<Conn>> conns_;
-    std::map<Target, Out> outs_;
+    std::map<Target, OutPtr> outs_;
     Clock::time_point nextPrune_{};
     int reserveFd_ = -1;  // given up to accept and close a connection when no descriptor is left
     std::set<quint64> awaited_;

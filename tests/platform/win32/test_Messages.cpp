@@ -287,6 +287,59 @@ TEST_F(MessageTest, SendsToEachOtherWithoutDeadlock)
     EXPECT_EQ(line, "pingpong " + QByteArray::number(kRounds));
 }
 
+// Two threads send each other more copy-data than a socket holds, at the same
+// moment: each serves the other's message while it waits for room for its own,
+// so both arrive, and again with a third message sent back from the handler.
+TEST_F(MessageTest, LargeCopyDataBothWaysAtOnceArrivesBothWays)
+{
+    constexpr int kBytes = 4 * 1024 * 1024;
+    struct Side {
+        std::unique_ptr<MessageWindow> window;
+        std::atomic<HWND> handle{0};
+        std::atomic<int> got{0};
+        bool ok = false;
+        LRESULT result = 0;
+    };
+    Side a, b;
+    std::atomic<int> ready{0};
+    auto run = [&](Side& me, Side& other, char fill) {
+        me.window = std::make_unique<MessageWindow>(
+            QStringLiteral("Big"), QString(), [&me, &other](MessageWindow&, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+                if (msg != WM_COPYDATA)
+                    return 0;
+                const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+                me.got = int(cds->cbData);
+                // A send back to the sender, whose own frame may still wait for room.
+                LRESULT r = 0;
+                SendMessageTimeout(other.handle, kMsgSum, 1, 1, 5000, &r);
+                return LRESULT(cds->cbData);
+            },
+            MessageWindow::Hidden);
+        me.handle = me.window->handle();
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        const QByteArray data(kBytes, fill);
+        COPYDATASTRUCT cds{7, DWORD(data.size()), data.constData()};
+        me.ok = SendMessageTimeout(other.handle, WM_COPYDATA, 0, LPARAM(&cds), 5000, &me.result);
+        // Serve the other side (a thread waiting for an answer does) until its data came.
+        for (int i = 0; i < 500 && me.got.load() == 0; ++i)
+            if (!SendMessageTimeout(other.handle, kMsgSum, 0, 0, 1000, nullptr))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        me.window.reset();
+    };
+    std::thread ta([&] { run(a, b, 'a'); });
+    std::thread tb([&] { run(b, a, 'b'); });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(a.ok);
+    EXPECT_TRUE(b.ok);
+    EXPECT_EQ(a.result, kBytes);
+    EXPECT_EQ(b.result, kBytes);
+    EXPECT_EQ(a.got.load(), kBytes);
+    EXPECT_EQ(b.got.load(), kBytes);
+}
+
 TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
 {
     Peer peer(WindowArgs(QStringLiteral("Doomed")));
