@@ -328,12 +328,8 @@ void CQZCOMWnd::DropClient(ComWnd client)
         return;
     WriteLog("CQZCOMWnd::DropClient: Client Gone!! hwnd[%d]\n", Signed(client));
     sends_.SetGone(client, true);
-    auto it = subs_.find(client);
-    if (it != subs_.end()) {
-        for (const auto& [trid, subject] : it->second)
-            mgr_->DelSb(client, trid.data(), subject.data());
-        subs_.erase(it);
-    }
+    subs_.erase(client);
+    mgr_->DropSubscriptions(client);
     mgr_->DropClient(client);
     sdmem_.Close(client);
     if (stagedWindow_ == client) {

@@ -187,6 +187,12 @@ void CServerMgr::Login(ComWnd client, char loginType)
         count = kMaxServers;
     }
     if (count < 1) {
+        // The servers of an earlier login do not stay in use under this one.
+        const int old = serverCount_.exchange(0);
+        for (int i = 0; i < old; ++i) {
+            servers_[static_cast<size_t>(i)]->StopRecvThread();
+            servers_[static_cast<size_t>(i)]->Close();
+        }
         report(-1, "No Access Servers!!");
         return;
     }
@@ -291,6 +297,36 @@ void CServerMgr::DropClient(ComWnd client)
     std::lock_guard<std::mutex> lock(pendingLock_);
     for (auto it = pending_.begin(); it != pending_.end();)
         it = it->second.window == client ? pending_.erase(it) : std::next(it);
+}
+
+void CServerMgr::DropSubscriptions(ComWnd client)
+{
+    std::vector<SbEntry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(sbLock_);
+        for (auto it = subscriptions_.begin(); it != subscriptions_.end();) {
+            if (it->window != client) {
+                ++it;
+                continue;
+            }
+            liveSbLow_.erase(static_cast<uint16_t>(it->id & 0xFFFF));
+            dropped.push_back(std::move(*it));
+            it = subscriptions_.erase(it);
+        }
+    }
+    for (const SbEntry& e : dropped) {
+        if (FindSb(0, e.trid, e.subject))
+            continue;
+        // The client cannot cancel any more: its last subscription is cancelled
+        // for it, as it would have (the same packet, next 'N').
+        WirePacket packet;
+        if (PacketInit(e.packet.data(), e.packet.size(), packet) < 0)
+            continue;
+        packet.next = 'N';
+        WriteLog("CServerMgr::DropSubscriptions: Cancel For Gone Client!! hwnd[%d] [%.8s][%.32s]\n",
+                 static_cast<int32_t>(static_cast<uint32_t>(client)), e.trid, e.subject);
+        SendToServer(packet);
+    }
 }
 
 void CServerMgr::DelRqSerial(int serial)

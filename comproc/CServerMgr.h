@@ -88,6 +88,9 @@ public:
     void OnGetPb(const PbNotice& notice);
     // A client window has gone: its pending requests are dropped.
     void DropClient(ComWnd client);
+    // A client window has gone: its subscriptions are dropped, and the server is
+    // told to stop each one that no other window holds.
+    void DropSubscriptions(ComWnd client);
 
     int SendToServer(WirePacket& packet);
     int AddRqSerial(const char* clientUse, int server, ComWnd client);

@@ -490,4 +490,54 @@ TEST_F(HXClientEndToEnd, HostsThatComeAndGoLeaveNoConnectionsBehind)
     com.waitForFinished(kWaitMs);
 }
 
+// A client that vanishes takes its subscriptions with it: the server is told
+// to stop each one that no other client holds.
+TEST_F(HXClientEndToEnd, AVanishedClientsLastSubscriptionIsCancelledAtTheServer)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    auto second = std::make_unique<Host>();
+    ASSERT_TRUE(second->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(second->Cmd("win 1"), 0);
+    ASSERT_EQ(second->Cmd("start 1"), 1);
+    ASSERT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+    ASSERT_GT(second->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+    ASSERT_GT(second->Cmd("sb 1 301 TRS00002 000660 0"), 0);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+
+    // The second vanishes: the subscription it alone held goes, the shared one stays.
+    ASSERT_EQ(::kill(pid_t(second->pid()), SIGKILL), 0);
+    EXPECT_TRUE(SimBroker::WaitFor(
+        [&] {
+            const auto subs = broker_->subscriptions(301);
+            return subs.size() == 1 && subs[0].trid == "TRS00001";
+        },
+        kWaitMs))
+        << ComLog();
+    second.reset();
+    broker_->Push(301, "TRS00001", "005930", "STILL");
+    EXPECT_EQ(host_->Next("pb", "1")[8], "STILL");
+}
+
+// A login whose server list is empty leaves no server of an earlier login in use.
+TEST_F(HXClientEndToEnd, ALoginThatListsNoServerEndsTheEarlierServers)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    ASSERT_GT(host_->Cmd("rq 1 301 TRQ00009 - x 0"), 0);
+    kivo::sim::LoginServerSetup none;
+    none.count_override = 0;
+    broker_->SetLogin(none);
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    const Fields st = host_->Next("cd", "1", "101");
+    EXPECT_EQ(st[3], "-1");
+    EXPECT_EQ(st[4], "No Access Servers!!");
+    EXPECT_EQ(host_->Cmd("rq 1 301 TRQ00009 - y 0"), -1);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->connections(301) == 0; }, kWaitMs));
+}
+
 }  // namespace
