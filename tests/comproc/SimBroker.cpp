@@ -463,6 +463,13 @@ int SimBroker::connections(int number) const
     return n;
 }
 
+uint64_t SimBroker::pushes_generated(int number) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Server* s = FindServer(number);
+    return s ? s->pushSeq : 0;
+}
+
 int SimBroker::logins(int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -759,10 +766,12 @@ void SimBroker::Tick()
                 if (c->dead || !c->loggedIn || c->server != &s)
                     continue;
                 for (const auto& [trid, subject] : c->subs)
-                    Enqueue(*c,
-                            PushPacket(s.setup.number, trid, subject,
-                                       Pad(std::to_string(++s.pushSeq), static_cast<size_t>(s.setup.push_body), 'p')),
-                            0, true);
+                    if (s.setup.push_limit == 0 || s.pushSeq < s.setup.push_limit)
+                        Enqueue(*c,
+                                PushPacket(s.setup.number, trid, subject,
+                                           Pad(std::to_string(++s.pushSeq), static_cast<size_t>(s.setup.push_body),
+                                               'p')),
+                                0, true);
             }
             s.nextPush += step;
         }

@@ -62,6 +62,7 @@ struct TradingServerSetup {
     bool silent = false;         // no keep-alives, replies or pushes
     bool not_reading = false;    // leaves what arrives unread (the sender's buffers fill up)
     int push_rate = 0;           // pushes per second to every subscription
+    uint64_t push_limit = 0;     // generated pushes stop at this count (0: no end)
     int push_body = 64;          // body size of generated pushes
     int hold_requests = 0;       // leave this many of the next requests unanswered
 };
@@ -157,6 +158,7 @@ public:
     std::vector<Subscription> subscriptions(int number) const;
     int connections(int number) const;        // open connections now
     int logins(int number) const;             // accepted TRN99102 logins
+    uint64_t pushes_generated(int number) const;  // by push_rate so far
     int login_server_connections() const;     // accepted so far
     void ClearReceived(int number);
 
