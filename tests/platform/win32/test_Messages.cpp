@@ -3,6 +3,9 @@
 #include "tests/platform/win32/support_MsgPeer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -16,6 +19,7 @@
 #include <pwd.h>
 #include <grp.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -338,6 +342,57 @@ TEST_F(MessageTest, LargeCopyDataBothWaysAtOnceArrivesBothWays)
     EXPECT_EQ(b.result, kBytes);
     EXPECT_EQ(a.got.load(), kBytes);
     EXPECT_EQ(b.got.load(), kBytes);
+}
+
+// A receiver with no descriptor left refuses further connections instead of
+// leaving them waiting, where its loop would wake for them again and again.
+TEST_F(MessageTest, AReceiverOutOfDescriptorsRefusesConnectionsWithoutSpinning)
+{
+    Peer peer(WindowArgs(QStringLiteral("Crowded")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    const pid_t pid = pid_t(peer.pid());
+    QString path;
+    for (QDirIterator it(runtimeBase(), QDir::System | QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString f = it.next();
+        if (QFileInfo(f).fileName() == QStringLiteral("%1.%1.sock").arg(pid))
+            path = f;
+    }
+    ASSERT_FALSE(path.isEmpty());
+    auto cpuTicks = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QList<QByteArray> f = stat.readAll().split(')').value(1).trimmed().split(' ');
+        return f.value(11).toLongLong() + f.value(12).toLongLong();  // utime + stime
+    };
+    const qlonglong open = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).count();
+    const rlimit few{rlim_t(open + 2), rlim_t(open + 2)};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &few, nullptr), 0);
+
+    std::vector<int> socks;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, encoded.constData(), size_t(encoded.size()));
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            socks.push_back(fd);
+        else
+            ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long long before = cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long long spent = cpuTicks() - before;
+    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK) / 4) << "ticks of CPU in a second of idling";
+    for (int fd : socks)
+        ::close(fd);
+    // Once descriptors are free again it takes messages as before.
+    LRESULT r = 0;
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageTimeout(h, kMsgSum, 2, 3, 1000, &r) && r == 5; }));
 }
 
 TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
