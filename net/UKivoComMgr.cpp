@@ -255,9 +255,14 @@ bool TPacketItem::GetRp(char* lpData, qsizetype BufSize, QString& sSubject, int&
 
 void TPacketItem::TimeOut()
 {
+    Fail(ComTimeOutMsg());
+}
+
+void TPacketItem::Fail(const QString& Msg)
+{
     FTimedOut = true;
     RecvState = -1;
-    RecvMsg = ComTimeOutMsg();
+    RecvMsg = Msg;
     RecvData.clear();
     if (!FIsItem)
         return;
@@ -271,7 +276,7 @@ void TPacketItem::TimeOut()
     it->SvcType = 4;
     it->SetSubject(QString());
     it->RecvState = -1;
-    it->RecvMsg = ComTimeOutMsg();
+    it->RecvMsg = Msg;
     it->MakeRecvData();
 }
 
@@ -495,8 +500,13 @@ bool TKivoComMgr::SendNew(TPacketItems* List, const std::function<bool(TPacketIt
 
 bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 {
-    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) { return p->SendRq(TRItem); }))
+    TPacketItem* sent = nullptr;
+    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) {
+            sent = p;
+            return p->SendRq(TRItem);
+        }))
         return false;
+    DropRepeatedSerial(sent);
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
@@ -505,13 +515,53 @@ bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
                          const QString& sSubject, const char* lpData)
 {
+    TPacketItem* sent = nullptr;
     if (!SendNew(FRqPackets, [&](TPacketItem* p) {
+            sent = p;
             return p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
         }))
         return false;
+    DropRepeatedSerial(sent);
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
+}
+
+// A communication process never hands out a serial that is still waiting for
+// its reply; one given again comes from a new process, and the older request with
+// it went to one that has ended. It fails now (no reply can meet it any more):
+// an item with state -1 and the receive-error message, after the current call;
+// a raw request is dropped at the next tick.
+void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
+{
+    if (!Fresh)
+        return;
+    for (int i = 0; i < FRqPackets->Count(); ++i) {
+        TPacketItem* p = FRqPackets->Items(i);
+        if (p == Fresh || p->Serial != Fresh->Serial)
+            continue;
+        qWarning("TKivoComMgr::SendRq: serial %d given again; the earlier request (%s) is lost", Fresh->Serial,
+                 qUtf8Printable(p->TRID));
+        p->Serial = 0;
+        if (!p->IsItem()) {
+            p->Fail(ComRecvErrorMsg());
+            continue;
+        }
+        QPointer<TPacketItem> guard(p);
+        QMetaObject::invokeMethod(
+            this,
+            [guard] {
+                if (!guard)
+                    return;
+                try {
+                    guard->Fail(ComRecvErrorMsg());
+                } catch (...) {
+                    qWarning("TKivoComMgr::SendRq: a lost request failed");
+                }
+                delete guard.data();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState,

@@ -103,6 +103,8 @@ public:
     bool GetRp(char* lpData, qsizetype BufSize, QString& sSubject, int& iRecvState, QString& sRecvMsg);
     // An item request ends with state -1 and the time-out message.
     void TimeOut();
+    // The same with another message (a raw request keeps it one more tick).
+    void Fail(const QString& Msg);
 
     bool HasData() const { return FHasData; }
 };
@@ -206,6 +208,7 @@ private:
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
     // A new packet of the list handed to send; dropped again when it did not go.
     bool SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send);
+    void DropRepeatedSerial(TPacketItem* Fresh);
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
 
