@@ -141,7 +141,7 @@ std::vector<std::uint8_t> BuildClientPacket(char svcType, int server, const char
     // it out; a handed-over packet is read by the bytes its length announces, so
     // it says exactly what follows.
     if (svcType == hxcom::kSvcRqRp && !hxcom::HasMiddle(p)) {
-        char digits[8];
+        char digits[16];
         std::snprintf(digits, sizeof digits, "%05d", dataLen);
         std::memcpy(bytes.data(), digits, 5);
     }
