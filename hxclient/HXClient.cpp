@@ -122,15 +122,23 @@ struct Subscription {
 
 // Watches the communication process a window is registered with: its end is
 // seen at once (a pidfd turns readable), on the window's thread.
+// The watch whose notifier is signalling now, on this thread.
+thread_local const void* t_signalling = nullptr;
+
 struct ComWatch {
     int pidfd = -1;
-    QSocketNotifier* notifier = nullptr;  // deleted later: it may be the one signalling
+    QSocketNotifier* notifier = nullptr;
 
     ~ComWatch()
     {
         if (notifier) {
             notifier->setEnabled(false);
-            notifier->deleteLater();
+            // Gone at once, while this library's code is surely loaded; only the
+            // notifier that is signalling right now is left to the event loop.
+            if (t_signalling == this)
+                notifier->deleteLater();
+            else
+                delete notifier;
         }
         if (pidfd >= 0)
             ::close(pidfd);
@@ -288,11 +296,14 @@ void WatchCom(kivo::HWND hwnd, Window& w, kivo::HWND com)
     if (watch->pidfd < 0)
         return;
     watch->notifier = new QSocketNotifier(watch->pidfd, QSocketNotifier::Read);
-    QObject::connect(watch->notifier, &QSocketNotifier::activated, watch->notifier, [hwnd, com] {
+    const void* self = watch.get();
+    QObject::connect(watch->notifier, &QSocketNotifier::activated, watch->notifier, [hwnd, com, self] {
         const std::shared_ptr<Window> w = Find(hwnd);
         if (!w || w->com != com)
             return;
+        t_signalling = self;
         w->watch.reset();
+        t_signalling = nullptr;
         w->com = 0;  // the next call looks for a new one
         FailLost(*w, 0);
     });
