@@ -280,6 +280,8 @@ bool Register(Window& w, kivo::HWND com, int code)
                               << int(kivo::LastSendFailure());
         return false;
     }
+    if (com != w.com)
+        w.lastPush = 0;  // a new process numbers its pushes from 1 again
     w.com = com;
     w.shmemCode = code;
     WatchCom(w.hwnd, w, com);

@@ -297,6 +297,12 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         const long long before = host_->Cmd("rq 1 301 TRQ00009 - first 1");
         ASSERT_GT(before, 0);
         EXPECT_EQ(host_->Next("rp", "1", std::to_string(before))[9], "first");
+        ASSERT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !broker_->subscriptions(301).empty(); }, kWaitMs));
+        for (int i = 0; i < 3; ++i)
+            broker_->Push(301, "TRS00001", "005930", "B" + std::to_string(i));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(host_->Next("pb", "1")[8], "B" + std::to_string(i));
 
         ASSERT_NO_FATAL_FAILURE(restart());
         const long long after = host_->Cmd("rq 1 301 TRQ00009 - second 2");
@@ -304,6 +310,18 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         const Fields rp = host_->Next("rp", "1", std::to_string(after));
         EXPECT_EQ(rp[9], "second");
         EXPECT_EQ(rp[10], "2");
+        // The new process numbers its pushes from 1 again: they are not taken for old ones.
+        ASSERT_GT(host_->Cmd("sb 1 301 TRS00002 000660 0"), 0);
+        ASSERT_TRUE(SimBroker::WaitFor(
+            [&] {
+                for (const auto& sub : broker_->subscriptions(301))
+                    if (sub.trid == "TRS00002")
+                        return true;
+                return false;
+            },
+            kWaitMs));
+        broker_->Push(301, "TRS00002", "000660", "AFTER");
+        EXPECT_EQ(host_->Next("pb", "1")[8], "AFTER");
 
         // The shutdown reaches the process that runs now.
         ASSERT_NO_FATAL_FAILURE(restart());
