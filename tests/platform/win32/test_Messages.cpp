@@ -344,6 +344,29 @@ TEST_F(MessageTest, LargeCopyDataBothWaysAtOnceArrivesBothWays)
     EXPECT_EQ(b.got.load(), kBytes);
 }
 
+// The same between two programs: each sends the other more than a socket holds.
+TEST_F(MessageTest, LargeCopyDataBothWaysBetweenProgramsArrivesBothWays)
+{
+    constexpr int kBytes = 4 * 1024 * 1024;
+    Recorder own;
+    Peer peer(WindowArgs(QStringLiteral("BigPeer")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    ASSERT_TRUE(PostMessage(h, kMsgSendBig, WPARAM(own.handle()), kBytes));
+    const QByteArray data(kBytes, 'o');
+    COPYDATASTRUCT cds{5, DWORD(data.size()), data.constData()};
+    LRESULT r = 0;
+    EXPECT_TRUE(SendMessageTimeout(h, WM_COPYDATA, WPARAM(own.handle()), LPARAM(&cds), 10000, &r));
+    EXPECT_EQ(r, kBytes + 1000);
+    QByteArray line;
+    EXPECT_TRUE(PumpUntil([&] {
+        line = peer.waitLine("big ", 1);
+        return !line.isEmpty();
+    }));
+    EXPECT_EQ(line, "big 18");  // 9 * 2: our window answered
+    EXPECT_EQ(own.lastCopy.size(), kBytes);
+}
+
 // A receiver with no descriptor left refuses further connections instead of
 // leaving them waiting, where its loop would wake for them again and again.
 TEST_F(MessageTest, AReceiverOutOfDescriptorsRefusesConnectionsWithoutSpinning)
