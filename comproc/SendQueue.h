@@ -6,6 +6,8 @@
 // undelivered ones, so they arrive in order. A reply travels with its entry and is
 // copied into the client's reply mapping by the delivery thread just before the
 // client is told, so a later reply cannot overwrite it before the client read it.
+// Copy-data notifications (login outcomes, failed sends, server states) travel the
+// same way with their data.
 
 #include "comproc/CComMainWnd.h"
 #include "comproc/CSdMemMgr.h"
