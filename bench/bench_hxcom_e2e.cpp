@@ -285,7 +285,8 @@ void BM_HxcomSustainedPushes(benchmark::State& state)
     state.counters["lost"] = static_cast<double>(sent - std::min(sent, sum.got));
     state.counters["stale"] = static_cast<double>(sum.stale);
     state.counters["repeated"] = static_cast<double>(sum.repeated);
-    state.counters["reordered"] = static_cast<double>(sum.reordered + sum.foreign);
+    state.counters["reordered"] = static_cast<double>(sum.reordered);
+    state.counters["foreign"] = static_cast<double>(sum.foreign);
     state.counters["deliveries_per_s"] = benchmark::Counter(static_cast<double>(sum.got), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HxcomSustainedPushes)
