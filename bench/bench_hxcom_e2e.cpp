@@ -24,7 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,15 +44,27 @@ constexpr int kWaitMs = 30000;
 
 using kivo::bench::Pump;
 
+// What a client made of the pushes it was told of: each record is checked as the
+// client library checks it (the slot's stamp carries the notified number before
+// and after the copy) and by its content (its TR code, and the broker's running
+// number at the start of its body).
+struct PushTally {
+    uint64_t got = 0;        // taken: the next of the broker's numbers
+    uint64_t stale = 0;      // the slot held another push (told too late)
+    uint64_t repeated = 0;   // a number already taken
+    uint64_t reordered = 0;  // a number below the last one taken
+    uint64_t foreign = 0;    // another TR code's record
+    long last = 0;
+};
+
 struct BenchClient {
     std::unique_ptr<kivo::MessageWindow> window;
     kivo::FileMapping reply;
     kivo::FileMapping push;
     uint64_t replies = 0;
     uintptr_t lastSerial = 0;
-    uint64_t pushes = 0;
-    uint64_t lost = 0;  // a push number that does not follow the one before, or a slot not holding its packet
-    int lastPush = -1;
+    uint64_t notices = 0;
+    PushTally tally;
     intptr_t loginCode = 0;
 
     BenchClient()
@@ -63,18 +78,44 @@ struct BenchClient {
                     ++replies;
                     lastSerial = w;
                 } else if (msg == hxcom::WM_PB_DATA) {
-                    const int number = static_cast<int>((w >> 16) & 0xFFFF);
-                    if (lastPush >= 0 && number != ((lastPush + 1) & 0xFFFF))
-                        ++lost;
-                    const char* slot = static_cast<const char*>(push.data()) + (number % 1024) * 4096;
-                    if (l <= 0 || l > 4096 || std::memcmp(slot + 8, "TRN20001", 8) != 0)
-                        ++lost;
-                    lastPush = number;
-                    ++pushes;
+                    ++notices;
+                    Take(static_cast<uint32_t>((w >> 16) & 0xFFFF), l);
                 }
                 return 0;
             },
             kivo::MessageWindow::Hidden);
+    }
+
+    void Take(uint32_t counter, intptr_t length)
+    {
+        auto* base = static_cast<uint8_t*>(push.data());
+        const size_t slot = counter % hxcom::kPbSlotCount;
+        std::atomic_ref<uint64_t> stamp(*reinterpret_cast<uint64_t*>(base + hxcom::kPbStampAt + slot * 8));
+        const uint64_t before = stamp.load(std::memory_order_acquire);
+        if (length < 88 || length > hxcom::kPbSlotSize || before == 0 || (before & 0xFFFF) != counter) {
+            ++tally.stale;
+            return;
+        }
+        char copy[hxcom::kPbSlotSize];
+        std::memcpy(copy, base + slot * hxcom::kPbSlotSize, static_cast<size_t>(length));
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (stamp.load(std::memory_order_relaxed) != before) {
+            ++tally.stale;
+            return;
+        }
+        if (std::memcmp(copy + 8, "TRN20001", 8) != 0) {
+            ++tally.foreign;
+            return;
+        }
+        const long number = std::strtol(copy + 88, nullptr, 10);
+        if (number == tally.last)
+            ++tally.repeated;
+        else if (number < tally.last)
+            ++tally.reordered;
+        else {
+            ++tally.got;
+            tally.last = number;
+        }
     }
 };
 
@@ -185,11 +226,15 @@ void BM_HxcomRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_HxcomRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Pushes delivered per second to every subscribed client; lost counts pushes that
-// came out of order or whose slot no longer held them.
-void BM_HxcomPushes(benchmark::State& state)
+// A sustained stream of pushes at a steady rate (state.range(1) a second) to every
+// subscribed client, each record checked: lost counts the broker's pushes a client
+// never took, repeated and reordered the records that came twice or out of turn.
+// The whole stream is one iteration.
+void BM_HxcomSustainedPushes(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const int rate = static_cast<int>(state.range(1));
+    const uint64_t total = std::getenv("KIVO_BENCH_SHORT") ? static_cast<uint64_t>(rate) : 50ull * rate;
     Env env;
     if (!env.Up(count)) {
         state.SkipWithError("HXCOM did not come up");
@@ -205,34 +250,51 @@ void BM_HxcomPushes(benchmark::State& state)
         state.SkipWithError("subscription did not reach the server");
         return;
     }
-    // Bursts that fit the push ring and the delivery rings (a window's notifications
-    // share one ring of 1,024), each delivered before the next.
-    const int kBurst = count == 1 ? 500 : 100;
     for (auto _ : state) {
-        const uint64_t target = env.clients[0]->pushes + kBurst;
-        env.broker.PushBurst(301, "TRN20001", "005930", kBurst, kBody);
-        if (!Pump([&] {
-                for (auto& c : env.clients)
-                    if (c->pushes < target)
-                        return false;
-                return true;
-            })) {
-            state.SkipWithError("pushes did not arrive");
-            return;
-        }
+        TradingServerSetup s = env.broker.trading(301);
+        s.push_rate = rate;
+        s.push_body = kBody;
+        s.push_limit = total;
+        env.broker.SetTrading(s);
+        // Until the broker has sent them all and nothing has come for a while.
+        uint64_t seen = 0;
+        QDeadlineTimer quiet(500);
+        Pump([&] {
+            uint64_t now = 0;
+            for (auto& c : env.clients)
+                now += c->notices;
+            if (now != seen) {
+                seen = now;
+                quiet.setRemainingTime(500);
+            }
+            return env.broker.pushes_generated(301) >= total && quiet.hasExpired();
+        }, static_cast<int>(total / static_cast<uint64_t>(rate)) * 1000 + 60000);
     }
-    uint64_t lost = 0;
-    for (auto& c : env.clients)
-        lost += c->lost;
-    state.SetItemsProcessed(state.iterations() * kBurst);
+    PushTally sum;
+    for (auto& c : env.clients) {
+        sum.got += c->tally.got;
+        sum.stale += c->tally.stale;
+        sum.repeated += c->tally.repeated;
+        sum.reordered += c->tally.reordered;
+        sum.foreign += c->tally.foreign;
+    }
+    const uint64_t sent = env.broker.pushes_generated(301) * static_cast<uint64_t>(count);
+    state.SetItemsProcessed(static_cast<int64_t>(sum.got));
     state.counters["clients"] = count;
-    state.counters["deliveries_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kBurst * count), benchmark::Counter::kIsRate);
-    state.counters["lost"] = static_cast<double>(lost);
-    if (lost)
-        state.SkipWithError("pushes lost or out of order");
+    state.counters["sent"] = static_cast<double>(sent);
+    state.counters["lost"] = static_cast<double>(sent - std::min(sent, sum.got));
+    state.counters["stale"] = static_cast<double>(sum.stale);
+    state.counters["repeated"] = static_cast<double>(sum.repeated);
+    state.counters["reordered"] = static_cast<double>(sum.reordered);
+    state.counters["foreign"] = static_cast<double>(sum.foreign);
+    state.counters["deliveries_per_s"] = benchmark::Counter(static_cast<double>(sum.got), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HxcomPushes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HxcomSustainedPushes)
+    ->Args({1, 20000})
+    ->Args({10, 2000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -30,6 +30,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -62,7 +64,11 @@ struct Road {
     int loginState = 0;
     uint64_t replies = 0;
     int lastState = 0;
-    uint64_t pushes = 0;
+    uint64_t pushes = 0;     // pushes that reached OnRecvData
+    uint64_t inTurn = 0;     // of them, each a later broker number than the one before
+    uint64_t repeated = 0;   // a number already shown
+    uint64_t reordered = 0;  // a number below the last one shown
+    long lastNumber = 0;
 
     bool Up()
     {
@@ -106,9 +112,22 @@ struct Road {
             if (server == 101 && loginState == 0)
                 loginState = state;
         };
-        tr->OnRecvData = [this](QObject*, TTRItem*, const QString&, int svc, int, int state, const QString&) {
+        tr->OnRecvData = [this](QObject*, TTRItem* item, const QString&, int svc, int, int state, const QString&) {
             if (svc == 5) {
                 ++pushes;
+                // The broker's running number opens the body.
+                const long number = item->OutFieldList->Count() > 0
+                                        ? std::strtol(item->OutFieldList->Items(0)->AsString().toLatin1().constData(),
+                                                      nullptr, 10)
+                                        : 0;
+                if (number == lastNumber)
+                    ++repeated;
+                else if (number < lastNumber)
+                    ++reordered;
+                else {
+                    ++inTurn;
+                    lastNumber = number;
+                }
             } else {
                 ++replies;
                 lastState = state;
@@ -175,10 +194,15 @@ void BM_RoadRequestRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_RoadRequestRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Pushes of one subscription per second as they reach OnRecvData, in bursts that
-// fit HXCOM's push ring, each delivered before the next.
-void BM_RoadPushes(benchmark::State& state)
+// A sustained stream of pushes of one subscription at a steady rate
+// (state.range(0) a second), checked as they reach OnRecvData: lost counts the
+// broker's pushes the screen never got (and lost_reported what the communication
+// manager counted of them), repeated and reordered the records that came twice or
+// out of turn. The whole stream is one iteration.
+void BM_RoadSustainedPushes(benchmark::State& state)
 {
+    const int rate = static_cast<int>(state.range(0));
+    const uint64_t total = std::getenv("KIVO_BENCH_SHORT") ? static_cast<uint64_t>(rate) : 50ull * rate;
     Road road;
     if (!road.Up()) {
         state.SkipWithError("the request road did not come up");
@@ -189,19 +213,34 @@ void BM_RoadPushes(benchmark::State& state)
         state.SkipWithError("subscription did not reach the server");
         return;
     }
-    constexpr int kBurst = 500;
     for (auto _ : state) {
-        const uint64_t target = road.pushes + kBurst;
-        road.broker.PushBurst(301, "TRS00001", "005930", kBurst, kBody);
-        if (!Pump([&] { return road.pushes >= target; })) {
-            state.SkipWithError("pushes did not arrive");
-            return;
-        }
+        TradingServerSetup s = road.broker.trading(301);
+        s.push_rate = rate;
+        s.push_body = kBody;
+        s.push_limit = total;
+        road.broker.SetTrading(s);
+        // Until the broker has sent them all and the screen has heard of each.
+        QDeadlineTimer quiet(500);
+        uint64_t seen = 0;
+        Pump([&] {
+            const uint64_t now = road.pushes + static_cast<uint64_t>(road.com->LostPushes());
+            if (now != seen) {
+                seen = now;
+                quiet.setRemainingTime(500);
+            }
+            return road.broker.pushes_generated(301) >= total && (now >= total || quiet.hasExpired());
+        }, static_cast<int>(total / static_cast<uint64_t>(rate)) * 1000 + 60000);
     }
-    state.SetItemsProcessed(state.iterations() * kBurst);
+    const uint64_t sent = road.broker.pushes_generated(301);
+    state.SetItemsProcessed(static_cast<int64_t>(road.inTurn));
+    state.counters["sent"] = static_cast<double>(sent);
+    state.counters["lost"] = static_cast<double>(sent - std::min(sent, road.inTurn));
+    state.counters["lost_reported"] = road.com->LostPushes();
+    state.counters["repeated"] = static_cast<double>(road.repeated);
+    state.counters["reordered"] = static_cast<double>(road.reordered);
     road.tr->SbcPacket(QStringLiteral("TRS00001"), QStringLiteral("005930"));
 }
-BENCHMARK(BM_RoadPushes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RoadSustainedPushes)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

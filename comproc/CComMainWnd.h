@@ -76,7 +76,9 @@ public:
     virtual ShMemView OpenMapping(ComWnd key) = 0;
 
     // --- From the main thread. ---
-    // WM_COPYDATA sent at once: dwData code, data the bytes given (text with its 0).
+    // WM_COPYDATA: dwData code, data the bytes given (text with its 0); queued for
+    // a delivery thread like the other notifications, so that a client that does
+    // not answer holds up nobody else (sent at once when no delivery thread runs).
     virtual void SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam) = 0;
     // Queues one notification (WM_RP_DATA, WM_PB_DATA) for a delivery thread.
     virtual void SendToClientMessage(ComWnd window, unsigned message, uintptr_t wParam, intptr_t lParam) = 0;

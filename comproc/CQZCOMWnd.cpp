@@ -15,6 +15,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -338,12 +339,8 @@ void CQZCOMWnd::DropClient(ComWnd client)
         return;
     WriteLog("CQZCOMWnd::DropClient: Client Gone!! hwnd[%d]\n", Signed(client));
     sends_.SetGone(client, true);
-    auto it = subs_.find(client);
-    if (it != subs_.end()) {
-        for (const auto& [trid, subject] : it->second)
-            mgr_->DelSb(client, trid.data(), subject.data());
-        subs_.erase(it);
-    }
+    subs_.erase(client);
+    mgr_->DropSubscriptions(client);
     mgr_->DropClient(client);
     sdmem_.Close(client);
     if (stagedWindow_ == client) {
@@ -474,11 +471,31 @@ void CQZCOMWnd::SendToClientMessage(ComWnd window, unsigned message, uintptr_t w
         mapping = std::move(stagedMapping_);
         stagedWindow_ = 0;
     }
-    sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping));
+    if (!sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping)) &&
+        message == WM_PB_DATA)
+        CountDroppedPush(window);
+}
+
+void CQZCOMWnd::CountDroppedPush(ComWnd window)
+{
+    const SdMemPtr rec = sdmem_.Open(window);
+    if (!rec || rec->size() < kReplyDropAt + sizeof(uint64_t))
+        return;
+    std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(rec->data() + kReplyDropAt))
+        .fetch_add(1, std::memory_order_relaxed);
 }
 
 void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
 {
+    // Through the delivery threads, like replies and pushes: a client that does
+    // not answer holds up its own thread, never the main thread and with it the
+    // receive thread that waits for a server state to be passed on.
+    if (sends_.running() > 0) {
+        auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + (size > 0 ? size : 0));
+        sends_.SendToClientMessage(window, kivo::WM_COPYDATA, wParam, static_cast<intptr_t>(code), {}, {},
+                                   std::move(bytes));
+        return;
+    }
     kivo::COPYDATASTRUCT cds;
     cds.dwData = static_cast<kivo::ULONG_PTR>(static_cast<intptr_t>(code));
     cds.cbData = static_cast<kivo::DWORD>(size);
@@ -503,15 +520,26 @@ bool CQZCOMWnd::IsClientWindow(ComWnd window)
     return kivo::IsWindow(static_cast<kivo::HWND>(window));
 }
 
-CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam)
+CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                                       const std::vector<uint8_t>* copyData)
 {
     kivo::LRESULT r = 0;
+    kivo::COPYDATASTRUCT cds;
+    if (msg == kivo::WM_COPYDATA) {
+        cds.dwData = static_cast<kivo::ULONG_PTR>(lParam);
+        cds.cbData = copyData ? static_cast<kivo::DWORD>(copyData->size()) : 0;
+        cds.lpData = copyData ? copyData->data() : nullptr;
+        lParam = reinterpret_cast<intptr_t>(&cds);
+    }
     if (kivo::SendMessageTimeout(static_cast<kivo::HWND>(window), msg, wParam, lParam, 0, &r))
         return Delivered;
     const kivo::SendFailure f = kivo::LastSendFailure();
     WriteLog("SendThreadProc: Send Failed!! num[%d] hwnd[%d] msg[%u] reason[%d]\n", thread, Signed(window), msg,
              static_cast<int>(f));
-    return f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone ? Gone : Failed;
+    const bool gone = f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone;
+    if (!gone && msg == WM_PB_DATA)
+        CountDroppedPush(window);
+    return gone ? Gone : Failed;
 }
 
 }  // namespace hxcom

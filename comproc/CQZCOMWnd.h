@@ -107,7 +107,8 @@ public:
     bool IsClientWindow(ComWnd window) override;
 
     // CClientLink (delivery threads)
-    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                   const std::vector<uint8_t>* copyData) override;
 
 private:
     struct HandOver {
@@ -125,6 +126,8 @@ private:
     void Drain();
     void Sweep();
     void Quit();
+    // One more push the window will not get, counted where its library reads it.
+    void CountDroppedPush(ComWnd window);
     bool CheckClient(ComWnd client, const kivo::MessageSender& sender, const char* where);
     void About();
     void Logout();

@@ -187,6 +187,12 @@ void CServerMgr::Login(ComWnd client, char loginType)
         count = kMaxServers;
     }
     if (count < 1) {
+        // The servers of an earlier login do not stay in use under this one.
+        const int old = serverCount_.exchange(0);
+        for (int i = 0; i < old; ++i) {
+            servers_[static_cast<size_t>(i)]->StopRecvThread();
+            servers_[static_cast<size_t>(i)]->Close();
+        }
         report(-1, "No Access Servers!!");
         return;
     }
@@ -293,6 +299,36 @@ void CServerMgr::DropClient(ComWnd client)
         it = it->second.window == client ? pending_.erase(it) : std::next(it);
 }
 
+void CServerMgr::DropSubscriptions(ComWnd client)
+{
+    std::vector<SbEntry> dropped;
+    {
+        std::lock_guard<std::mutex> lock(sbLock_);
+        for (auto it = subscriptions_.begin(); it != subscriptions_.end();) {
+            if (it->window != client) {
+                ++it;
+                continue;
+            }
+            liveSbLow_.erase(static_cast<uint16_t>(it->id & 0xFFFF));
+            dropped.push_back(std::move(*it));
+            it = subscriptions_.erase(it);
+        }
+    }
+    for (const SbEntry& e : dropped) {
+        if (FindSb(0, e.trid, e.subject))
+            continue;
+        // The client cannot cancel any more: its last subscription is cancelled
+        // for it, as it would have (the same packet, next 'N').
+        WirePacket packet;
+        if (PacketInit(e.packet.data(), e.packet.size(), packet) < 0)
+            continue;
+        packet.next = 'N';
+        WriteLog("CServerMgr::DropSubscriptions: Cancel For Gone Client!! hwnd[%d] [%.8s][%.32s]\n",
+                 static_cast<int32_t>(static_cast<uint32_t>(client)), e.trid, e.subject);
+        SendToServer(packet);
+    }
+}
+
 void CServerMgr::DelRqSerial(int serial)
 {
     std::lock_guard<std::mutex> lock(pendingLock_);
@@ -373,8 +409,16 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
         return -1;
     if (FindSb(client, trid, subject))
         return -1;
+    // Clients know an id by its low 16 bits only: no two live ones may share them.
+    int tries = 0;
+    do {
+        sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
+        if (++tries > 65536) {
+            WriteLog("CServerMgr::AddSb: No Free Subscription Id!! count[%zu]\n", liveSbLow_.size());
+            return -1;
+        }
+    } while ((sbCounter_ & 0xFFFF) == 0 || liveSbLow_.count(static_cast<uint16_t>(sbCounter_ & 0xFFFF)) != 0);
     SbEntry entry;
-    sbCounter_ = sbCounter_ == INT32_MAX ? 1 : sbCounter_ + 1;
     entry.id = sbCounter_;
     entry.window = client;
     entry.server = server;
@@ -382,6 +426,7 @@ int CServerMgr::AddSb(const char* trid, int server, ComWnd client, const char* s
     std::memcpy(entry.subject, subject, 32);
     entry.packet.assign(packet, packet + length);
     std::lock_guard<std::mutex> lock(sbLock_);
+    liveSbLow_.insert(static_cast<uint16_t>(entry.id & 0xFFFF));
     subscriptions_.push_back(std::move(entry));
     return subscriptions_.back().id;
 }
@@ -402,6 +447,7 @@ int CServerMgr::DelSb(ComWnd client, const char* trid, const char* subject)
         if (it->window == client && std::strncmp(it->trid, trid, 8) == 0 &&
             std::strncmp(it->subject, subject, 32) == 0) {
             const int id = it->id;
+            liveSbLow_.erase(static_cast<uint16_t>(id & 0xFFFF));
             subscriptions_.erase(it);
             return id;
         }
@@ -463,11 +509,17 @@ int64_t CServerMgr::SendToClientPB(const char* trid, const char* subject, const 
     std::memcpy(pbSlots_[static_cast<size_t>(slot)].subject, subject, 32);
     const ShMemView view = mainWnd_->OpenMapping(0);
     const size_t offset = static_cast<size_t>(slot) * kPbSlotSize;
-    if (!view.data || view.size < offset + static_cast<size_t>(length)) {
+    const size_t stampAt = kPbStampAt + static_cast<size_t>(slot) * sizeof(uint64_t);
+    if (!view.data || view.size < offset + static_cast<size_t>(length) || view.size < stampAt + sizeof(uint64_t)) {
         WriteLog("CServerMgr::SendToClientPB: Shared Memory Write Error !! --;");
         return -1;
     }
+    // The stamp says "being written" while the bytes change, then the push's number.
+    std::atomic_ref<uint64_t> stamp(*reinterpret_cast<uint64_t*>(view.data + stampAt));
+    stamp.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
     std::memcpy(view.data + offset, packet, static_cast<size_t>(length));
+    stamp.store(static_cast<uint64_t>(push), std::memory_order_release);
     return push;
 }
 

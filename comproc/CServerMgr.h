@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace hxcom {
@@ -24,6 +25,11 @@ inline constexpr int kMaxServers = 16;
 inline constexpr int kPbSlotCount = 1024;
 inline constexpr int kPbSlotSize = 4096;
 inline constexpr int kMaxSbPacket = 65536;
+// After the slots of "SDMAP_PB": one 64-bit stamp per slot, the number of the push
+// the slot holds (0 while it is being written). A reader compares it with the
+// number it was told, before and after copying, and so never takes another push
+// for its own.
+inline constexpr size_t kPbStampAt = static_cast<size_t>(kPbSlotCount) * kPbSlotSize;
 
 struct PendingRq {
     ComWnd window = 0;
@@ -82,6 +88,9 @@ public:
     void OnGetPb(const PbNotice& notice);
     // A client window has gone: its pending requests are dropped.
     void DropClient(ComWnd client);
+    // A client window has gone: its subscriptions are dropped, and the server is
+    // told to stop each one that no other window holds.
+    void DropSubscriptions(ComWnd client);
 
     int SendToServer(WirePacket& packet);
     int AddRqSerial(const char* clientUse, int server, ComWnd client);
@@ -125,6 +134,7 @@ private:
     std::map<int, PendingRq> pending_;
     size_t nextSweep_;
     std::list<SbEntry> subscriptions_;
+    std::set<uint16_t> liveSbLow_;  // low 16 bits of the live ids: what clients tell them by
     std::array<PbSlot, kPbSlotCount> pbSlots_{};
     std::atomic<int> serverCount_{0};
     std::array<std::unique_ptr<CServerSocket>, kMaxServers> servers_;

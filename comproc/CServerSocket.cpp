@@ -262,14 +262,19 @@ int CServerSocket::SendPacket(WirePacket& packet)
             const int again = WaitFd(fd, POLLOUT, sent == 0 ? waitMs : (waitMs < 1000 ? 1000 : waitMs));
             if (again == 1)
                 continue;
-            if (again == 0 && sent == 0)
-                return 0;
+            if (again == 0 && sent == 0) {
+                result = 0;
+                break;
+            }
             if (again == 0)
                 errno = ETIMEDOUT;
         }
         result = -1;
         break;
     }
+    // A login packet's copy holds the password: wiped before it is released.
+    if (packet.svc_type == kSvcLogin)
+        explicit_bzero(bytes.data(), bytes.size());
     if (result < 0 && sent > 0) {
         // Half a packet went out: whatever follows on this connection would be read
         // out of step, so it is given up and the receive loop renews it.

@@ -4,17 +4,20 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 
 namespace hxcom {
 
 namespace {
-std::mutex g_sinkMutex;
+// Shared while entries are written (threads do not queue on each other's
+// writes); exclusive while the sink changes.
+std::shared_mutex g_sinkMutex;
 CLogSink* g_sink = nullptr;
 }  // namespace
 
 void SetLogSink(CLogSink* sink)
 {
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    std::unique_lock<std::shared_mutex> lock(g_sinkMutex);
     g_sink = sink;
 }
 
@@ -28,7 +31,7 @@ void WriteLog(const char* format, ...)
     if (n < 0)
         return;
     std::string text(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
-    std::lock_guard<std::mutex> lock(g_sinkMutex);
+    std::shared_lock<std::shared_mutex> lock(g_sinkMutex);
     if (g_sink)
         g_sink->Write(text);
 }

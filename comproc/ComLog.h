@@ -11,7 +11,7 @@ class CLogSink {
 public:
     virtual ~CLogSink() = default;
     // One formatted entry, exactly as the caller formatted it (no line end added).
-    // Called from any thread.
+    // Called from any thread, from several at once.
     virtual void Write(const std::string& text) = 0;
 };
 

@@ -35,10 +35,15 @@ void CLogFile::Write(const std::string& text)
     const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTime();
     const QString folder = folder_.isEmpty() ? QDir::currentPath() : folder_;
     const std::string entry = LogEntry(now.time(), text);
-    std::lock_guard<std::mutex> lock(mutex_);
-    QDir(folder).mkpath(QStringLiteral("log"));
+    // No lock: each entry goes out in one write to a file opened for appending,
+    // so entries of different threads do not interleave, and no thread waits
+    // for another's disk.
     const QByteArray path = QFile::encodeName(LogFilePath(folder, now.date()));
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        QDir(folder).mkpath(QStringLiteral("log"));
+        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    }
     if (fd < 0)
         return;
     const char* p = entry.data();

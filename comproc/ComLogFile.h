@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <functional>
-#include <mutex>
 #include <string>
 
 namespace hxcom {
@@ -32,7 +31,6 @@ public:
 private:
     QString folder_;
     Clock clock_;
-    std::mutex mutex_;  // entries of different threads do not interleave
 };
 
 }  // namespace hxcom

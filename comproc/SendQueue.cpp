@@ -78,7 +78,8 @@ int CSendThreads::ChooseQueue(ComWnd window) const
 }
 
 bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
-                                       std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping)
+                                       std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
+                                       std::shared_ptr<const std::vector<uint8_t>> copyData)
 {
     const int index = ChooseQueue(window);
     SendQueue& q = queues_[static_cast<size_t>(index)];
@@ -95,6 +96,7 @@ bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wP
     e.lParam = lParam;
     e.reply = std::move(reply);
     e.mapping = std::move(mapping);
+    e.copyData = std::move(copyData);
     last_[window] = LastEntry{index, write};
     // seq_cst pairs with the reader's sleeping flag: either it sees the new count or
     // we see it asleep and wake it.
@@ -152,7 +154,7 @@ void CSendThreads::SendThreadProc(int index)
                 }
             }
             if (deliver && link_) {
-                const CClientLink::Result r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam);
+                const CClientLink::Result r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam, e.copyData.get());
                 if (r == CClientLink::Gone) {
                     SetGone(e.hwnd, true);
                     if (onGone_)
@@ -162,6 +164,7 @@ void CSendThreads::SendThreadProc(int index)
         }
         e.reply.reset();
         e.mapping.reset();
+        e.copyData.reset();
         q.read_count.store(read + 1, std::memory_order_release);
     }
 }

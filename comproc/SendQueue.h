@@ -6,6 +6,8 @@
 // undelivered ones, so they arrive in order. A reply travels with its entry and is
 // copied into the client's reply mapping by the delivery thread just before the
 // client is told, so a later reply cannot overwrite it before the client read it.
+// Copy-data notifications (login outcomes, failed sends, server states) travel the
+// same way with their data.
 
 #include "comproc/CComMainWnd.h"
 #include "comproc/CSdMemMgr.h"
@@ -36,6 +38,8 @@ struct SendEntry {
     // A reply to copy to offset 0 of mapping before the notification goes out.
     std::shared_ptr<const std::vector<uint8_t>> reply;
     SdMemPtr mapping;
+    // WM_COPYDATA: its data (lParam is the code).
+    std::shared_ptr<const std::vector<uint8_t>> copyData;
 };
 
 struct SendQueue {
@@ -57,8 +61,10 @@ public:
     enum Result { Delivered, Failed, Gone };
     virtual ~CClientLink() = default;
     // Sends synchronously: returns when the client has handled the message. thread:
-    // the index of the calling delivery thread.
-    virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam) = 0;
+    // the index of the calling delivery thread. WM_COPYDATA carries copyData, its
+    // code in lParam.
+    virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                           const std::vector<uint8_t>* copyData) = 0;
 };
 
 class CSendThreads {
@@ -77,7 +83,8 @@ public:
     // --- Main thread ---
     // Queues one notification; false (with the log line) when the ring is full.
     bool SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
-                             std::shared_ptr<const std::vector<uint8_t>> reply = {}, SdMemPtr mapping = {});
+                             std::shared_ptr<const std::vector<uint8_t>> reply = {}, SdMemPtr mapping = {},
+                             std::shared_ptr<const std::vector<uint8_t>> copyData = {});
     // The ring a notification for window goes to.
     int ChooseQueue(ComWnd window) const;
     // The window's notifications are no longer delivered (its client is gone) /

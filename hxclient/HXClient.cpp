@@ -13,11 +13,14 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QAbstractEventDispatcher>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcHXClient, "kivo.hxclient")
@@ -109,6 +113,7 @@ kivo::HWND WaitCom(const Settings& s, pid_t started)
 struct Pending {
     char tag[16];
     int32_t clientValue;
+    kivo::HWND com;  // the communication process's window it was handed to
 };
 
 // A request whose send has not returned yet: its reply can arrive while the
@@ -126,10 +131,36 @@ struct Subscription {
     int32_t clientValue;
 };
 
+// Watches the communication process a window is registered with: its end is
+// seen at once (a pidfd turns readable), on the window's thread.
+// The watch whose notifier is signalling now, on this thread.
+thread_local const void* t_signalling = nullptr;
+
+struct ComWatch {
+    int pidfd = -1;
+    QSocketNotifier* notifier = nullptr;
+
+    ~ComWatch()
+    {
+        if (notifier) {
+            notifier->setEnabled(false);
+            // Gone at once, while this library's code is surely loaded; only the
+            // notifier that is signalling right now is left to the event loop.
+            if (t_signalling == this)
+                notifier->deleteLater();
+            else
+                delete notifier;
+        }
+        if (pidfd >= 0)
+            ::close(pidfd);
+    }
+};
+
 // Everything kept for one client window.
 struct Window {
     kivo::HWND hwnd = 0;
     kivo::HWND com = 0;
+    std::unique_ptr<ComWatch> watch;
     int shmemCode = 0;  // the registration sent, 0 while not registered
     char language = ' ';
     kivo::FileMapping reply;  // "SDMAP<hwnd>"
@@ -139,7 +170,33 @@ struct Window {
     std::deque<int32_t> pendingOrder;
     std::vector<InFlight> inFlight;
     std::vector<Subscription> subs;
+    uint64_t lastPush = 0;    // number of the last push the window got
+    uint64_t lostPushes = 0;  // told of, not got
+    uint64_t dropBase = 0;    // HXCOM's count of undelivered pushes at registration
+    uint64_t lossesLogged = 0;
+    QDeadlineTimer lossLog;
 };
+
+uint64_t* DropCounter(Window& w)
+{
+    if (!w.reply.isOpen() || w.reply.size() < kReplyDropAt + sizeof(uint64_t))
+        return nullptr;
+    return reinterpret_cast<uint64_t*>(static_cast<uint8_t*>(w.reply.data()) + kReplyDropAt);
+}
+
+uint64_t DroppedByCom(Window& w)
+{
+    uint64_t* counter = DropCounter(w);
+    if (!counter)
+        return 0;
+    const uint64_t now = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_relaxed);
+    return now >= w.dropBase ? now - w.dropBase : 0;
+}
+
+uint64_t LostPushes(Window& w)
+{
+    return w.lostPushes + DroppedByCom(w);
+}
 
 std::mutex g_mutex;
 std::map<kivo::HWND, std::shared_ptr<Window>> g_windows;
@@ -187,6 +244,34 @@ bool Send(kivo::HWND com, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l, kivo::
     return com != 0 && kivo::SendMessageTimeout(com, msg, w, l, 0, result);
 }
 
+// Requests handed to a communication process that is no longer the one we
+// reach: it ended (a new one hands out the same serials again), so their
+// replies never come. Each fails at once: the window hears message 3030 with
+// length 0, and GetRp, which no longer knows the serial, answers state -1.
+void FailLost(Window& w, kivo::HWND liveCom)
+{
+    std::vector<int32_t> lost;
+    for (auto it = w.pending.begin(); it != w.pending.end();) {
+        if (it->second.com != liveCom) {
+            lost.push_back(it->first);
+            it = w.pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (lost.empty())
+        return;
+    std::erase_if(w.pendingOrder, [&](int32_t s) { return std::find(lost.begin(), lost.end(), s) != lost.end(); });
+    qCWarning(lcHXClient) << lost.size() << "request(s) of window" << w.hwnd
+                          << "lost: the communication process they went to has ended";
+    for (const int32_t serial : lost) {
+        kivo::LRESULT r = 0;
+        kivo::SendMessageTimeout(w.hwnd, WM_RP_DATA, kivo::WPARAM(uint32_t(serial)), 0, 0, &r);
+    }
+}
+
+void WatchCom(kivo::HWND hwnd, Window& w, kivo::HWND com);
+
 bool Register(Window& w, kivo::HWND com, int code)
 {
     // The mapping is made here as well: a communication process that lost its
@@ -197,6 +282,8 @@ bool Register(Window& w, kivo::HWND com, int code)
             qCWarning(lcHXClient).noquote() << "reply mapping of window" << w.hwnd << "not made:" << error;
             return false;
         }
+        if (uint64_t* counter = DropCounter(w))
+            w.dropBase = std::atomic_ref<uint64_t>(*counter).load(std::memory_order_relaxed);
     }
     kivo::LRESULT r = 0;
     if (!Send(com, WM_CLIENT_SHMEM, kivo::WPARAM(w.hwnd), code, &r)) {
@@ -204,9 +291,36 @@ bool Register(Window& w, kivo::HWND com, int code)
                               << int(kivo::LastSendFailure());
         return false;
     }
+    if (com != w.com)
+        w.lastPush = 0;  // a new process numbers its pushes from 1 again
     w.com = com;
     w.shmemCode = code;
+    WatchCom(w.hwnd, w, com);
     return true;
+}
+
+void WatchCom(kivo::HWND hwnd, Window& w, kivo::HWND com)
+{
+    const pid_t pid = kivo::GetWindowProcessId(com);
+    if (pid <= 0 || !QAbstractEventDispatcher::instance())
+        return;  // without an event loop the next call finds out
+    auto watch = std::make_unique<ComWatch>();
+    watch->pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (watch->pidfd < 0)
+        return;
+    watch->notifier = new QSocketNotifier(watch->pidfd, QSocketNotifier::Read);
+    const void* self = watch.get();
+    QObject::connect(watch->notifier, &QSocketNotifier::activated, watch->notifier, [hwnd, com, self] {
+        const std::shared_ptr<Window> w = Find(hwnd);
+        if (!w || w->com != com)
+            return;
+        t_signalling = self;
+        w->watch.reset();
+        t_signalling = nullptr;
+        w->com = 0;  // the next call looks for a new one
+        FailLost(*w, 0);
+    });
+    w.watch = std::move(watch);
 }
 
 // HXCOM's window looked up again; a restarted process gets the window's
@@ -216,6 +330,7 @@ kivo::HWND FindComAgain(Window& w)
     const Settings s = ReadSettings();
     w.language = s.language;
     const kivo::HWND com = FindCom(s);
+    FailLost(w, com);
     if (!com) {
         w.com = 0;
         return 0;
@@ -338,6 +453,7 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
         Pending p;
         std::memcpy(p.tag, tag, 16);
         p.clientValue = clientValue;
+        p.com = w->com;
         if (w->pending.insert_or_assign(answer, p).second)
             w->pendingOrder.push_back(answer);
         while (w->pendingOrder.size() > kMaxPendingSerials) {
@@ -555,7 +671,24 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
                     return s.clientValue;
             return std::nullopt;
         };
-        result = ReadPush(map, w->push.size(), wSerialNo, nTotalLen, lookup, out, &error);
+        uint64_t stamp = 0;
+        result = ReadPush(map, w->push.size(), wSerialNo, nTotalLen, lookup, out, &error, &stamp, w->lastPush);
+        if (result >= 0) {
+            w->lastPush = stamp;
+        } else if (error != ReadError::NoSubscription) {
+            // Told of and not got: counted for the window, and said in the log at
+            // most once a second while a flood lasts.
+            ++w->lostPushes;
+            const uint64_t lost = LostPushes(*w);
+            if (w->lossLog.hasExpired()) {
+                qCWarning(lcHXClient) << "push" << wSerialNo << "of window" << hWnd << "lost:" << ReadErrorText(error)
+                                      << "-" << (lost - w->lossesLogged) << "lost since the last note," << lost
+                                      << "in all";
+                w->lossesLogged = lost;
+                w->lossLog.setRemainingTime(1000);
+            }
+            return result;
+        }
     } else {
         result = ReadPush(nullptr, 0, wSerialNo, nTotalLen, {}, out, &error);
     }
@@ -563,6 +696,14 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
         qCWarning(lcHXClient) << "push" << wSerialNo << "of window" << hWnd << "length" << nTotalLen
                               << "not read:" << ReadErrorText(error);
     return result;
+}
+
+int32_t PbLost(int32_t hWnd)
+{
+    const std::shared_ptr<Window> w = Find(hWnd);
+    if (!w)
+        return -1;
+    return int32_t(std::min<uint64_t>(LostPushes(*w), INT32_MAX));
 }
 
 }  // extern "C"

@@ -55,6 +55,11 @@ int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
 int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpSubject,
               char* lpData, int32_t* iClientUse);
 
+// Pushes the window was told of but could not get (the slot was used again
+// before it was read, or HXCOM could not hand the notice over), since its
+// registration; -1 for a window the library does not know.
+int32_t PbLost(int32_t hWnd);
+
 }  // extern "C"
 
 // The entry points' types, for binding them by name.
@@ -69,3 +74,4 @@ using HXSbFn = HXRqFn;
 using HXSbcFn = HXRqFn;
 using HXGetRpFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, char*, char*, char*, int32_t*, int32_t*, char*);
 using HXGetPbFn = int32_t (*)(int32_t, int32_t, int32_t, int32_t*, char*, char*, char*, int32_t*);
+using HXPbLostFn = int32_t (*)(int32_t);

@@ -3,6 +3,7 @@
 #include "comproc/WirePacket.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -91,6 +92,10 @@ const char* ReadErrorText(ReadError e)
         return "reply of another request";
     case ReadError::NoSubscription:
         return "push of no subscription of the window";
+    case ReadError::Overwritten:
+        return "slot holds another push (overwritten)";
+    case ReadError::Stale:
+        return "push not newer than one already read";
     }
     return "?";
 }
@@ -195,7 +200,8 @@ int ReadReply(const std::uint8_t* map, std::size_t mapSize, int total, const cha
 }
 
 int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int total,
-             const SubscriptionLookup& lookup, const PushOut& out, ReadError* error)
+             const SubscriptionLookup& lookup, const PushOut& out, ReadError* error, std::uint64_t* stamp,
+             std::uint64_t newerThan)
 {
     auto fail = [&](ReadError e) {
         if (error)
@@ -209,9 +215,23 @@ int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int 
         return fail(ReadError::NoMapping);
     const size_t slot = (static_cast<std::uint32_t>(pushCounter) & 0xFFFFu) % kPushSlots;
     const size_t offset = slot * kPushSlotSize;
-    if (total < kHeadSize || total > kPushSlotSize || offset + static_cast<size_t>(total) > mapSize)
+    const size_t stampAt = kPushStampAt + slot * sizeof(std::uint64_t);
+    if (total < kHeadSize || total > kPushSlotSize || offset + static_cast<size_t>(total) > mapSize ||
+        stampAt + sizeof(std::uint64_t) > mapSize)
         return fail(ReadError::BadLength);
+    // A slot is used again 1024 pushes later: the stamp tells whether it still
+    // holds the push we were told of, and whether it changed while we copied.
+    std::atomic_ref<std::uint64_t> slotStamp(
+        *reinterpret_cast<std::uint64_t*>(const_cast<std::uint8_t*>(map) + stampAt));
+    const std::uint64_t before = slotStamp.load(std::memory_order_acquire);
+    if (before == 0 || (before & 0xFFFFu) != (static_cast<std::uint32_t>(pushCounter) & 0xFFFFu))
+        return fail(ReadError::Overwritten);
+    if (before <= newerThan)
+        return fail(ReadError::Stale);
     std::vector<std::uint8_t> bytes(map + offset, map + offset + total);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (slotStamp.load(std::memory_order_relaxed) != before)
+        return fail(ReadError::Overwritten);
     hxcom::WirePacket head;
     int at = 0;
     int len = 0;
@@ -236,6 +256,8 @@ int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int 
     SetOut(out.clientUse, *value);
     if (error)
         *error = ReadError::None;
+    if (stamp)
+        *stamp = before;
     return len;
 }
 

@@ -29,6 +29,11 @@ inline constexpr std::size_t kReplyMapSize = 131072;   // "SDMAP<handle>"
 inline constexpr std::size_t kPushMapSize = 67108864;  // "SDMAP_PB"
 inline constexpr int kPushSlotSize = 4096;
 inline constexpr int kPushSlots = 1024;
+// After the slots: a 64-bit stamp per slot, the number of the push it holds (0
+// while HXCOM writes it).
+inline constexpr std::size_t kPushStampAt = std::size_t(kPushSlots) * kPushSlotSize;
+// The last 8 bytes of the reply mapping: pushes HXCOM could not hand to the window.
+inline constexpr std::size_t kReplyDropAt = kReplyMapSize - 8;
 inline constexpr int kHeadSize = 88;
 inline constexpr int kMiddleSize = 84;
 inline constexpr int kMaxPacket = 65540;    // a request or reply
@@ -73,7 +78,9 @@ enum class ReadError {
     NoMapping,
     NotAPacket,    // the bytes there are no packet of that length
     OtherRequest,  // the reply there belongs to another request
-    NoSubscription // the push there is of no subscription of the window
+    NoSubscription, // the push there is of no subscription of the window
+    Overwritten,   // the slot holds (or got while read) another push than the one told
+    Stale          // the push is not newer than one the window already got
 };
 const char* ReadErrorText(ReadError e);
 
@@ -97,9 +104,13 @@ struct PushOut {
 using SubscriptionLookup = std::function<std::optional<std::int32_t>(const char trid[8], const char subject[32])>;
 
 // Reads the push of the push counter's slot (counter modulo 1024) out of the
-// push mapping. Returns the body length or -1 with *error (data zeroed).
+// push mapping; the slot's stamp must carry that counter before and after the
+// copy, and the push must be newer than newerThan (the last one the window got,
+// so that nothing arrives twice or out of order). Returns the body length (the
+// push's full number in *stamp) or -1 with *error (data zeroed).
 int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int total,
-             const SubscriptionLookup& lookup, const PushOut& out, ReadError* error);
+             const SubscriptionLookup& lookup, const PushOut& out, ReadError* error, std::uint64_t* stamp = nullptr,
+             std::uint64_t newerThan = 0);
 
 // The receive-error text in the ANSI code page ("데이터 수신시 에러 입니다.").
 const char* ReceiveErrorText();

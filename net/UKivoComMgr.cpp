@@ -103,6 +103,7 @@ bool TPacketItem::SendSb(kivo::TTRItem* Item)
     TRItem = Item;
     TRID = Item->TRID;
     Server = Item->Server;
+    Subject = Item->Subject();  // what its pushes must carry
     const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
     Serial = KivoComMgr->HXClient->SendSb(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
                                           Item->SendData.constData(), len, 0);
@@ -214,9 +215,17 @@ bool TPacketItem::RecvPb(int iSerial, int iPBSerial, int iRecvLen)
     char subject[HXKeySize] = {};
     if (mgr->HXClient->RecvPb(mgr->Handle(), iPBSerial, iRecvLen, &server, trid, subject, it->RecvData.data(),
                               &clientUse) < 0) {
-        // The slot holds no push of ours (overwritten meanwhile, or not ours).
-        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d could not be read", iPBSerial, iSerial);
+        // The slot holds no push of ours (overwritten meanwhile, or not ours);
+        // the library counts and notes it.
         it->RecvData.fill('\0');
+        return false;
+    }
+    // Only the subscription's own instrument goes into its item.
+    const QByteArray gotTrid = QByteArray(trid, qsizetype(::strnlen(trid, sizeof trid))).trimmed();
+    const QByteArray gotSubject = QByteArray(subject, qsizetype(::strnlen(subject, sizeof subject))).trimmed();
+    if (gotTrid != ToAnsi(TRID).left(8).trimmed() || gotSubject != ToAnsi(Subject).left(32).trimmed()) {
+        it->RecvData.fill('\0');
+        mgr->LosePush(iPBSerial, iSerial, "another subscription's data");
         return false;
     }
     it->Serial = iSerial;
@@ -251,9 +260,14 @@ bool TPacketItem::GetRp(char* lpData, qsizetype BufSize, QString& sSubject, int&
 
 void TPacketItem::TimeOut()
 {
+    Fail(ComTimeOutMsg());
+}
+
+void TPacketItem::Fail(const QString& Msg)
+{
     FTimedOut = true;
     RecvState = -1;
-    RecvMsg = ComTimeOutMsg();
+    RecvMsg = Msg;
     RecvData.clear();
     if (!FIsItem)
         return;
@@ -267,7 +281,7 @@ void TPacketItem::TimeOut()
     it->SvcType = 4;
     it->SetSubject(QString());
     it->RecvState = -1;
-    it->RecvMsg = ComTimeOutMsg();
+    it->RecvMsg = Msg;
     it->MakeRecvData();
 }
 
@@ -491,8 +505,13 @@ bool TKivoComMgr::SendNew(TPacketItems* List, const std::function<bool(TPacketIt
 
 bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 {
-    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) { return p->SendRq(TRItem); }))
+    TPacketItem* sent = nullptr;
+    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) {
+            sent = p;
+            return p->SendRq(TRItem);
+        }))
         return false;
+    DropRepeatedSerial(sent);
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
@@ -501,13 +520,53 @@ bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
                          const QString& sSubject, const char* lpData)
 {
+    TPacketItem* sent = nullptr;
     if (!SendNew(FRqPackets, [&](TPacketItem* p) {
+            sent = p;
             return p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
         }))
         return false;
+    DropRepeatedSerial(sent);
     if (!FTimer->isActive())
         FTimer->start(1000);
     return true;
+}
+
+// A communication process never hands out a serial that is still waiting for
+// its reply; one given again comes from a new process, and the older request with
+// it went to one that has ended. It fails now (no reply can meet it any more):
+// an item with state -1 and the receive-error message, after the current call;
+// a raw request is dropped at the next tick.
+void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
+{
+    if (!Fresh)
+        return;
+    for (int i = 0; i < FRqPackets->Count(); ++i) {
+        TPacketItem* p = FRqPackets->Items(i);
+        if (p == Fresh || p->Serial != Fresh->Serial)
+            continue;
+        qWarning("TKivoComMgr::SendRq: serial %d given again; the earlier request (%s) is lost", Fresh->Serial,
+                 qUtf8Printable(p->TRID));
+        p->Serial = 0;
+        if (!p->IsItem()) {
+            p->Fail(ComRecvErrorMsg());
+            continue;
+        }
+        QPointer<TPacketItem> guard(p);
+        QMetaObject::invokeMethod(
+            this,
+            [guard] {
+                if (!guard)
+                    return;
+                try {
+                    guard->Fail(ComRecvErrorMsg());
+                } catch (...) {
+                    qWarning("TKivoComMgr::SendRq: a lost request failed");
+                }
+                delete guard.data();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState,
@@ -672,7 +731,11 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
 {
     TPacketItem* p = FSbPackets->FindSb(iSubId);
-    if (!p && FSending > 0 && FEarly.size() < 1024) {
+    if (!p && FSending > 0) {
+        if (FEarly.size() >= 1024) {
+            LosePush(iPbSerial, iSubId, "too many before the subscription was known");
+            return;
+        }
         FEarly.emplace_back(WM_PB_DATA, WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF)),
                             LPARAM(iRecvLen));
         return;
@@ -690,8 +753,7 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
     bool ok = false;
     const bool fits = iRecvLen >= 0 && iRecvLen <= ComPbSlotSize && iRecvLen <= ComMaxRecvSize;
     if (!fits) {
-        qWarning("TKivoComMgr::GetPbData: push %d of subscription %d with %d bytes refused", iPbSerial, iSubId,
-                 iRecvLen);
+        LosePush(iPbSerial, iSubId, "length out of range");
     } else {
         try {
             ok = p->RecvPb(iSubId, iPbSerial, iRecvLen);
@@ -713,6 +775,19 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
         const TKivoRecvPbDataEvent handler = OnRecvPbData;
         handler(server, iSubId, ok ? iRecvLen : 0, cu1, cu2, trid);
     }
+}
+
+void TKivoComMgr::LosePush(int iPbSerial, int iSubId, const char* why)
+{
+    ++FLostPushes;
+    qWarning("TKivoComMgr::GetPbData: push %d of subscription %d lost: %s (%d lost here)", iPbSerial, iSubId, why,
+             FLostPushes);
+}
+
+int TKivoComMgr::LostPushes()
+{
+    const int library = HandleAllocated() ? HXClient->PbLost(Handle()) : 0;
+    return FLostPushes + (library > 0 ? library : 0);
 }
 
 LRESULT TKivoComMgr::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)

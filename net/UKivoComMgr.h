@@ -103,6 +103,8 @@ public:
     bool GetRp(char* lpData, qsizetype BufSize, QString& sSubject, int& iRecvState, QString& sRecvMsg);
     // An item request ends with state -1 and the time-out message.
     void TimeOut();
+    // The same with another message (a raw request keeps it one more tick).
+    void Fail(const QString& Msg);
 
     bool HasData() const { return FHasData; }
 };
@@ -165,6 +167,10 @@ public:
         return FRqPackets->FindEx(iServer, sTRID, sSubject);
     }
     int RqCount() const { return FRqPackets->Count(); }
+    // Pushes of this manager's subscriptions that were announced and not handed
+    // over (overwritten before they were read, not the subscription's, dropped
+    // on the way); each is also noted in the log.
+    int LostPushes();
     int SbCount() const { return FSbPackets->Count(); }
     bool TimerActive() const { return FTimer->isActive(); }
 
@@ -204,6 +210,7 @@ private:
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
     // A new packet of the list handed to send; dropped again when it did not go.
     bool SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send);
+    void DropRepeatedSerial(TPacketItem* Fresh);
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
 
@@ -220,6 +227,8 @@ private:
     TPacketItems* FSbPackets;
     std::unique_ptr<MessageWindow> FWindow;
     int FMaxDelayTime = 20;
+    int FLostPushes = 0;  // found here; the library counts its own
+    void LosePush(int iPbSerial, int iSubId, const char* why);
 };
 
 }  // namespace kivo

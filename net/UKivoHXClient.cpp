@@ -72,6 +72,7 @@ bool TKivoHXClient::Initialize()
     FRq = reinterpret_cast<FnSend>(bind("Rq"));
     FGetRp = reinterpret_cast<FnGetRp>(bind("GetRp"));
     FGetPb = reinterpret_cast<FnGetPb>(bind("GetPb"));
+    FPbLost = reinterpret_cast<FnPbLost>(bind("PbLost"));
     FSb = reinterpret_cast<FnSend>(bind("Sb"));
     FSbc = reinterpret_cast<FnSend>(bind("Sbc"));
     if (FServerStart && FServerClose && FStart && FClose && FLogin && FRq && FSb && FSbc && FGetRp) {
@@ -104,6 +105,7 @@ void TKivoHXClient::Unbind()
     FRq = FSb = FSbc = nullptr;
     FGetRp = nullptr;
     FGetPb = nullptr;
+    FPbLost = nullptr;
 }
 
 bool TKivoHXClient::ServerStart(HWND hWnd)
@@ -195,6 +197,11 @@ int TKivoHXClient::RecvPb(HWND hWnd, int wSerialNo, int nTotalLen, std::int32_t*
     if (!FGetPb)
         return -1;
     return FGetPb(hWnd, wSerialNo, nTotalLen, wServer, lpTrID, lpSubject, lpData, iClientUse);
+}
+
+int TKivoHXClient::PbLost(HWND hWnd)
+{
+    return FPbLost ? FPbLost(hWnd) : -1;
 }
 
 }  // namespace kivo

@@ -15,6 +15,7 @@
 //                 int32_t* state, char msg[81]);
 //   int32_t GetPb(int32_t hwnd, int32_t pushCounter, int32_t totalLen, int32_t* server,
 //                 char trId[12], char subject[33], char* data, int32_t* clientUse);  // optional
+//   int32_t PbLost(int32_t hwnd);  // optional: pushes told of and not got
 //
 // Texts are zero-terminated in the ANSI code page (the TR code of GetRp fills
 // all 8 bytes and has no terminator). The window handle is the manager's
@@ -50,6 +51,7 @@ public:
                                     std::int32_t);
     using FnGetRp = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t*, char*, char*, char*,
                                      std::int32_t*, std::int32_t*, char*);
+    using FnPbLost = std::int32_t (*)(std::int32_t);
     using FnGetPb = std::int32_t (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t*, char*, char*, char*,
                                      std::int32_t*);
 
@@ -92,6 +94,9 @@ public:
     int RecvPb(HWND hWnd, int wSerialNo, int nTotalLen, std::int32_t* wServer, char* lpTrID, char* lpSubject,
                char* lpData, std::int32_t* iClientUse);
 
+    // Pushes the window was told of and could not get; -1 when unknown.
+    int PbLost(HWND hWnd);
+
     // Whether an entry point is bound (for the optional ones).
     bool HasLogout() const { return FLogout != nullptr; }
     bool HasGetPb() const { return FGetPb != nullptr; }
@@ -112,6 +117,7 @@ private:
     FnSend FRq = nullptr;
     FnGetRp FGetRp = nullptr;
     FnGetPb FGetPb = nullptr;
+    FnPbLost FPbLost = nullptr;
     FnSend FSb = nullptr;
     FnSend FSbc = nullptr;
     QString FPath;

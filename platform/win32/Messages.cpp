@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,7 +53,7 @@ using Clock = std::chrono::steady_clock;
 // One frame on a connection: this header, then `size` bytes of copy-data.
 constexpr quint32 kFrameMagic = 0x4753'4d4b;  // "KMSG"
 enum FrameKind : quint32 { kFrameSend = 1, kFramePost = 2, kFrameReply = 3 };
-enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1 };
+enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1, kReplyExpired = 2 };
 
 struct FrameHeader {
     quint32 magic;
@@ -63,7 +65,7 @@ struct FrameHeader {
     qint64 lParam;  // the result in a reply
     quint64 dwData;
     quint32 size;
-    quint32 status;
+    quint32 status;  // a reply's status; a send's deadline (DeadlineStamp, 0: none)
 };
 static_assert(sizeof(FrameHeader) == 56);
 
@@ -91,6 +93,28 @@ int RemainingMs(Clock::time_point deadline)
 }
 
 pid_t ThreadId() { return pid_t(::gettid()); }
+
+// The machine's monotonic clock in milliseconds, cut to 32 bits: the same for
+// every process, so a receiver can tell whether a sender's deadline has passed.
+quint32 MonotonicMs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return quint32(quint64(ts.tv_sec) * 1000u + quint64(ts.tv_nsec) / 1000000u);
+}
+
+// A send's deadline as it travels; never 0, which means none.
+quint32 DeadlineStamp(Clock::time_point deadline)
+{
+    const quint32 stamp = MonotonicMs() + quint32(RemainingMs(deadline));
+    return stamp == 0 ? 1 : stamp;
+}
+
+// The sender of a frame with this deadline has given up waiting.
+bool Expired(quint32 stamp)
+{
+    return stamp != 0 && qint32(MonotonicMs() - stamp) > 0;
+}
 
 // The process id without a system call per message; a forked child learns its own.
 std::atomic<pid_t> gSelfPid{0};
@@ -292,7 +316,19 @@ struct Out {
     int fd = -1;
     QByteArray in;
     qsizetype pos = 0;
+    std::pair<pid_t, pid_t> target;
+    bool cached = false;         // the thread's connection to target (else one send's own)
+    bool writing = false;        // a frame is half written on it
+    int inUse = 0;               // sends on it that have not returned
+    std::chrono::steady_clock::time_point lastUse;  // for dropping the least recently used
 };
+using OutPtr = std::shared_ptr<Out>;
+
+// Outgoing connections a thread keeps for its next sends; beyond this the least
+// recently used goes. Connections whose peer hung up are closed when the thread
+// next opens one, and at least once a second while it sends.
+constexpr size_t kMaxOuts = 64;
+constexpr auto kPruneEvery = std::chrono::seconds(1);
 
 struct Incoming {
     quint64 connId = 0;  // 0: not waited for by another thread
@@ -378,7 +414,8 @@ bool ReadAvailable(int fd, QByteArray& in)
 
 // Writes the header and the payload as one stream of bytes, waiting for room
 // until the deadline.
-bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline)
+bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_point deadline, int alsoFd = -1,
+                const std::function<void()>& serve = {})
 {
     iovec iov[2] = {{const_cast<FrameHeader*>(&h), sizeof h}, {const_cast<void*>(payload), payload ? h.size : 0}};
     int first = 0;
@@ -406,8 +443,10 @@ bool WriteFrame(int fd, const FrameHeader& h, const void* payload, Clock::time_p
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return false;
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, left);
+            pollfd p[2] = {{fd, POLLOUT, 0}, {alsoFd, POLLIN, 0}};
+            const int nfds = alsoFd >= 0 && serve ? 2 : 1;
+            if (::poll(p, nfds_t(nfds), left) > 0 && nfds == 2 && p[1].revents)
+                serve();
             continue;
         }
         return false;
@@ -439,10 +478,12 @@ public:
         for (auto& [id, c] : conns_)
             ::close(c->fd);
         for (auto& [t, o] : outs_)
-            ::close(o.fd);
+            ::close(o->fd);
         closeListener();
         if (epfd_ >= 0)
             ::close(epfd_);
+        if (reserveFd_ >= 0)
+            ::close(reserveFd_);
     }
 
     pid_t tid() const { return tid_; }
@@ -460,6 +501,8 @@ public:
             if (epfd_ < 0)
                 return false;
         }
+        if (reserveFd_ < 0)
+            reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         PruneDeadSockets(f.bus);
         const QByteArray path = SocketPath(f, SelfPid(), tid_);
         sockaddr_un addr{};
@@ -501,7 +544,7 @@ public:
         if (!CurrentFolders(f))
             return Fail(SendFailure::Unavailable);
         const quint64 id = nextCallId_++;
-        FrameHeader hdr{kFrameMagic, kFrameSend, id, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
+        FrameHeader hdr{kFrameMagic, kFrameSend, id, h, msg, quint64(wParam), qint64(lParam), 0, 0, DeadlineStamp(deadline)};
         const void* payload = nullptr;
         if (cds) {
             hdr.dwData = quint64(cds->dwData);
@@ -510,13 +553,24 @@ public:
             payload = cds->lpData;
         }
         bool fresh = false;
+        OutPtr o;
         for (int attempt = 0;; ++attempt) {
-            Out* o = connect(f, target, deadline, &fresh);
+            o = connect(f, target, deadline, &fresh);
             if (!o)
                 return false;  // failure set by connect
-            if (WriteFrame(o->fd, hdr, payload, deadline))
+            // While the receiver has no room for the frame, what is sent to us is
+            // served, as while we wait for the answer: two threads sending large
+            // data to each other at once would otherwise both wait to the end.
+            o->writing = true;
+            ++o->inUse;
+            ++waitDepth_;
+            const bool wrote = WriteFrame(o->fd, hdr, payload, deadline, epfd_, [this] { serviceIncoming(); });
+            --waitDepth_;
+            --o->inUse;
+            o->writing = false;
+            if (wrote)
                 break;
-            closeOut(target);
+            closeOut(*o);
             if (fresh || attempt > 0 || RemainingMs(deadline) == 0)
                 return Fail(RemainingMs(deadline) == 0 ? SendFailure::TimedOut : SendFailure::Gone);
             // A cached connection whose peer has gone: try once more with a new one.
@@ -525,7 +579,11 @@ public:
             *written = true;
         awaited_.insert(id);
         ++waitDepth_;
-        const bool ok = awaitReply(target, id, deadline, result);
+        ++o->inUse;
+        const bool ok = awaitReply(*o, id, deadline, result);
+        --o->inUse;
+        if (!o->cached)
+            closeOut(*o);
         --waitDepth_;
         awaited_.erase(id);
         replies_.erase(id);
@@ -543,12 +601,15 @@ public:
         const FrameHeader hdr{kFrameMagic, kFramePost, 0, h, msg, quint64(wParam), qint64(lParam), 0, 0, 0};
         for (int attempt = 0; attempt < 2; ++attempt) {
             bool fresh = false;
-            Out* o = connect(f, target, deadline, &fresh);
+            const OutPtr o = connect(f, target, deadline, &fresh);
             if (!o)
                 return false;
-            if (WriteFrame(o->fd, hdr, nullptr, deadline))
+            if (WriteFrame(o->fd, hdr, nullptr, deadline)) {
+                if (!o->cached)
+                    closeOut(*o);  // the frame is read even after the end
                 return true;
-            closeOut(target);
+            }
+            closeOut(*o);
             if (RemainingMs(deadline) == 0)
                 return Fail(SendFailure::TimedOut);
             if (fresh)
@@ -690,14 +751,24 @@ private:
         listenBus_.clear();
     }
 
-    Out* connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
+    // The connection to target: the cached one, or a new one (cached, unless the
+    // cached one has a frame half written on it: a send made while that frame
+    // waits for room takes a connection of its own, closed after it).
+    OutPtr connect(const Folders& f, const Target& target, Clock::time_point deadline, bool* fresh)
     {
+        const auto now = Clock::now();
+        if (now >= nextPrune_)
+            pruneOuts(now);
         auto it = outs_.find(target);
-        if (it != outs_.end()) {
+        const bool temporary = it != outs_.end() && it->second->writing;
+        if (it != outs_.end() && !temporary) {
             *fresh = false;
-            return &it->second;
+            it->second->lastUse = now;
+            return it->second;
         }
         *fresh = true;
+        if (!temporary)
+            pruneOuts(now);
         sockaddr_un addr{};
         if (!FillAddress(addr, SocketPath(f, target.first, target.second))) {
             Fail(SendFailure::Unavailable);
@@ -705,6 +776,8 @@ private:
         }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
+            qCWarning(lcMessages, "no socket for a message to %d.%d: %s", target.first, target.second,
+                      std::strerror(errno));
             Fail(SendFailure::Unavailable);
             return nullptr;
         }
@@ -729,24 +802,62 @@ private:
             Fail(SendFailure::Refused);
             return nullptr;
         }
-        Out& o = outs_[target];
-        o.fd = fd;
-        return &o;
+        auto o = std::make_shared<Out>();
+        o->fd = fd;
+        o->target = target;
+        o->lastUse = now;
+        o->cached = !temporary;
+        if (o->cached)
+            outs_[target] = o;
+        return o;
     }
 
-    void closeOut(const Target& target)
+    // Closes the connections whose peer has hung up (a program or thread that
+    // ended, never to be sent to again) and, above the bound, the least recently
+    // used ones that no send waits on.
+    void pruneOuts(Clock::time_point now)
     {
-        auto it = outs_.find(target);
-        if (it == outs_.end())
-            return;
-        ::close(it->second.fd);
-        outs_.erase(it);
+        nextPrune_ = now + kPruneEvery;
+        std::vector<OutPtr> gone;
+        for (auto& [target, o] : outs_) {
+            if (o->inUse > 0 || o->writing)
+                continue;
+            pollfd p{o->fd, POLLRDHUP, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
+                gone.push_back(o);
+        }
+        for (const OutPtr& o : gone)
+            closeOut(*o);
+        while (outs_.size() >= kMaxOuts) {
+            OutPtr oldest;
+            for (auto& [target, o] : outs_)
+                if (o->inUse == 0 && !o->writing && (!oldest || o->lastUse < oldest->lastUse))
+                    oldest = o;
+            if (!oldest)
+                break;
+            closeOut(*oldest);
+        }
     }
 
-    bool awaitReply(const Target& target, quint64 id, Clock::time_point deadline, LRESULT* result)
+    void closeOut(Out& o)
+    {
+        if (o.fd >= 0)
+            ::close(o.fd);
+        o.fd = -1;
+        if (!o.cached)
+            return;
+        o.cached = false;
+        auto it = outs_.find(o.target);
+        if (it != outs_.end() && it->second.get() == &o)
+            outs_.erase(it);
+    }
+
+    bool awaitReply(Out& o, quint64 id, Clock::time_point deadline, LRESULT* result)
     {
         for (;;) {
             if (auto r = replies_.find(id); r != replies_.end()) {
+                if (r->second.first == kReplyExpired)
+                    return Fail(SendFailure::TimedOut);
                 if (r->second.first != kReplyOk)
                     return Fail(SendFailure::NoWindow);
                 if (result)
@@ -754,13 +865,12 @@ private:
                 tLastFailure = SendFailure::None;
                 return true;
             }
-            auto it = outs_.find(target);
-            if (it == outs_.end())
+            if (o.fd < 0)
                 return Fail(SendFailure::Gone);
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return Fail(SendFailure::TimedOut);
-            pollfd fds[2] = {{it->second.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
+            pollfd fds[2] = {{o.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
             const int nfds = epfd_ >= 0 ? 2 : 1;
             const int n = ::poll(fds, nfds, left);
             if (n < 0 && errno != EINTR)
@@ -768,18 +878,16 @@ private:
             if (n <= 0)
                 continue;
             if (fds[0].revents)
-                readReplies(target);
+                readReplies(o);
             if (nfds == 2 && fds[1].revents)
                 serviceIncoming();
         }
     }
 
-    void readReplies(const Target& target)
+    void readReplies(Out& o)
     {
-        auto it = outs_.find(target);
-        if (it == outs_.end())
+        if (o.fd < 0)
             return;
-        Out& o = it->second;
         const bool open = ReadAvailable(o.fd, o.in);
         FrameHeader h{};
         QByteArray payload;
@@ -788,8 +896,9 @@ private:
             if (got == 0)
                 break;
             if (got < 0 || h.kind != kFrameReply || h.size != 0) {
-                qCWarning(lcMessages, "malformed answer from %d.%d; connection closed", target.first, target.second);
-                closeOut(target);
+                qCWarning(lcMessages, "malformed answer from %d.%d; connection closed", o.target.first,
+                          o.target.second);
+                closeOut(o);
                 return;
             }
             if (awaited_.count(h.id))
@@ -797,7 +906,7 @@ private:
             // An answer nobody waits for any more (timed out) is dropped.
         }
         if (!open)
-            closeOut(target);
+            closeOut(o);
     }
 
     void acceptAll()
@@ -806,6 +915,8 @@ private:
             const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR)
+                    continue;
+                if ((errno == EMFILE || errno == ENFILE) && refuseOne())
                     continue;
                 return;
             }
@@ -830,6 +941,23 @@ private:
             }
             conns_[id] = std::move(c);
         }
+    }
+
+    // No descriptor left: the waiting connection is taken with the reserve and
+    // closed at once, so the listener does not stay readable and spin the loop.
+    bool refuseOne()
+    {
+        const int err = errno;
+        if (reserveFd_ < 0)
+            return false;
+        ::close(reserveFd_);
+        reserveFd_ = -1;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+        reserveFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        qCWarning(lcMessages, "refused a message connection: %s", std::strerror(err));
+        return fd >= 0;
     }
 
     void closeConn(quint64 id)
@@ -914,7 +1042,9 @@ private:
     quint64 nextConnId_ = 1;
     quint64 nextCallId_ = 1;
     std::map<quint64, std::unique_ptr<Conn>> conns_;
-    std::map<Target, Out> outs_;
+    std::map<Target, OutPtr> outs_;
+    Clock::time_point nextPrune_{};
+    int reserveFd_ = -1;  // given up to accept and close a connection when no descriptor is left
     std::set<quint64> awaited_;
     std::unordered_map<quint64, std::pair<quint32, LRESULT>> replies_;
     std::deque<Posted> posted_;
@@ -982,6 +1112,14 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
     MessageWindow* w = ownWindow(h.hwnd);
     if (!w) {
         writeReply(connId, h.id, kReplyNoWindow, 0);
+        return;
+    }
+    // Its sender gave up while the message waited: carried out now, it would do
+    // what the sender was told had failed.
+    if (Expired(h.status)) {
+        qCWarning(lcMessages, "message %u to %d from process %d dropped: its sender stopped waiting", h.msg, h.hwnd,
+                  sender.pid);
+        writeReply(connId, h.id, kReplyExpired, 0);
         return;
     }
     COPYDATASTRUCT cds;

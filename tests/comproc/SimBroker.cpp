@@ -399,6 +399,25 @@ void SimBroker::PushBurst(int number, const std::string& trid, const std::string
     Wake();
 }
 
+void SimBroker::PushSequence(int number, const std::string& trid, const std::vector<std::string>& subjects, int count)
+{
+    if (subjects.empty())
+        return;
+    std::string all;
+    std::vector<int> seq(subjects.size(), 0);
+    for (int i = 0; i < count; ++i) {
+        const size_t k = static_cast<size_t>(i) % subjects.size();
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08d", ++seq[k]);
+        all += PushPacket(number, trid, subjects[k], Pad(subjects[k], 6) + digits);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& c : conns_)
+        if (!c->dead && c->loggedIn && c->server->setup.number == number)
+            Enqueue(*c, all, 0, false);
+    Wake();
+}
+
 std::vector<Received> SimBroker::received(int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -454,6 +473,13 @@ int SimBroker::connections(int number) const
         if (!c->dead && !c->server->login && c->server->setup.number == number)
             ++n;
     return n;
+}
+
+uint64_t SimBroker::pushes_generated(int number) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Server* s = FindServer(number);
+    return s ? s->pushSeq : 0;
 }
 
 int SimBroker::logins(int number) const
@@ -708,6 +734,10 @@ void SimBroker::HandlePacket(Conn& c, const std::string& raw, const std::string&
     if (r.svc_type == '4') {
         if (st.silent)
             return;
+        if (st.hold_requests > 0) {
+            --st.hold_requests;
+            return;
+        }
         const std::string trid = Trim(r.trid);
         const std::string key = Trim(r.subject);
         for (size_t i = 0; i < replies_.size(); ++i) {
@@ -759,6 +789,8 @@ void SimBroker::Tick()
                 if (c->dead || !c->loggedIn || c->server != &s)
                     continue;
                 for (const auto& [trid, subject] : c->subs) {
+                    if (s.setup.push_limit != 0 && s.pushSeq >= s.setup.push_limit)
+                        break;
                     const long long seq = ++s.pushSeq;
                     const size_t size = static_cast<size_t>(s.setup.push_body);
                     Enqueue(*c,

@@ -68,10 +68,12 @@ struct TradingServerSetup {
     bool silent = false;         // no keep-alives, replies or pushes
     bool not_reading = false;    // leaves what arrives unread (the sender's buffers fill up)
     int push_rate = 0;           // pushes per second to every subscription
+    uint64_t push_limit = 0;     // generated pushes stop at this count (0: no end)
     int push_body = 64;          // body size of generated pushes
     // Generated pushes look like quotes: price (10), change (10) and volume (12)
     // as right-aligned numbers that move on each push, then the body's filler.
     bool quote_pushes = false;
+    int hold_requests = 0;       // leave this many of the next requests unanswered
 };
 
 // The quote-like body of push number seq: price, change against 70,000 and the
@@ -154,6 +156,11 @@ public:
     void Push(int number, const std::string& trid, const std::string& subject, const std::string& body);
     // count pushes of (trid, subject) in one write, bodies of bodySize bytes.
     void PushBurst(int number, const std::string& trid, const std::string& subject, int count, int bodySize);
+    // count pushes of trid in one write, taking the subjects in turn; each body is
+    // its subject (6 characters) and its number among that subject's pushes (8
+    // digits, from 1), so a reader can tell whose it is and whether one is missing,
+    // repeated or out of order.
+    void PushSequence(int number, const std::string& trid, const std::vector<std::string>& subjects, int count);
 
     // What happened.
     std::vector<Received> received(int number) const;
@@ -164,6 +171,7 @@ public:
     std::vector<Subscription> subscriptions(int number) const;
     int connections(int number) const;        // open connections now
     int logins(int number) const;             // accepted TRN99102 logins
+    uint64_t pushes_generated(int number) const;  // by push_rate so far
     int login_server_connections() const;     // accepted so far
     void ClearReceived(int number);
 

@@ -244,6 +244,8 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     // Push 70,000 lies in slot 368; its wParam carries 70,000 & 0xFFFF = 4,464.
     const auto pkt = HxcomPacket('5', 301, "TRS00001", "005930", "", 0, "", "PRICE=100");
     std::memcpy(mem + 368 * kPushSlotSize, pkt.data(), pkt.size());
+    uint64_t* stamp368 = reinterpret_cast<uint64_t*>(mem + kPushStampAt) + 368;
+    *stamp368 = 70000;
     const int total = static_cast<int>(pkt.size());
     auto lookup = [](const char* trid, const char* subject) -> std::optional<int32_t> {
         if (std::memcmp(trid, "TRS00001", 8) == 0 && std::string(subject, 32) == Pad("005930", 32))
@@ -258,7 +260,9 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     std::vector<char> data(static_cast<size_t>(total) + 1, '\x7F');
     PushOut out{&server, trid, subject, data.data(), &cu};
     ReadError err;
-    ASSERT_EQ(ReadPush(mem, map.size(), 4464, total, lookup, out, &err), 9);
+    uint64_t number = 0;
+    ASSERT_EQ(ReadPush(mem, map.size(), 4464, total, lookup, out, &err, &number), 9);
+    EXPECT_EQ(number, 70000u);
     EXPECT_EQ(server, 301);
     EXPECT_EQ(std::string(trid, 12), std::string("TRS00001") + std::string(4, '\0'));
     EXPECT_EQ(std::string(subject), Pad("005930", 32));
@@ -269,9 +273,24 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     EXPECT_EQ(subject[kKeySize], '\x7F');
     EXPECT_EQ(cu, 55);
 
-    // An empty slot, a length beyond the slot, a push of no subscription.
+    // The slot holds a later push (1024 on), or is being written; a push not newer
+    // than the last one got; an empty slot.
+    struct Case {
+        uint64_t stamp;
+        int counter;
+        uint64_t newerThan;
+        ReadError want;
+    };
+    for (const Case& c : {Case{71024, 4464, 0, ReadError::Overwritten}, Case{0, 4464, 0, ReadError::Overwritten},
+                          Case{70000, 4464, 70000, ReadError::Stale}, Case{70000, 4464, 70001, ReadError::Stale}}) {
+        *stamp368 = c.stamp;
+        EXPECT_EQ(ReadPush(mem, map.size(), c.counter, total, lookup, out, &err, nullptr, c.newerThan), -1) << c.stamp;
+        EXPECT_EQ(err, c.want) << c.stamp;
+        EXPECT_EQ(cu, 0);
+    }
+    *stamp368 = 70000;
     EXPECT_EQ(ReadPush(mem, map.size(), 4465, total, lookup, out, &err), -1);
-    EXPECT_EQ(err, ReadError::NoSubscription);
+    EXPECT_EQ(err, ReadError::Overwritten);
     std::vector<char> big(kPushSlotSize + 1, '\x7F');
     PushOut bigOut{&server, trid, subject, big.data(), &cu};
     EXPECT_EQ(ReadPush(mem, map.size(), 4464, kPushSlotSize + 1, lookup, bigOut, &err), -1);

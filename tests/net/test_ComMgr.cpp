@@ -326,6 +326,31 @@ TEST_F(ComMgrTest, TheTimerTimesOutOnItsOwn)
     EXPECT_EQ(recv[0].msg, ComTimeOutMsg());
 }
 
+// A serial given again belongs to a new communication process: the earlier
+// request with it fails at once and never takes the new request's reply.
+TEST_F(ComMgrTest, ASerialGivenAgainFailsTheEarlierRequest)
+{
+    MakeHost();
+    TTRItem* first = trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q"));
+    TTRItem* second = trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q"));
+    ASSERT_TRUE(first && second);
+    fake.setAnswer("Rq", 1);
+    ASSERT_TRUE(trMgr->RqPacket(0));
+    ASSERT_TRUE(trMgr->RqPacket(1));
+    ASSERT_TRUE(PumpUntil([&] { return recv.size() == 1; }));
+    EXPECT_EQ(recv[0].item, first);
+    EXPECT_EQ(recv[0].state, -1);
+    EXPECT_EQ(recv[0].msg, ComRecvErrorMsg());
+    EXPECT_EQ(comMgr->RqCount(), 1);
+
+    fake.reply(comMgr->Handle(), 1, 301, "TRN10001", "", 0, "", PriceReply("SECOND", 2));
+    ASSERT_TRUE(PumpUntil([&] { return recv.size() == 2; }));
+    EXPECT_EQ(recv[1].item, second);
+    EXPECT_EQ(recv[1].state, 0);
+    EXPECT_EQ(second->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 2);
+    EXPECT_EQ(comMgr->RqCount(), 0);
+}
+
 TEST_F(ComMgrTest, SubscriptionPushesAndCancel)
 {
     MakeHost();

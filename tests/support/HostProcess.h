@@ -37,6 +37,8 @@ public:
     // The next line of that kind for that window or form (and third field, when
     // given); twelve empty fields, and a test failure, when none comes.
     Fields Next(const std::string& kind, const std::string& who, const std::string& third = std::string());
+    // The host's process id (0 when it does not run).
+    qint64 pid() const { return process_.processId(); }
 
 private:
     QProcess process_;

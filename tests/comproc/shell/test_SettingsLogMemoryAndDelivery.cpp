@@ -194,7 +194,8 @@ public:
         uintptr_t wparam;
         std::string mapped;  // the window's mapping at offset 0 when it was told
     };
-    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam) override
+    Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                   const std::vector<uint8_t>*) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
         cond_.wait(lock, [&] { return open_; });

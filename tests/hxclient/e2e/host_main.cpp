@@ -10,7 +10,9 @@
 //   logout <n> <server>
 //   rq <n> <server> <trid> <key> <body> <clientuse>   (- for an empty text)
 //   sb|sbc <n> <server> <trid> <subject>
+//   sbloop <n> <server> <trid> <subject> <count>   count subscribe/cancel pairs -> pairs that went
 //   getrp <n> <serial> <total>
+//   timeout <ms>                     the bound of every send of the process
 //   quit
 
 #include "hxclient/HXClient.h"
@@ -154,6 +156,19 @@ void Run(const QString& line)
     } else if (cmd == "sb" || cmd == "sbc") {
         auto fn = cmd == "sb" ? g_api.sb : g_api.sbc;
         ok(fn(hwnd(), a.value(2).toInt(), Arg(a, 3, keep), Arg(a, 4, keep), "", 0, a.value(5).toInt()));
+    } else if (cmd == "sbloop") {
+        const int count = a.value(5).toInt();
+        const char* trid = Arg(a, 3, keep);
+        const char* subject = Arg(a, 4, keep);
+        long long pairs = 0;
+        for (int i = 0; i < count; ++i)
+            if (g_api.sb(hwnd(), a.value(2).toInt(), trid, subject, "", 0, 0) > 0 &&
+                g_api.sbc(hwnd(), a.value(2).toInt(), trid, subject, "", 0, 0) > 0)
+                ++pairs;
+        ok(pairs);
+    } else if (cmd == "timeout") {
+        kivo::SetDefaultSendTimeout(n);
+        ok(kivo::DefaultSendTimeout());
     } else if (cmd == "getrp") {
         Handle(n, 3030, kivo::WPARAM(a.value(2).toInt()), a.value(3).toInt());
         ok(0);

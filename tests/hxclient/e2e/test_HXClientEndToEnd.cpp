@@ -2,6 +2,7 @@
 // loads the library from its folder; ServerStart starts the real HXCOM from
 // there, which logs in to the simulated broker on 127.0.0.1.
 
+#include "platform/win32/Messages.h"
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
 #include "tests/support/TestRuntime.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <signal.h>
+#include <sys/resource.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -299,6 +302,12 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         const long long before = host_->Cmd("rq 1 301 TRQ00009 - first 1");
         ASSERT_GT(before, 0);
         EXPECT_EQ(host_->Next("rp", "1", std::to_string(before))[9], "first");
+        ASSERT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !broker_->subscriptions(301).empty(); }, kWaitMs));
+        for (int i = 0; i < 3; ++i)
+            broker_->Push(301, "TRS00001", "005930", "B" + std::to_string(i));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(host_->Next("pb", "1")[8], "B" + std::to_string(i));
 
         ASSERT_NO_FATAL_FAILURE(restart());
         const long long after = host_->Cmd("rq 1 301 TRQ00009 - second 2");
@@ -306,6 +315,18 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         const Fields rp = host_->Next("rp", "1", std::to_string(after));
         EXPECT_EQ(rp[9], "second");
         EXPECT_EQ(rp[10], "2");
+        // The new process numbers its pushes from 1 again: they are not taken for old ones.
+        ASSERT_GT(host_->Cmd("sb 1 301 TRS00002 000660 0"), 0);
+        ASSERT_TRUE(SimBroker::WaitFor(
+            [&] {
+                for (const auto& sub : broker_->subscriptions(301))
+                    if (sub.trid == "TRS00002")
+                        return true;
+                return false;
+            },
+            kWaitMs));
+        broker_->Push(301, "TRS00002", "000660", "AFTER");
+        EXPECT_EQ(host_->Next("pb", "1")[8], "AFTER");
 
         // The shutdown reaches the process that runs now.
         ASSERT_NO_FATAL_FAILURE(restart());
@@ -400,6 +421,185 @@ TEST_F(HXClientEndToEnd, DemoClientWithAWrongPasswordIsRefusedWithTheServersMess
     EXPECT_FALSE(out.contains(QLatin1String("request"))) << out.toStdString();
     EXPECT_EQ(broker_->logins(301), 0);
     EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+}
+
+// Clients tell a subscription by the low 16 bits of its id. After 65,535
+// subscriptions have come and gone, a new one gets an id whose low bits no live
+// subscription has, and its pushes reach it under its own id.
+TEST_F(HXClientEndToEnd, ANewSubscriptionNeverSharesTheLowBitsOfItsIdWithALiveOne)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    const long long first = host_->Cmd("sb 1 301 TRS00001 005930 0");
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(host_->Cmd("sbloop 1 301 TRS00002 000660 65535"), 65535);
+    const long long next = host_->Cmd("sb 1 301 TRS00003 035720 0");
+    ASSERT_GT(next, 0);
+    EXPECT_NE(next & 0xFFFF, first & 0xFFFF);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+
+    broker_->Push(301, "TRS00003", "035720", "NEW");
+    Fields pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[2], std::to_string(next & 0xFFFF));
+    EXPECT_EQ(pb[8], "NEW");
+    broker_->Push(301, "TRS00001", "005930", "OLD");
+    pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[2], std::to_string(first & 0xFFFF));
+    EXPECT_EQ(pb[8], "OLD");
+}
+
+// One host stopped (a frozen screen) while the server drops the connection: the
+// other host hears the server lost and back within moments, not after the
+// stopped one's time-out, and its requests go on meanwhile.
+TEST_F(HXClientEndToEnd, AStoppedHostCostsOnlyItselfWhenTheServerIsLost)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    Host frozen;
+    ASSERT_TRUE(frozen.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(frozen.Cmd("win 1"), 0);
+    ASSERT_EQ(frozen.Cmd("start 1"), 1);
+    ASSERT_EQ(::kill(pid_t(frozen.pid()), SIGSTOP), 0);
+
+    broker_->CloseConnections(301);
+    constexpr int kPromptMs = 8000;  // well below a send's 30 s bound
+    auto status = [](int state) {
+        return [state](const Fields& f) {
+            return f.size() >= 4 && f[0] == "cd" && f[1] == "1" && f[2] == "301" && f[3] == std::to_string(state);
+        };
+    };
+    EXPECT_TRUE(host_->Wait(status(4), nullptr, kPromptMs));
+    EXPECT_TRUE(host_->Wait(status(1), nullptr, kPromptMs));
+    const long long serial = host_->Cmd("rq 1 301 TRQ00009 - still-here 0");
+    EXPECT_GT(serial, 0);
+    Fields rp;
+    EXPECT_TRUE(host_->Wait([&](const Fields& f) { return f.size() >= 10 && f[0] == "rp" && f[2] == std::to_string(serial); },
+                            &rp, kPromptMs));
+    EXPECT_EQ(rp.size() >= 10 ? rp[9] : std::string(), "still-here");
+    ::kill(pid_t(frozen.pid()), SIGCONT);
+}
+
+// A subscription whose sender gave up while HXCOM was busy (logging in) is not
+// carried out later: the server never hears of it, and trying again is not
+// refused as a duplicate.
+TEST_F(HXClientEndToEnd, ASubscriptionWhoseSenderGaveUpIsNotCarriedOut)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    kivo::sim::LoginServerSetup slow;
+    slow.reply_delay_ms = 2000;
+    broker_->SetLogin(slow);
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    ASSERT_EQ(host_->Cmd("timeout 300"), 300);
+    EXPECT_EQ(host_->Cmd("sb 1 301 TRS00001 005930 0"), -1);
+    ASSERT_EQ(host_->Cmd("timeout 30000"), 30000);
+    EXPECT_EQ(host_->Next("cd", "1", "101")[3], "1");
+    // HXCOM is free again and has read the given-up subscription by now.
+    EXPECT_EQ(host_->Cmd("sb 1 301 TRS00002 000660 0") > 0, true);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    const auto subs = broker_->subscriptions(301);
+    ASSERT_EQ(subs.size(), 1u);
+    EXPECT_EQ(subs[0].trid, "TRS00002");
+    EXPECT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+}
+
+// Host programs that start, request and end, one after another, against an
+// HXCOM with few descriptors: it keeps no connection to a program that has
+// gone, and a login after them still gets its outcome.
+TEST_F(HXClientEndToEnd, HostsThatComeAndGoLeaveNoConnectionsBehind)
+{
+    Install();
+    QProcess com;
+    com.setProcessEnvironment(env_);
+    com.setWorkingDirectory(install_->path());
+    com.setChildProcessModifier([] {
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    com.start(File(QStringLiteral("HXCOM")), {});
+    ASSERT_TRUE(com.waitForStarted(kWaitMs));
+    ASSERT_TRUE(SimBroker::WaitFor(
+        [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("start 1"), 1);
+    LoginOk(1);
+    auto openFiles = [&] { return QDir(QStringLiteral("/proc/%1/fd").arg(com.processId())).count(); };
+    const auto before = openFiles();
+
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        Host h;
+        ASSERT_TRUE(h.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+        ASSERT_GT(h.Cmd("win 1"), 0);
+        ASSERT_EQ(h.Cmd("start 1"), 1);
+        const long long serial = h.Cmd("rq 1 301 TRQ00009 - visit 0");
+        ASSERT_GT(serial, 0);
+        ASSERT_EQ(h.Next("rp", "1", std::to_string(serial))[9], "visit");
+    }
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    EXPECT_EQ(host_->Next("cd", "1", "101")[3], "1");
+    const long long serial = host_->Cmd("rq 1 301 TRQ00009 - after 0");
+    ASSERT_GT(serial, 0);
+    EXPECT_EQ(host_->Next("rp", "1", std::to_string(serial))[9], "after");
+    EXPECT_LE(openFiles(), before + 8) << ComLog();
+    com.kill();
+    com.waitForFinished(kWaitMs);
+}
+
+// A client that vanishes takes its subscriptions with it: the server is told
+// to stop each one that no other client holds.
+TEST_F(HXClientEndToEnd, AVanishedClientsLastSubscriptionIsCancelledAtTheServer)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    auto second = std::make_unique<Host>();
+    ASSERT_TRUE(second->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(second->Cmd("win 1"), 0);
+    ASSERT_EQ(second->Cmd("start 1"), 1);
+    ASSERT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+    ASSERT_GT(second->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+    ASSERT_GT(second->Cmd("sb 1 301 TRS00002 000660 0"), 0);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+
+    // The second vanishes: the subscription it alone held goes, the shared one stays.
+    ASSERT_EQ(::kill(pid_t(second->pid()), SIGKILL), 0);
+    EXPECT_TRUE(SimBroker::WaitFor(
+        [&] {
+            const auto subs = broker_->subscriptions(301);
+            return subs.size() == 1 && subs[0].trid == "TRS00001";
+        },
+        kWaitMs))
+        << ComLog();
+    second.reset();
+    broker_->Push(301, "TRS00001", "005930", "STILL");
+    EXPECT_EQ(host_->Next("pb", "1")[8], "STILL");
+}
+
+// A login whose server list is empty leaves no server of an earlier login in use.
+TEST_F(HXClientEndToEnd, ALoginThatListsNoServerEndsTheEarlierServers)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    ASSERT_GT(host_->Cmd("rq 1 301 TRQ00009 - x 0"), 0);
+    kivo::sim::LoginServerSetup none;
+    none.count_override = 0;
+    broker_->SetLogin(none);
+    ASSERT_EQ(host_->Cmd("login 1 0001 user01 secret"), 0);
+    const Fields st = host_->Next("cd", "1", "101");
+    EXPECT_EQ(st[3], "-1");
+    EXPECT_EQ(st[4], "No Access Servers!!");
+    EXPECT_EQ(host_->Cmd("rq 1 301 TRQ00009 - y 0"), -1);
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return broker_->connections(301) == 0; }, kWaitMs));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // comes, fields separated by '|':
 //
 //   st|<n>|<server>|<state>|<text>             OnRecvStatus
-//   rd|<n>|<trid>|<svc>|<state>|<msg>|<next>|<NAME=..,PRICE=..>   OnRecvData
+//   rd|<n>|<trid>|<svc>|<state>|<msg>|<next>|<NAME=..,PRICE=..>|<subject>   OnRecvData
 //   pb|<n>|<id>|<len>|<trid>                   OnRecvPbData
 //   app|<n>|<state>|<msg>                      message 3025 at the form
 //
@@ -16,6 +16,8 @@
 //   rqnext <n> <trid>                          RqPacket(item): the next page
 //   sb|sbc <n> <trid> <subject>
 //   maxdelay <n> <ticks>
+//   slow <n> <ms>                              each push keeps the screen busy that long
+//   lost <n>                                   -> the manager's count of lost pushes
 //   quit
 
 #include "net/UKivoComMgr.h"
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <chrono>
 #include <thread>
 
 using namespace kivo;
@@ -72,19 +75,23 @@ public:
         com->OnRecvStatus = [w](int server, int state, const QString& text) {
             Out(QStringLiteral("st|") + w + u'|' + QString::number(server) + u'|' + QString::number(state) + u'|' + text);
         };
-        com->OnRecvPbData = [w](int, int id, int len, int, int, const QString& trid) {
+        com->OnRecvPbData = [this, w](int, int id, int len, int, int, const QString& trid) {
             Out(QStringLiteral("pb|") + w + u'|' + QString::number(id) + u'|' + QString::number(len) + u'|' + trid);
+            if (slowMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         };
         tr->OnRecvData = [w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
                              const QString& msg) {
             Out(QStringLiteral("rd|") + w + u'|' + trid + u'|' + QString::number(svc) + u'|' +
-                QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' + Fields(item));
+                QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' + Fields(item) + u'|' +
+                item->Subject().trimmed());
         };
     }
 
     std::unique_ptr<TForm> form;
     TKivoComMgr* com;
     TKivoTRMgr* tr;
+    int slowMs = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -153,6 +160,11 @@ void Run(const QString& line)
         r = s.tr->SbPacket(a.value(2), a.value(3));
     else if (cmd == u"sbc")
         r = s.tr->SbcPacket(a.value(2), a.value(3));
+    else if (cmd == u"slow") {
+        s.slowMs = a.value(2).toInt();
+        r = 1;
+    } else if (cmd == u"lost")
+        r = s.com->LostPushes();
     else if (cmd == u"maxdelay") {
         s.com->SetMaxDelayTime(a.value(2).toInt());
         r = 1;

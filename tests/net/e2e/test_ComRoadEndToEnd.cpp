@@ -2,6 +2,7 @@
 // and a communication manager in a host program, the real client library and
 // HXCOM in its installation folder, the simulated broker on 127.0.0.1.
 
+#include "platform/win32/Messages.h"
 #include "platform/win32/Processes.h"
 #include "tests/comproc/SimBroker.h"
 #include "tests/support/ScopeObjects.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,18 +135,47 @@ protected:
                   QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
         Write(QStringLiteral("STK.RQ"), kRq);
         Write(QStringLiteral("STK.SB"), kSb);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->path());
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCLIENT_LIB)).absolutePath());
+        env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_->path());
         host_ = std::make_unique<Host>();
-        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env, QDir::tempPath()));
+        ASSERT_TRUE(host_->Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    }
+
+    QString ComExe() const { return QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath(); }
+    bool ComRunning() const { return !kivo::FindProcessesByPath(ComExe()).isEmpty(); }
+
+    // HXCOM killed, then started again by hand.
+    void KillCom()
+    {
+        for (pid_t pid : kivo::FindProcessesByPath(ComExe()))
+            kivo::EndProcess(pid, 0);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+    }
+    void StartCom()
+    {
+        QProcess com;
+        com.setProcessEnvironment(env_);
+        com.setWorkingDirectory(install_->path());
+        com.setProgram(File(QStringLiteral("HXCOM")));
+        ASSERT_TRUE(com.startDetached());
+        ASSERT_TRUE(SimBroker::WaitFor(
+            [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
+    }
+
+    void LoginOk(int form)
+    {
+        const std::string f = std::to_string(form);
+        ASSERT_EQ(host_->Cmd("login " + f + " 0001 user01 secret"), 0);
+        EXPECT_EQ(host_->Next("st", f, "101")[3], "1");
     }
 
     std::unique_ptr<kivo::test::TempHome> home_;
     std::unique_ptr<SimBroker> broker_;
     std::unique_ptr<QTemporaryDir> install_;
     std::unique_ptr<Host> host_;
+    QProcessEnvironment env_;
 };
 
 TEST_F(ComRoadEndToEnd, RequestsPagesTimeOutsAndSubscriptionsOfAHostScreen)
@@ -251,6 +282,73 @@ TEST_F(ComRoadEndToEnd, TwoScreensOfOneProcessGetTheirOwnReplies)
         EXPECT_EQ(host_->Next("rd", "2", "TRQ00009")[7], "ECHO=222222");
         EXPECT_EQ(host_->Next("rd", "1", "TRQ00009")[7], "ECHO=111111");
     }
+}
+
+// A request that the server holds while HXCOM is killed fails at once with the
+// receive error; a new HXCOM hands out its serials from 1 again, and the next
+// request's reply goes to that request alone.
+TEST_F(ComRoadEndToEnd, ARequestPendingAtAnEndedHXCOMFailsAtOnceAndTakesNoOtherReply)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    TradingServerSetup hold = broker_->trading(301);
+    hold.hold_requests = 1;
+    broker_->SetTrading(hold);
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00009 111111"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return !broker_->received(301).empty(); }, kWaitMs));
+
+    ASSERT_NO_FATAL_FAILURE(KillCom());
+    Fields rd = host_->Next("rd", "1", "TRQ00009");
+    EXPECT_EQ(rd[4], "-1");
+    EXPECT_EQ(rd[5], "데이터 수신시 에러 입니다.");
+
+    ASSERT_NO_FATAL_FAILURE(StartCom());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("rq 1 TRQ00009 222222"), 1);
+    rd = host_->Next("rd", "1", "TRQ00009");
+    EXPECT_EQ(rd[4], "0");
+    EXPECT_EQ(rd[7], "ECHO=222222");
+}
+
+// A screen slower than the pushes of two instruments: the push ring is used
+// again before it reads; what it gets is always the instrument it subscribed to,
+// in order and once, and every push it does not get is counted.
+TEST_F(ComRoadEndToEnd, ASlowScreenGetsOnlyItsOwnInstrumentsPushesInOrderAndCountsEveryLoss)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    const std::vector<std::string> codes{"005930", "000660"};
+    for (const std::string& code : codes)
+        ASSERT_EQ(host_->Cmd("sb 1 TRS00001 " + code), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+    ASSERT_EQ(host_->Cmd("slow 1 2"), 1);
+
+    constexpr int kPushes = 6000;
+    broker_->PushSequence(301, "TRS00001", codes, kPushes);
+    std::map<std::string, long> last;
+    int got = 0;
+    long long lost = 0;
+    QDeadlineTimer deadline(90000);
+    while (got + lost < kPushes && !deadline.hasExpired()) {
+        Fields rd;
+        while (host_->Wait([](const Fields& f) { return f.size() >= 9 && f[0] == "rd" && f[3] == "5"; }, &rd, 300)) {
+            ++got;
+            const std::string fields = rd[7];  // CODE=......,PRICE=........
+            const std::string code = fields.substr(5, 6);
+            const long seq = std::stol(fields.substr(fields.find("PRICE=") + 6));
+            EXPECT_EQ(code, rd[8]) << "another instrument's push in the item of " << rd[8];
+            EXPECT_GT(seq, last[code]) << code << ": repeated or out of order";
+            last[code] = std::max(last[code], seq);
+        }
+        lost = host_->Cmd("lost 1");
+    }
+    EXPECT_EQ(got + lost, kPushes) << got << " got, " << lost << " lost";
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(got, 0);
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ LRESULT Answer(const QString& releaseFile, UINT msg, WPARAM w, LPARAM l)
         Say("pingpong " + QByteArray::number(good));
         return 0;
     }
+    case kMsgSendBig: {
+        const QByteArray data(qsizetype(l), 'p');
+        COPYDATASTRUCT cds{9, DWORD(data.size()), data.constData()};
+        LRESULT r = 0;
+        const bool ok = SendMessageTimeout(HWND(w), WM_COPYDATA, 0, LPARAM(&cds), 10000, &r);
+        Say("big " + QByteArray::number(ok ? qlonglong(r) : -1));
+        return 0;
+    }
     case kMsgPostRecord: {
         const MessageSender s = GetMessageSender();
         Say("post " + QByteArray::number(qulonglong(w)) + ' ' + QByteArray::number(qlonglong(l)) + ' ' +

@@ -17,6 +17,7 @@ inline constexpr UINT kMsgReplyEarly = WM_USER + 2;  // answers 42, then waits f
 inline constexpr UINT kMsgPostRecord = WM_USER + 3;  // prints "post <w> <l> <pid> posted|sent"
 inline constexpr UINT kMsgSendBack = WM_USER + 4;    // sends kMsgSum(20, 3) to window wParam, returns 10x
 inline constexpr UINT kMsgPingPong = WM_USER + 5;    // answers, then sends lParam kMsgSum to window wParam
+inline constexpr UINT kMsgSendBig = WM_USER + 6;     // sends lParam bytes of copy-data to window wParam, prints "big <result>"
 inline constexpr UINT kMsgQuit = WM_USER + 9;
 
 // One record of the test viewer's file: "<wParam> <dwData> <cbData> <z|nz>\n" and the bytes.

@@ -3,6 +3,9 @@
 #include "tests/platform/win32/support_MsgPeer.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -16,6 +19,7 @@
 #include <pwd.h>
 #include <grp.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -285,6 +289,133 @@ TEST_F(MessageTest, SendsToEachOtherWithoutDeadlock)
         return !line.isEmpty();
     }));
     EXPECT_EQ(line, "pingpong " + QByteArray::number(kRounds));
+}
+
+// Two threads send each other more copy-data than a socket holds, at the same
+// moment: each serves the other's message while it waits for room for its own,
+// so both arrive, and again with a third message sent back from the handler.
+TEST_F(MessageTest, LargeCopyDataBothWaysAtOnceArrivesBothWays)
+{
+    constexpr int kBytes = 4 * 1024 * 1024;
+    struct Side {
+        std::unique_ptr<MessageWindow> window;
+        std::atomic<HWND> handle{0};
+        std::atomic<int> got{0};
+        bool ok = false;
+        LRESULT result = 0;
+    };
+    Side a, b;
+    std::atomic<int> ready{0};
+    auto run = [&](Side& me, Side& other, char fill) {
+        me.window = std::make_unique<MessageWindow>(
+            QStringLiteral("Big"), QString(), [&me, &other](MessageWindow&, UINT msg, WPARAM, LPARAM l) -> LRESULT {
+                if (msg != WM_COPYDATA)
+                    return 0;
+                const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+                me.got = int(cds->cbData);
+                // A send back to the sender, whose own frame may still wait for room.
+                LRESULT r = 0;
+                SendMessageTimeout(other.handle, kMsgSum, 1, 1, 5000, &r);
+                return LRESULT(cds->cbData);
+            },
+            MessageWindow::Hidden);
+        me.handle = me.window->handle();
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        const QByteArray data(kBytes, fill);
+        COPYDATASTRUCT cds{7, DWORD(data.size()), data.constData()};
+        me.ok = SendMessageTimeout(other.handle, WM_COPYDATA, 0, LPARAM(&cds), 5000, &me.result);
+        // Serve the other side (a thread waiting for an answer does) until its data came.
+        for (int i = 0; i < 500 && me.got.load() == 0; ++i)
+            if (!SendMessageTimeout(other.handle, kMsgSum, 0, 0, 1000, nullptr))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        me.window.reset();
+    };
+    std::thread ta([&] { run(a, b, 'a'); });
+    std::thread tb([&] { run(b, a, 'b'); });
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(a.ok);
+    EXPECT_TRUE(b.ok);
+    EXPECT_EQ(a.result, kBytes);
+    EXPECT_EQ(b.result, kBytes);
+    EXPECT_EQ(a.got.load(), kBytes);
+    EXPECT_EQ(b.got.load(), kBytes);
+}
+
+// The same between two programs: each sends the other more than a socket holds.
+TEST_F(MessageTest, LargeCopyDataBothWaysBetweenProgramsArrivesBothWays)
+{
+    constexpr int kBytes = 4 * 1024 * 1024;
+    Recorder own;
+    Peer peer(WindowArgs(QStringLiteral("BigPeer")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    ASSERT_TRUE(PostMessage(h, kMsgSendBig, WPARAM(own.handle()), kBytes));
+    const QByteArray data(kBytes, 'o');
+    COPYDATASTRUCT cds{5, DWORD(data.size()), data.constData()};
+    LRESULT r = 0;
+    EXPECT_TRUE(SendMessageTimeout(h, WM_COPYDATA, WPARAM(own.handle()), LPARAM(&cds), 10000, &r));
+    EXPECT_EQ(r, kBytes + 1000);
+    QByteArray line;
+    EXPECT_TRUE(PumpUntil([&] {
+        line = peer.waitLine("big ", 1);
+        return !line.isEmpty();
+    }));
+    EXPECT_EQ(line, "big 18");  // 9 * 2: our window answered
+    EXPECT_EQ(own.lastCopy.size(), kBytes);
+}
+
+// A receiver with no descriptor left refuses further connections instead of
+// leaving them waiting, where its loop would wake for them again and again.
+TEST_F(MessageTest, AReceiverOutOfDescriptorsRefusesConnectionsWithoutSpinning)
+{
+    Peer peer(WindowArgs(QStringLiteral("Crowded")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    const pid_t pid = pid_t(peer.pid());
+    QString path;
+    for (QDirIterator it(runtimeBase(), QDir::System | QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString f = it.next();
+        if (QFileInfo(f).fileName() == QStringLiteral("%1.%1.sock").arg(pid))
+            path = f;
+    }
+    ASSERT_FALSE(path.isEmpty());
+    auto cpuTicks = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QList<QByteArray> f = stat.readAll().split(')').value(1).trimmed().split(' ');
+        return f.value(11).toLongLong() + f.value(12).toLongLong();  // utime + stime
+    };
+    const qlonglong open = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).count();
+    const rlimit few{rlim_t(open + 2), rlim_t(open + 2)};
+    ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &few, nullptr), 0);
+
+    std::vector<int> socks;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, encoded.constData(), size_t(encoded.size()));
+    for (int i = 0; i < 16; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            socks.push_back(fd);
+        else
+            ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long long before = cpuTicks();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long long spent = cpuTicks() - before;
+    EXPECT_LT(spent, ::sysconf(_SC_CLK_TCK) / 4) << "ticks of CPU in a second of idling";
+    for (int fd : socks)
+        ::close(fd);
+    // Once descriptors are free again it takes messages as before.
+    LRESULT r = 0;
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageTimeout(h, kMsgSum, 2, 3, 1000, &r) && r == 5; }));
 }
 
 TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
