@@ -348,7 +348,8 @@ void TdmVersion::CheckVersion()
     FResult = true;
     UpdateLog(QStringLiteral("update complete: %1 files").arg(md_Update.size()));
     ComMgr->Close();
-    ComMgr->ServerClose();
+    // The form's manager shuts the communication process down as the form
+    // closes; a second shutdown would wait on a process already ending.
     if (FfrmMain)
         FfrmMain->close();
 }
@@ -363,7 +364,8 @@ void TdmVersion::ErrorVersion(const QString& reason)
     fRecvFile.reset();  // the old file stays
     UpdateFailed(reason);
     ComMgr->Close();
-    ComMgr->ServerClose();
+    // The form's manager shuts the communication process down as the form
+    // closes; a second shutdown would wait on a process already ending.
     if (FfrmMain)
         FfrmMain->close();
 }
