@@ -3,6 +3,8 @@
 #include "kivoct/core/UCommSrc.h"
 #include "platform/win32/CodePage.h"
 
+#include <QStringDecoder>
+
 #include <climits>
 #include <cstring>
 
@@ -82,8 +84,10 @@ bool Unescape(const QByteArray& in, QString& text)
             return false;
         }
     }
-    text = QString::fromUtf8(out);
-    return true;
+    // Text that is not UTF-8 was not written by us.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    text = utf8(out);
+    return !utf8.hasError();
 }
 
 bool StrictInt(const QByteArray& s, long long lo, long long hi, int& value)
@@ -98,15 +102,27 @@ bool StrictInt(const QByteArray& s, long long lo, long long hi, int& value)
 
 }  // namespace
 
+namespace {
+
+// Cut to width characters, never between the halves of a surrogate pair.
+void Cut(QString& s, int width)
+{
+    if (s.size() <= width)
+        return;
+    s.truncate(width > 0 && s.at(width - 1).isHighSurrogate() ? width - 1 : width);
+}
+
+}  // namespace
+
 TFileRow CutToWidths(TFileRow row)
 {
-    row.file_name.truncate(kFileNameWidth);
-    row.file_path.truncate(kFilePathWidth);
-    row.file_base.truncate(kFileBaseWidth);
-    row.file_type.truncate(kFileTypeWidth);
-    row.file_sect.truncate(kFileSectWidth);
-    row.file_ver.truncate(kFileVerWidth);
-    row.file_date.truncate(kFileDateWidth);
+    Cut(row.file_name, kFileNameWidth);
+    Cut(row.file_path, kFilePathWidth);
+    Cut(row.file_base, kFileBaseWidth);
+    Cut(row.file_type, kFileTypeWidth);
+    Cut(row.file_sect, kFileSectWidth);
+    Cut(row.file_ver, kFileVerWidth);
+    Cut(row.file_date, kFileDateWidth);
     return row;
 }
 

@@ -236,6 +236,9 @@ TEST(VersionInf, SavesAndLoadsEveryFieldOrNothing)
     other.replace("KIVO VERSION.INF 1", "KIVO VERSION.INF 2");
     EXPECT_FALSE(LoadVersionInf(other, back, nullptr));
     EXPECT_FALSE(LoadVersionInf("KIVO VERSION.INF 1\nrows 1\n1\tx\n\nend\n", back, nullptr));
+    EXPECT_FALSE(LoadVersionInf("KIVO VERSION.INF 1\nrows 1\n1\t\xF2\xF2\t\t\t\t\t\t\t1\nend\n", back, nullptr))
+        << "not UTF-8";
+    EXPECT_TRUE(LoadVersionInf("KIVO VERSION.INF 1\nrows 1\n1\tx\t\t\t\t\t\t\t1\nend\n", back, nullptr));
     EXPECT_TRUE(LoadVersionInf(SaveVersionInf({}), back, nullptr));
     EXPECT_TRUE(back.empty());
 }
