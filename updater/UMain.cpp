@@ -71,8 +71,12 @@ TfrmMain::TfrmMain(QWidget* parent)
     OnShow = [this](QObject* s) { FormShow(s); };
     OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
 
-    FBack = BackPicture();
-    setMask(FBack.mask());
+    img_Back = new QLabel(this);
+    img_Back->setObjectName(QStringLiteral("img_Back"));
+    img_Back->setGeometry(0, 0, kWidth, kHeight);
+    const QPixmap back = BackPicture();
+    img_Back->setPixmap(back);
+    setMask(back.mask());
 
     ComMgr = new TKivoComMgr(this);
     ComMgr->setObjectName(QStringLiteral("ComMgr"));
@@ -132,12 +136,6 @@ QPixmap TfrmMain::BackPicture()
     p.setPen(Qt::white);
     p.drawText(QRectF(30, 22, kWidth - 60, 44), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("HXTS Update"));
     return pm;
-}
-
-void TfrmMain::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawPixmap(0, 0, FBack);
 }
 
 void TfrmMain::FormCreate()

@@ -36,6 +36,7 @@ public:
     QProgressBar* ps_update;
     QProgressBar* ps_file;
     QPushButton* btn_Close;
+    QLabel* img_Back;  // the picture behind everything; its shape masks the window
 
     void FormCreate();
     void FormShow(QObject* Sender);
@@ -61,10 +62,6 @@ private:
     TdmVersion* FdmVersion = nullptr;
     bool FStart = false;
     bool FClosed = false;
-    QPixmap FBack;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // Program routines of the updater.

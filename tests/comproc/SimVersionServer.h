@@ -37,6 +37,21 @@ struct VersionFile {
     std::string id_text;      // listed id text instead of the number, when set
 };
 
+// A file as listed and served.
+inline VersionFile MakeVersionFile(int id, std::string name, std::string path, std::string type, std::string date,
+                                   std::string ver, std::string content)
+{
+    VersionFile f;
+    f.id = id;
+    f.name = std::move(name);
+    f.path = std::move(path);
+    f.type = std::move(type);
+    f.date = std::move(date);
+    f.ver = std::move(ver);
+    f.content = std::move(content);
+    return f;
+}
+
 enum class PieceFault {
     None,
     LengthBeyondReply,  // the length field says more than the reply holds

@@ -19,6 +19,7 @@
 using kivo::TFileRow;
 using kivo::sim::PieceFault;
 using kivo::sim::SimBroker;
+using kivo::sim::MakeVersionFile;
 using kivo::sim::VersionFile;
 using kivo::test::Content;
 using kivo::test::UpdaterRun;
@@ -45,8 +46,8 @@ TEST_F(UpdaterProgram, ASelfUpdateRunsTheCheckedCopyFromTempOnTheInstallation)
 {
     QFile exe(QStringLiteral(HXUPDATE_EXE));
     ASSERT_TRUE(exe.open(QIODevice::ReadOnly));
-    VersionFile self{9, "HXUpdate", "", "R", "20260305", "2.0", exe.readAll().toStdString()};
-    VersionFile a{1, "a.txt", "", "F", "20260305", "1.0", Content(100, 'a')};
+    VersionFile self = MakeVersionFile(9, "HXUpdate", "", "R", "20260305", "2.0", exe.readAll().toStdString());
+    VersionFile a = MakeVersionFile(1, "a.txt", "", "F", "20260305", "1.0", Content(100, 'a'));
     version_->SetFiles({a, self});
     version_->SetPieceSize(60000);
     TFileRow oldSelf = Row(self);
@@ -76,10 +77,10 @@ TEST_F(UpdaterProgram, ASelfUpdateRunsTheCheckedCopyFromTempOnTheInstallation)
 
 TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
 {
-    const VersionFile a{1, "a.txt", "", "F", "20260306", "1.0", Content(10, 'a')};
-    const VersionFile b{2, "b.dat", "sub", "F", "20260306", "1.0", Content(9000, 'b')};
-    const VersionFile c{3, "c.dat", "", "F", "20260306", "1.0", Content(5000, 'c')};
-    const VersionFile t{4, "helper.bin", "", "R", "20260306", "1.0", Content(6000, 't')};
+    const VersionFile a = MakeVersionFile(1, "a.txt", "", "F", "20260306", "1.0", Content(10, 'a'));
+    const VersionFile b = MakeVersionFile(2, "b.dat", "sub", "F", "20260306", "1.0", Content(9000, 'b'));
+    const VersionFile c = MakeVersionFile(3, "c.dat", "", "F", "20260306", "1.0", Content(5000, 'c'));
+    const VersionFile t = MakeVersionFile(4, "helper.bin", "", "R", "20260306", "1.0", Content(6000, 't'));
     version_->SetFiles({a, b, c, t});
     std::vector<TFileRow> oldRows;
     for (const VersionFile& f : {a, b, c, t}) {
@@ -149,9 +150,11 @@ TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
         const auto rows = VersionRows(&ok);
         EXPECT_TRUE(ok);
         const bool fresh[] = {newA, newB, newC, newT};
-        for (size_t i = 0; i < rows.size() && i < 4; ++i)
-            if (rows[i].file_date == QStringLiteral("20260306"))
+        for (size_t i = 0; i < rows.size() && i < 4; ++i) {
+            if (rows[i].file_date == QStringLiteral("20260306")) {
                 EXPECT_TRUE(fresh[i]) << rows[i].file_name.toStdString();
+            }
+        }
 
         // The next run ends the communication process the killed one left, clears
         // its leftovers and completes.
@@ -171,7 +174,7 @@ TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
 
 TEST_F(UpdaterProgram, LoginFailuresAreReportedAndTheWindowWaits)
 {
-    version_->SetFiles({VersionFile{1, "a.txt", "", "F", "20260301", "1.0", "a"}});
+    version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
     const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
     struct Case {
         const char* what;
@@ -224,7 +227,7 @@ TEST_F(UpdaterProgram, OneUpdaterAtATimeAndOnlyThisInstallationsComProcessEnds)
     stranger.start(other, {QStringLiteral("60")});
     ASSERT_TRUE(stranger.waitForStarted());
 
-    version_->SetFiles({VersionFile{1, "a.txt", "", "F", "20260301", "1.0", "a"}});
+    version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
     version_->SetListFault(PieceFault::Pause);
     Start();
     ASSERT_TRUE(SimBroker::WaitFor([&] { return version_->list_requests() == 1; }, 60000)) << Log().toStdString();

@@ -9,6 +9,7 @@
 using kivo::TFileRow;
 using kivo::sim::PieceFault;
 using kivo::sim::VersionFault;
+using kivo::sim::MakeVersionFile;
 using kivo::sim::VersionFile;
 using kivo::test::Content;
 using kivo::test::Snapshot;
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(UpdaterRefusals, HostileNamesRefuseTheWholeListBeforeAnythingIsWritten)
 {
-    const VersionFile good{1, "ok.txt", "", "F", "20260301", "1.0", "content of ok"};
+    const VersionFile good = MakeVersionFile(1, "ok.txt", "", "F", "20260301", "1.0", "content of ok");
     version_->SetFiles({good});
     ASSERT_TRUE(QFile::link(outside_, In(QStringLiteral("linked"))));
     const Tree inside = Inside();
@@ -70,7 +71,7 @@ TEST_F(UpdaterRefusals, HostileNamesRefuseTheWholeListBeforeAnythingIsWritten)
         EXPECT_TRUE(LoginRan());
     }
     // A folder that is a link is refused when a file would go through it.
-    version_->SetFiles({good, VersionFile{2, "x.txt", "linked", "F", "20260301", "1.0", "abc"}});
+    version_->SetFiles({good, MakeVersionFile(2, "x.txt", "linked", "F", "20260301", "1.0", "abc")});
     version_->ClearListText();
     EXPECT_EQ(Run(), 1);
     EXPECT_TRUE(Log().contains(QStringLiteral("x.txt cannot be written"))) << Log().toStdString();
@@ -80,8 +81,8 @@ TEST_F(UpdaterRefusals, HostileNamesRefuseTheWholeListBeforeAnythingIsWritten)
 
 TEST_F(UpdaterRefusals, VersionServerFaultsEndAsFailuresWithFilesWhole)
 {
-    const VersionFile a{1, "a.txt", "", "F", "20260302", "1.0", Content(10, 'a')};
-    const VersionFile b{2, "b.dat", "sub", "F", "20260302", "1.0", Content(9000, 'b')};  // three pieces
+    const VersionFile a = MakeVersionFile(1, "a.txt", "", "F", "20260302", "1.0", Content(10, 'a'));
+    const VersionFile b = MakeVersionFile(2, "b.dat", "sub", "F", "20260302", "1.0", Content(9000, 'b'));  // three pieces
     Put(QStringLiteral("a.txt"), "old a");
     Put(QStringLiteral("sub/b.dat"), "old b");
     TFileRow oldA = Row(a), oldB = Row(b);
@@ -146,7 +147,7 @@ TEST_F(UpdaterRefusals, VersionServerFaultsEndAsFailuresWithFilesWhole)
 
 TEST_F(UpdaterRefusals, SilenceAndADroppedConnectionEndAfterTheRequestTimeOut)
 {
-    const VersionFile b{2, "b.dat", "", "F", "20260302", "1.0", Content(9000, 'b')};
+    const VersionFile b = MakeVersionFile(2, "b.dat", "", "F", "20260302", "1.0", Content(9000, 'b'));
     Put(QStringLiteral("b.dat"), "old b");
     version_->SetFiles({b});
     version_->SetListFault(PieceFault::NoReply);
