@@ -149,10 +149,10 @@ bool UpdaterRun::Exists(const QString& name) const
 void UpdaterRun::WriteInf(const QString& extraMain)
 {
     Put(QStringLiteral("HXSERVER.INF"),
-        "[MAIN]\r\nSHARE_NAME=" + share_.toLatin1() +
+        // The keys given come first: the first of a name is the one read.
+        "[MAIN]\r\n" + extraMain.toUtf8() + "SHARE_NAME=" + share_.toLatin1() +
             "\r\nGROUP_ID=0001\r\nCOM_PROGRAM=HXCOM\r\nLOGIN_PROGRAM=HXLogin\r\nMAIN_PROGRAM=HXTS\r\n"
-            "UPDATE_PROGRAM=HXUpdate\r\n" +
-            extraMain.toUtf8() + "[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
+            "UPDATE_PROGRAM=HXUpdate\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
             QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=2\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
 }
 

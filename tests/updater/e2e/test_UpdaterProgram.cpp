@@ -247,3 +247,34 @@ TEST_F(UpdaterProgram, OneUpdaterAtATimeAndOnlyThisInstallationsComProcessEnds)
     stranger.kill();
     stranger.waitForFinished();
 }
+
+TEST_F(UpdaterProgram, TheHandOverTakesOnlyPlainNamesOfTheInstallation)
+{
+    version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
+    // A table that does not read is no table: everything is fetched again.
+    Put(QStringLiteral("VERSION.INF"), "KIVO VERSION.INF 1\nrows 5\n");
+    ASSERT_EQ(Run(), 0) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("VERSION.INF ignored")));
+    EXPECT_EQ(Downloads(), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(VersionRows().size(), 1u);
+
+    // Program names that lead elsewhere are refused; the one in the current folder never runs.
+    QFile::remove(In(QStringLiteral("login.ran")));
+    WriteInf(QStringLiteral("LOGIN_PROGRAM=../cwd/HXLogin\r\n"));
+    ASSERT_EQ(Run(), 0) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("LOGIN_PROGRAM \"../cwd/HXLogin\" refused")));
+    EXPECT_FALSE(LoginRan());
+    EXPECT_FALSE(QFileInfo::exists(cwd_ + QStringLiteral("/login.ran")));
+    // Nothing is ended by such a name (the client library cannot start it either:
+    // the window then waits for the user).
+    WriteInf(QStringLiteral("COM_PROGRAM=/bin/sleep\r\n"));
+    Start();
+    EXPECT_TRUE(LogShows(QStringLiteral("COM_PROGRAM \"/bin/sleep\" refused")));
+    Kill();
+
+    // A login program that never sets the event: the wait ends after 8 seconds, logged.
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), In(QStringLiteral("Quiet"))));
+    WriteInf(QStringLiteral("LOGIN_PROGRAM=Quiet\r\n"));
+    ASSERT_EQ(Run(), 0) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("실행시 에러가 발생했습니다.")));
+}
