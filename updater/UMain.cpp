@@ -171,7 +171,7 @@ void TfrmMain::FormShow(QObject*)
 void TfrmMain::ComMgrRecvStatus(int iServer, int iStatus, const QString& sMsg)
 {
     if (iStatus == 1) {
-        if (FStart)
+        if (FStart || !FdmVersion)
             return;
         FStart = true;
         FdmVersion->Initialize();
@@ -213,8 +213,14 @@ void TfrmMain::FormClose(QObject*, TCloseAction&)
         RunNewUpdater(FInstance);
     else
         RunLoginProgram();
-    delete FdmVersion;
-    FdmVersion = nullptr;
+    // The module may be closing the form from inside its own manager's reply:
+    // it hears nothing more and goes once that call is over.
+    if (FdmVersion) {
+        FdmVersion->ComMgr->OnRecvRpData = nullptr;
+        FdmVersion->SetfrmMain(nullptr);
+        FdmVersion->deleteLater();
+        FdmVersion = nullptr;
+    }
 }
 
 void KillComProgram()

@@ -20,13 +20,11 @@ bool Fail(QString* why, const QString& text)
 }
 
 // A decimal number of the list; 0 when the item is none.
-bool ListNumber(const QByteArray& item, long long& value)
+long long ListNumber(const QByteArray& item)
 {
     bool ok = false;
-    value = cmTrim(item).toLongLong(&ok);
-    if (!ok)
-        value = 0;
-    return true;
+    const long long value = cmTrim(item).toLongLong(&ok);
+    return ok ? value : 0;
 }
 
 QByteArray Escape(const QString& text)
@@ -199,10 +197,8 @@ bool ParseFileList(const char* data, qsizetype len, std::vector<TFileRow>& rows,
     std::vector<TFileRow> out;
     for (qsizetype i = 0; i + 9 <= items.size(); i += 9) {
         TFileRow row;
-        long long id = 0;
-        long long size = 0;
-        ListNumber(items[i], id);
-        ListNumber(items[i + 8], size);
+        const long long id = ListNumber(items[i]);
+        const long long size = ListNumber(items[i + 8]);
         // A longer id would be cut to another file's four digits.
         if (id < 0 || id > 9999)
             return Fail(why, QStringLiteral("file id %1 out of range").arg(id));
