@@ -2,7 +2,9 @@
 // 20 files of 1 MiB (written, flushed and renamed) from the simulated version
 // server through the real HXCOM, beside as many bare TRN99801 round trips of the
 // same sizes through the same road, and the flushes to disk alone, in one run.
-// Target: the download at most 1.5x the bare round trips, flushes apart.
+// Target: the download at most 1.5x the bare round trips, flushes apart: the
+// download runs once on the disk of the temporary folder and once in a folder in
+// memory (/dev/shm), where flushing costs nothing.
 // KIVO_BENCH_SHORT shrinks the files to 2 of 128 KiB.
 #include "net/UKivoComMgr.h"
 #include "platform/vcl/AppPaths.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -64,6 +67,12 @@ std::vector<VersionFile> Files()
 
 // An installation with HXCOM logged in to the broker, whose server 201 serves the files.
 struct Road {
+    explicit Road(bool inMemory = false)
+        : install(inMemory && QFileInfo(QStringLiteral("/dev/shm")).isDir()
+                      ? QStringLiteral("/dev/shm/kivo-bench-XXXXXX")
+                      : QDir::temp().filePath(QStringLiteral("kivo-bench-XXXXXX")))
+    {
+    }
     QTemporaryDir runtime;
     QTemporaryDir install;
     SimBroker broker;
@@ -145,7 +154,7 @@ struct Road {
 
 void BM_UpdaterDownload(benchmark::State& state)
 {
-    Road road;
+    Road road(state.range(0) == 1);
     if (!road.Up()) {
         state.SkipWithError("the request road did not come up");
         return;
@@ -161,7 +170,8 @@ void BM_UpdaterDownload(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t(FileCount()) * FileSize());
 }
-BENCHMARK(BM_UpdaterDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Argument 0: on disk; 1: in memory.
+BENCHMARK(BM_UpdaterDownload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same replies with nothing done at them: one raw request per piece.
 void BM_BareRoundTrips(benchmark::State& state)
