@@ -209,7 +209,10 @@ void TfrmMain::FormClose(QObject*, TCloseAction&)
     ComMgr->Close();
     if (FdmVersion && !FdmVersion->Result() && !UpdateHasFailed())
         UpdateFailed(QStringLiteral("closed before the update completed"));
-    if (FdmVersion && FdmVersion->Reset())
+    // The copy started from Temp starts no further copy: a file that keeps going
+    // to Temp would otherwise hand over from copy to copy and never to the login.
+    const bool fromTemp = QFileInfo(ExePath()).absolutePath() != ExeFolder();
+    if (FdmVersion && FdmVersion->Reset() && !fromTemp)
         RunNewUpdater(FInstance);
     else
         RunLoginProgram();

@@ -48,7 +48,9 @@ TEST_F(UpdaterProgram, ASelfUpdateRunsTheCheckedCopyFromTempOnTheInstallation)
     ASSERT_TRUE(exe.open(QIODevice::ReadOnly));
     VersionFile self = MakeVersionFile(9, "HXUpdate", "", "R", "20260305", "2.0", exe.readAll().toStdString());
     VersionFile a = MakeVersionFile(1, "a.txt", "", "F", "20260305", "1.0", Content(100, 'a'));
-    version_->SetFiles({a, self});
+    // A file that goes to Temp and never appears in its own folder: fetched by each run.
+    VersionFile helper = MakeVersionFile(3, "helper.bin", "", "R", "20260305", "1.0", Content(50, 'h'));
+    version_->SetFiles({a, self, helper});
     version_->SetPieceSize(60000);
     TFileRow oldSelf = Row(self);
     oldSelf.file_date = QStringLiteral("20250101");
@@ -67,12 +69,14 @@ TEST_F(UpdaterProgram, ASelfUpdateRunsTheCheckedCopyFromTempOnTheInstallation)
     ASSERT_TRUE(SimBroker::WaitFor([&] { return LoginRan(); }, 60000)) << Log().toStdString();
     EXPECT_TRUE(Gone(QStringLiteral("Temp/HXUpdate"), 30000));
     EXPECT_EQ(version_->list_requests(), 2);
-    EXPECT_EQ(Downloads(), (std::vector<std::string>{"a.txt", "HXUpdate"}));
+    // The copy hands over to the login program, not to a further copy.
+    EXPECT_EQ(Downloads(), (std::vector<std::string>{"a.txt", "HXUpdate", "helper.bin", "helper.bin"}));
     EXPECT_EQ(Log().count(QStringLiteral("update complete")), 2) << Log().toStdString();
+    EXPECT_EQ(Log().count(QStringLiteral("new updater started")), 1);
     EXPECT_EQ(Get(QStringLiteral("login.ran")), "event\n");
     EXPECT_FALSE(Exists(QStringLiteral("Temp/Temp")));
     EXPECT_FALSE(Exists(QStringLiteral("Temp/VERSION.INF")));
-    EXPECT_EQ(VersionRows(), (std::vector<TFileRow>{Row(self), Row(a)}));
+    EXPECT_EQ(VersionRows(), (std::vector<TFileRow>{Row(self), Row(a), Row(helper)}));
 }
 
 TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
