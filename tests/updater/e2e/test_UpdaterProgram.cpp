@@ -132,9 +132,9 @@ TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
                 ::kill(pid, SIGKILL);  // before this reply goes out
                 return;
             }
-            std::thread([&pid, ms = p.delayMs] {
+            std::thread([target = pid.load(), ms = p.delayMs] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                ::kill(pid, SIGKILL);
+                ::kill(target, SIGKILL);
             }).detach();
         });
         Start();
