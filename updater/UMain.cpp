@@ -48,12 +48,13 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, Qt::Alignment align, con
     return l;
 }
 
-QString ShellText(const QString& path)
+// The shell's failure texts, by the nearest cause of a failed start.
+QString StartFailureText(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("file not found");
-    if (!info.isExecutable())
+    if (!OwnRegularFile(path) || !info.isExecutable())
         return QStringLiteral("access denied");
     return QStringLiteral("not enough memory");
 }
@@ -287,9 +288,10 @@ void RunLoginProgram()
         UpdateLog(QStringLiteral("%1: file not found").arg(path));
         return;
     }
+    // Only a regular file of the user is started, never through a shell.
     QString error;
     if (!OwnRegularFile(path) || !StartProgram(path, {}, nullptr, &error)) {
-        UpdateLog(QStringLiteral("%1: %2").arg(path, OwnRegularFile(path) ? ShellText(path) : QStringLiteral("access denied")));
+        UpdateLog(QStringLiteral("%1: %2 %3").arg(path, StartFailureText(path), error));
         return;
     }
     if (event.wait(8000) == WaitResult::Timeout)
