@@ -195,6 +195,12 @@ bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
             RecvMsg = ComRecvErrorMsg();
         return false;
     }
+    // The notification's length counts the packet's head as well; the reply is
+    // its body, so that a length read from the body cannot reach the zero fill.
+    if (r < iRecvLen) {
+        RecvData.truncate(r);
+        RecvLen = r;
+    }
     RecvState = state;
     FHasData = true;
     return true;
@@ -724,7 +730,7 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
     }
     if (self && guard && OnRecvRpData) {
         const TKivoRecvRpDataEvent handler = OnRecvRpData;
-        handler(p->Server, iSerial, iRecvLen, p->ClientUse1, p->ClientUse2, p->TRID);
+        handler(p->Server, iSerial, p->RecvLen, p->ClientUse1, p->ClientUse2, p->TRID);
     }
 }
 

@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libvulkan-dev
       zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum libqcustomplot-dev)
+PKGS+=(fonts-wqy-microhei)  # the updater's Chinese captions
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -644,15 +644,15 @@ void cmStrParse(QChar Sep, const QString& Text, TStringList& List) {
   List.Add(Text.mid(start));
 }
 
-void cmAStrParse(char Sep, const QByteArray& Text, TStringList& List) {
+void cmAStrParse(char Sep, const QByteArray& Text, QList<QByteArray>& List) {
   qsizetype start = 0;
   for (qsizetype i = 0; i < Text.size(); ++i) {
     if (Text[i] == Sep) {
-      List.Add(FromAnsi(Text.mid(start, i - start)));
+      List.append(Text.mid(start, i - start));
       start = i + 1;
     }
   }
-  List.Add(FromAnsi(Text.mid(start)));
+  List.append(Text.mid(start));
 }
 
 QTreeWidgetItem* cmFindNode(QTreeWidgetItem* Node, const QString& Text) { return ::FindNode(Node, Text); }

@@ -21,6 +21,7 @@
 #include "kivoct/core/ChartDateTime.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -137,9 +138,10 @@ bool cmCheckFlagNext(quint32 Flags);
 bool cmCheckFlagKeyData(quint32 Flags);
 bool cmCheckFlagConData(quint32 Flags);
 
-// Appends every piece of Text before each Sep, then the remainder (even empty).
+// Appends every piece of Text before each Sep, then the remainder (even empty);
+// the ANSI form keeps its pieces as ANSI bytes.
 void cmStrParse(QChar Sep, const QString& Text, TStringList& List);
-void cmAStrParse(char Sep, const QByteArray& Text, TStringList& List);
+void cmAStrParse(char Sep, const QByteArray& Text, QList<QByteArray>& List);
 
 QTreeWidgetItem* cmFindNode(QTreeWidgetItem* Node, const QString& Text);
 QTreeWidgetItem* cmFindRootNode(QTreeWidget* TreeView, const QString& Text);

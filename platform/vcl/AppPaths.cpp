@@ -17,8 +17,19 @@ QString ExePath()
     return QString::fromLocal8Bit(buf, n);
 }
 
+namespace {
+QString g_exeDirOverride;
+}
+
+void SetExeDir(const QString& folder)
+{
+    g_exeDirOverride = folder;
+}
+
 QString ExeDir()
 {
+    if (!g_exeDirOverride.isEmpty())
+        return g_exeDirOverride;
     const QString exe = ExePath();
     const qsizetype slash = exe.lastIndexOf(u'/');
     if (slash <= 0)

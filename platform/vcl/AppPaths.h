@@ -8,6 +8,10 @@ namespace kivo {
 
 // Folder of the running executable, without a trailing separator.
 QString ExeDir();
+// Makes ExeDir() answer folder for the rest of the process (empty: the
+// executable's folder again). Only a program that works on an installation
+// other than its own folder (the updater copy run from Temp) calls it, at start.
+void SetExeDir(const QString& folder);
 // Full path of the running executable.
 QString ExePath();
 

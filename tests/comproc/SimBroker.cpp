@@ -330,6 +330,15 @@ void SimBroker::AddReply(int number, const ScriptedReply& reply)
     replyServers_.push_back(number);
 }
 
+void SimBroker::SetRequestHook(int number, RequestHook hook)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (hook)
+        hooks_[number] = std::move(hook);
+    else
+        hooks_.erase(number);
+}
+
 void SimBroker::SetSilent(int number, bool silent)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -737,6 +746,18 @@ void SimBroker::HandlePacket(Conn& c, const std::string& raw, const std::string&
         if (st.hold_requests > 0) {
             --st.hold_requests;
             return;
+        }
+        if (auto hook = hooks_.find(st.number); hook != hooks_.end()) {
+            const HookAnswer a = hook->second(r);
+            if (a.close) {
+                ::shutdown(c.fd, SHUT_RDWR);
+                c.dead = true;
+                return;
+            }
+            if (a.handled) {
+                Enqueue(c, a.packet, st.reply_delay_ms + a.delay_ms, true);
+                return;
+            }
         }
         const std::string trid = Trim(r.trid);
         const std::string key = Trim(r.subject);

@@ -109,6 +109,18 @@ struct Subscription {
     int connection = 0;
 };
 
+// What a request hook makes of a request (svc_type '4') of its server: not
+// handled (the usual scripted or echo reply), a packet to send after a delay,
+// silence (handled, no packet), or the connection closed.
+struct HookAnswer {
+    bool handled = false;
+    std::string packet;
+    int delay_ms = 0;
+    bool close = false;
+};
+// Runs on the broker's thread with the broker locked: it must not call the broker.
+using RequestHook = std::function<HookAnswer(const Received&)>;
+
 // Wire helpers, written independently of HXCOM's codec.
 std::string Pad(const std::string& text, size_t width, char fill = ' ');
 std::string Head(int length, int server, const std::string& trid, const std::string& subject, char svc, char next,
@@ -145,6 +157,8 @@ public:
     TradingServerSetup trading(int number) const;
     // number 0: every trading server.
     void AddReply(int number, const ScriptedReply& reply);
+    // Answers the requests of one server in code (an empty hook removes it).
+    void SetRequestHook(int number, RequestHook hook);
 
     // Misbehaviour and pushes, applied at once.
     void SetSilent(int number, bool silent);
@@ -203,6 +217,7 @@ private:
     LoginServerSetup loginSetup_;
     std::vector<ScriptedReply> replies_;  // with their server numbers in replyServers_
     std::vector<int> replyServers_;
+    std::map<int, RequestHook> hooks_;
     std::vector<Received> loginPackets_;
     int loginConnections_ = 0;
     int wakeFds_[2] = {-1, -1};

@@ -196,13 +196,12 @@ TEST_F(CommSrc, RequestFlags) {
 }
 
 TEST_F(CommSrc, ParsingKeepsEveryPieceAndAppends) {
-  TStringList list;
-  list.Add("kept");
+  QList<QByteArray> list{"kept"};
   cmAStrParse('|', QByteArray("a||\xB0\xA1|"), list);
-  ASSERT_EQ(list.Count(), 5);
+  ASSERT_EQ(list.size(), 5);
   EXPECT_EQ(list[1], "a");
   EXPECT_EQ(list[2], "");
-  EXPECT_EQ(list[3], QStringLiteral("가"));
+  EXPECT_EQ(list[3], QByteArray("\xB0\xA1"));  // ANSI bytes as they came
   EXPECT_EQ(list[4], "");
   TStringList words;
   cmStrParse(u',', "x,y", words);

@@ -1,0 +1,37 @@
+// HXUpdate: brings the installation up to date from the version server, then
+// hands over to the login program (or to a new copy of itself from Temp).
+// No command-line arguments are read. The exit code is 0 after a completed
+// update, 1 after a failure (logged as "update failed: ..." in log/HXUpdate.log).
+
+#include "platform/win32/CodePage.h"
+#include "platform/win32/Processes.h"
+#include "updater/UMain.h"
+#include "updater/USafeFile.h"
+#include "updater/USystemData.h"
+#include "updater/UUpdateLog.h"
+
+#include <QApplication>
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    kivo::CheckAnsiCodePage();
+    const QString install = kivo::SettleInstallFolder();
+    kivo::ReadSystemData();
+    auto instance = std::make_unique<kivo::SingleInstance>(kivo::SysText(kivo::SystemData().MutexName));
+    if (!instance->acquired())
+        return 0;  // another updater runs: it is left alone
+    kivo::OpenUpdateLog(install);
+    if (const int n = kivo::RemoveLeftovers(install))
+        kivo::UpdateLog(QStringLiteral("%1 unfinished files of an earlier run removed").arg(n));
+    int rc = 0;
+    {
+        kivo::TfrmMain form;
+        form.SetInstance(std::move(instance));
+        form.show();
+        rc = app.exec();
+    }
+    return kivo::UpdateHasFailed() || rc != 0 ? 1 : 0;
+}
