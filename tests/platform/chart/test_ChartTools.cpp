@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kivo {
 namespace {
 
@@ -190,6 +192,24 @@ TEST(ChartCallout, ArrowStartsAtTheBoxEdgeNearestItsTarget) {
     const QImage shorter = chart.RenderToImage();
     EXPECT_EQ(shorter.pixel(note->Bounds().left() - 20, note->Bounds().center().y()), Rgb(clRed));
     EXPECT_EQ(shorter.pixel(60, note->Bounds().center().y()), Rgb(clWhite));
+}
+
+TEST(ChartToolLife, ToolsAndSeriesOutlivingTheirChartStayUsable) {
+    auto chart = std::make_unique<ChartWidget>();
+    ChartAnnotationTool note;  // owned elsewhere than the chart
+    note.SetParentChart(chart.get());
+    ChartLineSeries series;
+    series.SetParentChart(chart.get());
+    ChartAxis* pane = chart->AddCustomAxis(false);
+    series.SetVertAxis(pane);
+    chart.reset();
+    EXPECT_EQ(note.ParentChart(), nullptr);
+    EXPECT_EQ(series.ParentChart(), nullptr);
+    EXPECT_EQ(series.GetVertAxis(), nullptr);
+    note.SetText(QStringLiteral("after"));  // repaints nothing, touches nothing gone
+    note.Shape().SetLeft(5);
+    series.AddXY(0, 1);
+    series.Repaint();
 }
 
 TEST(ChartCanvasOps, TextIsAnchoredLeftCentreOrRightWithItsTopAtY) {
