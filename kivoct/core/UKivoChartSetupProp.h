@@ -94,6 +94,41 @@ private:
 
 class TChartSetupProp : public QObject {
     Q_OBJECT
+    // The published settings (the host's forms and property bindings reach them by name).
+    Q_PROPERTY(bool CandleSkip READ CandleSkip WRITE SetCandleSkip)
+    Q_PROPERTY(bool CandleFront READ CandleFront WRITE SetCandleFront)
+    Q_PROPERTY(bool CandleHighLow READ CandleHighLow WRITE SetCandleHighLow)
+    Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin)
+    Q_PROPERTY(bool VertLineVisible READ VertLineVisible WRITE SetVertLineVisible)
+    Q_PROPERTY(bool HorzLineVisible READ HorzLineVisible WRITE SetHorzLineVisible)
+    Q_PROPERTY(bool DateLineVisible READ DateLineVisible WRITE SetDateLineVisible)
+    Q_PROPERTY(int VertLineStyle READ VertLineStyle WRITE SetVertLineStyle)
+    Q_PROPERTY(int HorzLineStyle READ HorzLineStyle WRITE SetHorzLineStyle)
+    Q_PROPERTY(int DateLineStyle READ DateLineStyle WRITE SetDateLineStyle)
+    Q_PROPERTY(int VertLineColor READ VertLineColor WRITE SetVertLineColor)
+    Q_PROPERTY(int HorzLineColor READ HorzLineColor WRITE SetHorzLineColor)
+    Q_PROPERTY(int DateLineColor READ DateLineColor WRITE SetDateLineColor)
+    Q_PROPERTY(bool SeparateWide READ SeparateWide WRITE SetSeparateWide)
+    Q_PROPERTY(int SeparateColor READ SeparateColor WRITE SetSeparateColor)
+    Q_PROPERTY(int SeparateWidth READ SeparateWidth WRITE SetSeparateWidth)
+    Q_PROPERTY(bool LeftLable READ LeftLable WRITE SetLeftLable)
+    Q_PROPERTY(bool RightLable READ RightLable WRITE SetRightLable)
+    Q_PROPERTY(int BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(QImage CloseButton READ CloseButton WRITE SetCloseButton)
+    Q_PROPERTY(int LegendGap READ LegendGap WRITE SetLegendGap)
+    Q_PROPERTY(int CursorType READ CursorType WRITE SetCursorType)
+    Q_PROPERTY(int CrossLabelColor READ CrossLabelColor WRITE SetCrossLabelColor)
+    Q_PROPERTY(int CrossLabelFontColor READ CrossLabelFontColor WRITE SetCrossLabelFontColor)
+    Q_PROPERTY(bool AdjustStock READ AdjustStock WRITE SetAdjustStock)
+    Q_PROPERTY(bool AlarmCheck1 READ AlarmCheck1 WRITE SetAlarmCheck1)
+    Q_PROPERTY(bool AlarmCheck2 READ AlarmCheck2 WRITE SetAlarmCheck2)
+    Q_PROPERTY(bool AlarmCheck3 READ AlarmCheck3 WRITE SetAlarmCheck3)
+    Q_PROPERTY(QString AlarmTime1 READ AlarmTime1 WRITE SetAlarmTime1)
+    Q_PROPERTY(QString AlarmTime2 READ AlarmTime2 WRITE SetAlarmTime2)
+    Q_PROPERTY(QString AlarmTime3 READ AlarmTime3 WRITE SetAlarmTime3)
+    Q_PROPERTY(QString AlarmTitle1 READ AlarmTitle1 WRITE SetAlarmTitle1)
+    Q_PROPERTY(QString AlarmTitle2 READ AlarmTitle2 WRITE SetAlarmTitle2)
+    Q_PROPERTY(QString AlarmTitle3 READ AlarmTitle3 WRITE SetAlarmTitle3)
 public:
     static constexpr int PeriodCount = 7;
     static constexpr int LabelMargin = 55;
@@ -178,6 +213,24 @@ public:
     void SetAlarmTime(int n, const QString& Value);
     QString AlarmTitle(int n) const;
     void SetAlarmTitle(int n, const QString& Value);
+    bool AlarmCheck1() const { return AlarmCheck(1); }
+    void SetAlarmCheck1(bool Value) { SetAlarmCheck(1, Value); }
+    QString AlarmTime1() const { return AlarmTime(1); }
+    void SetAlarmTime1(const QString& Value) { SetAlarmTime(1, Value); }
+    QString AlarmTitle1() const { return AlarmTitle(1); }
+    void SetAlarmTitle1(const QString& Value) { SetAlarmTitle(1, Value); }
+    bool AlarmCheck2() const { return AlarmCheck(2); }
+    void SetAlarmCheck2(bool Value) { SetAlarmCheck(2, Value); }
+    QString AlarmTime2() const { return AlarmTime(2); }
+    void SetAlarmTime2(const QString& Value) { SetAlarmTime(2, Value); }
+    QString AlarmTitle2() const { return AlarmTitle(2); }
+    void SetAlarmTitle2(const QString& Value) { SetAlarmTitle(2, Value); }
+    bool AlarmCheck3() const { return AlarmCheck(3); }
+    void SetAlarmCheck3(bool Value) { SetAlarmCheck(3, Value); }
+    QString AlarmTime3() const { return AlarmTime(3); }
+    void SetAlarmTime3(const QString& Value) { SetAlarmTime(3, Value); }
+    QString AlarmTitle3() const { return AlarmTitle(3); }
+    void SetAlarmTitle3(const QString& Value) { SetAlarmTitle(3, Value); }
     bool FirstAdd() const { return FFirstAdd; }
     void SetFirstAdd(bool Value) { FFirstAdd = Value; }
 

@@ -306,8 +306,9 @@ TEST_F(Props, ViewCountSetterLimitsAndEvent)
         item->SetViewCount(c.value);
         EXPECT_EQ(item->ViewCount(), c.stored) << c.value;
         ASSERT_EQ(events.size(), c.event ? 1u : 0u) << c.value;
-        if (c.event)
+        if (c.event) {
             EXPECT_EQ(events[0], std::make_tuple(static_cast<QObject*>(&chart), 500, c.stored));
+        }
     }
 }
 
@@ -533,6 +534,18 @@ TEST_F(Props, BandClearResizeAndInversion)
     prop->BandClear(2);
     EXPECT_EQ(bands->Count(), 0);
     EXPECT_FALSE(prop->IsInvert());
+}
+
+TEST_F(Props, PublishedSettingsAreReachedByName)
+{
+    auto prop = make();
+    EXPECT_TRUE(prop->setProperty("AlarmTitle2", U(u"장마감")));
+    EXPECT_EQ(prop->AlarmTitle(2), U(u"장마감"));
+    EXPECT_TRUE(prop->setProperty("RightMargin", -3));  // through the setter: ignored
+    EXPECT_EQ(prop->property("RightMargin").toInt(), 20);
+    EXPECT_EQ(prop->property("SeparateColor").toInt(), 0xAFAFAF);
+    EXPECT_FALSE(prop->property("CloseButton").value<QImage>().isNull());
+    EXPECT_FALSE(prop->property("IndexKey").isValid());  // public, not published
 }
 
 TEST_F(Props, IndexedWriteInsertsAnItem)
