@@ -4,7 +4,7 @@ set -euo pipefail
 
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev
       qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libvulkan-dev
-      zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum)
+      zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum libqcustomplot-dev)
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,142 @@
+// Value-to-pixel mapping of axes: round trips on plain, inverted, offset and
+// percent-placed axes, and the zero range that must not divide.
+
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kivo {
+namespace {
+
+struct AxisCase {
+    const char* name;
+    bool horizontal;
+    bool inverted;
+    double start, end;     // percent
+    int minOffset, maxOffset;
+    double min, max;
+    double probe;          // a value to map
+    int expectedPixel;     // its pixel in a 400 x 300 chart with no margins
+};
+
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
+
+class AxisRoundTrip : public ::testing::TestWithParam<AxisCase> {};
+
+TEST_P(AxisRoundTrip, ValueToPixelAndBack) {
+    const AxisCase& c = GetParam();
+    ChartWidget chart;
+    chart.resize(401, 301);  // plotting rectangle 0..400 x 0..300
+    ChartAxis* a = chart.AddCustomAxis(c.horizontal);
+    a->SetStartPosition(c.start);
+    a->SetEndPosition(c.end);
+    a->SetInverted(c.inverted);
+    a->SetMinimumOffset(c.minOffset);
+    a->SetMaximumOffset(c.maxOffset);
+    a->SetAutomatic(false);
+    a->SetMinMax(c.min, c.max);
+    chart.CalcAxes();
+    EXPECT_EQ(a->CalcPosValue(c.probe), c.expectedPixel) << c.name;
+    // Every pixel of the axis maps to a value that maps back to it.
+    for (int p = std::min(a->IStartPos(), a->IEndPos()); p <= std::max(a->IStartPos(), a->IEndPos()); ++p) {
+        ASSERT_EQ(a->CalcPosValue(a->CalcPosPoint(p)), p) << c.name << " pixel " << p;
+    }
+    // The ends of the range land on the ends of the axis, offsets applied.
+    const int atMin = a->CalcPosValue(c.min), atMax = a->CalcPosValue(c.max);
+    const bool minFirst = c.horizontal != c.inverted;
+    EXPECT_EQ(minFirst ? atMin : atMax, a->IStartPos() + (minFirst ? c.minOffset : c.maxOffset)) << c.name;
+    EXPECT_EQ(minFirst ? atMax : atMin, a->IEndPos() - (minFirst ? c.maxOffset : c.minOffset)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, AxisRoundTrip,
+    ::testing::Values(
+        AxisCase{"vertical", false, false, 0, 100, 0, 0, 0, 300, 100, 200},
+        AxisCase{"vertical inverted", false, true, 0, 100, 0, 0, 0, 300, 100, 100},
+        AxisCase{"vertical lower half", false, false, 50, 100, 0, 0, 0, 150, 0, 300},
+        AxisCase{"vertical upper third", false, false, 0, 33.3333, 0, 0, 0, 100, 100, 0},
+        AxisCase{"vertical pane offsets", false, false, 25, 75, 5, 18, 0, 127, 0, 225 - 5},
+        AxisCase{"vertical inverted offsets", false, true, 25, 75, 36, 18, 0, 96, 0, 75 + 36},
+        AxisCase{"horizontal", true, false, 0, 100, 0, 0, -0.5, 99.5, 49.5, 200},
+        AxisCase{"horizontal inverted", true, true, 0, 100, 0, 0, 0, 400, 100, 300},
+        AxisCase{"horizontal right offset", true, false, 0, 100, 0, 20, 0, 380, 190, 190}),
+    [](const ::testing::TestParamInfo<AxisCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return n;
+    });
+
+TEST(ChartAxis, ZeroRangeMapsToTheMiddleWithoutDividing) {
+    ChartWidget chart;
+    chart.resize(401, 301);
+    ChartAxis* a = chart.AddCustomAxis(false);
+    a->SetAutomatic(false);
+    a->SetMinMax(50, 50);
+    chart.CalcAxes();
+    EXPECT_EQ(a->CalcPosValue(50), 150);
+    EXPECT_EQ(a->CalcPosValue(1e300), 150);
+    EXPECT_EQ(a->CalcPosPoint(10), 50.0);
+    // A one-pixel axis has no pixel scale either.
+    a->SetStartPosition(50);
+    a->SetEndPosition(50);
+    chart.CalcAxes();
+    EXPECT_EQ(a->CalcPosPoint(7), 50.0);
+}
+
+TEST(ChartAxis, HugeAndBrokenValuesStayInsideTheIntRange) {
+    ChartWidget chart;
+    chart.resize(401, 301);
+    ChartAxis* a = chart.AddCustomAxis(false);
+    a->SetAutomatic(false);
+    a->SetMinMax(0, 1e-300);
+    chart.CalcAxes();
+    const int huge = a->CalcPosValue(1e300);
+    EXPECT_LE(std::abs(huge), 1000000000);
+    const int nan = a->CalcPosValue(std::nan(""));
+    EXPECT_LE(std::abs(nan), 1000000000);
+}
+
+TEST(ChartAxis, DeletedCustomAxisLeavesTheChartsList) {
+    ChartWidget chart;
+    ChartAxis* a = chart.AddCustomAxis(false);
+    ChartAxis* b = chart.AddCustomAxis(false);
+    ASSERT_EQ(chart.CustomAxes().size(), 2u);
+    delete a;
+    ASSERT_EQ(chart.CustomAxes().size(), 1u);
+    EXPECT_EQ(chart.CustomAxes()[0], b);
+    chart.RemoveCustomAxis(b);
+    EXPECT_TRUE(chart.CustomAxes().empty());
+}
+
+TEST(ChartAxis, LabelTextGroupsThousandsAndDropsTrailingZeros) {
+    EXPECT_EQ(ChartAxis::LabelText(123456789), QStringLiteral("123,456,789"));
+    EXPECT_EQ(ChartAxis::LabelText(1500.25), QStringLiteral("1,500.25"));
+    EXPECT_EQ(ChartAxis::LabelText(-0.0001), QStringLiteral("0"));
+    EXPECT_EQ(ChartAxis::LabelText(2.5), QStringLiteral("2.5"));
+}
+
+TEST(ChartAxis, LabelHandlerRewritesAndSuppressesLabels) {
+    ChartWidget chart;
+    chart.resize(400, 300);
+    ChartAxis* a = chart.AddCustomAxis(false);
+    a->SetAutomatic(false);
+    a->SetMinMax(0, 100);
+    a->AddCustomLabel(10, QStringLiteral("ten"));
+    a->AddCustomLabel(90, QStringLiteral("ninety"));
+    QStringList seen;
+    a->SetOnDrawLabel([&](ChartAxis*, int&, int&, int&, QString& text, bool& draw) {
+        seen << text;
+        if (text == QLatin1String("ninety")) draw = false;
+        text = text.toUpper();
+    });
+    chart.RenderToImage();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("ten"), QStringLiteral("ninety")}));
+}
+
+}  // namespace
+}  // namespace kivo
