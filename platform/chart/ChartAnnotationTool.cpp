@@ -87,7 +87,7 @@ void ChartAnnotationTool::DrawText(ChartCanvas& canvas) {
     if (callout_.Visible()) {
         const QPoint target(callout_.XPosition(), callout_.YPosition());
         const QPoint from = ChartCallout::CloserPoint(r, target);
-        callout_.Draw(canvas, from, ChartCallout::Toward(target, from, callout_.Distance()));
+        callout_.Draw(canvas, from, ChartCallout::Toward(from, target, callout_.Distance()));
     }
 }
 

@@ -16,11 +16,11 @@ namespace kivo {
 
 namespace {
 
-// Pixels stay far inside the int range whatever the value (a huge or broken
-// value must not overflow the conversion).
+// Pixels stay far inside what the painter's fixed-point coordinates hold,
+// whatever the value: a huge or broken value must not overflow.
 int ToPixel(double p) {
-    if (!std::isfinite(p)) return p > 0 ? 1000000000 : -1000000000;
-    return int(std::lrint(std::clamp(p, -1.0e9, 1.0e9)));
+    if (std::isnan(p)) return 0;
+    return int(std::lrint(std::clamp(p, -1.0e7, 1.0e7)));
 }
 
 double NiceStep(double raw) {

@@ -186,7 +186,7 @@ private:
     bool automatic_ = true;
     bool automaticMaximum_ = true;
     bool automaticMinimum_ = true;
-    double minAxisIncrement_ = 0.0;
+    double minAxisIncrement_ = 1e-12;
     double increment_ = 0.0;
     double startPosition_ = 0.0;
     double endPosition_ = 100.0;

@@ -65,7 +65,7 @@ ChartCandleSeries::Item ChartCandleSeries::CalcItem(int index) const {
     return it;
 }
 
-void ChartCandleSeries::DrawCandle(ChartCanvas& c, const Item& it, TColor color, int index) {
+void ChartCandleSeries::DrawCandle(ChartCanvas& c, const Item& it, TColor color) {
     switch (style_) {
         case ChartCandleStyle::Line: {
             const QPoint p(it.X, it.YClose);
@@ -97,8 +97,7 @@ void ChartCandleSeries::DrawCandle(ChartCanvas& c, const Item& it, TColor color,
         c.SetPen(pen);
         c.VertLine(it.X, it.YHigh, it.YLow);
     }
-    int top = std::min(it.YOpen, it.YClose), bottom = std::max(it.YOpen, it.YClose);
-    (void)index;
+    const int top = std::min(it.YOpen, it.YClose), bottom = std::max(it.YOpen, it.YClose);
     const QRect body(QPoint(it.X - it.Left, top), QPoint(it.X + it.Right - 1, bottom));
     c.FillRect(body, color);
     if (Pen().Draws() && Pen().Color != clDefault && body.width() > 2) {
@@ -111,7 +110,7 @@ void ChartCandleSeries::DrawCandle(ChartCanvas& c, const Item& it, TColor color,
 void ChartCandleSeries::DrawValue(int index) {
     ChartCanvas* c = Canvas();
     if (!c) return;
-    DrawCandle(*c, CalcItem(index), CandleColor(index), index);
+    DrawCandle(*c, CalcItem(index), CandleColor(index));
 }
 
 void ChartCandleSeries::DrawAllValues() {

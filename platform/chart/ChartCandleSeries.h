@@ -70,8 +70,9 @@ public:
 protected:
     void DrawValue(int index) override;
     void DrawAllValues() override;
-    // Draws bar index from its geometry in colour.
-    void DrawCandle(ChartCanvas& canvas, const Item& item, TColor color, int index);
+    // Draws one bar from its geometry in colour, in the series' style (the
+    // line style joins it to the bar drawn before it in this pass).
+    void DrawCandle(ChartCanvas& canvas, const Item& item, TColor color);
 
 private:
     ChartValueList* open_;

@@ -109,7 +109,8 @@ ChartValueList* ChartSeries::ValueList(const QString& name) const {
 
 int ChartSeries::AddXY(double x, double y, const QString& label, TColor color) {
     const int index = Count();
-    if (index > 0 && x < xValues_.values_.back()) xSorted_ = false;
+    // A NaN X has no place in the order either: the series scans from then on.
+    if ((index > 0 && !(x >= xValues_.values_.back())) || std::isnan(x)) xSorted_ = false;
     xValues_.values_.push_back(x);
     yValues_.values_.push_back(y);
     for (auto& l : extraLists_) l->values_.push_back(l->pending_);
@@ -167,7 +168,10 @@ void ChartSeries::Clear() {
 }
 
 bool ChartSeries::IsNull(int index) const {
-    return index >= 0 && index < int(nulls_.size()) && nulls_[size_t(index)] != 0;
+    if (index < 0 || index >= Count()) return false;
+    // A value that is no number is drawn as no value, never as an edge pixel.
+    if (!std::isfinite(yValues_.values_[size_t(index)])) return true;
+    return index < int(nulls_.size()) && nulls_[size_t(index)] != 0;
 }
 
 void ChartSeries::SetNull(int index, bool value) {

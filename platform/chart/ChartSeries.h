@@ -145,6 +145,7 @@ public:
     void Delete(int index);
     // Removes every point, then lets the function clear its state.
     virtual void Clear();
+    // A null point, or one whose Y is not a finite number: not drawn.
     bool IsNull(int index) const;
     void SetNull(int index, bool value = true);
     TColor ValueColor(int index) const;  // the series colour for clDefault

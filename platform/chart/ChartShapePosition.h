@@ -14,6 +14,7 @@
 #include "platform/chart/ChartMargins.h"
 #include "platform/chart/ChartTypes.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -28,7 +29,7 @@ public:
     virtual ~ChartShapePosition() = default;
 
     // The chart repainted when a setter changes something (may be none).
-    ChartWidget* ParentChart() const { return chart_; }
+    ChartWidget* ParentChart() const { return chart_.data(); }
     void SetParentChart(ChartWidget* chart) { chart_ = chart; }
 
     ChartPen& Pen() { return pen_; }
@@ -81,7 +82,7 @@ protected:
     void Changed();
 
 private:
-    ChartWidget* chart_ = nullptr;
+    QPointer<ChartWidget> chart_;  // a box may outlive its chart
     ChartPen pen_;
     ChartBrush brush_;
     ChartFont font_;

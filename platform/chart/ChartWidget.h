@@ -16,6 +16,11 @@
 // twice in xor or not-xor mode erase themselves as they did on the screen of
 // old; the next repaint starts again from a clean frame.
 //
+// Layout: the plotting rectangle (ChartRect) is the chart less its margins,
+// the shown title and foot, and the label room of the standard axes in use.
+// A standard axis is drawn only while an active series uses it; custom axes
+// are drawn whenever visible and put their labels into the margins.
+//
 // Mouse: each press, move and release goes to every active tool in list order
 // with the button, the shift state (Ctrl, Alt, Shift, held buttons) and, on
 // the second press of a double click, ssDouble (Qt's double click arrives as a

@@ -96,9 +96,10 @@ TEST(ChartAxis, HugeAndBrokenValuesStayInsideTheIntRange) {
     a->SetMinMax(0, 1e-300);
     chart.CalcAxes();
     const int huge = a->CalcPosValue(1e300);
-    EXPECT_LE(std::abs(huge), 1000000000);
+    EXPECT_LE(std::abs(huge), 10000000);
+    EXPECT_LE(std::abs(a->CalcPosValue(-1e300)), 10000000);
     const int nan = a->CalcPosValue(std::nan(""));
-    EXPECT_LE(std::abs(nan), 1000000000);
+    EXPECT_LE(std::abs(nan), 10000000);
 }
 
 TEST(ChartAxis, DeletedCustomAxisLeavesTheChartsList) {

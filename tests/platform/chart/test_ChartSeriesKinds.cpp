@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace kivo {
 namespace {
@@ -232,6 +234,27 @@ TEST(ChartSeriesPoints, NullPointsBreakTheLine) {
     const int y = b.chart.LeftAxis()->CalcPosValue(100);
     EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(60), y), Rgb(clWhite));
     EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(140), y), Rgb(clWhite));
+}
+
+TEST(ChartSeriesPoints, ValuesThatAreNoNumbersAreNotDrawn) {
+    Bare b;
+    auto* s = Green<ChartLineSeries>(&b.chart);
+    s->SetParentChart(&b.chart);
+    s->AddXY(20, 100);
+    s->AddXY(100, std::nan(""));
+    s->AddXY(180, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(s->IsNull(1));
+    EXPECT_TRUE(s->IsNull(2));
+    const QImage img = b.chart.RenderToImage();
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) ASSERT_NE(img.pixel(x, y), Rgb(clGreen)) << x << "," << y;
+    }
+    // A NaN X ends the ordered search; the range is scanned instead.
+    s->AddXY(std::nan(""), 5);
+    EXPECT_FALSE(s->XSorted());
+    s->CalcFirstLastVisibleIndex();
+    EXPECT_EQ(s->FirstValueIndex(), 0);
+    EXPECT_EQ(s->LastValueIndex(), 2);
 }
 
 // A series whose DrawMark hook records what it is given.
