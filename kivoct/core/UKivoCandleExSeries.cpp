@@ -186,7 +186,7 @@ void TCandleExSeries::DrawValue(int ValueIndex)
             FHaveOldP = true;
             return;
         }
-        case ChartCandleStyle::Bar: DrawCandle(*c, it, colour, ValueIndex); return;
+        case ChartCandleStyle::Bar: DrawCandle(*c, it, colour); return;
         case ChartCandleStyle::Stick:
         case ChartCandleStyle::OpenClose: break;
     }
