@@ -43,7 +43,21 @@ ChartAxis::~ChartAxis() {
 }
 
 void ChartAxis::Changed() {
+    UpdateScale();
     if (chart_) chart_->Invalidate();
+}
+
+void ChartAxis::UpdateScale() {
+    PixelEnds(&atMin_, &atMax_);
+    const double range = maximum_ - minimum_;
+    // A zero (or broken) range has no scale: everything sits in the middle.
+    if (range == 0.0 || !std::isfinite(range)) {
+        scale_ = 0.0;
+        origin_ = (atMin_ + atMax_) * 0.5;
+    } else {
+        scale_ = (atMax_ - atMin_) / range;
+        origin_ = atMin_;
+    }
 }
 
 void ChartAxis::SetHorizontal(bool value) {
@@ -177,6 +191,7 @@ void ChartAxis::Place(const QRect& r) {
                                         : ToPixel((r.right() - r.left()) * positionPercent_ / 100.0);
         posAxis_ = otherSide_ ? r.right() - off : r.left() + off;
     }
+    UpdateScale();
 }
 
 void ChartAxis::PixelEnds(double* atMin, double* atMax) const {
@@ -191,12 +206,8 @@ void ChartAxis::PixelEnds(double* atMin, double* atMax) const {
 }
 
 double ChartAxis::CalcPosValueF(double value) const {
-    double atMin, atMax;
-    PixelEnds(&atMin, &atMax);
-    const double range = maximum_ - minimum_;
-    // A zero (or broken) range has no scale: everything sits in the middle.
-    if (range == 0.0 || !std::isfinite(range)) return (atMin + atMax) * 0.5;
-    return atMin + (value - minimum_) * (atMax - atMin) / range;
+    if (scale_ == 0.0) return origin_;
+    return origin_ + (value - minimum_) * scale_;
 }
 
 int ChartAxis::CalcPosValue(double value) const { return ToPixel(CalcPosValueF(value)); }

@@ -174,6 +174,8 @@ public:
 private:
     friend class ChartWidget;
     void Changed();
+    // The value-to-pixel line, kept current by every setter and Place.
+    void UpdateScale();
     double LabelStep(int pixelsPerLabel) const;
     void PixelEnds(double* pixelAtMin, double* pixelAtMax) const;
 
@@ -213,6 +215,10 @@ private:
     int zPosition_ = 0;
     std::vector<CustomLabel> customLabels_;
     DrawLabelHandler onDrawLabel_;
+    double atMin_ = 0.0;
+    double atMax_ = 0.0;
+    double scale_ = 0.0;
+    double origin_ = 0.0;
 };
 
 }  // namespace kivo

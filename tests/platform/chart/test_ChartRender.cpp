@@ -90,6 +90,36 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST(ChartRender, CandleStylesDrawWicksTicksBodiesOrLines) {
+    struct StyleCase {
+        ChartCandleStyle style;
+        bool wick, body, openTick, closeLine;
+    };
+    for (const StyleCase& c : {StyleCase{ChartCandleStyle::Stick, true, true, false, false},
+                               StyleCase{ChartCandleStyle::OpenClose, false, true, false, false},
+                               StyleCase{ChartCandleStyle::Bar, true, false, true, false},
+                               StyleCase{ChartCandleStyle::Line, false, false, false, true}}) {
+        BareChart b;
+        b.chart.BottomAxis()->SetMinMax(0, 10);
+        b.chart.LeftAxis()->SetMinMax(0, 200);
+        auto* s = new ChartCandleSeries(&b.chart);
+        s->SetParentChart(&b.chart);
+        s->SetUpCloseColor(clRed);
+        s->SetCandleWidth(9);
+        s->SetCandleStyle(c.style);
+        s->AddOHLC(4, 100, 160, 40, 140);
+        s->AddOHLC(6, 100, 160, 40, 140);
+        const QImage img = b.chart.RenderToImage();
+        const int x = s->CalcXPos(0);
+        const int st = int(c.style);
+        EXPECT_EQ(img.pixel(x, s->CalcYPosValue(150)) == Rgb(clRed), c.wick) << st << " wick";
+        EXPECT_EQ(img.pixel(x - 3, s->CalcYPosValue(120)) == Rgb(clRed), c.body) << st << " body";
+        EXPECT_EQ(img.pixel(x - 3, s->CalcYPosValue(100)) == Rgb(clRed), c.openTick || c.body) << st << " open tick";
+        const int between = (s->CalcXPos(0) + s->CalcXPos(1)) / 2;
+        EXPECT_EQ(img.pixel(between, s->CalcYPosValue(140)) == Rgb(clRed), c.closeLine) << st << " line of closes";
+    }
+}
+
 TEST(ChartRender, CandleWidthStaysOnePixelAtTwoThousandBarsOnSixHundredPixels) {
     ChartWidget chart;
     chart.resize(600, 300);
