@@ -128,6 +128,7 @@ void TMarkSeries::OnTimer()
 
 TMarkList* TMarkSeries::ListAt(int Index) const
 {
+    // A point without an id (a plain AddValue point) has no list: its Y value is never read as one.
     const double id = FIds->Value(Index);
     if (id <= 0) return nullptr;
     const auto it = FLists.find(qint64(id));
@@ -156,6 +157,7 @@ int TMarkSeries::AppendListPoint(double XValue, std::unique_ptr<TMarkList> List,
     FIds->SetPending(double(id));
     const int index = AddXY(XValue, 0.0, Name);
     FIds->SetPending(0.0);
+    Repaint();
     return index;
 }
 

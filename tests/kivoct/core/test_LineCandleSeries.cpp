@@ -236,7 +236,9 @@ TEST(CandleExSeries, ModesDrawEveryBarTheLastOrNone)
         // Normal candles are 4 + 1 pixels wide; sized ones 10 - 1 + 1.
         const int perBar = mc.mode == 0 ? 5 : 10;
         EXPECT_EQ(ColumnsWith(img, clRed), mc.bars * perBar) << "mode " << mc.mode;
-        if (mc.mode == 1) EXPECT_EQ(img.pixel(290, 175), Rgb(clRed));
+        if (mc.mode == 1) {
+            EXPECT_EQ(img.pixel(290, 175), Rgb(clRed));
+        }
     }
 }
 
@@ -378,7 +380,9 @@ TEST(ChartShapeEx, PictureAndMarginByUpDown)
         EXPECT_EQ(img.pixel(120, r.bottom() + sc.margin), Rgb(sc.colour)) << sc.upDown;
         EXPECT_NE(img.pixel(120, r.top() + sc.margin - 1), Rgb(sc.colour)) << sc.upDown;
         for (TColor other : {clGreen, clAqua, clFuchsia}) {
-            if (other != sc.colour) EXPECT_EQ(ColumnsWith(img, other), 0);
+            if (other != sc.colour) {
+                EXPECT_EQ(ColumnsWith(img, other), 0);
+            }
         }
     }
     // An empty picture draws nothing; style 6 draws the platform's line.
