@@ -7,6 +7,7 @@
 #include "platform/chart/ChartCallout.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartColorLineTool.h"
+#include "platform/chart/ChartLabelShape.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartMagnifierTool.h"
 #include "platform/chart/ChartMarksTipTool.h"
@@ -192,6 +193,32 @@ TEST(ChartCallout, ArrowStartsAtTheBoxEdgeNearestItsTarget) {
     const QImage shorter = chart.RenderToImage();
     EXPECT_EQ(shorter.pixel(note->Bounds().left() - 20, note->Bounds().center().y()), Rgb(clRed));
     EXPECT_EQ(shorter.pixel(60, note->Bounds().center().y()), Rgb(clWhite));
+}
+
+TEST(ChartAxisLabel, CrossLabelsSitBesideTheirAxisWithOneLinePerCarriageReturn) {
+    ChartWidget chart;
+    Bare(chart, 300, 200);
+    ChartAxis* right = chart.RightAxis();
+    ChartAxis* bottom = chart.BottomAxis();
+    const ChartLabelShape shape{clYellow, ChartPen(clBlack, 1), false, 0, clBlack};
+    chart.RenderToImage();
+    QRect value, date, lower;
+    chart.DrawLive([&](ChartCanvas& c) {
+        value = right->DrawAxisLabel(c, 250, 100, QStringLiteral("25,000\r(-5)"), shape);
+        date = bottom->DrawAxisLabel(c, 150, 180, QStringLiteral("2026/12/14"), shape);
+        lower = chart.LeftAxis()->DrawAxisLabel(c, 51, 60, QStringLiteral("25,000"), shape);
+    });
+    const QImage& img = chart.Frame();
+    // Right axis: the box starts at x and is centred on y; two lines tall.
+    EXPECT_EQ(value.left(), 250);
+    EXPECT_NEAR(value.center().y(), 100, 1);
+    EXPECT_GT(value.height(), 2 * QFontMetrics(chart.font()).height());
+    // Left axis: the box ends at x; bottom axis: centred on x, below y.
+    EXPECT_EQ(lower.right(), 50);
+    EXPECT_NEAR(date.center().x(), 150, 1);
+    EXPECT_EQ(date.top(), 180);
+    EXPECT_EQ(img.pixel(value.left() + 1, value.bottom() - 1), Rgb(clYellow));
+    EXPECT_EQ(img.pixel(value.left(), value.top()), Rgb(clBlack));
 }
 
 TEST(ChartToolLife, ToolsAndSeriesOutlivingTheirChartStayUsable) {
