@@ -180,6 +180,21 @@ TEST(CandleExSeries, FindYMinMax)
     EXPECT_EQ(maxPos, 4);
 }
 
+TEST(CandleExSeries, FindYMinMaxStartsAtTheFirstBar)
+{
+    CandleEx s;
+    s.AddOHLCEx(0, 8, 10, 5, 8, 0, 0);
+    s.AddOHLCEx(1, 8, 12, 6, 8, 0, 0);
+    int minPos = -7, maxPos = -7;
+    double minV = 1e9, maxV = -1e9;
+    // A start before the first bar reads no value from outside the lists.
+    s.FindYMinMax(-3, 1, minPos, maxPos, minV, maxV);
+    EXPECT_EQ(minV, 5);
+    EXPECT_EQ(minPos, 0);
+    EXPECT_EQ(maxV, 12);
+    EXPECT_EQ(maxPos, 1);
+}
+
 struct RuleCase {
     const char* name;
     int index;
