@@ -1,0 +1,85 @@
+#include "controls/ladder/LadderPaint.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace kivo::ladder {
+
+QString FormatNumber(int Digits, double v)
+{
+    return QLocale().toString(v, 'f', Digits);
+}
+
+QString FormatSigned(int Digits, double v)
+{
+    const QString s = FormatNumber(Digits, v);
+    return v > 0 ? QStringLiteral("+") + s : s;
+}
+
+QRect InflateBy(const QRect& r, int n)
+{
+    return r.adjusted(-n, -n, n, n);
+}
+
+Qt::Alignment CellAlignFlags(TCellAlign a)
+{
+    switch (a) {
+    case caLeft:
+        return Qt::AlignLeft;
+    case caCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignRight;
+    }
+}
+
+void TPaintFonts::Reset(const QFont& font, const QFont& fixed)
+{
+    Normal = font;
+    Bold = font;
+    Bold.setBold(true);
+    Fixed = fixed;
+    FixedBold = fixed;
+    FixedBold.setBold(true);
+    Current = nullptr;
+}
+
+void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
+{
+    const bool clip = c.Rect != cell;
+    if (clip)
+        p.setClipRect(cell);
+    if (c.Fill == TCellPaint::fPlain)
+        FillGradient(p, c.Back, clNone, false, c.Rect, 1);
+    else if (c.Fill == TCellPaint::fGradient)
+        FillGradient(p, clWhite, c.Back, false, c.Rect, 24);
+    if (c.FrameWidth > 0) {
+        QPen pen(ColorToQColor(c.FrameColor), c.FrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        if (c.FrameFill != clNone)
+            p.setBrush(ColorToQColor(c.FrameFill));
+        else
+            p.setBrush(Qt::NoBrush);
+        // A pen of width w centred on the rectangle of the Windows call.
+        const QRectF r = QRectF(c.FrameRect).adjusted(c.FrameWidth / 2.0, c.FrameWidth / 2.0, -c.FrameWidth / 2.0,
+                                                      -c.FrameWidth / 2.0);
+        p.drawRect(r);
+        p.setBrush(Qt::NoBrush);
+    }
+    if (c.EdgeSides)
+        DrawEdge(p, c.Rect, c.Edge, c.EdgeSides);
+    if (!c.Text.isEmpty()) {
+        const QFont* f = c.FixedFont ? (c.Bold ? &fonts.FixedBold : &fonts.Fixed) : (c.Bold ? &fonts.Bold : &fonts.Normal);
+        if (fonts.Current != f) {
+            p.setFont(*f);
+            fonts.Current = f;
+        }
+        p.setPen(ColorToQColor(c.TextColor));
+        DrawCellText(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
+    }
+    if (clip)
+        p.setClipping(false);
+}
+
+}  // namespace kivo::ladder

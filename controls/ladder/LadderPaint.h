@@ -1,0 +1,58 @@
+#pragma once
+// What one ladder cell looks like, as data: fill, frame, edge and text. The
+// ladders compute a TCellPaint per cell from their state (so the looks can be
+// checked as tables) and hand it to PaintCell, which draws it with QPainter.
+// Also the number formats and small helpers that every ladder unit shares.
+// User-interface thread (painting and the user's locale).
+
+#include "controls/ladder/LadderCore.h"
+#include "platform/vcl/Colors.h"
+#include "platform/widgets/BevelPainter.h"
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace kivo::ladder {
+
+struct TCellPaint {
+    enum TFill { fNone, fPlain, fGradient };
+    QRect Rect;             // the cell, or the joined rectangle of a button
+    TFill Fill = fNone;     // gradient: white to Back, 24 bands from the top
+    TColor Back = clNone;
+    int FrameWidth = 0;     // 0: no frame
+    TColor FrameColor = clNone;
+    TColor FrameFill = clNone;  // inside of the frame, clNone: not filled
+    QRect FrameRect;
+    unsigned EdgeSides = 0;  // 0: no edge
+    TEdgeKind Edge = TEdgeKind::Raised;
+    QString Text;
+    TColor TextColor = clBlack;
+    bool Bold = false;
+    TCellAlign Align = caRight;
+    bool FixedFont = false;  // the header font taken at construction
+};
+
+// v with thousands separators and Digits decimals in the user's locale.
+QString FormatNumber(int Digits, double v);
+// FormatNumber with "+" in front when v is above 0.
+QString FormatSigned(int Digits, double v);
+QRect InflateBy(const QRect& r, int n);
+Qt::Alignment CellAlignFlags(TCellAlign a);
+
+// The fonts of one paint: the control's and the header font, each also bold.
+struct TPaintFonts {
+    QFont Normal, Bold, Fixed, FixedBold;
+    const QFont* Current = nullptr;  // what the painter holds
+    void Reset(const QFont& font, const QFont& fixed);
+};
+
+// Draws the cell: fill, frame, edge, then the text with a transparent brush in
+// the rectangle shrunk by 2 pixels, one line, vertically centred. A joined
+// rectangle is clipped to the cell being painted. Every painter setting that
+// the cell uses is set here, so nothing carries over from the cell before.
+void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts);
+
+}  // namespace kivo::ladder

@@ -1,0 +1,657 @@
+#include "controls/ladder/UKivoSpeed2OrderGrid.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kivo::ladder {
+
+namespace {
+
+constexpr TColor kBlue = 0x00FF0000;
+constexpr TColor kRed = 0x000000FF;
+constexpr TColor kBlack = 0x00000000;
+constexpr TColor kWhite = 0x00FFFFFF;
+constexpr TColor kMarketSell = 0x00EBCDBE;
+constexpr TColor kMarketBuy = 0x00E1BFF5;
+
+double H(double v)
+{
+    return std::nearbyint(v * 100.0);
+}
+
+}  // namespace
+
+TKivoSpeed2OrderGrid::TKivoSpeed2OrderGrid(QWidget* AOwner)
+    : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
+{
+    SetPreFill(false);  // DrawCell fills what its look leaves
+    FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
+    FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
+    FTailer9 = {"취소", "취소", "건수", "잔량", "취소", "잔량", "건수", "취소", "취소"};
+    FTailer7 = {"취소", "건수", "잔량", "취소", "잔량", "건수", "취소"};
+    SetColumStyle(cs9Colum);
+    SetHogaCount(20);
+    ResetList();
+}
+
+TKivoSpeed2OrderGrid::~TKivoSpeed2OrderGrid() = default;
+
+// ------------------------------------------------------------------ layout
+
+void TKivoSpeed2OrderGrid::SetColumStyle(TColumStyle v)
+{
+    FColumStyle = v;
+    SetColCount(v == cs9Colum ? 9 : 7);
+    const int c = ColCount() / 2;
+    fHogaCol = c;
+    fSellQtyCol = c - 1;
+    fSellCntCol = c - 2;
+    fSellOrderCol = c - 3;
+    fBuyQtyCol = c + 1;
+    fBuyCntCol = c + 2;
+    fBuyOrderCol = c + 3;
+    fSellStopCol = c - 4 < 0 ? -1 : c - 4;
+    fBuyStopCol = c - 4 < 0 ? -1 : c + 4;
+    Resize();
+}
+
+void TKivoSpeed2OrderGrid::SetRowCount()
+{
+    if (FTot5Hoga) {
+        CellGrid::SetRowCount(FHogaCount + 4);
+        FTot5HogaRow = 1;
+    } else {
+        CellGrid::SetRowCount(FHogaCount + 3);
+        FTot5HogaRow = -1;
+    }
+    FTotHogaRow = RowCount() - 2;
+    FTailerRow = RowCount() - 1;
+    Resize();
+}
+
+void TKivoSpeed2OrderGrid::SetTot5Hoga(bool v)
+{
+    FTot5Hoga = v;
+    SetRowCount();
+}
+
+void TKivoSpeed2OrderGrid::SetHogaCount(int Value)
+{
+    if (Value <= 1)
+        return;
+    FHogaCount = Value;
+    SetRowCount();
+    ResetList();
+    FCenterPosValue = FHogaCount / 2;
+    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
+    if (!FCore.Data.Code.isEmpty()) {
+        FCore.ChangeQtyPos();
+        FCore.ChangeCntPos();
+        FCore.ChangeMatchPos();
+        FCore.ChangeStopPos();
+    }
+    InvalidateGrid();
+}
+
+bool TKivoSpeed2OrderGrid::IsDataRow(int r) const
+{
+    return r >= (FTot5Hoga ? 2 : 1) && r < FTotHogaRow;
+}
+
+void TKivoSpeed2OrderGrid::Resize()
+{
+    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
+    const int n = RowCount();
+    if (n > 0) {
+        const int avail = height() - GridLineWidth() * n - b;
+        const int h = std::max(0, avail / n);
+        const int extra = avail > 0 ? avail % n : 0;
+        SetDefaultRowHeight(h);
+        for (int r = 0; r < extra; ++r)
+            SetRowHeights(r, h + 1);
+    }
+    std::vector<int> sizes;
+    int sum = 0, lines = 0, span = 0;
+    if (FColumStyle == cs9Colum) {
+        sizes = {FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop};
+        lines = 8;
+        span = width() - b;
+    } else {
+        sizes = {FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder};
+        lines = 6;
+        span = width() + b;  // plus b in this layout, as it always was
+    }
+    for (int s : sizes)
+        sum += s;
+    if (sum <= 0 || int(sizes.size()) != ColCount())
+        return;
+    int total = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int w = int(std::nearbyint(double(sizes[i]) / sum * span)) - 1;
+        SetColWidths(int(i), w);
+        total += ColWidths(int(i));
+    }
+    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b));
+}
+
+// ------------------------------------------------------------------ updates
+
+void TKivoSpeed2OrderGrid::ResetList()
+{
+    FCore.ResetList(FHogaCount);
+}
+
+void TKivoSpeed2OrderGrid::UpdateMaster(const TTRItem& Item)
+{
+    FCore.UpdateMaster(Item, FHogaCount);
+}
+
+void TKivoSpeed2OrderGrid::UpdateHoga(const TTRItem& Item)
+{
+    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
+}
+
+void TKivoSpeed2OrderGrid::UpdatePrice(const TTRItem& Item)
+{
+    FCore.UpdatePrice(Item);
+}
+
+void TKivoSpeed2OrderGrid::UpdateJango(const TTRItem& Item)
+{
+    FCore.UpdateJango(Item);
+}
+
+void TKivoSpeed2OrderGrid::UpdateMatch(const TTRItem& Item)
+{
+    FCore.UpdateMatch(Item);
+}
+
+void TKivoSpeed2OrderGrid::UpdateMatchReal(const TTRItem& Item)
+{
+    FCore.UpdateMatchReal(Item);
+}
+
+void TKivoSpeed2OrderGrid::MoveHoga(int iTic)
+{
+    FCore.MoveHoga(iTic, FHogaMove);
+}
+
+void TKivoSpeed2OrderGrid::MoveCenter()
+{
+    FCore.MoveCenter(FHogaMove, FCenterPosValue);
+}
+
+void TKivoSpeed2OrderGrid::SetColorProperty(TColor TKivoSpeed2OrderGrid::*prop, TColor v)
+{
+    this->*prop = v;
+    InvalidateGrid();
+}
+
+// ------------------------------------------------------------------ view
+
+int TKivoSpeed2OrderGrid::ColOf(TLadderCol col) const
+{
+    switch (col) {
+    case TLadderCol::SellStop:
+        return fSellStopCol;
+    case TLadderCol::SellOrder:
+        return fSellOrderCol;
+    case TLadderCol::SellCnt:
+        return fSellCntCol;
+    case TLadderCol::SellQty:
+        return fSellQtyCol;
+    case TLadderCol::Price:
+        return fHogaCol;
+    case TLadderCol::BuyQty:
+        return fBuyQtyCol;
+    case TLadderCol::BuyCnt:
+        return fBuyCntCol;
+    case TLadderCol::BuyOrder:
+        return fBuyOrderCol;
+    case TLadderCol::BuyStop:
+        return fBuyStopCol;
+    }
+    return -1;
+}
+
+void TKivoSpeed2OrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
+{
+    const int c = ColOf(col);
+    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
+        InvalidateCell(c, RowOfIndex(listIndex));
+}
+
+void TKivoSpeed2OrderGrid::RepaintTotalCell(TLadderCol col)
+{
+    const int c = ColOf(col);
+    if (c >= 0)
+        InvalidateCell(c, FTotHogaRow);
+}
+
+void TKivoSpeed2OrderGrid::RepaintColumn(TLadderCol col)
+{
+    InvalidateCol(ColOf(col));
+}
+
+void TKivoSpeed2OrderGrid::RepaintAll()
+{
+    InvalidateGrid();
+}
+
+// The price rows and the totals of a column: its header, button and tail
+// cells show nothing a quote, price or position changes.
+void TKivoSpeed2OrderGrid::RepaintPriceRows(int c)
+{
+    InvalidateCells(c, (FTot5Hoga ? 2 : 1), FTotHogaRow);
+}
+
+void TKivoSpeed2OrderGrid::PriceListChanged()
+{
+    RepaintPriceRows(fHogaCol);
+}
+
+void TKivoSpeed2OrderGrid::RefreshHoga()
+{
+    for (int r : {FTot5HogaRow, FTotHogaRow})
+        if (r >= 0)
+            for (int c : {fSellCntCol, fSellQtyCol, fBuyQtyCol, fBuyCntCol, fHogaCol})
+                InvalidateCell(c, r);
+}
+
+// ------------------------------------------------------------------ gestures
+
+TCellRole TKivoSpeed2OrderGrid::RoleAt(int c, int r) const
+{
+    TCellRole role;
+    if (c < 0 || r < 0)
+        return role;
+    role.Kind = TRoleKind::Other;
+    if (r == FTot5HogaRow) {
+        if (c == fSellOrderCol || c == fSellStopCol)
+            role = {TRoleKind::Market, 11, -1, 0, taNone};
+        else if (c == fBuyOrderCol || c == fBuyStopCol)
+            role = {TRoleKind::Market, 12, -1, 1, taNone};
+    } else if (r == FTailerRow) {
+        if (c == fSellOrderCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllOrderSell};
+        else if (c == fBuyOrderCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllOrderBuy};
+        else if (c == fSellStopCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllStopSell};
+        else if (c == fBuyStopCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllStopBuy};
+        else if (c == fHogaCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllOrderStop};
+    } else if (IsDataRow(r)) {
+        const int i = ListIndex(r);
+        if (c == fSellOrderCol)
+            role = {TRoleKind::Order, 1, i, -1, taNone};
+        else if (c == fBuyOrderCol)
+            role = {TRoleKind::Order, 2, i, -1, taNone};
+        else if (c == fSellStopCol)
+            role = {TRoleKind::Stop, 1, i, -1, taNone};
+        else if (c == fBuyStopCol)
+            role = {TRoleKind::Stop, 2, i, -1, taNone};
+        else if (c == fHogaCol)
+            role = {TRoleKind::Price, 0, i, -1, taNone};
+    }
+    return role;
+}
+
+void TKivoSpeed2OrderGrid::RepaintPressed(int c, int r)
+{
+    if (c < 0 || r < 0)
+        return;
+    if (r == FTot5HogaRow)
+        InvalidateRow(r);
+    else
+        InvalidateCell(c, r);
+}
+
+void TKivoSpeed2OrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseDown(Button, Shift, X, Y);
+    const TGridCoord cell = MouseCoord(X, Y);
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    const bool pressed = FCore.Press(cell.X, cell.Y, RoleAt(cell.X, cell.Y), FOrderClickStyle, FBtnEffect,
+                                     InDoubleClick());
+    if (pressed)
+        RepaintPressed(cell.X, cell.Y);
+    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
+        RepaintPressed(oc, orow);
+}
+
+void TKivoSpeed2OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseUp(Button, Shift, X, Y);
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    if (oc >= 0) {
+        const TGridCoord cell = MouseCoord(X, Y);
+        FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
+        RepaintPressed(oc, orow);
+    }
+    RepaintPriceRows(fHogaCol);
+}
+
+void TKivoSpeed2OrderGrid::DblClick()
+{
+    CellGrid::DblClick();
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
+    if (oc >= 0 && FCore.FPushCol < 0)
+        RepaintPressed(oc, orow);
+}
+
+void TKivoSpeed2OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseMove(Shift, X, Y);
+    const TGridCoord cell = MouseCoord(X, Y);
+    int& oc = FCore.FOldPosCol;
+    int& orow = FCore.FOldPosRow;
+    if (cell.X >= 0) {
+        // Compared with the hover cell, not the one before it: a pointer back
+        // on the cell it came from would leave the hover (and a double click)
+        // on the other cell.
+        if (cell.X == Col() && cell.Y == Row())
+            return;
+        oc = Col();
+        orow = Row();
+        SetCurrent(cell.X, cell.Y);
+        InvalidateCell(cell.X, cell.Y);
+        InvalidateCell(cell.X, orow);
+        InvalidateCell(oc, orow);
+        InvalidateCell(fHogaCol, orow);
+    } else if (oc >= 0) {
+        InvalidateCell(oc, orow);
+        InvalidateCell(fHogaCol, orow);
+        oc = -1;
+        orow = -1;
+    }
+}
+
+void TKivoSpeed2OrderGrid::CurrentCellChanged(int OldCol, int OldRow)
+{
+    CellGrid::CurrentCellChanged(OldCol, OldRow);
+    InvalidateCell(fHogaCol, OldRow);
+    InvalidateCell(fHogaCol, Row());
+}
+
+bool TKivoSpeed2OrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
+{
+    MoveHoga(-1);
+    return true;
+}
+
+bool TKivoSpeed2OrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
+{
+    MoveHoga(+1);
+    return true;
+}
+
+// ------------------------------------------------------------------ painting
+
+TColor TKivoSpeed2OrderGrid::SignColor(double v)
+{
+    const double s = H(v);
+    return s > 0 ? kRed : s < 0 ? kBlue : kBlack;
+}
+
+TColor TKivoSpeed2OrderGrid::PriceColor(double Price, double Open, double Base)
+{
+    if (H(Price) == H(Open))
+        return 0x00000033;
+    return H(Price) > H(Base) ? kRed : H(Price) < H(Base) ? kBlue : kBlack;
+}
+
+TColor TKivoSpeed2OrderGrid::RangeColor(TColor OutColor, TColor InColor, double Price, double High, double Low)
+{
+    return H(Low) <= H(Price) && H(Price) <= H(High) ? InColor : OutColor;
+}
+
+bool TKivoSpeed2OrderGrid::RangeStyle(bool, double Price, double High, double Low)
+{
+    return H(Low) <= H(Price) && H(Price) <= H(High);
+}
+
+TColor TKivoSpeed2OrderGrid::PositionColor(int Side, TColor SellColor, TColor BuyColor, double Price, double AvgPrice)
+{
+    const double P = H(Price), A = H(AvgPrice);
+    if (Side == 1 && (P == A || (P >= 305 && A > P - 5 && A < P)))
+        return SellColor;
+    if (Side == 2 && (P == A || (P >= 300 && A > P && A < P + 5)))
+        return BuyColor;
+    return kWhite;
+}
+
+QRect TKivoSpeed2OrderGrid::Joined(int c1, int c2, int r) const
+{
+    if (c1 < 0)
+        return CellRect(c2, r);
+    if (c2 < 0)
+        return CellRect(c1, r);
+    return CellRect(c1, r).united(CellRect(c2, r));
+}
+
+QString TKivoSpeed2OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const
+{
+    const QStringList& l = FColumStyle == cs9Colum ? l9 : l7;
+    // A short list leaves the missing labels empty.
+    return c >= 0 && c < l.size() ? l[c] : QString();
+}
+
+TCellPaint TKivoSpeed2OrderGrid::DrawHeader(int c, int r) const
+{
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    s.FixedFont = true;
+    s.Text = Label(FHeader9, FHeader7, c);
+    s.Align = caCenter;
+    s.Fill = FHeadEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+    s.Back = BackHeaderColor;
+    if (FHeadEffect) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed2OrderGrid::DrawTailer(int c, int r) const
+{
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    s.FixedFont = true;
+    s.Text = Label(FTailer9, FTailer7, c);
+    s.Align = caCenter;
+    if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol) {
+        s.Fill = TCellPaint::fPlain;
+        s.Back = BackHogaColor;
+        return s;
+    }
+    s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+    s.Back = BackTailerColor;
+    if (FCore.FPushCol == c) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    } else if (FBtnEffect) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed2OrderGrid::DrawTot5Hoga(int c, int r) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    if (c == fHogaCol) {
+        s.Fill = TCellPaint::fPlain;
+        s.Back = BackHogaColor;
+        s.Text = FormatNumber(0, d.Tot5HogaSum);
+        s.TextColor = SignColor(d.Tot5HogaSum);
+    } else if (c == fSellQtyCol || c == fSellCntCol) {
+        s.Text = FormatNumber(0, c == fSellQtyCol ? d.Tot5SellQty : d.Tot5SellCnt);
+        s.TextColor = kBlue;
+    } else if (c == fBuyQtyCol || c == fBuyCntCol) {
+        s.Text = FormatNumber(0, c == fBuyQtyCol ? d.Tot5BuyQty : d.Tot5BuyCnt);
+        s.TextColor = kRed;
+    } else {
+        const bool sell = c == fSellOrderCol || c == fSellStopCol;
+        s.Rect = sell ? Joined(fSellStopCol, fSellOrderCol, r) : Joined(fBuyOrderCol, fBuyStopCol, r);
+        s.Text = sell ? QStringLiteral("매도시장가") : QStringLiteral("매수시장가");
+        s.Align = caCenter;
+        s.Back = sell ? kMarketSell : kMarketBuy;
+        s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+        const int pc = FCore.FPushCol;
+        const bool pushed = pc >= 0 && (sell ? (pc == fSellOrderCol || pc == fSellStopCol)
+                                             : (pc == fBuyOrderCol || pc == fBuyStopCol));
+        if (pushed) {
+            s.Edge = TEdgeKind::Sunken;
+            s.EdgeSides = EdgeLeft | EdgeTop;
+        } else if (FBtnEffect) {
+            s.Edge = TEdgeKind::Raised;
+            s.EdgeSides = EdgeRight | EdgeBottom;
+        }
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed2OrderGrid::DrawTotHoga(int c, int r) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    s.Fill = TCellPaint::fPlain;
+    s.Back = BackHogaColor;
+    if (c == fHogaCol) {
+        s.Text = FormatNumber(0, d.TotHogaSum);
+        s.TextColor = SignColor(d.TotHogaSum);
+    } else if (c == fSellQtyCol || c == fSellCntCol || c == fSellOrderCol) {
+        s.Text = FormatNumber(0, c == fSellQtyCol ? d.TotSellQty : c == fSellCntCol ? d.TotSellCnt : d.TotSellMatch);
+        s.TextColor = kBlue;
+    } else if (c == fBuyQtyCol || c == fBuyCntCol || c == fBuyOrderCol) {
+        s.Text = FormatNumber(0, c == fBuyQtyCol ? d.TotBuyQty : c == fBuyCntCol ? d.TotBuyCnt : d.TotBuyMatch);
+        s.TextColor = kRed;
+    } else if (c == fSellStopCol) {
+        if (!FCore.SellStopList().empty())
+            s.Text = FormatNumber(0, d.TotSellStop);
+        s.TextColor = kBlue;
+    } else if (c == fBuyStopCol) {
+        if (!FCore.BuyStopList().empty())
+            s.Text = FormatNumber(0, d.TotBuyStop);
+        s.TextColor = kRed;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    const int i = ListIndex(r);
+    const double p = FCore.RowPrice(i);
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    const bool hover = c == Col() && r == Row();
+    const bool pushed = c == FCore.FPushCol && r == FCore.FPushRow;
+    if (c == fHogaCol) {
+        s.TextColor = PriceColor(p, d.OpenPrice, d.BasePrice);
+        s.Align = caCenter;
+        s.Fill = TCellPaint::fPlain;
+        if (FHogaBackColor) {
+            s.Back = RangeColor(BackHogaColor, CurrHogaColor, p, d.HighPrice, d.LowPrice);
+        } else {
+            s.Back = BackHogaColor;
+            s.Bold = RangeStyle(false, p, d.HighPrice, d.LowPrice);
+        }
+        if (H(p) == H(d.CurrPrice) && p > 0.001)
+            s.Back = CurrAmtColor;
+        if (r == Row()) {
+            s.FrameWidth = 1;
+            s.FrameColor = kBlack;
+            s.FrameRect = s.Rect;
+        } else if (FJango) {
+            const TColor fc = PositionColor(d.Jango.SellBuy, JangoSellColor, JangoBuyColor, p, d.Jango.JangoPrice);
+            if (fc != kWhite) {
+                s.FrameWidth = 2;
+                s.FrameColor = fc;
+                s.FrameFill = s.Back;
+                s.FrameRect = s.Rect.adjusted(1, 0, 0, 0);
+            }
+        }
+        if (p > 0.001)
+            s.Text = FormatNumber(2, p);
+    } else if (IsOrderCol(c)) {
+        const int side = c == fSellOrderCol ? 1 : 2;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = side == 1 ? BackSellOrderColor : BackBuyOrderColor;
+        const int q = FCore.OrderEntry(side, i);
+        if (q > 0)
+            s.Text = QString::number(q);
+    } else if (IsStopCol(c)) {
+        const int side = c == fSellStopCol ? 1 : 2;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = side == 1 ? BackSellStopColor : BackBuyStopColor;
+        if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
+            s.Text = FormatNumber(0, st->iOrderQty);
+            if (FStopTick)
+                s.Text += QStringLiteral("(") + FormatSigned(0, st->iOrderTick) + QStringLiteral(")");
+        }
+    } else {
+        const bool sell = c == fSellQtyCol || c == fSellCntCol;
+        const bool qty = c == fSellQtyCol || c == fBuyQtyCol;
+        const int side = sell ? 1 : 2;
+        const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
+        if (e > 0) {
+            s.Fill = TCellPaint::fPlain;
+            s.Back = qty ? (sell ? BackSellQtyColor : BackBuyQtyColor) : (sell ? BackSellCntColor : BackBuyCntColor);
+            const int k = e - 1;
+            const int v = qty ? (sell ? d.GetSellQty(k) : d.GetBuyQty(k)) : (sell ? d.GetSellCnt(k) : d.GetBuyCnt(k));
+            s.Text = FormatNumber(0, v);
+        }
+    }
+    if (c != fHogaCol && (hover || pushed)) {
+        const bool sell = c == fSellStopCol || c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = sell ? fSelectSellColor : fSelectBuyColor;
+        s.TextColor = kWhite;
+    }
+    if (pushed) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed2OrderGrid::CellSpec(int c, int r) const
+{
+    if (r == 0)
+        return DrawHeader(c, r);
+    if (r == FTailerRow)
+        return DrawTailer(c, r);
+    if (r == FTotHogaRow)
+        return DrawTotHoga(c, r);
+    if (r == FTot5HogaRow)
+        return DrawTot5Hoga(c, r);
+    return DrawData(c, r);
+}
+
+void TKivoSpeed2OrderGrid::PaintBegin(QPainter&)
+{
+    FFonts.Reset(font(), FFixedFont);
+    FBackColor = ColorToQColor(Color());
+}
+
+void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
+{
+    const TCellPaint spec = CellSpec(ACol, ARow);
+    // The grid's background under the cell; a plain fill of the cell itself
+    // leaves only its last pixel row to it.
+    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
+    else
+        p.fillRect(ARect, FBackColor);
+    PaintCell(p, spec, ARect, FFonts);
+}
+
+}  // namespace kivo::ladder

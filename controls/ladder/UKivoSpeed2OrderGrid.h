@@ -1,0 +1,183 @@
+#pragma once
+// The quantity ladder: the click-to-trade price ladder a host screen places to
+// show one instrument, one row per price with the five-level quote as
+// quantities and counts, the user's open orders and stops in their own
+// columns, market-order buttons in the five-level summary row and cancel-all
+// buttons in the tail row. Mouse gestures become order events for the host
+// (OnOrderNew ...); the ladder never sends an order. Fed by the host through
+// the Update... operations with transaction items. User-interface thread only;
+// event handlers run inside the gesture or update that raised them and may
+// call the ladder.
+//
+//   TKivoSpeed2OrderGrid g(form);  g.SetCode("201W9250");
+//   g.OnOrderNew = [](int side, double price) { ... };
+//   g.UpdateMaster(master);  g.UpdateHoga(quote);  g.UpdatePrice(last);
+
+#include "controls/ladder/LadderCore.h"
+#include "controls/ladder/LadderPaint.h"
+#include "platform/widgets/CellGrid.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace kivo::ladder {
+
+class TKivoSpeed2OrderGrid : public CellGrid, public TLadderEvents, private TLadderView {
+    Q_OBJECT
+public:
+    explicit TKivoSpeed2OrderGrid(QWidget* AOwner = nullptr);
+    ~TKivoSpeed2OrderGrid() override;
+
+    // ---- published properties
+    QString Code() const { return FCore.Data.Code; }
+    void SetCode(const QString& v) { FCore.Data.Code = v; }
+    TColumStyle ColumStyle() const { return FColumStyle; }
+    void SetColumStyle(TColumStyle v);
+    TOrderClickStyle OrderClickStyle() const { return FOrderClickStyle; }
+    void SetOrderClickStyle(TOrderClickStyle v) { FOrderClickStyle = v; }
+    int HogaCount() const { return FHogaCount; }
+    void SetHogaCount(int Value);
+    const QStringList& Header7() const { return FHeader7; }
+    const QStringList& Header9() const { return FHeader9; }
+    const QStringList& Tailer7() const { return FTailer7; }
+    const QStringList& Tailer9() const { return FTailer9; }
+    void SetHeader7(const QStringList& v) { FHeader7 = v; InvalidateGrid(); }
+    void SetHeader9(const QStringList& v) { FHeader9 = v; InvalidateGrid(); }
+    void SetTailer7(const QStringList& v) { FTailer7 = v; InvalidateGrid(); }
+    void SetTailer9(const QStringList& v) { FTailer9 = v; InvalidateGrid(); }
+    int SizeHoga() const { return FSizeHoga; }
+    int SizeQty() const { return FSizeQty; }
+    int SizeCnt() const { return FSizeCnt; }
+    int SizeOrder() const { return FSizeOrder; }
+    int SizeStop() const { return FSizeStop; }
+    void SetSizeHoga(int v) { FSizeHoga = v; Resize(); }
+    void SetSizeQty(int v) { FSizeQty = v; Resize(); }
+    void SetSizeCnt(int v) { FSizeCnt = v; Resize(); }
+    void SetSizeOrder(int v) { FSizeOrder = v; Resize(); }
+    void SetSizeStop(int v) { FSizeStop = v; Resize(); }
+
+    TColor CurrAmtColor = 0x0032C8C8;
+    TColor CurrHogaColor = 0x00FBFFFF;
+    TColor BackHogaColor = 0x00E6FFFF;
+    TColor JangoSellColor = 0x00FF0000;
+    TColor JangoBuyColor = 0x000000FF;
+    TColor BackHeaderColor = 0x00E3E3E3;
+    TColor BackTailerColor = 0x00E3E3E3;
+    TColor BackSellStopColor = 0x00FFEEEE;
+    TColor BackSellOrderColor = 0x00FFFFFF;
+    TColor BackSellQtyColor = 0x00FFD9D9;
+    TColor BackSellCntColor = 0x00FFD9D9;
+    TColor BackBuyStopColor = 0x00ECECFF;
+    TColor BackBuyOrderColor = 0x00FFFFFF;
+    TColor BackBuyQtyColor = 0x00DBDBFF;
+    TColor BackBuyCntColor = 0x00DBDBFF;
+    // Colour setters repaint what shows the colour.
+    void SetColorProperty(TColor TKivoSpeed2OrderGrid::*prop, TColor v);
+
+    bool HogaMove() const { return FHogaMove; }
+    void SetHogaMove(bool v) { FHogaMove = v; }
+    bool Tot5Hoga() const { return FTot5Hoga; }
+    void SetTot5Hoga(bool v);
+    bool Gradient() const { return FGradient; }
+    bool HeadEffect() const { return FHeadEffect; }
+    bool BtnEffect() const { return FBtnEffect; }
+    bool HogaBackColor() const { return FHogaBackColor; }
+    bool Jango() const { return FJango; }
+    bool StopTick() const { return FStopTick; }
+    void SetGradient(bool v) { FGradient = v; InvalidateGrid(); }
+    void SetHeadEffect(bool v) { FHeadEffect = v; InvalidateGrid(); }
+    void SetBtnEffect(bool v) { FBtnEffect = v; InvalidateGrid(); }
+    void SetHogaBackColor(bool v) { FHogaBackColor = v; InvalidateGrid(); }
+    void SetJango(bool v) { FJango = v; InvalidateGrid(); }
+    void SetStopTick(bool v) { FStopTick = v; InvalidateGrid(); }
+
+    // ---- public operations
+    void UpdateMaster(const TTRItem& Item);
+    void UpdateHoga(const TTRItem& Item);
+    void UpdatePrice(const TTRItem& Item);
+    void UpdateJango(const TTRItem& Item);
+    void UpdateMatch(const TTRItem& Item);
+    void UpdateMatchReal(const TTRItem& Item);
+    void MoveHoga(int iTic);
+    void MoveCenter();
+    void ResetList();
+
+    // ---- what the ladder holds, for the host and for tests
+    TSpeedOrderData& Data() { return FCore.Data; }
+    const TLadderCore& Core() const { return FCore; }
+    int FPushCol() const { return FCore.FPushCol; }
+    int FPushRow() const { return FCore.FPushRow; }
+    int FCenterPos() const { return FCenterPosValue; }
+    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
+    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
+    int FTot5HogaRow = -1, FTotHogaRow = -1, FTailerRow = -1;
+    bool IsDataRow(int r) const;
+    int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
+    int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
+    // The gesture role of a cell.
+    TCellRole RoleAt(int c, int r) const;
+    // How a cell is painted.
+    TCellPaint CellSpec(int c, int r) const;
+    const QFont& FixedFont() const { return FFixedFont; }
+
+    // Unit functions.
+    static TColor SignColor(double v);
+    static TColor PriceColor(double Price, double Open, double Base);
+    static TColor RangeColor(TColor OutColor, TColor InColor, double Price, double High, double Low);
+    static bool RangeStyle(bool Bold, double Price, double High, double Low);
+    static TColor PositionColor(int Side, TColor SellColor, TColor BuyColor, double Price, double AvgPrice);
+
+    static constexpr TColor fSelectSellColor = 0x00FF0000;
+    static constexpr TColor fSelectBuyColor = 0x000000FF;
+
+protected:
+    void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
+    void PaintBegin(QPainter& p) override;
+    void Resize() override;
+    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
+    void DblClick() override;
+    bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
+    bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
+    void CurrentCellChanged(int OldCol, int OldRow) override;
+
+private:
+    // TLadderView
+    void RepaintRowCell(TLadderCol col, int listIndex) override;
+    void RepaintTotalCell(TLadderCol col) override;
+    void RepaintColumn(TLadderCol col) override;
+    void RepaintAll() override;
+    void PriceListChanged() override;
+    void RefreshHoga() override;
+
+    int ColOf(TLadderCol col) const;
+    void RepaintPriceRows(int c);
+    void SetRowCount();
+    void RepaintPressed(int c, int r);
+    QRect Joined(int c1, int c2, int r) const;
+    QString Label(const QStringList& l9, const QStringList& l7, int c) const;
+    TCellPaint DrawHeader(int c, int r) const;
+    TCellPaint DrawTailer(int c, int r) const;
+    TCellPaint DrawTot5Hoga(int c, int r) const;
+    TCellPaint DrawTotHoga(int c, int r) const;
+    TCellPaint DrawData(int c, int r) const;
+    bool IsStopCol(int c) const { return c >= 0 && (c == fSellStopCol || c == fBuyStopCol); }
+    bool IsOrderCol(int c) const { return c >= 0 && (c == fSellOrderCol || c == fBuyOrderCol); }
+
+    TLadderCore FCore;
+    QFont FFixedFont;
+    TPaintFonts FFonts;
+    QColor FBackColor;
+    TColumStyle FColumStyle = cs9Colum;
+    TOrderClickStyle FOrderClickStyle = osOneClick;
+    int FHogaCount = 0;
+    int FCenterPosValue = 0;
+    QStringList FHeader7, FHeader9, FTailer7, FTailer9;
+    int FSizeHoga = 10, FSizeQty = 8, FSizeCnt = 8, FSizeOrder = 10, FSizeStop = 10;
+    bool FHogaMove = false, FTot5Hoga = true, FGradient = true, FHeadEffect = true, FBtnEffect = true;
+    bool FHogaBackColor = true, FJango = false, FStopTick = true;
+    TStopPriceStyle fStopPriceStyle = spTick;
+};
+
+}  // namespace kivo::ladder

@@ -1,0 +1,746 @@
+#include "controls/ladder/UKivoSpeed4OrderGrid.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kivo::ladder {
+
+namespace {
+
+constexpr TColor kBlue = 0x00FF0000;
+constexpr TColor kRed = 0x000000FF;
+constexpr TColor kBlack = 0x00000000;
+constexpr TColor kWhite = 0x00FFFFFF;
+constexpr TColor kUpZone = 0x00E1BFF5;
+constexpr TColor kDownZone = 0x00EBCDBE;
+
+
+}  // namespace
+
+TKivoSpeed4OrderGrid::TKivoSpeed4OrderGrid(QWidget* AOwner)
+    : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
+{
+    SetPreFill(false);  // DrawCell fills what its look leaves
+    FCore.Rule.Present = 0.000001;
+    FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
+    FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
+    FTailer9 = {"취소", "취소", "건수", "잔량", "일괄취소", "잔량", "건수", "취소", "취소"};
+    FTailer7 = {"취소", "건수", "잔량", "일괄취소", "잔량", "건수", "취소"};
+    SetColumStyle(cs9Colum);
+    SetExchType(etKospi);
+    SetHogaCount(20);
+    SetDigitSize(2);
+    SetTickSize(0.01);
+    ResetList();
+}
+
+TKivoSpeed4OrderGrid::~TKivoSpeed4OrderGrid() = default;
+
+// ------------------------------------------------------------------ layout
+
+void TKivoSpeed4OrderGrid::SetColumStyle(TColumStyle v)
+{
+    FColumStyle = v;
+    SetColCount(v == cs9Colum ? 11 : 9);
+    const int c = ColCount() / 2;
+    fHogaCol = c;
+    fHogaLeftCol = c - 1;
+    fHogaRightCol = c + 1;
+    fSellQtyCol = c - 2;
+    fBuyQtyCol = c + 2;
+    fSellCntCol = c - 3;
+    fBuyCntCol = c + 3;
+    fSellOrderCol = c - 4;
+    fBuyOrderCol = c + 4;
+    fSellStopCol = c - 5 < 0 ? -1 : c - 5;
+    fBuyStopCol = c - 5 < 0 ? -1 : c + 5;
+    Resize();
+}
+
+void TKivoSpeed4OrderGrid::SetRowCount()
+{
+    if (FMarketOrder) {
+        CellGrid::SetRowCount(FHogaCount + 4);
+        FMarketOrderRow = 1;
+    } else {
+        CellGrid::SetRowCount(FHogaCount + 3);
+        FMarketOrderRow = -1;
+    }
+    FTotHogaRow = RowCount() - 2;
+    FTailerRow = RowCount() - 1;
+    Resize();
+}
+
+void TKivoSpeed4OrderGrid::SetMarketOrder(bool v)
+{
+    FMarketOrder = v;
+    SetRowCount();
+}
+
+void TKivoSpeed4OrderGrid::SetHogaCount(int Value)
+{
+    if (Value <= 1)
+        return;
+    FHogaCount = Value;
+    SetRowCount();
+    ResetList();
+    FCenterPosValue = FHogaCount / 2;
+    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
+    if (!FCore.Data.Code.isEmpty()) {
+        FCore.ChangeQtyPos();
+        FCore.ChangeCntPos();
+        FCore.ChangeMatchPos();
+        FCore.ChangeStopPos();
+    }
+    InvalidateGrid();
+}
+
+bool TKivoSpeed4OrderGrid::IsDataRow(int r) const
+{
+    return r > (FMarketOrder ? 1 : 0) && r < FTotHogaRow;
+}
+
+void TKivoSpeed4OrderGrid::Resize()
+{
+    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
+    const int n = RowCount();
+    if (n > 0) {
+        const int avail = height() - GridLineWidth() * n - b;
+        const int h = std::max(0, avail / n);
+        const int extra = avail > 0 ? avail % n : 0;
+        SetDefaultRowHeight(h);
+        for (int r = 0; r < extra; ++r)
+            SetRowHeights(r, h + 1);
+    }
+    std::vector<int> sizes;
+    int sum = 0, lines = 0, span = 0, short_ = 0;
+    if (FColumStyle == cs9Colum) {
+        sizes = {FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop};
+        lines = 10;
+        span = width() - b;
+    } else {
+        sizes = {FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder};
+        lines = 8;
+        span = width() + b;  // plus b in this layout, as it always was
+        short_ = 3;          // and it ends 3 pixels short of the width
+    }
+    for (int s : sizes)
+        sum += s;
+    if (sum <= 0 || int(sizes.size()) != ColCount())
+        return;
+    int total = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int w = int(std::nearbyint(double(sizes[i]) / sum * span)) - 1;
+        SetColWidths(int(i), w);
+        total += ColWidths(int(i));
+    }
+    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b) - short_);
+}
+
+// ------------------------------------------------------------------ updates
+
+void TKivoSpeed4OrderGrid::ResetList()
+{
+    FCore.ResetList(FHogaCount);
+}
+
+void TKivoSpeed4OrderGrid::UpdateMaster(const TTRItem& Item)
+{
+    FCore.UpdateMaster(Item, FHogaCount);
+}
+
+void TKivoSpeed4OrderGrid::UpdateHoga(const TTRItem& Item)
+{
+    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
+}
+
+void TKivoSpeed4OrderGrid::ResetHoga()
+{
+    FCore.ResetHoga(FHogaMove, FCenterPosValue);
+}
+
+void TKivoSpeed4OrderGrid::UpdatePrice(const TTRItem& Item)
+{
+    FCore.UpdatePrice(Item);
+    RepaintPriceRows(fHogaLeftCol);  // the day's open, high and low may have moved
+}
+
+void TKivoSpeed4OrderGrid::UpdateStopLose(double dBenefit, double dLoss, double dTS, double dTSBase)
+{
+    FCore.Data.UpdateStopLose(dBenefit, dLoss, dTS, dTSBase);
+    RepaintPriceRows(fHogaRightCol);
+}
+
+void TKivoSpeed4OrderGrid::UpdateJango(const TTRItem& Item)
+{
+    FCore.UpdateJango(Item);
+}
+
+void TKivoSpeed4OrderGrid::UpdateMatch(const TTRItem& Item)
+{
+    FCore.UpdateMatch(Item);
+}
+
+void TKivoSpeed4OrderGrid::UpdateMatchReal(const TTRItem& Item)
+{
+    FCore.UpdateMatchReal(Item);
+}
+
+void TKivoSpeed4OrderGrid::MoveHoga(int iTic)
+{
+    FCore.MoveHoga(iTic, FHogaMove);
+}
+
+void TKivoSpeed4OrderGrid::MoveCenter()
+{
+    FCore.MoveCenter(FHogaMove, FCenterPosValue);
+}
+
+void TKivoSpeed4OrderGrid::SetColorProperty(TColor TKivoSpeed4OrderGrid::*prop, TColor v)
+{
+    this->*prop = v;
+    InvalidateGrid();
+}
+
+// ------------------------------------------------------------------ view
+
+int TKivoSpeed4OrderGrid::ColOf(TLadderCol col) const
+{
+    switch (col) {
+    case TLadderCol::SellStop:
+        return fSellStopCol;
+    case TLadderCol::SellOrder:
+        return fSellOrderCol;
+    case TLadderCol::SellCnt:
+        return fSellCntCol;
+    case TLadderCol::SellQty:
+        return fSellQtyCol;
+    case TLadderCol::Price:
+        return fHogaCol;
+    case TLadderCol::BuyQty:
+        return fBuyQtyCol;
+    case TLadderCol::BuyCnt:
+        return fBuyCntCol;
+    case TLadderCol::BuyOrder:
+        return fBuyOrderCol;
+    case TLadderCol::BuyStop:
+        return fBuyStopCol;
+    }
+    return -1;
+}
+
+void TKivoSpeed4OrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
+{
+    const int c = ColOf(col);
+    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
+        InvalidateCell(c, RowOfIndex(listIndex));
+}
+
+void TKivoSpeed4OrderGrid::RepaintTotalCell(TLadderCol col)
+{
+    const int c = ColOf(col);
+    if (c >= 0)
+        InvalidateCell(c, FTotHogaRow);
+}
+
+void TKivoSpeed4OrderGrid::RepaintColumn(TLadderCol col)
+{
+    InvalidateCol(ColOf(col));
+}
+
+void TKivoSpeed4OrderGrid::RepaintAll()
+{
+    InvalidateGrid();
+}
+
+void TKivoSpeed4OrderGrid::RepaintPriceBlock()
+{
+    RepaintPriceRows(fHogaCol);
+    RepaintPriceRows(fHogaLeftCol);
+    RepaintPriceRows(fHogaRightCol);
+}
+
+// The price rows and the totals of a column: its header, button and tail
+// cells show nothing a quote, price or position changes.
+void TKivoSpeed4OrderGrid::RepaintPriceRows(int c)
+{
+    InvalidateCells(c, (FMarketOrder ? 2 : 1), FTotHogaRow);
+}
+
+void TKivoSpeed4OrderGrid::PriceListChanged()
+{
+    RepaintPriceBlock();
+}
+
+void TKivoSpeed4OrderGrid::RefreshHoga()
+{
+    for (int c : {fSellCntCol, fSellQtyCol, fBuyQtyCol, fBuyCntCol, fHogaCol, fHogaLeftCol, fHogaRightCol})
+        InvalidateCell(c, FTotHogaRow);
+    RepaintPriceBlock();
+}
+
+// ------------------------------------------------------------------ gestures
+
+TCellRole TKivoSpeed4OrderGrid::RoleAt(int c, int r) const
+{
+    TCellRole role;
+    if (c < 0 || r < 0)
+        return role;
+    role.Kind = TRoleKind::Other;
+    if (r == FMarketOrderRow) {
+        if (InSellBlock(c))
+            role = {TRoleKind::Market, 11, -1, 0, taNone};
+        else if (InPriceBlock(c))
+            role = {TRoleKind::Market, 99, -1, 1, taNone};
+        else if (InBuyBlock(c))
+            role = {TRoleKind::Market, 12, -1, 2, taNone};
+    } else if (r == FTailerRow) {
+        if (c == fSellOrderCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllOrderSell};
+        else if (c == fBuyOrderCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllOrderBuy};
+        else if (c == fSellStopCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllStopSell};
+        else if (c == fBuyStopCol)
+            role = {TRoleKind::Tail, 0, -1, c, taAllStopBuy};
+        else if (InPriceBlock(c))
+            role = {TRoleKind::Tail, 0, -1, fHogaCol, taAllOrderStop};
+    } else if (IsDataRow(r)) {
+        const int i = ListIndex(r);
+        if (c == fSellOrderCol)
+            role = {TRoleKind::Order, 1, i, -1, taNone};
+        else if (c == fBuyOrderCol)
+            role = {TRoleKind::Order, 2, i, -1, taNone};
+        else if (c == fSellStopCol)
+            role = {TRoleKind::Stop, 1, i, -1, taNone};
+        else if (c == fBuyStopCol)
+            role = {TRoleKind::Stop, 2, i, -1, taNone};
+        else if (InPriceBlock(c))
+            role = {TRoleKind::Price, 0, i, -1, taNone};
+    }
+    return role;
+}
+
+void TKivoSpeed4OrderGrid::RepaintPressed(int c, int r)
+{
+    if (c < 0 || r < 0)
+        return;
+    if (r == FMarketOrderRow || r == FTailerRow)
+        InvalidateRow(r);
+    else
+        InvalidateCell(c, r);
+}
+
+void TKivoSpeed4OrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseDown(Button, Shift, X, Y);
+    const TGridCoord cell = MouseCoord(X, Y);
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    const bool pressed = FCore.Press(cell.X, cell.Y, RoleAt(cell.X, cell.Y), FOrderClickStyle, FBtnEffect,
+                                     InDoubleClick());
+    if (pressed)
+        RepaintPressed(cell.X, cell.Y);
+    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
+        RepaintPressed(oc, orow);
+}
+
+void TKivoSpeed4OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseUp(Button, Shift, X, Y);
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    if (oc >= 0) {
+        const TGridCoord cell = MouseCoord(X, Y);
+        FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
+        RepaintPressed(oc, orow);
+    }
+    RepaintPriceBlock();
+}
+
+void TKivoSpeed4OrderGrid::DblClick()
+{
+    CellGrid::DblClick();
+    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
+    FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
+    if (oc >= 0 && FCore.FPushCol < 0)
+        RepaintPressed(oc, orow);
+}
+
+void TKivoSpeed4OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    CellGrid::MouseMove(Shift, X, Y);
+    const TGridCoord cell = MouseCoord(X, Y);
+    int& oc = FCore.FOldPosCol;
+    int& orow = FCore.FOldPosRow;
+    if (cell.X >= 0) {
+        // Compared with the hover cell, not the one before it: a pointer back
+        // on the cell it came from would leave the hover (and a double click)
+        // on the other cell.
+        if (cell.X == Col() && cell.Y == Row())
+            return;
+        oc = Col();
+        orow = Row();
+        SetCurrent(cell.X, cell.Y);
+        InvalidateCell(cell.X, cell.Y);
+        InvalidateCell(cell.X, orow);
+        InvalidateCell(oc, orow);
+        InvalidateCell(fHogaCol, orow);
+    } else if (oc >= 0) {
+        InvalidateCell(oc, orow);
+        InvalidateCell(fHogaCol, orow);
+        oc = -1;
+        orow = -1;
+    }
+}
+
+void TKivoSpeed4OrderGrid::CurrentCellChanged(int OldCol, int OldRow)
+{
+    CellGrid::CurrentCellChanged(OldCol, OldRow);
+    InvalidateCell(fHogaCol, OldRow);
+    InvalidateCell(fHogaCol, Row());
+}
+
+bool TKivoSpeed4OrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
+{
+    MoveHoga(-1);
+    return true;
+}
+
+bool TKivoSpeed4OrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
+{
+    MoveHoga(+1);
+    return true;
+}
+
+// ------------------------------------------------------------------ painting
+
+TColor TKivoSpeed4OrderGrid::SignColor(double v) const
+{
+    const double s = FCore.Rule.Scaled(v);
+    return s >= 1 ? kRed : s < 0 ? kBlue : kBlack;
+}
+
+TColor TKivoSpeed4OrderGrid::PriceColor(double Price, double Open, double Base) const
+{
+    const TPriceRule& R = FCore.Rule;
+    if (R.SamePrice(Price, Open))
+        return 0x00000033;
+    return R.Scaled(Price) > R.Scaled(Base) ? kRed : R.Scaled(Price) < R.Scaled(Base) ? kBlue : kBlack;
+}
+
+TColor TKivoSpeed4OrderGrid::RangeColor(TColor InColor, TColor OutColor, double Price, double Upper,
+                                        double Lower) const
+{
+    return RangeStyle(false, Price, Upper, Lower) ? InColor : OutColor;
+}
+
+bool TKivoSpeed4OrderGrid::RangeStyle(bool, double Price, double Upper, double Lower) const
+{
+    const TPriceRule& R = FCore.Rule;
+    return R.Scaled(Lower) <= R.Scaled(Price) && R.Scaled(Price) <= R.Scaled(Upper);
+}
+
+TColor TKivoSpeed4OrderGrid::PositionColor(int Side, TColor SellColor, TColor BuyColor, TExchType Exch,
+                                           double Price, double AvgPrice) const
+{
+    const double P = FCore.Rule.Scaled(Price), A = FCore.Rule.Scaled(AvgPrice);
+    const bool zone = Exch == etKospi;
+    if (Side == 1 && (P == A || (zone && P >= 305 && A > P - 5 && A < P)))
+        return SellColor;
+    if (Side == 2 && (P == A || (zone && P >= 300 && A > P && A < P + 5)))
+        return BuyColor;
+    return kWhite;
+}
+
+QRect TKivoSpeed4OrderGrid::Joined(int c1, int c2, int r) const
+{
+    if (c1 < 0)
+        return CellRect(c2, r);
+    if (c2 < 0)
+        return CellRect(c1, r);
+    return CellRect(c1, r).united(CellRect(c2, r));
+}
+
+QString TKivoSpeed4OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const
+{
+    const QStringList& l = FColumStyle == cs9Colum ? l9 : l7;
+    // The price block shares the entry at the left price column's index.
+    const int i = InPriceBlock(c) ? fHogaLeftCol : c > fHogaRightCol ? c - 2 : c;
+    // A short list leaves the missing labels empty.
+    return i >= 0 && i < l.size() ? l[i] : QString();
+}
+
+TCellPaint TKivoSpeed4OrderGrid::DrawHeader(int c, int r) const
+{
+    TCellPaint s;
+    s.Rect = InPriceBlock(c) ? Joined(fHogaLeftCol, fHogaRightCol, r) : CellRect(c, r);
+    s.FixedFont = true;
+    s.Text = Label(FHeader9, FHeader7, c);
+    s.Align = caCenter;
+    s.Fill = FHeadEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+    s.Back = BackHeaderColor;
+    if (FHeadEffect) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed4OrderGrid::DrawTailer(int c, int r) const
+{
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    s.FixedFont = true;
+    s.Text = Label(FTailer9, FTailer7, c);
+    s.Align = caCenter;
+    if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol) {
+        s.Fill = TCellPaint::fPlain;
+        s.Back = BackHogaColor;
+        return s;
+    }
+    s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+    s.Back = BackTailerColor;
+    const bool block = InPriceBlock(c);
+    if (block)
+        s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
+    if (block ? InPriceBlock(FCore.FPushCol) : FCore.FPushCol == c) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    } else if (FBtnEffect) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed4OrderGrid::DrawMarketOrder(int c, int r) const
+{
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    if (c == fSellStopCol || c == fBuyStopCol) {
+        s.Fill = TCellPaint::fPlain;
+        s.Back = c == fSellStopCol ? BackSellStopColor : BackBuyStopColor;
+        return s;
+    }
+    bool pushed = false;
+    const int pc = FCore.FPushCol;
+    if (InSellBlock(c)) {
+        s.Rect = Joined(fSellOrderCol, fSellQtyCol, r);
+        s.Text = QStringLiteral("매도시장가");
+        s.Back = BackMarketSellColor;
+        pushed = InSellBlock(pc);
+    } else if (InPriceBlock(c)) {
+        s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
+        s.Text = QStringLiteral("일괄청산");
+        s.Back = BackMarketAllColor;
+        pushed = InPriceBlock(pc);
+    } else {
+        s.Rect = Joined(fBuyQtyCol, fBuyOrderCol, r);
+        s.Text = QStringLiteral("매수시장가");
+        s.Back = BackMarketBuyColor;
+        pushed = InBuyBlock(pc);
+    }
+    s.TextColor = kBlack;
+    s.Align = caCenter;
+    s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
+    if (pushed) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    } else if (FBtnEffect) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed4OrderGrid::DrawTotHoga(int c, int r) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    s.Fill = TCellPaint::fPlain;
+    s.Back = BackHogaColor;
+    if (InPriceBlock(c)) {
+        s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
+        s.Text = FormatNumber(0, d.TotHogaSum);
+        s.TextColor = SignColor(d.TotHogaSum);
+        s.Align = caCenter;
+    } else if (c == fSellQtyCol || c == fSellCntCol || c == fSellOrderCol) {
+        s.Text = FormatNumber(0, c == fSellQtyCol ? d.TotSellQty : c == fSellCntCol ? d.TotSellCnt : d.TotSellMatch);
+        s.TextColor = kBlue;
+    } else if (c == fBuyQtyCol || c == fBuyCntCol || c == fBuyOrderCol) {
+        s.Text = FormatNumber(0, c == fBuyQtyCol ? d.TotBuyQty : c == fBuyCntCol ? d.TotBuyCnt : d.TotBuyMatch);
+        s.TextColor = kRed;
+    } else if (c == fSellStopCol) {
+        if (!FCore.SellStopList().empty())
+            s.Text = FormatNumber(0, d.TotSellStop);
+        s.TextColor = kBlue;
+    } else if (c == fBuyStopCol) {
+        if (!FCore.BuyStopList().empty())
+            s.Text = FormatNumber(0, d.TotBuyStop);
+        s.TextColor = kRed;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed4OrderGrid::DrawData(int c, int r) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    const int i = ListIndex(r);
+    const double p = FCore.RowPrice(i);
+    TCellPaint s;
+    s.Rect = CellRect(c, r);
+    const bool hover = c == Col() && r == Row();
+    const bool pushed = c == FCore.FPushCol && r == FCore.FPushRow;
+    const TPriceRule& R = FCore.Rule;
+    const bool present = p > R.Present;
+    if (c == fHogaCol) {
+        s.TextColor = PriceColor(p, d.OpenPrice, d.BasePrice);
+        s.Align = caCenter;
+        s.Fill = TCellPaint::fPlain;
+        if (FHogaBackColor) {
+            s.Back = RangeColor(BackHogaColor, CurrHogaColor, p, d.UpperPrice, d.LowerPrice);
+        } else {
+            s.Back = BackHogaColor;
+            s.Bold = RangeStyle(false, p, d.UpperPrice, d.LowerPrice);
+        }
+        if (SamePrice(p, d.CurrPrice) && present)
+            s.Back = CurrAmtColor;
+        if (r == Row()) {
+            s.FrameWidth = 1;
+            s.FrameColor = kBlack;
+            s.FrameRect = s.Rect;
+        } else if (FJango) {
+            const TColor fc = PositionColor(d.Jango.SellBuy, JangoSellColor, JangoBuyColor, R.ExchType, p,
+                                            d.Jango.JangoPrice);
+            if (fc != kWhite) {
+                s.FrameWidth = 2;
+                s.FrameColor = fc;
+                s.FrameFill = s.Back;
+                s.FrameRect = s.Rect.adjusted(1, 0, 0, 0);
+            }
+        }
+        if (present)
+            s.Text = FormatNumber(R.DigitSize(), p);
+    } else if (c == fHogaLeftCol) {
+        if (!present)
+            return s;  // left as the grid filled it
+        s.TextColor = kBlack;
+        s.Align = caCenter;
+        s.Fill = TCellPaint::fPlain;
+        const double X = R.Scaled(p), O = R.Scaled(d.OpenPrice), Hi = R.Scaled(d.HighPrice),
+                     Lo = R.Scaled(d.LowPrice);
+        s.Back = kWhite;
+        if (X > O && X <= Hi)
+            s.Back = kUpZone;
+        else if (X < O && X >= Lo)
+            s.Back = kDownZone;
+        if (X == O)
+            s.Back = BackHogaColor;
+        if (X == O)
+            s.Text = QStringLiteral("시");
+        else if (X == Hi)
+            s.Text = QStringLiteral("고");
+        else if (X == Lo)
+            s.Text = QStringLiteral("저");
+    } else if (c == fHogaRightCol) {
+        s.Fill = TCellPaint::fPlain;
+        s.Back = kWhite;
+        if (!present || d.Jango.Code != d.Code)
+            return s;
+        s.Align = caCenter;
+        s.TextColor = kBlack;
+        const double E = R.Scaled(d.Jango.JangoPrice), T = R.Scaled(d.Jango.BenefitPrice),
+                     L = R.Scaled(d.Jango.LossPrice), X = R.Scaled(p);
+        const bool tCounts = T >= 1, lCounts = L >= 1;
+        if (d.Jango.SellBuy == 1) {
+            if (E < X && X <= L && lCounts)
+                s.Back = kDownZone;
+            else if (T <= X && X < E && tCounts)
+                s.Back = kUpZone;
+            else if (X == E)
+                s.Back = BackHogaColor;
+            s.Text = X == E ? QStringLiteral("S") : X == T ? QStringLiteral("P") : X == L ? QStringLiteral("L") : QString();
+        } else {
+            if (E < X && X <= T && tCounts)
+                s.Back = BackMarketBuyColor;
+            else if (L <= X && X < E && lCounts)
+                s.Back = BackMarketSellColor;
+            else if (X == E)
+                s.Back = BackHogaColor;
+            s.Text = X == E ? QStringLiteral("B") : X == T ? QStringLiteral("P") : X == L ? QStringLiteral("L") : QString();
+        }
+    } else if (IsOrderCol(c)) {
+        const int side = c == fSellOrderCol ? 1 : 2;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = side == 1 ? BackSellOrderColor : BackBuyOrderColor;
+        const int q = FCore.OrderEntry(side, i);
+        if (q > 0)
+            s.Text = QString::number(q);
+    } else if (IsStopCol(c)) {
+        const int side = c == fSellStopCol ? 1 : 2;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = side == 1 ? BackSellStopColor : BackBuyStopColor;
+        if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
+            s.Text = FormatNumber(0, st->iOrderQty);
+            if (FStopTick)
+                s.Text += QStringLiteral("(") + FormatSigned(0, st->iOrderTick) + QStringLiteral(")");
+        }
+    } else {
+        const bool sell = c == fSellQtyCol || c == fSellCntCol;
+        const bool qty = c == fSellQtyCol || c == fBuyQtyCol;
+        const int side = sell ? 1 : 2;
+        const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
+        if (e > 0) {
+            s.Fill = TCellPaint::fPlain;
+            s.Back = qty ? (sell ? BackSellQtyColor : BackBuyQtyColor) : (sell ? BackSellCntColor : BackBuyCntColor);
+            const int k = e - 1;
+            const int v = qty ? (sell ? d.GetSellQty(k) : d.GetBuyQty(k)) : (sell ? d.GetSellCnt(k) : d.GetBuyCnt(k));
+            s.Text = FormatNumber(0, v);
+        }
+    }
+    if (!InPriceBlock(c) && (hover || pushed)) {
+        const bool sell = c == fSellStopCol || c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol;
+        s.Fill = TCellPaint::fPlain;
+        s.Back = sell ? fSelectSellColor : fSelectBuyColor;
+        s.TextColor = kWhite;
+    }
+    if (pushed) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    }
+    return s;
+}
+
+TCellPaint TKivoSpeed4OrderGrid::CellSpec(int c, int r) const
+{
+    if (r == 0)
+        return DrawHeader(c, r);
+    if (r == FTailerRow)
+        return DrawTailer(c, r);
+    if (r == FTotHogaRow)
+        return DrawTotHoga(c, r);
+    if (r == FMarketOrderRow)
+        return DrawMarketOrder(c, r);
+    return DrawData(c, r);
+}
+
+void TKivoSpeed4OrderGrid::PaintBegin(QPainter&)
+{
+    FFonts.Reset(font(), FFixedFont);
+    FBackColor = ColorToQColor(Color());
+}
+
+void TKivoSpeed4OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
+{
+    const TCellPaint spec = CellSpec(ACol, ARow);
+    // The grid's background under the cell; a plain fill of the cell itself
+    // leaves only its last pixel row to it.
+    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
+    else
+        p.fillRect(ARect, FBackColor);
+    PaintCell(p, spec, ARect, FFonts);
+}
+
+}  // namespace kivo::ladder

@@ -1,0 +1,431 @@
+#include "platform/widgets/CellGrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace kivo {
+
+namespace {
+
+TGridMouseButton ButtonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::RightButton:
+        return TGridMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TGridMouseButton::mbMiddle;
+    default:
+        return TGridMouseButton::mbLeft;
+    }
+}
+
+}  // namespace
+
+CellGrid::CellGrid(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CellGrid::~CellGrid() = default;
+
+void CellGrid::SetColCount(int Value)
+{
+    Value = std::max(0, Value);
+    FColWidths.resize(size_t(Value), FDefaultColWidth);
+    FCol = std::clamp(FCol, 0, std::max(0, Value - 1));
+    InvalidateGrid();
+}
+
+void CellGrid::SetRowCount(int Value)
+{
+    Value = std::max(0, Value);
+    FRowHeights.resize(size_t(Value), FDefaultRowHeight);
+    FRow = std::clamp(FRow, 0, std::max(0, Value - 1));
+    InvalidateGrid();
+}
+
+void CellGrid::SetDefaultColWidth(int Value)
+{
+    FDefaultColWidth = std::max(0, Value);
+    std::fill(FColWidths.begin(), FColWidths.end(), FDefaultColWidth);
+    InvalidateGrid();
+}
+
+void CellGrid::SetDefaultRowHeight(int Value)
+{
+    FDefaultRowHeight = std::max(0, Value);
+    std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
+    InvalidateGrid();
+}
+
+int CellGrid::ColWidths(int c) const
+{
+    return c >= 0 && c < ColCount() ? FColWidths[size_t(c)] : 0;
+}
+
+void CellGrid::SetColWidths(int c, int Value)
+{
+    if (c < 0 || c >= ColCount())
+        return;
+    FColWidths[size_t(c)] = std::max(0, Value);
+    InvalidateGrid();
+}
+
+int CellGrid::RowHeights(int r) const
+{
+    return r >= 0 && r < RowCount() ? FRowHeights[size_t(r)] : 0;
+}
+
+void CellGrid::SetRowHeights(int r, int Value)
+{
+    if (r < 0 || r >= RowCount())
+        return;
+    FRowHeights[size_t(r)] = std::max(0, Value);
+    InvalidateGrid();
+}
+
+void CellGrid::SetGridLineWidth(int Value)
+{
+    FGridLineWidth = std::max(0, Value);
+    InvalidateGrid();
+}
+
+void CellGrid::SetBorderStyle(TBorderStyle Value)
+{
+    if (FBorderStyle == Value)
+        return;
+    FBorderStyle = Value;
+    Resize();
+    InvalidateGrid();
+}
+
+void CellGrid::SetColor(TColor Value)
+{
+    FColor = Value;
+    InvalidateGrid();
+}
+
+void CellGrid::SetGridLineColor(TColor Value)
+{
+    FLineColor = Value;
+    InvalidateGrid();
+}
+
+void CellGrid::SetCurrent(int c, int r)
+{
+    if (ColCount() == 0 || RowCount() == 0)
+        return;
+    c = std::clamp(c, 0, ColCount() - 1);
+    r = std::clamp(r, 0, RowCount() - 1);
+    if (c == FCol && r == FRow)
+        return;
+    const int oc = FCol, orow = FRow;
+    FCol = c;
+    FRow = r;
+    CurrentCellChanged(oc, orow);
+}
+
+int CellGrid::ColLeft(int c) const
+{
+    int x = BorderWidth();
+    for (int i = 0; i < c; ++i)
+        x += FColWidths[size_t(i)] + FGridLineWidth;
+    return x;
+}
+
+int CellGrid::RowTop(int r) const
+{
+    int y = BorderWidth();
+    for (int i = 0; i < r; ++i)
+        y += FRowHeights[size_t(i)] + FGridLineWidth;
+    return y;
+}
+
+TGridCoord CellGrid::MouseCoord(int X, int Y) const
+{
+    TGridCoord out;
+    int x = BorderWidth();
+    for (int c = 0; c < ColCount(); ++c) {
+        const int w = FColWidths[size_t(c)];
+        if (X >= x && X < x + w) {
+            out.X = c;
+            break;
+        }
+        x += w + FGridLineWidth;
+    }
+    int y = BorderWidth();
+    for (int r = 0; r < RowCount(); ++r) {
+        const int h = FRowHeights[size_t(r)];
+        if (Y >= y && Y < y + h) {
+            out.Y = r;
+            break;
+        }
+        y += h + FGridLineWidth;
+    }
+    if (out.X < 0 || out.Y < 0)
+        return {};
+    return out;
+}
+
+QRect CellGrid::CellRect(int c, int r) const
+{
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount())
+        return {};
+    return QRect(ColLeft(c), RowTop(r), FColWidths[size_t(c)], FRowHeights[size_t(r)]);
+}
+
+void CellGrid::Pend(const QRect& r)
+{
+    if (r.isEmpty())
+        return;
+    FPending += r;
+    update(r);
+}
+
+void CellGrid::InvalidateCell(int c, int r)
+{
+    Pend(CellRect(c, r));
+}
+
+void CellGrid::InvalidateRow(int r)
+{
+    if (r < 0 || r >= RowCount() || ColCount() == 0)
+        return;
+    const QRect first = CellRect(0, r);
+    const QRect last = CellRect(ColCount() - 1, r);
+    Pend(QRect(first.topLeft(), last.bottomRight()));
+}
+
+void CellGrid::InvalidateCol(int c)
+{
+    if (c < 0 || c >= ColCount() || RowCount() == 0)
+        return;
+    const QRect first = CellRect(c, 0);
+    const QRect last = CellRect(c, RowCount() - 1);
+    Pend(QRect(first.topLeft(), last.bottomRight()));
+}
+
+void CellGrid::InvalidateCells(int c, int r0, int r1)
+{
+    r0 = std::max(r0, 0);
+    r1 = std::min(r1, RowCount() - 1);
+    if (c < 0 || c >= ColCount() || r0 > r1)
+        return;
+    Pend(QRect(CellRect(c, r0).topLeft(), CellRect(c, r1).bottomRight()));
+}
+
+void CellGrid::InvalidateGrid()
+{
+    Pend(rect());
+}
+
+QRegion CellGrid::TakePending()
+{
+    return std::exchange(FPending, QRegion());
+}
+
+void CellGrid::PaintCells(QPainter& p, const QRegion& region)
+{
+    const int nc = ColCount(), nr = RowCount();
+    std::vector<int> lefts(static_cast<size_t>(nc)), tops(static_cast<size_t>(nr));
+    for (int c = 0, x = BorderWidth(); c < nc; ++c) {
+        lefts[size_t(c)] = x;
+        x += FColWidths[size_t(c)] + FGridLineWidth;
+    }
+    for (int r = 0, y = BorderWidth(); r < nr; ++r) {
+        tops[size_t(r)] = y;
+        y += FRowHeights[size_t(r)] + FGridLineWidth;
+    }
+    // The cells that meet the region, found from its rectangles.
+    std::vector<unsigned char> marked(size_t(nc) * size_t(nr), region.isEmpty() ? 1 : 0);
+    for (const QRect& rr : region) {
+        auto first = [](const std::vector<int>& starts, const std::vector<int>& sizes, int v) {
+            int i = int(std::upper_bound(starts.begin(), starts.end(), v) - starts.begin()) - 1;
+            if (i < 0)
+                return 0;
+            return starts[size_t(i)] + sizes[size_t(i)] > v ? i : i + 1;
+        };
+        const int c0 = first(lefts, FColWidths, rr.left());
+        const int r0 = first(tops, FRowHeights, rr.top());
+        for (int r = r0; r < nr && tops[size_t(r)] <= rr.bottom(); ++r)
+            for (int c = c0; c < nc && lefts[size_t(c)] <= rr.right(); ++c)
+                marked[size_t(r) * size_t(nc) + size_t(c)] = 1;
+    }
+    // Lines, the border and the area right of and below the cells: one fill
+    // of the region in the line colour, which the cells then cover.
+    const QColor back = ColorToQColor(FColor);
+    p.save();
+    if (!region.isEmpty())
+        p.setClipRegion(region);
+    p.fillRect(region.isEmpty() ? rect() : region.boundingRect(), ColorToQColor(FLineColor));
+    if (FBorderStyle == TBorderStyle::bsSingle) {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    p.restore();
+    PaintBegin(p);
+    for (int r = 0; r < nr; ++r) {
+        const int h = FRowHeights[size_t(r)];
+        for (int c = 0; c < nc; ++c) {
+            const int w = FColWidths[size_t(c)];
+            if (!marked[size_t(r) * size_t(nc) + size_t(c)])
+                continue;
+            const int x = lefts[size_t(c)], y = tops[size_t(r)];
+            if (w <= 0 || h <= 0)
+                continue;
+            const QRect cell(x, y, w, h);
+            if (FPreFill)
+                p.fillRect(cell, back);
+            ++FPaintedCells;
+            DrawCell(p, c, r, cell);
+        }
+    }
+}
+
+void CellGrid::PaintBegin(QPainter&) {}
+
+void CellGrid::paintEvent(QPaintEvent* e)
+{
+    QPainter p(this);
+    p.setFont(font());
+    PaintCells(p, e->region());
+    FPending = QRegion();
+}
+
+void CellGrid::MouseDown(TGridMouseButton, Qt::KeyboardModifiers, int, int) {}
+void CellGrid::MouseMove(Qt::KeyboardModifiers, int, int) {}
+void CellGrid::MouseUp(TGridMouseButton, Qt::KeyboardModifiers, int, int) {}
+void CellGrid::DblClick() {}
+void CellGrid::MouseLeave() {}
+bool CellGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&) { return false; }
+bool CellGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&) { return false; }
+void CellGrid::Resize() {}
+
+void CellGrid::CurrentCellChanged(int OldCol, int OldRow)
+{
+    InvalidateCell(OldCol, OldRow);
+    InvalidateCell(FCol, FRow);
+}
+
+void CellGrid::mousePressEvent(QMouseEvent* e)
+{
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+    const QPoint pt = e->position().toPoint();
+    MouseDown(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
+}
+
+void CellGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    MouseMove(e->modifiers(), pt.x(), pt.y());
+}
+
+void CellGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    MouseUp(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
+    FInDoubleClick = false;
+}
+
+// Qt sends the second press of a double click as this event alone; the
+// descendants expect the double click first and then a press.
+void CellGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    FInDoubleClick = true;
+    DblClick();
+    const QPoint pt = e->position().toPoint();
+    MouseDown(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
+}
+
+void CellGrid::wheelEvent(QWheelEvent* e)
+{
+    const int dy = e->angleDelta().y();
+    if (dy == 0) {
+        e->ignore();
+        return;
+    }
+    // A touchpad reports many small deltas: one step per notch of 120.
+    if ((FWheelAccum > 0) != (dy > 0))
+        FWheelAccum = 0;
+    FWheelAccum += dy;
+    bool handled = false;
+    const QPoint pos = e->position().toPoint();
+    while (FWheelAccum >= 120) {
+        FWheelAccum -= 120;
+        handled = DoMouseWheelUp(e->modifiers(), pos) || handled;
+    }
+    while (FWheelAccum <= -120) {
+        FWheelAccum += 120;
+        handled = DoMouseWheelDown(e->modifiers(), pos) || handled;
+    }
+    e->setAccepted(handled || FWheelAccum != 0);
+}
+
+void CellGrid::leaveEvent(QEvent* e)
+{
+    MouseLeave();
+    QWidget::leaveEvent(e);
+}
+
+void CellGrid::keyPressEvent(QKeyEvent* e)
+{
+    int c = FCol, r = FRow;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Tab:
+        if (++c >= ColCount()) {
+            c = 0;
+            if (++r >= RowCount())
+                r = 0;
+        }
+        break;
+    case Qt::Key_Backtab:
+        if (--c < 0) {
+            c = ColCount() - 1;
+            if (--r < 0)
+                r = RowCount() - 1;
+        }
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    SetCurrent(c, r);
+    e->accept();
+}
+
+// Tab moves between cells, not to the next control.
+bool CellGrid::focusNextPrevChild(bool)
+{
+    return false;
+}
+
+void CellGrid::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Resize();
+    InvalidateGrid();
+}
+
+}  // namespace kivo

@@ -1,0 +1,169 @@
+#pragma once
+// The cell grid under every order ladder: ColCount by RowCount cells with
+// per-column widths, a default row height and per-row heights, 1-pixel lines
+// between all cells, a current cell (Col, Row) moved by the arrow keys and Tab,
+// repaint of one cell, row, column or the whole control, the cell under a point
+// and the rectangle of a cell, an optional single border, no scroll bars.
+// Descendants paint one cell at a time in DrawCell and take the mouse through
+// the VCL-style hooks below. Lives and is called on the user-interface thread.
+//
+// Mouse order. Qt delivers a double click as press, release, double click,
+// release; the grid hands it on as press, release, DblClick, press, release, the
+// order the ladders' gesture rules were written for. A release after a press is
+// delivered even when the pointer has left the control (the press captures the
+// mouse); the cell under it is then (-1, -1). Wheel angle deltas are added up
+// and every 120 of them (one notch) calls DoMouseWheelUp or DoMouseWheelDown.
+//
+//   class Ladder : public kivo::CellGrid {
+//       void DrawCell(QPainter& p, int c, int r, const QRect& rect) override { ... }
+//   };
+//   grid.SetColCount(9); grid.SetRowCount(24); grid.InvalidateCell(4, 10);
+
+#include "platform/vcl/Colors.h"
+
+#include <QRegion>
+#include <QWidget>
+
+#include <vector>
+
+class QPainter;
+
+namespace kivo {
+
+enum class TBorderStyle { bsNone, bsSingle };
+enum class TGridMouseButton { mbLeft, mbRight, mbMiddle };
+
+// A cell of the grid; (-1, -1) when none.
+struct TGridCoord {
+    int X = -1;
+    int Y = -1;
+    bool operator==(const TGridCoord&) const = default;
+};
+
+class CellGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit CellGrid(QWidget* parent = nullptr);
+    ~CellGrid() override;
+
+    int ColCount() const { return int(FColWidths.size()); }
+    int RowCount() const { return int(FRowHeights.size()); }
+    // New columns get DefaultColWidth, new rows DefaultRowHeight; the current
+    // cell is kept inside the grid.
+    void SetColCount(int Value);
+    void SetRowCount(int Value);
+
+    int DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int Value);
+    // Sets every row's height.
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int Value);
+    int ColWidths(int c) const;
+    void SetColWidths(int c, int Value);
+    int RowHeights(int r) const;
+    void SetRowHeights(int r, int Value);
+    int GridLineWidth() const { return FGridLineWidth; }
+    void SetGridLineWidth(int Value);
+
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle Value);
+    // Pixels that the border takes on each side (1 with a single border).
+    int BorderWidth() const { return FBorderStyle == TBorderStyle::bsSingle ? 1 : 0; }
+
+    // The control's background, filled under every cell before DrawCell.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TColor GridLineColor() const { return FLineColor; }
+    void SetGridLineColor(TColor Value);
+
+    // Current cell.
+    int Col() const { return FCol; }
+    int Row() const { return FRow; }
+    // Moves the current cell (clamped to the grid) and calls CurrentCellChanged.
+    void SetCurrent(int c, int r);
+
+    // Cell under a client point; (-1, -1) outside every cell (lines and the
+    // border included).
+    TGridCoord MouseCoord(int X, int Y) const;
+    // Client rectangle of a cell, lines excluded; empty for a cell outside.
+    QRect CellRect(int c, int r) const;
+
+    // Repaints: merged into one pending region, painted at the next paint.
+    void InvalidateCell(int c, int r);
+    void InvalidateRow(int r);
+    void InvalidateCol(int c);
+    // Rows r0 to r1 of column c.
+    void InvalidateCells(int c, int r0, int r1);
+    void InvalidateGrid();
+    const QRegion& PendingRegion() const { return FPending; }
+    // The pending region, which is then empty (for painting elsewhere).
+    QRegion TakePending();
+
+    // Paints the cells that meet the region (all of them for an empty region)
+    // into the painter, as the paint event does. Used by the paint event and
+    // by tests and benchmarks that paint into an image.
+    void PaintCells(QPainter& p, const QRegion& region);
+    // Number of DrawCell calls since the grid was created.
+    long long PaintedCells() const { return FPaintedCells; }
+    // Whether each cell is filled with Color() before DrawCell (default); a
+    // grid whose cells fill themselves turns it off and fills in DrawCell.
+    void SetPreFill(bool on) { FPreFill = on; }
+    bool PreFill() const { return FPreFill; }
+    // True from a double click until the release of the press that follows it.
+    bool InDoubleClick() const { return FInDoubleClick; }
+
+protected:
+    // One cell; the rectangle was filled with Color() just before (unless
+    // PreFill is off). A cell
+    // that paints outside its rectangle clips itself.
+    virtual void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) = 0;
+    // Before the cells of one paint.
+    virtual void PaintBegin(QPainter& p);
+    // VCL-style hooks, in client coordinates.
+    virtual void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    virtual void DblClick();
+    virtual void MouseLeave();
+    // True when handled.
+    virtual bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos);
+    virtual bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos);
+    // Called after the size changed.
+    virtual void Resize();
+    // The current cell moved (by a key or SetCurrent); repaints both cells.
+    virtual void CurrentCellChanged(int OldCol, int OldRow);
+
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    int ColLeft(int c) const;
+    int RowTop(int r) const;
+    void Pend(const QRect& r);
+
+    std::vector<int> FColWidths;
+    std::vector<int> FRowHeights;
+    int FDefaultColWidth = 64;
+    int FDefaultRowHeight = 24;
+    int FGridLineWidth = 1;
+    TBorderStyle FBorderStyle = TBorderStyle::bsNone;
+    TColor FColor = clWhite;
+    TColor FLineColor = clSilver;
+    int FCol = 0;
+    int FRow = 0;
+    QRegion FPending;
+    long long FPaintedCells = 0;
+    bool FInDoubleClick = false;
+    bool FPreFill = true;
+    int FWheelAccum = 0;
+};
+
+}  // namespace kivo

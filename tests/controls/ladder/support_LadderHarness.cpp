@@ -1,0 +1,233 @@
+#include "tests/controls/ladder/support_LadderHarness.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace kivo::ladder::test {
+
+const QString kCode = "201W9250";
+
+Ladder::Ladder(Kind kind, TColumStyle layout) : FKind(kind)
+{
+    if (kind == Kind::Qty) {
+        FQty = new TKivoSpeed2OrderGrid;
+        FQty->SetColumStyle(layout);
+        FQty->SetCode(kCode);
+        FEvents = FQty;
+        FCore = &FQty->Core();
+        FWidget.reset(FQty);
+    } else {
+        FExch = new TKivoSpeed4OrderGrid;
+        FExch->SetColumStyle(layout);
+        FExch->SetCode(kCode);
+        FEvents = FExch;
+        FCore = &FExch->Core();
+        FWidget.reset(FExch);
+    }
+    FWidget->resize(kind == Kind::Qty ? 540 : 620, 600);
+    FWidget->show();
+    if (!QTest::qWaitForWindowExposed(FWidget.get()))
+        qWarning("ladder window not exposed");
+}
+
+Ladder::~Ladder() = default;
+
+void Ladder::SetStyle(TOrderClickStyle s, bool btnEffect)
+{
+    if (FQty) {
+        FQty->SetOrderClickStyle(s);
+        FQty->SetBtnEffect(btnEffect);
+    } else {
+        FExch->SetOrderClickStyle(s);
+        FExch->SetBtnEffect(btnEffect);
+    }
+}
+
+void Ladder::SetHogaMove(bool on)
+{
+    FQty ? FQty->SetHogaMove(on) : FExch->SetHogaMove(on);
+}
+
+void Ladder::Master(double base, double upper, double lower)
+{
+    TTRItem& i = host.Master(base, upper, lower);
+    FQty ? FQty->UpdateMaster(i) : FExch->UpdateMaster(i);
+}
+
+void Ladder::Hoga(const Quote& q)
+{
+    TTRItem& i = host.Hoga(q);
+    FQty ? FQty->UpdateHoga(i) : FExch->UpdateHoga(i);
+}
+
+void Ladder::LastPrice(double curr, double open, double high, double low)
+{
+    TTRItem& i = host.Price(curr, open, high, low);
+    FQty ? FQty->UpdatePrice(i) : FExch->UpdatePrice(i);
+}
+
+void Ladder::Match(const std::vector<MatchRow>& rows)
+{
+    TTRItem& i = host.Match(rows);
+    FQty ? FQty->UpdateMatch(i) : FExch->UpdateMatch(i);
+}
+
+void Ladder::Jango(const std::vector<JangoRow>& rows)
+{
+    TTRItem& i = host.Jango(rows);
+    FQty ? FQty->UpdateJango(i) : FExch->UpdateJango(i);
+}
+
+void Ladder::Apply(Preset p, Recorder& rec)
+{
+    Master(2.50, 3.25, 1.75);
+    if (p == Preset::Low) {
+        Hoga(LadderQuote(0.05, 0.04));
+        Match({{kCode, 21, 2, 0.02, 4}, {kCode, 22, 2, 0.02, 1}});
+        LastPrice(0.05, 0.05, 0.06, 0.03);
+    } else {
+        Hoga(LadderQuote(2.50, 2.49));
+        Match({{kCode, 7, 2, 2.45, 3},
+               {"OTHER", 8, 2, 2.45, 4},
+               {kCode, 9, 2, 2.45, 5},
+               {kCode, 10, 2, 2.45, 0},
+               {kCode, 11, 1, 2.55, 2}});
+        LastPrice(2.52);
+    }
+    if (p == Preset::WithStops) {
+        rec.stopQty = 3;
+        rec.stopTick = 1;
+        DoubleClick(At(Col::SellStop, 2.47));
+        rec.stopQty = 2;
+        rec.stopTick = 2;
+        DoubleClick(At(Col::BuyStop, 2.57));
+    }
+    // Rest the pointer on the header, as a user arriving from elsewhere.
+    Move(On(Col::Price, Row::Header));
+    rec.lines.clear();
+    rec.stopQty = rec.stopTick = 0;
+}
+
+int Ladder::ColIndex(Col c) const
+{
+    auto pick = [&](auto* g) {
+        switch (c) {
+        case Col::SellStop:
+            return g->fSellStopCol;
+        case Col::SellOrder:
+            return g->fSellOrderCol;
+        case Col::SellCnt:
+            return g->fSellCntCol;
+        case Col::SellQty:
+            return g->fSellQtyCol;
+        case Col::Price:
+            return g->fHogaCol;
+        case Col::BuyQty:
+            return g->fBuyQtyCol;
+        case Col::BuyCnt:
+            return g->fBuyCntCol;
+        case Col::BuyOrder:
+            return g->fBuyOrderCol;
+        case Col::BuyStop:
+            return g->fBuyStopCol;
+        default:
+            return -1;
+        }
+    };
+    if (FQty)
+        return pick(FQty);
+    if (c == Col::Left)
+        return FExch->fHogaLeftCol;
+    if (c == Col::Right)
+        return FExch->fHogaRightCol;
+    return pick(FExch);
+}
+
+int Ladder::RowIndex(const Cell& cell) const
+{
+    auto rowOf = [&](auto* g) -> int {
+        switch (cell.row) {
+        case Row::Header:
+            return 0;
+        case Row::Totals:
+            return g->FTotHogaRow;
+        case Row::Tail:
+            return g->FTailerRow;
+        case Row::Price:
+            for (int i = 0; i < FCore->Count(); ++i) {
+                const double p = FCore->RowPrice(i);
+                if (cell.price == 0 ? p < 0.000001 : std::fabs(p - cell.price) < 1e-7)
+                    return g->RowOfIndex(i);
+            }
+            return -1;
+        default:
+            return -1;
+        }
+    };
+    if (cell.row == Row::Market)
+        return FQty ? FQty->FTot5HogaRow : FExch->FMarketOrderRow;
+    return FQty ? rowOf(FQty) : rowOf(FExch);
+}
+
+QPoint Ladder::Point(const Cell& cell) const
+{
+    if (cell.row == Row::Outside)
+        return QPoint(FWidget->width() + 40, FWidget->height() / 2);
+    const int c = ColIndex(cell.col), r = RowIndex(cell);
+    if (c < 0 || r < 0)
+        qFatal("no such cell in this ladder");
+    return FWidget->CellRect(c, r).center();
+}
+
+void Ladder::Move(const Cell& c)
+{
+    QTest::mouseMove(FWidget->windowHandle(), Point(c));
+}
+
+void Ladder::Press(const Cell& c, Qt::MouseButton b)
+{
+    QTest::mousePress(FWidget->windowHandle(), b, {}, Point(c));
+}
+
+void Ladder::Release(const Cell& c, Qt::MouseButton b)
+{
+    if (c.row == Row::Outside)
+        QTest::mouseMove(FWidget->windowHandle(), Point(c));
+    QTest::mouseRelease(FWidget->windowHandle(), b, {}, Point(c));
+}
+
+void Ladder::Click(const Cell& c, Qt::MouseButton b)
+{
+    Move(c);
+    Press(c, b);
+    Release(c, b);
+}
+
+void Ladder::DoubleClick(const Cell& c, Qt::MouseButton b)
+{
+    Move(c);
+    QTest::mouseDClick(FWidget->windowHandle(), b, {}, Point(c));
+}
+
+void Ladder::Wheel(int delta)
+{
+    const QPoint pos = FWidget->rect().center();
+    QWheelEvent e(pos, FWidget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(FWidget.get(), &e);
+}
+
+QString Ladder::Stops() const
+{
+    auto side = [](const std::vector<TStopEntry>& l) {
+        QStringList s;
+        for (const auto& e : l)
+            s << QStringLiteral("%1,%2,%3").arg(e.Stop->iOrderQty).arg(e.Stop->iOrderTick).arg(P(e.Stop->dStopPrice));
+        return "[" + s.join(';') + "]";
+    };
+    return "S" + side(FCore->SellStopList()) + " B" + side(FCore->BuyStopList());
+}
+
+}  // namespace kivo::ladder::test

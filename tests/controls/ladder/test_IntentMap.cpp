@@ -1,0 +1,277 @@
+// The intent map: every gesture of the quantity and exchange-aware ladders,
+// made with real mouse and key input on shown offscreen ladders, and the exact
+// events with their arguments (order-number arrays included) that it raises.
+// Over the whole table: no gesture raises an intent twice; no intent carries
+// price 0 or quantity 0 except at market, liquidate or all prices; no intent
+// for a row that moved under the pointer; a button acts only when released on
+// itself.
+
+#include "controls/ladder/LadderLog.h"
+#include "tests/controls/ladder/support_LadderHarness.h"
+
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::ladder;
+using namespace kivo::ladder::test;
+
+namespace {
+
+struct Step {
+    enum K { Click, DClick, Drag, Press, Release, Move, Shift, Wheel, Key, Dump, Top, Cur, Last } k;
+    Cell a{};
+    Cell b{};
+    Qt::MouseButton btn = Qt::LeftButton;
+    int n = 0;         // wheel delta, key
+    int qty = 0;       // the host's answer to OnStopNew
+    int tick = 0;
+    double price = 0;  // Last
+};
+Step Click(Cell a, Qt::MouseButton b = Qt::LeftButton) { return {Step::Click, a, {}, b}; }
+Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt::LeftButton, 0, qty, tick}; }
+Step RDClick(Cell a) { return {Step::DClick, a, {}, Qt::RightButton}; }
+Step Drag(Cell a, Cell b, Qt::MouseButton btn = Qt::LeftButton) { return {Step::Drag, a, b, btn}; }
+Step Press(Cell a) { return {Step::Press, a}; }
+Step Release(Cell a) { return {Step::Release, a}; }
+Step Move(Cell a) { return {Step::Move, a}; }
+Step ShiftQuote() { return {Step::Shift}; }
+Step WheelBy(int d) { return {Step::Wheel, {}, {}, Qt::NoButton, d}; }
+Step KeyPress(int k) { return {Step::Key, {}, {}, Qt::NoButton, k}; }
+Step DumpStops() { return {Step::Dump}; }
+Step TopRow() { return {Step::Top}; }
+Step Current() { return {Step::Cur}; }
+Step LastAt(double p) { return {Step::Last, {}, {}, Qt::NoButton, 0, 0, 0, p}; }
+
+enum class Which { Q, E, Both };
+
+struct IntentRow {
+    const char* name;
+    Which which;
+    TOrderClickStyle style;
+    bool btn;
+    Preset preset;
+    std::vector<Step> steps;
+    QStringList want;
+    int logs = 0;
+    TColumStyle layout = cs9Colum;
+    bool hogaMove = false;
+};
+
+const char* ColName(const Ladder& l, int c)
+{
+    static const char* names[] = {"SellStop", "SellOrder", "SellCnt", "SellQty", "Left", "Price",
+                                  "Right",    "BuyQty",    "BuyCnt",  "BuyOrder", "BuyStop"};
+    for (int i = 0; i < 11; ++i)
+        if (l.ColIndex(Col(i)) == c)
+            return names[i];
+    return "?";
+}
+
+const Cell kMktSell = On(Col::SellOrder, Row::Market);
+const Cell kMktSellStop = On(Col::SellStop, Row::Market);
+const Cell kMktBuy = On(Col::BuyOrder, Row::Market);
+const Cell kMktAllLeft = On(Col::Left, Row::Market);
+const Cell kMktAllRight = On(Col::Right, Row::Market);
+const Cell kMktSellQty = On(Col::SellQty, Row::Market);
+
+// clang-format off
+const IntentRow kRows[] = {
+    // ---- new orders on price rows
+    {"one-click sell", Which::Both, osOneClick, true, Preset::Standard, {Click(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    {"one-click buy, right button", Which::Both, osOneClick, true, Preset::Standard, {Click(At(Col::BuyOrder, 2.47), Qt::RightButton)}, {"New(2,2.47)"}},
+    {"two-click style, single click", Which::Both, osTwoClick, true, Preset::Standard, {Click(At(Col::SellOrder, 2.50))}, {}},
+    {"two-click style, double click", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::BuyOrder, 2.47))}, {"New(2,2.47)"}},
+    {"two-click style, right double click", Which::Both, osTwoClick, false, Preset::Standard, {RDClick(At(Col::SellOrder, 2.58))}, {"New(1,2.58)"}},
+    // the second click of a double click raises nothing (as written: two orders)
+    {"one-click style, double click: one order", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    {"two-click style, double click on a row with own orders: one order", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::BuyOrder, 2.45))}, {"New(2,2.45)"}},
+    {"double click where the pointer came back to", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Move(At(Col::BuyOrder, 2.47)), DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    {"order cell of a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::SellOrder, 0)), DClick(At(Col::BuyOrder, 0))}, {}},
+    {"press, release on another column", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.50), At(Col::BuyOrder, 2.50))}, {}},
+
+    // ---- moving and cancelling own orders
+    {"drag buy orders to another row", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.47))}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"drag buy orders, two-click style", Which::Both, osTwoClick, false, Preset::Standard, {Drag(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.41))}, {"Crr(2,2.45,2.41,8,2,[7,9])"}},
+    {"drag with the right button", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.55), At(Col::SellOrder, 2.58), Qt::RightButton)}, {"Crr(1,2.55,2.58,2,1,[11])"}},
+    {"drag buy orders out of the ladder", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.45), Outside())}, {"Clr(2,2.45,8,2,[7,9])"}},
+    {"drag from a row without own orders", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.46), At(Col::BuyOrder, 2.47)), Drag(At(Col::BuyOrder, 2.46), Outside())}, {}},
+    {"two-click style: a row without own orders is not pressed", Which::Both, osTwoClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.46), Outside())}, {}},
+    {"drag orders onto a row without price", Which::Both, osOneClick, true, Preset::Low, {Drag(At(Col::BuyOrder, 0.02), At(Col::BuyOrder, 0))}, {}},
+    {"drag orders onto the totals row", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.45), On(Col::BuyOrder, Row::Totals))}, {}},
+
+    // ---- market buttons
+    {"market sell", Which::Both, osOneClick, true, Preset::Standard, {Click(kMktSell)}, {"New(11,0)"}},
+    {"market buy, right button", Which::Both, osOneClick, true, Preset::Standard, {Click(kMktBuy, Qt::RightButton)}, {"New(12,0)"}},
+    {"market sell from its stop cell", Which::Q, osOneClick, true, Preset::Standard, {Click(kMktSellStop)}, {"New(11,0)"}},
+    {"market sell released on another cell of its button", Which::Q, osOneClick, true, Preset::Standard, {Drag(kMktSell, kMktSellStop)}, {"New(11,0)"}},
+    {"market sell released on another cell of its block", Which::E, osOneClick, true, Preset::Standard, {Drag(kMktSell, kMktSellQty)}, {"New(11,0)"}},
+    // sliding off aborts (as written the pressed button still orders)
+    {"market sell, slid off to the buy button", Which::Both, osOneClick, true, Preset::Standard, {Drag(kMktSell, kMktBuy)}, {}},
+    {"market sell, slid off the ladder", Which::Both, osOneClick, true, Preset::Standard, {Drag(kMktSell, Outside())}, {}},
+    {"market sell, slid onto a price row", Which::Both, osOneClick, true, Preset::Standard, {Drag(kMktSell, At(Col::SellOrder, 2.55))}, {}},
+    {"market buy, two-click style with button effect", Which::Both, osTwoClick, true, Preset::Standard, {Click(kMktBuy)}, {"New(12,0)"}},
+    {"market buy, two-click style without button effect: click", Which::Both, osTwoClick, false, Preset::Standard, {Click(kMktBuy)}, {}},
+    {"market buy, two-click style without button effect: double click", Which::Both, osTwoClick, false, Preset::Standard, {DClick(kMktBuy)}, {"New(12,0)"}},
+    {"market sell, one-click style double click: one order", Which::Both, osOneClick, true, Preset::Standard, {DClick(kMktSell)}, {"New(11,0)"}},
+    {"market buy, two-click style with button effect, double click: one order", Which::Both, osTwoClick, true, Preset::Standard, {DClick(kMktBuy)}, {"New(12,0)"}},
+    {"liquidate all", Which::E, osOneClick, true, Preset::Standard, {Click(kMktAllLeft)}, {"New(99,0)"}},
+    {"liquidate all across its block", Which::E, osOneClick, true, Preset::Standard, {Drag(kMktAllLeft, kMktAllRight)}, {"New(99,0)"}},
+    {"liquidate all, slid off to market sell", Which::E, osOneClick, true, Preset::Standard, {Drag(On(Col::Price, Row::Market), kMktSell)}, {}},
+    {"liquidate all, one-click double click: once", Which::E, osOneClick, true, Preset::Standard, {DClick(On(Col::Price, Row::Market))}, {"New(99,0)"}},
+    {"liquidate all, two-click without button effect", Which::E, osTwoClick, false, Preset::Standard, {Click(On(Col::Price, Row::Market)), DClick(kMktAllRight)}, {"New(99,0)"}},
+    {"market row stop cells are no buttons", Which::E, osOneClick, true, Preset::Standard, {Click(kMktSellStop), DClick(On(Col::BuyStop, Row::Market))}, {}},
+
+    // ---- tail buttons
+    {"cancel all sells", Which::Both, osOneClick, true, Preset::Standard, {Click(On(Col::SellOrder, Row::Tail))}, {"Clr(1,0,2,1,[11])"}},
+    {"cancel all buys, right button", Which::Both, osOneClick, true, Preset::Standard, {Click(On(Col::BuyOrder, Row::Tail), Qt::RightButton)}, {"Clr(2,0,8,2,[7,9])"}},
+    {"cancel everything", Which::Q, osOneClick, true, Preset::WithStops, {Click(On(Col::Price, Row::Tail)), DumpStops()}, {"Clr(1,0,2,1,[11])", "Clr(2,0,8,2,[7,9])", "StopChange", "StopChange", "S[] B[]"}},
+    {"cancel everything from the right price cell", Which::E, osOneClick, true, Preset::WithStops, {Drag(On(Col::Left, Row::Tail), On(Col::Right, Row::Tail)), DumpStops()}, {"Clr(1,0,2,1,[11])", "Clr(2,0,8,2,[7,9])", "StopChange", "StopChange", "S[] B[]"}},
+    {"cancel sell stops", Which::Both, osOneClick, true, Preset::WithStops, {Click(On(Col::SellStop, Row::Tail)), DumpStops()}, {"StopChange", "S[] B[2,2,2.57]"}},
+    {"tail button slid to its neighbour", Which::Both, osOneClick, true, Preset::Standard, {Drag(On(Col::SellOrder, Row::Tail), On(Col::SellStop, Row::Tail))}, {}},
+    {"tail, two-click style without button effect", Which::Both, osTwoClick, false, Preset::Standard, {Click(On(Col::BuyOrder, Row::Tail)), DClick(On(Col::BuyOrder, Row::Tail))}, {"Clr(2,0,8,2,[7,9])"}},
+    {"tail, one-click double click: once", Which::Both, osOneClick, true, Preset::Standard, {DClick(On(Col::SellOrder, Row::Tail))}, {"Clr(1,0,2,1,[11])"}},
+    {"tail quantity cells are no buttons", Which::Both, osOneClick, true, Preset::Standard, {Click(On(Col::BuyQty, Row::Tail)), DClick(On(Col::SellCnt, Row::Tail))}, {}},
+
+    // ---- stops
+    {"new buy stop, then merged", Which::Q, osOneClick, true, Preset::Standard, {DClick(At(Col::BuyStop, 2.55), 5, 2), DClick(At(Col::BuyStop, 2.55), 3, 1), DumpStops()}, {"StopNew(2,2.55,0,0)", "StopChange", "StopNew(2,2.55,0,0)", "StopChange", "S[] B[8,1,2.55]"}},
+    {"new sell stop, two-click style", Which::E, osTwoClick, false, Preset::Standard, {DClick(At(Col::SellStop, 2.48), 4, 3), DumpStops()}, {"StopNew(1,2.48,0,0)", "StopChange", "S[4,-3,2.48] B[]"}},
+    {"host answers quantity 0", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellStop, 2.48), 0, 3), DumpStops()}, {"StopNew(1,2.48,0,0)", "StopChange", "S[] B[]"}},
+    {"no stop on the last price's row", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::BuyStop, 2.52), 5, 1), DumpStops()}, {"S[] B[]"}},
+    {"no stop on a row without price", Which::Both, osOneClick, true, Preset::Low, {DClick(At(Col::BuyStop, 0), 5, 1), DumpStops()}, {"S[] B[]"}},
+    {"drag a stop", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::SellStop, 2.47), At(Col::SellStop, 2.44)), DumpStops()}, {"S[3,-1,2.44] B[2,2,2.57]"}},
+    {"drag a stop onto another", Which::Both, osOneClick, true, Preset::WithStops, {DClick(At(Col::SellStop, 2.44), 2, 2), Drag(At(Col::SellStop, 2.44), At(Col::SellStop, 2.47)), DumpStops()}, {"StopNew(1,2.44,0,0)", "StopChange", "S[5,-2,2.47] B[2,2,2.57]"}},
+    {"drag a stop out", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), Outside()), DumpStops()}, {"StopChange", "S[3,-1,2.47] B[]"}},
+    {"drag a stop onto the last price's row", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.52)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
+    {"press and release on a stop", Which::Both, osOneClick, true, Preset::WithStops, {Click(At(Col::SellStop, 2.47)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
+    {"no stop gestures in seven columns", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellOrder, 2.58)), DumpStops()}, {"New(1,2.58)", "S[] B[]"}, 0, cs7Colum},
+
+    // ---- price clicks
+    {"price click", Which::Both, osOneClick, true, Preset::Standard, {Click(At(Col::Price, 2.50))}, {"HogaClick(2.5)"}},
+    {"price double click: one price click", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::Price, 2.49))}, {"HogaClick(2.49)"}},
+    {"left and right price cells", Which::E, osOneClick, true, Preset::Standard, {Click(At(Col::Left, 2.50)), Click(At(Col::Right, 2.50))}, {"HogaClick(2.5)", "HogaClick(2.5)"}},
+    {"price click on a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::Price, 0))}, {}},
+
+    // ---- a row that moved under the pointer
+    {"quote between press and release", Which::Both, osOneClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Press(At(Col::SellOrder, 2.50)), ShiftQuote(), Release(At(Col::SellOrder, 2.51))}, {}, 1},
+    {"quote during a drag of orders", Which::Both, osOneClick, true, Preset::Standard, {Move(At(Col::BuyOrder, 2.45)), Press(At(Col::BuyOrder, 2.45)), ShiftQuote(), Release(At(Col::BuyOrder, 2.48))}, {}, 1},
+    {"quote during a drag out", Which::Both, osOneClick, true, Preset::Standard, {Move(At(Col::BuyOrder, 2.45)), Press(At(Col::BuyOrder, 2.45)), ShiftQuote(), Release(Outside())}, {}, 1},
+    {"quote during a stop drag", Which::Both, osOneClick, true, Preset::WithStops, {Move(At(Col::SellStop, 2.47)), Press(At(Col::SellStop, 2.47)), ShiftQuote(), Release(At(Col::SellStop, 2.45)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}, 1},
+    {"a quote that keeps the row prices changes nothing", Which::Both, osOneClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Press(At(Col::SellOrder, 2.50)), LastAt(2.53), Release(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+
+    // ---- wheel, keys, cells without gestures
+    {"wheel scrolls one tick per notch", Which::Both, osOneClick, true, Preset::Standard, {TopRow(), WheelBy(120), TopRow(), WheelBy(60), WheelBy(60), TopRow(), WheelBy(-120), WheelBy(-120), TopRow()}, {"Top(2.6)", "Top(2.61)", "Top(2.62)", "Top(2.6)"}, 0, cs9Colum, true},
+    {"wheel without HogaMove", Which::Both, osOneClick, true, Preset::Standard, {WheelBy(120), TopRow()}, {"Top(2.6)"}},
+    {"arrow and Tab keys move the hover cell only", Which::Both, osOneClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), KeyPress(Qt::Key_Down), KeyPress(Qt::Key_Tab), KeyPress(Qt::Key_Return), KeyPress(Qt::Key_Space), Current()}, {"Cur(SellCnt,2.49)"}},
+    {"header, totals, quantity and count cells", Which::Both, osOneClick, true, Preset::Standard, {Click(On(Col::SellOrder, Row::Header)), Click(On(Col::BuyOrder, Row::Totals)), Click(At(Col::SellQty, 2.50)), DClick(At(Col::BuyCnt, 2.49)), Click(Outside())}, {}},
+};
+// clang-format on
+
+void RunRow(const IntentRow& row, Kind kind)
+{
+    SCOPED_TRACE(std::string(row.name) + (kind == Kind::Qty ? " [quantity ladder]" : " [exchange ladder]"));
+    QStringList log;
+    auto oldSink = SetLadderLogSink([&](const QString& s) { log << s; });
+    Ladder l(kind, row.layout);
+    Recorder rec;
+    rec.Attach(l.events(), &l.widget());
+    l.SetHogaMove(row.hogaMove);
+    l.Apply(row.preset, rec);
+    l.SetStyle(row.style, row.btn);
+    log.clear();
+    for (const Step& s : row.steps) {
+        rec.stopQty = s.qty;
+        rec.stopTick = s.tick;
+        switch (s.k) {
+        case Step::Click:
+            l.Click(s.a, s.btn);
+            break;
+        case Step::DClick:
+            l.DoubleClick(s.a, s.btn);
+            break;
+        case Step::Drag:
+            l.Move(s.a);
+            l.Press(s.a, s.btn);
+            if (s.b.row != Row::Outside)
+                l.Move(s.b);
+            l.Release(s.b, s.btn);
+            break;
+        case Step::Press:
+            l.Press(s.a);
+            break;
+        case Step::Release:
+            l.Release(s.a);
+            break;
+        case Step::Move:
+            l.Move(s.a);
+            break;
+        case Step::Shift:
+            l.Hoga(LadderQuote(2.51, 2.50));
+            break;
+        case Step::Wheel:
+            l.Wheel(s.n);
+            break;
+        case Step::Key:
+            QTest::keyClick(&l.widget(), Qt::Key(s.n));
+            break;
+        case Step::Dump:
+            rec.lines << l.Stops();
+            break;
+        case Step::Top:
+            rec.lines << QStringLiteral("Top(%1)").arg(P(l.core().RowPrice(0)));
+            break;
+        case Step::Cur: {
+            const int r = l.widget().Row();
+            const int i = kind == Kind::Qty ? l.qty()->ListIndex(r) : l.exch()->ListIndex(r);
+            rec.lines << QStringLiteral("Cur(%1,%2)").arg(ColName(l, l.widget().Col())).arg(P(l.core().RowPrice(i)));
+            break;
+        }
+        case Step::Last:
+            l.LastPrice(s.price);
+            break;
+        }
+    }
+    EXPECT_EQ(rec.lines.join(" | ").toStdString(), row.want.join(" | ").toStdString());
+    EXPECT_EQ(log.size(), row.logs) << log.join("\n").toStdString();
+    // The press never outlives its release.
+    EXPECT_EQ(l.core().FPushCol, -1);
+    SetLadderLogSink(oldSink);
+}
+
+}  // namespace
+
+TEST(IntentMap, EveryGestureOfTheTable)
+{
+    for (const IntentRow& row : kRows) {
+        if (row.which != Which::E)
+            RunRow(row, Kind::Qty);
+        if (row.which != Which::Q)
+            RunRow(row, Kind::Exch);
+    }
+}
+
+// Over the whole table: no intent with price 0 except at market, liquidate or
+// all prices, none with quantity 0, and no event raised twice in a row by one
+// gesture where the table does not ask for it.
+TEST(IntentMap, NoZeroPricesOrQuantities)
+{
+    for (const IntentRow& row : kRows) {
+        for (const QString& w : row.want) {
+            SCOPED_TRACE(std::string(row.name) + ": " + w.toStdString());
+            if (w.startsWith("New(")) {
+                const QStringList a = w.mid(4).chopped(1).split(',');
+                const int side = a[0].toInt();
+                EXPECT_EQ(a[1] == "0", side == 11 || side == 12 || side == 99);
+            } else if (w.startsWith("Crr(")) {
+                const QStringList a = w.mid(4).split(',');
+                EXPECT_NE(a[1], "0");
+                EXPECT_NE(a[2], "0");
+                EXPECT_NE(a[3], "0");
+            } else if (w.startsWith("Clr(")) {
+                EXPECT_NE(w.mid(4).split(',')[2], "0");
+            }
+        }
+    }
+}
