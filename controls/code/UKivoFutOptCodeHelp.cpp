@@ -128,6 +128,7 @@ TfrmFutOptCodeHelp::TfrmFutOptCodeHelp(QWidget* parent) : QDialog(parent)
     lb_Base = new QListWidget(this);
     lb_Base->setGeometry(4, 84, 60, 40);
     lb_Base->addItem(QStringLiteral("KOSPI200"));
+    lb_Base->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     constexpr int callX = 68, strikeX = 210, putX = 272, cellW = 35, cellH = 22, cellsY = 106;
     MakeLabel(this, QStringLiteral("콜옵션"), QRect(callX, 62, 4 * cellW, 20), true);
