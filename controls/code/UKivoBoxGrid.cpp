@@ -88,14 +88,15 @@ double ReadNumber(const QString& text)
 }
 
 // Sizes by their share of the total, rounded half to even; the first |rest|
-// get one pixel more or less when the rest is small.
-void Distribute(std::vector<int>& sizes, double avail, int extent, int fixed)
+// get one pixel more or less when the rest is small. False (sizes untouched)
+// when the total is 0.
+bool Distribute(std::vector<int>& sizes, double avail, int extent, int fixed)
 {
     long long total = 0;
     for (int s : sizes)
         total += s;
     if (total == 0)
-        return;
+        return false;
     long long used = 0;
     for (int& s : sizes) {
         s = int(std::nearbyint(double(s) / double(total) * avail));
@@ -107,6 +108,7 @@ void Distribute(std::vector<int>& sizes, double avail, int extent, int fixed)
         for (long long i = 0; i < std::llabs(rest); ++i)
             sizes[size_t(i)] += rest > 0 ? 1 : -1;
     }
+    return true;
 }
 
 }  // namespace
@@ -464,10 +466,10 @@ void TKivoBoxGrid::ResizeGrid()
         for (int r = 0; r < n; ++r)
             sizes[size_t(r)] = GetRowSizes(r);
         const double avail = g == 0 ? H + 1 : H - (n - 1) * g + 1;
-        Distribute(sizes, avail, H, g == 0 ? 0 : n - 1);
-        for (int r = 0; r < n; ++r)
-            if (RowHeights(r) != sizes[size_t(r)])
-                SetRowHeights(r, sizes[size_t(r)]);
+        if (Distribute(sizes, avail, H, g == 0 ? 0 : n - 1))
+            for (int r = 0; r < n; ++r)
+                if (RowHeights(r) != sizes[size_t(r)])
+                    SetRowHeights(r, sizes[size_t(r)]);
     }
     const int m = ColCount();
     if (m > 0) {
@@ -477,10 +479,10 @@ void TKivoBoxGrid::ResizeGrid()
             sizes[size_t(c)] = GetColSizes(c);
         const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
         const double avail = g == 0 ? W + 1 : W - (m - 1) * (g + 1) + 1;
-        Distribute(sizes, avail, W, g == 0 ? 0 : m + b - 1);
-        for (int c = 0; c < m; ++c)
-            if (ColWidths(c) != sizes[size_t(c)])
-                SetColWidths(c, sizes[size_t(c)]);
+        if (Distribute(sizes, avail, W, g == 0 ? 0 : m + b - 1))
+            for (int c = 0; c < m; ++c)
+                if (ColWidths(c) != sizes[size_t(c)])
+                    SetColWidths(c, sizes[size_t(c)]);
     }
 }
 
