@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -131,8 +132,16 @@ void TCellDataItem::SetText(const QString& Value)
     if (!fBoxGrid)
         return;
     const auto* cells = static_cast<TCellGroup*>(Collection());
-    if (cells && cells->Column())
-        fBoxGrid->RefreshCell(cells->Column()->Index(), Index());
+    if (!cells || !cells->Column())
+        return;
+    // The places are remembered and checked, not searched for at every text.
+    TColItem* column = cells->Column();
+    auto* columns = static_cast<TCollection*>(column->Collection());
+    if (!columns || columns->Item(column->fPlace) != column)
+        column->fPlace = column->Index();
+    if (cells->Item(fPlace) != this)
+        fPlace = Index();
+    fBoxGrid->RefreshCell(column->fPlace, fPlace);
 }
 
 void TCellDataItem::Clear()
@@ -557,7 +566,25 @@ const QImage& TKivoBoxGrid::SignPicture(int Diff) const
 
 void TKivoBoxGrid::PaintBegin(QPainter& p)
 {
-    p.setFont(font());
+    if (p.font() != font())
+        p.setFont(font());
+    // System colours are looked up in the palette once per paint.
+    for (bool& known : fSystemKnown)
+        known = false;
+}
+
+QColor TKivoBoxGrid::PaintColor(TColor c)
+{
+    if (!IsSystemColor(c))
+        return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
+    const int i = c & 0xFF;
+    if (i >= int(std::size(fSystemColors)))
+        return ColorToQColor(c);
+    if (!fSystemKnown[i]) {
+        fSystemColors[i] = ColorToQColor(c);
+        fSystemKnown[i] = true;
+    }
+    return fSystemColors[i];
 }
 
 void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
@@ -581,7 +608,7 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
         back = fSelectBackColor;
         text = fSelectFontColor;
     }
-    p.fillRect(area, ColorToQColor(back));
+    p.fillRect(area, PaintColor(back));
 
     if (data->Frame) {
         QRect frame = area;
@@ -592,13 +619,13 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
             if (endRow < RowCount() - 1)
                 frame.setBottom(frame.bottom() + 1);
         }
-        FrameRect(p, frame, ColorToQColor(data->FrameColor));
+        FrameRect(p, frame, PaintColor(data->FrameColor));
     }
 
     const QRect textRect = area.adjusted(2, 1, -2, 1);
     const QString shown = DisplayText(*data);
     if (!shown.isEmpty()) {
-        p.setPen(ColorToQColor(text));
+        p.setPen(PaintColor(text));
         DrawCellText(p, textRect, shown, AlignOf(data->Align));
     }
 
@@ -607,12 +634,20 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
         p.drawImage(QPoint(area.left(), area.top() + (area.height() - kPictureHeight) / 2), picture);
 
     if (fBorderDraw) {
+        // The frame of the whole client area, where this paint may have
+        // covered it: the parts of its lines beside the area.
         const QRect client = rect();
-        // Only a paint that reaches the client area's edge can cover the frame.
-        const QRect reach = area.adjusted(0, 0, 1, 1);
-        if (reach.left() <= client.left() || reach.top() <= client.top() || reach.right() >= client.right() ||
-            reach.bottom() >= client.bottom())
-            FrameRect(p, client, ColorToQColor(fBorderColor));
+        const QRect reach = area.adjusted(-1, -1, 1, 1);
+        const QColor border = PaintColor(fBorderColor);
+        const QRect lines[4] = {QRect(client.left(), client.top(), client.width(), 1),
+                                QRect(client.left(), client.bottom(), client.width(), 1),
+                                QRect(client.left(), client.top(), 1, client.height()),
+                                QRect(client.right(), client.top(), 1, client.height())};
+        for (const QRect& line : lines) {
+            const QRect part = line & reach;
+            if (!part.isEmpty())
+                p.fillRect(part, border);
+        }
     }
 }
 

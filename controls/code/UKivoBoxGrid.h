@@ -95,6 +95,7 @@ public:
 private:
     TKivoBoxGrid* fBoxGrid = nullptr;
     QString fText;
+    int fPlace = -1;  // the index last found
 };
 
 class TCellGroup : public TCollection {
@@ -133,8 +134,10 @@ public:
     int ColSize = 64;
 
 private:
+    friend class TCellDataItem;
     TKivoBoxGrid* fBoxGrid = nullptr;
     TCellGroup* fCells;
+    int fPlace = -1;  // the index last found
 };
 
 class TColGroup : public TCollection {
@@ -280,6 +283,8 @@ private:
     // whose data it shows and the block's last cell. False when the cell
     // paints nothing.
     bool PaintArea(int ACol, int ARow, QRect* area, const TCellDataItem** data, int* endCol, int* endRow) const;
+    // A colour for this paint (system colours from the palette, once per paint).
+    QColor PaintColor(TColor c);
 
     TCellMode fMode = mdValue;
     QPointer<QObject> fTRMgr;
@@ -296,6 +301,8 @@ private:
     TColor fFontColor = clWindowText;
     TGridCoord fHover{0, 0};
     QImage fPictures[4];  // HIGH, UP, LOW, DOWN
+    QColor fSystemColors[32];
+    bool fSystemKnown[32] = {};
 };
 
 }  // namespace kivo

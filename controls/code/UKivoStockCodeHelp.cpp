@@ -3,11 +3,13 @@
 #include "controls/code/CodeSearch.h"
 #include "net/UKivoTRDef.h"
 #include "platform/widgets/KeyValueGrid.h"
+#include "platform/win32/CodePage.h"
 
 #include <QButtonGroup>
 #include <QCollatorSortKey>
 #include <QEvent>
 #include <QShowEvent>
+#include <QStringDecoder>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -240,20 +242,35 @@ void TfrmStockCodeHelp::ShowCode(int AMarket)
     default:
         break;
     }
+    // One decoder for the whole market: making one per name costs more than
+    // the decoding.
+    QStringDecoder decoder(kAnsiCodePageName, QStringConverter::Flag::Stateless);
+    const auto decode = [&decoder](const QByteArray& bytes) {
+        for (char ch : bytes) {
+            if (static_cast<unsigned char>(ch) >= 0x80)
+                return decoder.isValid() ? decoder.decode(bytes) : FromAnsi(bytes);
+        }
+        return QString::fromLatin1(bytes);
+    };
     for (const TStkCodeTable* t : tables) {
         if (!t || t->IsNull())
             continue;
         const int n = t->Count();
+        const TShareTableView& v = t->View();
         for (int i = 0; i < n; ++i) {
-            const QString code = t->Code(i).trimmed();
-            const QString name = t->Name(i).trimmed();
+            const std::size_t entry = layout::kStkTableData + layout::kStkSize * std::size_t(i);
+            const QString code = decode(v.TextBytesAt(entry + layout::kStkCode, layout::kStkCodeLen)).trimmed();
+            const QString name = decode(v.TextBytesAt(entry + layout::kStkName, layout::kStkNameLen)).trimmed();
             fCodeList.keys << code;
             fCodeList.values << name;
             fNameList.keys << name;
             fNameList.values << code;
         }
     }
-    fCollator = PickerCollator();
+    // The user's locale may have changed since the last market; opening a
+    // collator is dear, so only then.
+    if (fCollator.locale() != QLocale())
+        fCollator = PickerCollator();
     SortLines(fCodeList, fCollator);
     SortLines(fNameList, fCollator);
     ShowList(0);
