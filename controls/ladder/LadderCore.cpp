@@ -9,6 +9,23 @@ namespace kivo::ladder {
 
 // ------------------------------------------------------------------ price rule
 
+namespace {
+
+long long Steps(int n)
+{
+    return n < 0 ? -static_cast<long long>(n) : n;
+}
+
+// The host's tick count with the side's sign, held to the Integer range.
+int SignedTick(int tick, int dir)
+{
+    int t = 0;
+    AddTo(t, static_cast<long long>(tick) * dir);
+    return t;
+}
+
+}  // namespace
+
 double TPriceRule::Step(int dir, long double p) const
 {
     if (ExchType == etGlobal)
@@ -22,7 +39,7 @@ double TPriceRule::StepPrice(int n, double Price) const
 {
     double p = Price;
     const int dir = n > 0 ? 1 : -1;
-    for (int i = 0; i < std::abs(n); ++i)
+    for (long long i = 0; i < Steps(n); ++i)
         p = Step(dir, p);
     return p < 0.001 ? 0.0 : p;
 }
@@ -31,7 +48,7 @@ double TPriceRule::StepDistance(int n, double Price) const
 {
     double p = Price;
     const int dir = n > 0 ? 1 : -1;
-    for (int i = 0; i < std::abs(n); ++i)
+    for (long long i = 0; i < Steps(n); ++i)
         p = Step(dir, p);
     return p - Price;
 }
@@ -255,8 +272,8 @@ void TLadderCore::ChangeMatchPos()
         const int s = m->SellBuy == 1 ? 0 : 2;
         const auto it = std::find(scaled.begin(), scaled.end(), Rule.Scaled(m->OrderPrice));
         if (it != scaled.end())
-            fOrderList[size_t(s)][size_t(it - scaled.begin())] += m->NoMathQty;
-        (m->SellBuy == 1 ? Data.TotSellMatch : Data.TotBuyMatch) += m->NoMathQty;
+            AddTo(fOrderList[size_t(s)][size_t(it - scaled.begin())], m->NoMathQty);
+        AddTo((m->SellBuy == 1 ? Data.TotSellMatch : Data.TotBuyMatch), m->NoMathQty);
     }
     Notify(Events.OnMatchChange);
 }
@@ -424,7 +441,7 @@ std::vector<TLadderCore::TGatherBatch> TLadderCore::Gather(int side, bool allPri
             out.emplace_back();
         TGatherBatch& b = out.back();
         b.Nos[size_t(b.Cnt++)] = m->OrderNo;
-        b.Qty += m->NoMathQty;
+        AddTo(b.Qty, m->NoMathQty);
     }
     return out;
 }
@@ -496,12 +513,12 @@ void TLadderCore::StopNew(int side, int listIndex)
         auto& book = Book(side);
         auto it = std::find_if(book.begin(), book.end(), [&](const TStopEntry& s) { return s.Stop->dStopPrice == p; });
         if (it != book.end()) {
-            it->Stop->iOrderTick = tick * dir;
-            it->Stop->iOrderQty += qty;
+            it->Stop->iOrderTick = SignedTick(tick, dir);
+            AddTo(it->Stop->iOrderQty, qty);
         } else {
             TStopEntry s;
             s.Id = FNextStopId++;
-            s.Stop = std::make_unique<TSTOP_ORDER>(TSTOP_ORDER{qty, tick * dir, p});
+            s.Stop = std::make_unique<TSTOP_ORDER>(TSTOP_ORDER{qty, SignedTick(tick, dir), p});
             const TSTOP_ORDER* added = s.Stop.get();
             book.push_back(std::move(s));
             // The handler may have rebuilt the list: reference the row only
@@ -509,7 +526,7 @@ void TLadderCore::StopNew(int side, int listIndex)
             if (listIndex < Count() && fHogaList[size_t(listIndex)] == p)
                 fStopList[size_t(side == 1 ? 0 : 2)][size_t(listIndex)] = added;
         }
-        (side == 1 ? Data.TotSellStop : Data.TotBuyStop) += qty;
+        AddTo((side == 1 ? Data.TotSellStop : Data.TotBuyStop), qty);
         const TLadderCol col = side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop;
         FView.RepaintRowCell(col, listIndex);
         FView.RepaintTotalCell(col);
@@ -535,7 +552,7 @@ void TLadderCore::StopCrr(int side, int fromIndex, int toIndex)
     if (target && target != moved) {
         auto tit = std::find_if(book.begin(), book.end(), [&](const TStopEntry& s) { return s.Stop.get() == target; });
         if (tit != book.end()) {
-            moved->iOrderQty += tit->Stop->iOrderQty;
+            AddTo(moved->iOrderQty, tit->Stop->iOrderQty);
             Unreference(target);
             book.erase(tit);
         }
@@ -557,7 +574,7 @@ void TLadderCore::StopClr(int side, int listIndex)
     auto it = std::find_if(book.begin(), book.end(), [&](const TStopEntry& e) { return e.Stop.get() == s; });
     if (it == book.end())
         return;
-    (side == 1 ? Data.TotSellStop : Data.TotBuyStop) -= it->Stop->iOrderQty;
+    AddTo((side == 1 ? Data.TotSellStop : Data.TotBuyStop), -static_cast<long long>(it->Stop->iOrderQty));
     Unreference(s);
     book.erase(it);
     FView.RepaintTotalCell(side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop);
@@ -608,7 +625,7 @@ void TLadderCore::CheckStopOrder(double Price, int Row, double PrevPrice)
         const TSTOP_ORDER stop = *it->Stop;  // the values outlive the record
         Unreference(it->Stop.get());
         book.erase(it);
-        (h.side == 1 ? Data.TotSellStop : Data.TotBuyStop) -= stop.iOrderQty;
+        AddTo((h.side == 1 ? Data.TotSellStop : Data.TotBuyStop), -static_cast<long long>(stop.iOrderQty));
         FView.RepaintTotalCell(h.side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop);
         Notify(Events.OnStopChange);
         double orderPrice = Rule.StepPrice(stop.iOrderTick, stop.dStopPrice);

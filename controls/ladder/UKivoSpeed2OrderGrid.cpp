@@ -1,5 +1,7 @@
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
 
+#include "controls/ladder/LadderLog.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -182,12 +184,6 @@ void TKivoSpeed2OrderGrid::MoveCenter()
     FCore.MoveCenter(FHogaMove, FCenterPosValue);
 }
 
-void TKivoSpeed2OrderGrid::SetColorProperty(TColor TKivoSpeed2OrderGrid::*prop, TColor v)
-{
-    this->*prop = v;
-    InvalidateGrid();
-}
-
 // ------------------------------------------------------------------ view
 
 int TKivoSpeed2OrderGrid::ColOf(TLadderCol col) const
@@ -337,6 +333,13 @@ void TKivoSpeed2OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifier
 void TKivoSpeed2OrderGrid::DblClick()
 {
     CellGrid::DblClick();
+    // The hover cell acts only under the pointer: after arrow keys, or with
+    // the pointer on a line, it may be another row than the one clicked.
+    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
+    if (at.X != Col() || at.Y != Row()) {
+        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
+        return;
+    }
     const int oc = FCore.FPushCol, orow = FCore.FPushRow;
     FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
     if (oc >= 0 && FCore.FPushCol < 0)
@@ -448,7 +451,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawHeader(int c, int r) const
     s.Text = Label(FHeader9, FHeader7, c);
     s.Align = caCenter;
     s.Fill = FHeadEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackHeaderColor;
+    s.Back = FBackHeaderColor;
     if (FHeadEffect) {
         s.Edge = TEdgeKind::Raised;
         s.EdgeSides = EdgeRight | EdgeBottom;
@@ -465,11 +468,11 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTailer(int c, int r) const
     s.Align = caCenter;
     if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = BackHogaColor;
+        s.Back = FBackHogaColor;
         return s;
     }
     s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackTailerColor;
+    s.Back = FBackTailerColor;
     if (FCore.FPushCol == c) {
         s.Edge = TEdgeKind::Sunken;
         s.EdgeSides = EdgeLeft | EdgeTop;
@@ -487,7 +490,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTot5Hoga(int c, int r) const
     s.Rect = CellRect(c, r);
     if (c == fHogaCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = BackHogaColor;
+        s.Back = FBackHogaColor;
         s.Text = FormatNumber(0, d.Tot5HogaSum);
         s.TextColor = SignColor(d.Tot5HogaSum);
     } else if (c == fSellQtyCol || c == fSellCntCol) {
@@ -523,7 +526,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTotHoga(int c, int r) const
     TCellPaint s;
     s.Rect = CellRect(c, r);
     s.Fill = TCellPaint::fPlain;
-    s.Back = BackHogaColor;
+    s.Back = FBackHogaColor;
     if (c == fHogaCol) {
         s.Text = FormatNumber(0, d.TotHogaSum);
         s.TextColor = SignColor(d.TotHogaSum);
@@ -559,19 +562,19 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
         s.Align = caCenter;
         s.Fill = TCellPaint::fPlain;
         if (FHogaBackColor) {
-            s.Back = RangeColor(BackHogaColor, CurrHogaColor, p, d.HighPrice, d.LowPrice);
+            s.Back = RangeColor(FBackHogaColor, FCurrHogaColor, p, d.HighPrice, d.LowPrice);
         } else {
-            s.Back = BackHogaColor;
+            s.Back = FBackHogaColor;
             s.Bold = RangeStyle(false, p, d.HighPrice, d.LowPrice);
         }
         if (H(p) == H(d.CurrPrice) && p > 0.001)
-            s.Back = CurrAmtColor;
+            s.Back = FCurrAmtColor;
         if (r == Row()) {
             s.FrameWidth = 1;
             s.FrameColor = kBlack;
             s.FrameRect = s.Rect;
         } else if (FJango) {
-            const TColor fc = PositionColor(d.Jango.SellBuy, JangoSellColor, JangoBuyColor, p, d.Jango.JangoPrice);
+            const TColor fc = PositionColor(d.Jango.SellBuy, FJangoSellColor, FJangoBuyColor, p, d.Jango.JangoPrice);
             if (fc != kWhite) {
                 s.FrameWidth = 2;
                 s.FrameColor = fc;
@@ -584,14 +587,14 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
     } else if (IsOrderCol(c)) {
         const int side = c == fSellOrderCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellOrderColor : BackBuyOrderColor;
+        s.Back = side == 1 ? FBackSellOrderColor : FBackBuyOrderColor;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
         const int side = c == fSellStopCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellStopColor : BackBuyStopColor;
+        s.Back = side == 1 ? FBackSellStopColor : FBackBuyStopColor;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
             s.Text = FormatNumber(0, st->iOrderQty);
             if (FStopTick)
@@ -604,7 +607,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawData(int c, int r) const
         const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
         if (e > 0) {
             s.Fill = TCellPaint::fPlain;
-            s.Back = qty ? (sell ? BackSellQtyColor : BackBuyQtyColor) : (sell ? BackSellCntColor : BackBuyCntColor);
+            s.Back = qty ? (sell ? FBackSellQtyColor : FBackBuyQtyColor) : (sell ? FBackSellCntColor : FBackBuyCntColor);
             const int k = e - 1;
             const int v = qty ? (sell ? d.GetSellQty(k) : d.GetBuyQty(k)) : (sell ? d.GetSellCnt(k) : d.GetBuyCnt(k));
             s.Text = FormatNumber(0, v);
@@ -644,14 +647,14 @@ void TKivoSpeed2OrderGrid::PaintBegin(QPainter&)
 
 void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
 {
-    const TCellPaint spec = CellSpec(ACol, ARow);
+    const TCellPaint look = CellSpec(ACol, ARow);
     // The grid's background under the cell; a plain fill of the cell itself
     // leaves only its last pixel row to it.
-    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
         p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
     else
         p.fillRect(ARect, FBackColor);
-    PaintCell(p, spec, ARect, FFonts);
+    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

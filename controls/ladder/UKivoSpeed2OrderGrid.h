@@ -56,23 +56,37 @@ public:
     void SetSizeOrder(int v) { FSizeOrder = v; Resize(); }
     void SetSizeStop(int v) { FSizeStop = v; Resize(); }
 
-    TColor CurrAmtColor = 0x0032C8C8;
-    TColor CurrHogaColor = 0x00FBFFFF;
-    TColor BackHogaColor = 0x00E6FFFF;
-    TColor JangoSellColor = 0x00FF0000;
-    TColor JangoBuyColor = 0x000000FF;
-    TColor BackHeaderColor = 0x00E3E3E3;
-    TColor BackTailerColor = 0x00E3E3E3;
-    TColor BackSellStopColor = 0x00FFEEEE;
-    TColor BackSellOrderColor = 0x00FFFFFF;
-    TColor BackSellQtyColor = 0x00FFD9D9;
-    TColor BackSellCntColor = 0x00FFD9D9;
-    TColor BackBuyStopColor = 0x00ECECFF;
-    TColor BackBuyOrderColor = 0x00FFFFFF;
-    TColor BackBuyQtyColor = 0x00DBDBFF;
-    TColor BackBuyCntColor = 0x00DBDBFF;
-    // Colour setters repaint what shows the colour.
-    void SetColorProperty(TColor TKivoSpeed2OrderGrid::*prop, TColor v);
+    // Colours ($00BBGGRR); a setter repaints the control.
+    TColor CurrAmtColor() const { return FCurrAmtColor; }
+    void SetCurrAmtColor(TColor v) { FCurrAmtColor = v; InvalidateGrid(); }
+    TColor CurrHogaColor() const { return FCurrHogaColor; }
+    void SetCurrHogaColor(TColor v) { FCurrHogaColor = v; InvalidateGrid(); }
+    TColor BackHogaColor() const { return FBackHogaColor; }
+    void SetBackHogaColor(TColor v) { FBackHogaColor = v; InvalidateGrid(); }
+    TColor JangoSellColor() const { return FJangoSellColor; }
+    void SetJangoSellColor(TColor v) { FJangoSellColor = v; InvalidateGrid(); }
+    TColor JangoBuyColor() const { return FJangoBuyColor; }
+    void SetJangoBuyColor(TColor v) { FJangoBuyColor = v; InvalidateGrid(); }
+    TColor BackHeaderColor() const { return FBackHeaderColor; }
+    void SetBackHeaderColor(TColor v) { FBackHeaderColor = v; InvalidateGrid(); }
+    TColor BackTailerColor() const { return FBackTailerColor; }
+    void SetBackTailerColor(TColor v) { FBackTailerColor = v; InvalidateGrid(); }
+    TColor BackSellStopColor() const { return FBackSellStopColor; }
+    void SetBackSellStopColor(TColor v) { FBackSellStopColor = v; InvalidateGrid(); }
+    TColor BackSellOrderColor() const { return FBackSellOrderColor; }
+    void SetBackSellOrderColor(TColor v) { FBackSellOrderColor = v; InvalidateGrid(); }
+    TColor BackSellQtyColor() const { return FBackSellQtyColor; }
+    void SetBackSellQtyColor(TColor v) { FBackSellQtyColor = v; InvalidateGrid(); }
+    TColor BackSellCntColor() const { return FBackSellCntColor; }
+    void SetBackSellCntColor(TColor v) { FBackSellCntColor = v; InvalidateGrid(); }
+    TColor BackBuyStopColor() const { return FBackBuyStopColor; }
+    void SetBackBuyStopColor(TColor v) { FBackBuyStopColor = v; InvalidateGrid(); }
+    TColor BackBuyOrderColor() const { return FBackBuyOrderColor; }
+    void SetBackBuyOrderColor(TColor v) { FBackBuyOrderColor = v; InvalidateGrid(); }
+    TColor BackBuyQtyColor() const { return FBackBuyQtyColor; }
+    void SetBackBuyQtyColor(TColor v) { FBackBuyQtyColor = v; InvalidateGrid(); }
+    TColor BackBuyCntColor() const { return FBackBuyCntColor; }
+    void SetBackBuyCntColor(TColor v) { FBackBuyCntColor = v; InvalidateGrid(); }
 
     bool HogaMove() const { return FHogaMove; }
     void SetHogaMove(bool v) { FHogaMove = v; }
@@ -102,15 +116,24 @@ public:
     void MoveCenter();
     void ResetList();
 
-    // ---- what the ladder holds, for the host and for tests
-    TSpeedOrderData& Data() { return FCore.Data; }
+    // ---- what the ladder holds, read-only, for tests and tools
     const TLadderCore& Core() const { return FCore; }
     int FPushCol() const { return FCore.FPushCol; }
     int FPushRow() const { return FCore.FPushRow; }
     int FCenterPos() const { return FCenterPosValue; }
-    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
-    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
-    int FTot5HogaRow = -1, FTotHogaRow = -1, FTailerRow = -1;
+    // Column and row indices of the layout (-1: absent).
+    int SellStopCol() const { return fSellStopCol; }
+    int SellOrderCol() const { return fSellOrderCol; }
+    int SellCntCol() const { return fSellCntCol; }
+    int SellQtyCol() const { return fSellQtyCol; }
+    int HogaCol() const { return fHogaCol; }
+    int BuyQtyCol() const { return fBuyQtyCol; }
+    int BuyCntCol() const { return fBuyCntCol; }
+    int BuyOrderCol() const { return fBuyOrderCol; }
+    int BuyStopCol() const { return fBuyStopCol; }
+    int Tot5HogaRow() const { return FTot5HogaRow; }
+    int TotHogaRow() const { return FTotHogaRow; }
+    int TailerRow() const { return FTailerRow; }
     bool IsDataRow(int r) const;
     int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
     int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
@@ -165,6 +188,9 @@ private:
     bool IsStopCol(int c) const { return c >= 0 && (c == fSellStopCol || c == fBuyStopCol); }
     bool IsOrderCol(int c) const { return c >= 0 && (c == fSellOrderCol || c == fBuyOrderCol); }
 
+    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
+    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
+    int FTot5HogaRow = -1, FTotHogaRow = -1, FTailerRow = -1;
     TLadderCore FCore;
     QFont FFixedFont;
     TPaintFonts FFonts;
@@ -178,6 +204,22 @@ private:
     bool FHogaMove = false, FTot5Hoga = true, FGradient = true, FHeadEffect = true, FBtnEffect = true;
     bool FHogaBackColor = true, FJango = false, FStopTick = true;
     TStopPriceStyle fStopPriceStyle = spTick;
+    TColor FCurrAmtColor = 0x0032C8C8;
+    TColor FCurrHogaColor = 0x00FBFFFF;
+    TColor FBackHogaColor = 0x00E6FFFF;
+    TColor FJangoSellColor = 0x00FF0000;
+    TColor FJangoBuyColor = 0x000000FF;
+    TColor FBackHeaderColor = 0x00E3E3E3;
+    TColor FBackTailerColor = 0x00E3E3E3;
+    TColor FBackSellStopColor = 0x00FFEEEE;
+    TColor FBackSellOrderColor = 0x00FFFFFF;
+    TColor FBackSellQtyColor = 0x00FFD9D9;
+    TColor FBackSellCntColor = 0x00FFD9D9;
+    TColor FBackBuyStopColor = 0x00ECECFF;
+    TColor FBackBuyOrderColor = 0x00FFFFFF;
+    TColor FBackBuyQtyColor = 0x00DBDBFF;
+    TColor FBackBuyCntColor = 0x00DBDBFF;
+
 };
 
 }  // namespace kivo::ladder

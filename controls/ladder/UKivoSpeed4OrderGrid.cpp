@@ -1,5 +1,7 @@
 #include "controls/ladder/UKivoSpeed4OrderGrid.h"
 
+#include "controls/ladder/LadderLog.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -197,12 +199,6 @@ void TKivoSpeed4OrderGrid::MoveCenter()
     FCore.MoveCenter(FHogaMove, FCenterPosValue);
 }
 
-void TKivoSpeed4OrderGrid::SetColorProperty(TColor TKivoSpeed4OrderGrid::*prop, TColor v)
-{
-    this->*prop = v;
-    InvalidateGrid();
-}
-
 // ------------------------------------------------------------------ view
 
 int TKivoSpeed4OrderGrid::ColOf(TLadderCol col) const
@@ -360,6 +356,13 @@ void TKivoSpeed4OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifier
 void TKivoSpeed4OrderGrid::DblClick()
 {
     CellGrid::DblClick();
+    // The hover cell acts only under the pointer: after arrow keys, or with
+    // the pointer on a line, it may be another row than the one clicked.
+    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
+    if (at.X != Col() || at.Y != Row()) {
+        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
+        return;
+    }
     const int oc = FCore.FPushCol, orow = FCore.FPushRow;
     FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
     if (oc >= 0 && FCore.FPushCol < 0)
@@ -478,7 +481,7 @@ TCellPaint TKivoSpeed4OrderGrid::DrawHeader(int c, int r) const
     s.Text = Label(FHeader9, FHeader7, c);
     s.Align = caCenter;
     s.Fill = FHeadEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackHeaderColor;
+    s.Back = FBackHeaderColor;
     if (FHeadEffect) {
         s.Edge = TEdgeKind::Raised;
         s.EdgeSides = EdgeRight | EdgeBottom;
@@ -495,11 +498,11 @@ TCellPaint TKivoSpeed4OrderGrid::DrawTailer(int c, int r) const
     s.Align = caCenter;
     if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = BackHogaColor;
+        s.Back = FBackHogaColor;
         return s;
     }
     s.Fill = FBtnEffect && FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    s.Back = BackTailerColor;
+    s.Back = FBackTailerColor;
     const bool block = InPriceBlock(c);
     if (block)
         s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
@@ -519,7 +522,7 @@ TCellPaint TKivoSpeed4OrderGrid::DrawMarketOrder(int c, int r) const
     s.Rect = CellRect(c, r);
     if (c == fSellStopCol || c == fBuyStopCol) {
         s.Fill = TCellPaint::fPlain;
-        s.Back = c == fSellStopCol ? BackSellStopColor : BackBuyStopColor;
+        s.Back = c == fSellStopCol ? FBackSellStopColor : FBackBuyStopColor;
         return s;
     }
     bool pushed = false;
@@ -527,17 +530,17 @@ TCellPaint TKivoSpeed4OrderGrid::DrawMarketOrder(int c, int r) const
     if (InSellBlock(c)) {
         s.Rect = Joined(fSellOrderCol, fSellQtyCol, r);
         s.Text = QStringLiteral("매도시장가");
-        s.Back = BackMarketSellColor;
+        s.Back = FBackMarketSellColor;
         pushed = InSellBlock(pc);
     } else if (InPriceBlock(c)) {
         s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
         s.Text = QStringLiteral("일괄청산");
-        s.Back = BackMarketAllColor;
+        s.Back = FBackMarketAllColor;
         pushed = InPriceBlock(pc);
     } else {
         s.Rect = Joined(fBuyQtyCol, fBuyOrderCol, r);
         s.Text = QStringLiteral("매수시장가");
-        s.Back = BackMarketBuyColor;
+        s.Back = FBackMarketBuyColor;
         pushed = InBuyBlock(pc);
     }
     s.TextColor = kBlack;
@@ -559,7 +562,7 @@ TCellPaint TKivoSpeed4OrderGrid::DrawTotHoga(int c, int r) const
     TCellPaint s;
     s.Rect = CellRect(c, r);
     s.Fill = TCellPaint::fPlain;
-    s.Back = BackHogaColor;
+    s.Back = FBackHogaColor;
     if (InPriceBlock(c)) {
         s.Rect = Joined(fHogaLeftCol, fHogaRightCol, r);
         s.Text = FormatNumber(0, d.TotHogaSum);
@@ -599,19 +602,19 @@ TCellPaint TKivoSpeed4OrderGrid::DrawData(int c, int r) const
         s.Align = caCenter;
         s.Fill = TCellPaint::fPlain;
         if (FHogaBackColor) {
-            s.Back = RangeColor(BackHogaColor, CurrHogaColor, p, d.UpperPrice, d.LowerPrice);
+            s.Back = RangeColor(FBackHogaColor, FCurrHogaColor, p, d.UpperPrice, d.LowerPrice);
         } else {
-            s.Back = BackHogaColor;
+            s.Back = FBackHogaColor;
             s.Bold = RangeStyle(false, p, d.UpperPrice, d.LowerPrice);
         }
         if (SamePrice(p, d.CurrPrice) && present)
-            s.Back = CurrAmtColor;
+            s.Back = FCurrAmtColor;
         if (r == Row()) {
             s.FrameWidth = 1;
             s.FrameColor = kBlack;
             s.FrameRect = s.Rect;
         } else if (FJango) {
-            const TColor fc = PositionColor(d.Jango.SellBuy, JangoSellColor, JangoBuyColor, R.ExchType, p,
+            const TColor fc = PositionColor(d.Jango.SellBuy, FJangoSellColor, FJangoBuyColor, R.ExchType, p,
                                             d.Jango.JangoPrice);
             if (fc != kWhite) {
                 s.FrameWidth = 2;
@@ -636,7 +639,7 @@ TCellPaint TKivoSpeed4OrderGrid::DrawData(int c, int r) const
         else if (X < O && X >= Lo)
             s.Back = kDownZone;
         if (X == O)
-            s.Back = BackHogaColor;
+            s.Back = FBackHogaColor;
         if (X == O)
             s.Text = QStringLiteral("시");
         else if (X == Hi)
@@ -659,28 +662,28 @@ TCellPaint TKivoSpeed4OrderGrid::DrawData(int c, int r) const
             else if (T <= X && X < E && tCounts)
                 s.Back = kUpZone;
             else if (X == E)
-                s.Back = BackHogaColor;
+                s.Back = FBackHogaColor;
             s.Text = X == E ? QStringLiteral("S") : X == T ? QStringLiteral("P") : X == L ? QStringLiteral("L") : QString();
         } else {
             if (E < X && X <= T && tCounts)
-                s.Back = BackMarketBuyColor;
+                s.Back = FBackMarketBuyColor;
             else if (L <= X && X < E && lCounts)
-                s.Back = BackMarketSellColor;
+                s.Back = FBackMarketSellColor;
             else if (X == E)
-                s.Back = BackHogaColor;
+                s.Back = FBackHogaColor;
             s.Text = X == E ? QStringLiteral("B") : X == T ? QStringLiteral("P") : X == L ? QStringLiteral("L") : QString();
         }
     } else if (IsOrderCol(c)) {
         const int side = c == fSellOrderCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellOrderColor : BackBuyOrderColor;
+        s.Back = side == 1 ? FBackSellOrderColor : FBackBuyOrderColor;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
         const int side = c == fSellStopCol ? 1 : 2;
         s.Fill = TCellPaint::fPlain;
-        s.Back = side == 1 ? BackSellStopColor : BackBuyStopColor;
+        s.Back = side == 1 ? FBackSellStopColor : FBackBuyStopColor;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
             s.Text = FormatNumber(0, st->iOrderQty);
             if (FStopTick)
@@ -693,7 +696,7 @@ TCellPaint TKivoSpeed4OrderGrid::DrawData(int c, int r) const
         const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
         if (e > 0) {
             s.Fill = TCellPaint::fPlain;
-            s.Back = qty ? (sell ? BackSellQtyColor : BackBuyQtyColor) : (sell ? BackSellCntColor : BackBuyCntColor);
+            s.Back = qty ? (sell ? FBackSellQtyColor : FBackBuyQtyColor) : (sell ? FBackSellCntColor : FBackBuyCntColor);
             const int k = e - 1;
             const int v = qty ? (sell ? d.GetSellQty(k) : d.GetBuyQty(k)) : (sell ? d.GetSellCnt(k) : d.GetBuyCnt(k));
             s.Text = FormatNumber(0, v);
@@ -733,14 +736,14 @@ void TKivoSpeed4OrderGrid::PaintBegin(QPainter&)
 
 void TKivoSpeed4OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
 {
-    const TCellPaint spec = CellSpec(ACol, ARow);
+    const TCellPaint look = CellSpec(ACol, ARow);
     // The grid's background under the cell; a plain fill of the cell itself
     // leaves only its last pixel row to it.
-    if (spec.Fill == TCellPaint::fPlain && spec.Rect == ARect)
+    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
         p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
     else
         p.fillRect(ARect, FBackColor);
-    PaintCell(p, spec, ARect, FFonts);
+    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -88,20 +88,27 @@ void TSpeedOrderData::UpdateHoga(const TTRItem& Item, bool bNoMatchModity)
     TotBuyQty = Int(Item, QStringLiteral("총매수수량"));
     TotSellCnt = Int(Item, QStringLiteral("총매도건수"));
     TotBuyCnt = Int(Item, QStringLiteral("총매수건수"));
+    // Field names of the five levels, made once: a quote arrives many times a second.
+    static const auto names = [] {
+        std::array<std::array<QString, 5>, 6> n;
+        const char16_t* stems[6] = {u"매도수량", u"매수수량", u"매도건수", u"매수건수", u"매도호가", u"매수호가"};
+        for (size_t k = 0; k < 6; ++k)
+            for (size_t i = 0; i < 5; ++i)
+                n[k][i] = QString::fromUtf16(stems[k]) + QString::number(i + 1);
+        return n;
+    }();
     for (int i = 0; i < 5; ++i) {
-        FSellHoga[size_t(i)] = Dbl(Item, QStringLiteral("매도호가%1").arg(i + 1));
-        FBuyHoga[size_t(i)] = Dbl(Item, QStringLiteral("매수호가%1").arg(i + 1));
+        FSellHoga[size_t(i)] = Dbl(Item, names[4][size_t(i)]);
+        FBuyHoga[size_t(i)] = Dbl(Item, names[5][size_t(i)]);
     }
     Ints recv[4];
-    const QString names[4] = {QStringLiteral("매도수량%1"), QStringLiteral("매수수량%1"), QStringLiteral("매도건수%1"),
-                              QStringLiteral("매수건수%1")};
     Ints* shown[4] = {&FSellQty, &FBuyQty, &FSellCnt, &FBuyCnt};
     Ints* real[4] = {&FRealSellQty, &FRealBuyQty, &FRealSellCnt, &FRealBuyCnt};
     Ints* prev[4] = {&FPrevSellQty, &FPrevBuyQty, &FPrevSellCnt, &FPrevBuyCnt};
     for (int k = 0; k < 4; ++k) {
         recv[k] = Ints{};
         for (int i = 0; i < 5; ++i) {
-            const int v = Int(Item, names[k].arg(i + 1));
+            const int v = Int(Item, names[size_t(k)][size_t(i)]);
             recv[k][size_t(i)] = v;
             // Change rule: only a changed level replaces what is shown, so an
             // own-order adjustment survives quotes that repeat the level.
@@ -113,13 +120,13 @@ void TSpeedOrderData::UpdateHoga(const TTRItem& Item, bool bNoMatchModity)
     }
     Tot5SellQty = Tot5BuyQty = Tot5SellCnt = Tot5BuyCnt = 0;
     for (int i = 0; i < 5; ++i) {
-        Tot5SellQty += FSellQty[size_t(i)];
-        Tot5BuyQty += FBuyQty[size_t(i)];
-        Tot5SellCnt += FSellCnt[size_t(i)];
-        Tot5BuyCnt += FBuyCnt[size_t(i)];
+        AddTo(Tot5SellQty, FSellQty[size_t(i)]);
+        AddTo(Tot5BuyQty, FBuyQty[size_t(i)]);
+        AddTo(Tot5SellCnt, FSellCnt[size_t(i)]);
+        AddTo(Tot5BuyCnt, FBuyCnt[size_t(i)]);
     }
-    Tot5HogaSum = Tot5BuyQty - Tot5SellQty;
-    TotHogaSum = TotBuyQty - TotSellQty;
+    Tot5HogaSum = Minus(Tot5BuyQty, Tot5SellQty);
+    TotHogaSum = Minus(TotBuyQty, TotSellQty);
     FSameTime = true;
     for (int k = 0; k < 4; ++k)
         for (int i = 0; i < 5; ++i)
@@ -180,7 +187,7 @@ double TSpeedOrderData::ReduceOrder(int OrderNo, int Qty)
     if (it == MatchList.end())
         return 0.0;
     const double price = (*it)->OrderPrice;
-    (*it)->NoMathQty -= Qty;
+    AddTo((*it)->NoMathQty, -static_cast<long long>(Qty));
     if ((*it)->NoMathQty <= 0)
         MatchList.erase(it);
     return price;
@@ -240,45 +247,45 @@ void TSpeedOrderData::UpdateHogaOrder(int SellBuy, int Qty, double Price)
     const bool sell = SellBuy == 1;
     if (FSameTime) {
         if (sell) {
-            TotSellQty += Qty;
-            TotSellCnt += 1;
+            AddTo(TotSellQty, Qty);
+            AddTo(TotSellCnt, 1);
         } else {
-            TotBuyQty += Qty;
-            TotBuyCnt += 1;
+            AddTo(TotBuyQty, Qty);
+            AddTo(TotBuyCnt, 1);
         }
     } else {
         for (int i = 0; i < 5; ++i) {
             const size_t k = size_t(i);
             if (FSellHoga[k] == Price) {
-                FSellQty[k] += sell ? Qty : -Qty;
-                FSellCnt[k] += sell ? 1 : -1;
+                AddTo(FSellQty[k], sell ? static_cast<long long>(Qty) : -static_cast<long long>(Qty));
+                AddTo(FSellCnt[k], sell ? 1 : -1);
                 break;
             }
             if (FBuyHoga[k] == Price) {
-                FBuyQty[k] += sell ? -Qty : Qty;
-                FBuyCnt[k] += sell ? -1 : 1;
+                AddTo(FBuyQty[k], sell ? -static_cast<long long>(Qty) : static_cast<long long>(Qty));
+                AddTo(FBuyCnt[k], sell ? -1 : 1);
                 break;
             }
         }
         if (sell) {
             if (Price > FBuyHoga[0]) {
-                TotSellQty += Qty;
-                TotSellCnt += 1;
+                AddTo(TotSellQty, Qty);
+                AddTo(TotSellCnt, 1);
             } else {
-                TotBuyQty -= Qty;
-                TotBuyCnt -= 1;
+                AddTo(TotBuyQty, -static_cast<long long>(Qty));
+                AddTo(TotBuyCnt, -1);
             }
         } else {
             if (Price < FSellHoga[0]) {
-                TotBuyQty += Qty;
-                TotBuyCnt += 1;
+                AddTo(TotBuyQty, Qty);
+                AddTo(TotBuyCnt, 1);
             } else {
-                TotSellQty -= Qty;
-                TotSellCnt -= 1;
+                AddTo(TotSellQty, -static_cast<long long>(Qty));
+                AddTo(TotSellCnt, -1);
             }
         }
     }
-    TotHogaSum = TotBuyQty - TotSellQty;
+    TotHogaSum = Minus(TotBuyQty, TotSellQty);
 }
 
 void TSpeedOrderData::UpdateHogaCancel(int SellBuy, int Qty, double Price)
@@ -288,20 +295,20 @@ void TSpeedOrderData::UpdateHogaCancel(int SellBuy, int Qty, double Price)
         Prices& hoga = sell ? FSellHoga : FBuyHoga;
         for (int i = 0; i < 5; ++i) {
             if (hoga[size_t(i)] == Price) {
-                (sell ? FSellQty : FBuyQty)[size_t(i)] -= Qty;
-                (sell ? FSellCnt : FBuyCnt)[size_t(i)] -= 1;
+                AddTo((sell ? FSellQty : FBuyQty)[size_t(i)], -static_cast<long long>(Qty));
+                AddTo((sell ? FSellCnt : FBuyCnt)[size_t(i)], -1);
                 break;
             }
         }
     }
     if (sell) {
-        TotSellQty -= Qty;
-        TotSellCnt -= 1;
+        AddTo(TotSellQty, -static_cast<long long>(Qty));
+        AddTo(TotSellCnt, -1);
     } else {
-        TotBuyQty -= Qty;
-        TotBuyCnt -= 1;
+        AddTo(TotBuyQty, -static_cast<long long>(Qty));
+        AddTo(TotBuyCnt, -1);
     }
-    TotHogaSum = TotBuyQty - TotSellQty;
+    TotHogaSum = Minus(TotBuyQty, TotSellQty);
 }
 
 void TSpeedOrderData::UpdateHogaCorrect(int SellBuy, int Qty, double NewPrice, double OldPrice)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,20 @@ class TTRItem;
 }
 
 namespace kivo::ladder {
+
+// a += b held to the Integer range: quantities and counts come from outside
+// and must not wrap (or overflow) when summed.
+inline void AddTo(int& a, long long b)
+{
+    const long long s = static_cast<long long>(a) + b;
+    a = s > INT_MAX ? INT_MAX : s < INT_MIN ? INT_MIN : static_cast<int>(s);
+}
+inline int Minus(int a, int b)
+{
+    int r = a;
+    AddTo(r, -static_cast<long long>(b));
+    return r;
+}
 
 // The position.
 struct TJANGO_DATA {

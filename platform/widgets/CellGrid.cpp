@@ -321,18 +321,24 @@ void CellGrid::mousePressEvent(QMouseEvent* e)
     if (!hasFocus())
         setFocus(Qt::MouseFocusReason);
     const QPoint pt = e->position().toPoint();
+    FLastMouse = pt;
+    const TGridCoord g = MouseCoord(pt.x(), pt.y());
+    if (g.X >= 0)
+        SetCurrent(g.X, g.Y);
     MouseDown(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
 }
 
 void CellGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
+    FLastMouse = pt;
     MouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
 void CellGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
+    FLastMouse = pt;
     MouseUp(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
     FInDoubleClick = false;
 }
@@ -342,8 +348,12 @@ void CellGrid::mouseReleaseEvent(QMouseEvent* e)
 void CellGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
     FInDoubleClick = true;
-    DblClick();
     const QPoint pt = e->position().toPoint();
+    FLastMouse = pt;
+    DblClick();
+    const TGridCoord g = MouseCoord(pt.x(), pt.y());
+    if (g.X >= 0)
+        SetCurrent(g.X, g.Y);
     MouseDown(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
 }
 

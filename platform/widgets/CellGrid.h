@@ -7,7 +7,8 @@
 // Descendants paint one cell at a time in DrawCell and take the mouse through
 // the VCL-style hooks below. Lives and is called on the user-interface thread.
 //
-// Mouse order. Qt delivers a double click as press, release, double click,
+// A press on a cell makes it the current cell before MouseDown runs, as a
+// grid does. Mouse order. Qt delivers a double click as press, release, double click,
 // release; the grid hands it on as press, release, DblClick, press, release, the
 // order the ladders' gesture rules were written for. A release after a press is
 // delivered even when the pointer has left the control (the press captures the
@@ -109,6 +110,8 @@ public:
     // grid whose cells fill themselves turns it off and fills in DrawCell.
     void SetPreFill(bool on) { FPreFill = on; }
     bool PreFill() const { return FPreFill; }
+    // Where the last mouse event was, in client coordinates.
+    QPoint LastMousePos() const { return FLastMouse; }
     // True from a double click until the release of the press that follows it.
     bool InDoubleClick() const { return FInDoubleClick; }
 
@@ -163,6 +166,7 @@ private:
     long long FPaintedCells = 0;
     bool FInDoubleClick = false;
     bool FPreFill = true;
+    QPoint FLastMouse{-1, -1};
     int FWheelAccum = 0;
 };
 

@@ -115,23 +115,23 @@ int Ladder::ColIndex(Col c) const
     auto pick = [&](auto* g) {
         switch (c) {
         case Col::SellStop:
-            return g->fSellStopCol;
+            return g->SellStopCol();
         case Col::SellOrder:
-            return g->fSellOrderCol;
+            return g->SellOrderCol();
         case Col::SellCnt:
-            return g->fSellCntCol;
+            return g->SellCntCol();
         case Col::SellQty:
-            return g->fSellQtyCol;
+            return g->SellQtyCol();
         case Col::Price:
-            return g->fHogaCol;
+            return g->HogaCol();
         case Col::BuyQty:
-            return g->fBuyQtyCol;
+            return g->BuyQtyCol();
         case Col::BuyCnt:
-            return g->fBuyCntCol;
+            return g->BuyCntCol();
         case Col::BuyOrder:
-            return g->fBuyOrderCol;
+            return g->BuyOrderCol();
         case Col::BuyStop:
-            return g->fBuyStopCol;
+            return g->BuyStopCol();
         default:
             return -1;
         }
@@ -139,9 +139,9 @@ int Ladder::ColIndex(Col c) const
     if (FQty)
         return pick(FQty);
     if (c == Col::Left)
-        return FExch->fHogaLeftCol;
+        return FExch->HogaLeftCol();
     if (c == Col::Right)
-        return FExch->fHogaRightCol;
+        return FExch->HogaRightCol();
     return pick(FExch);
 }
 
@@ -152,9 +152,9 @@ int Ladder::RowIndex(const Cell& cell) const
         case Row::Header:
             return 0;
         case Row::Totals:
-            return g->FTotHogaRow;
+            return g->TotHogaRow();
         case Row::Tail:
-            return g->FTailerRow;
+            return g->TailerRow();
         case Row::Price:
             for (int i = 0; i < FCore->Count(); ++i) {
                 const double p = FCore->RowPrice(i);
@@ -167,7 +167,7 @@ int Ladder::RowIndex(const Cell& cell) const
         }
     };
     if (cell.row == Row::Market)
-        return FQty ? FQty->FTot5HogaRow : FExch->FMarketOrderRow;
+        return FQty ? FQty->Tot5HogaRow() : FExch->MarketOrderRow();
     return FQty ? rowOf(FQty) : rowOf(FExch);
 }
 
@@ -209,6 +209,17 @@ void Ladder::DoubleClick(const Cell& c, Qt::MouseButton b)
 {
     Move(c);
     QTest::mouseDClick(FWidget->windowHandle(), b, {}, Point(c));
+}
+
+void Ladder::DoubleClickAt(const QPoint& p)
+{
+    QTest::mouseDClick(FWidget->windowHandle(), Qt::LeftButton, {}, p);
+}
+
+QPoint Ladder::LineBelow(const Cell& c) const
+{
+    const QRect r = FWidget->CellRect(ColIndex(c.col), RowIndex(c));
+    return QPoint(r.center().x(), r.bottom() + 1);
 }
 
 void Ladder::Wheel(int delta)

@@ -21,7 +21,7 @@ using namespace kivo::ladder::test;
 namespace {
 
 struct Step {
-    enum K { Click, DClick, Drag, Press, Release, Move, Shift, Wheel, Key, Dump, Top, Cur, Last } k;
+    enum K { Click, DClick, DClickHere, DClickLine, Drag, Press, Release, Move, Shift, Wheel, Key, Dump, Top, Cur, Last } k;
     Cell a{};
     Cell b{};
     Qt::MouseButton btn = Qt::LeftButton;
@@ -32,6 +32,8 @@ struct Step {
 };
 Step Click(Cell a, Qt::MouseButton b = Qt::LeftButton) { return {Step::Click, a, {}, b}; }
 Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt::LeftButton, 0, qty, tick}; }
+Step DClickHere(Cell a) { return {Step::DClickHere, a}; }
+Step DClickLine(Cell a) { return {Step::DClickLine, a}; }
 Step RDClick(Cell a) { return {Step::DClick, a, {}, Qt::RightButton}; }
 Step Drag(Cell a, Cell b, Qt::MouseButton btn = Qt::LeftButton) { return {Step::Drag, a, b, btn}; }
 Step Press(Cell a) { return {Step::Press, a}; }
@@ -89,6 +91,9 @@ const IntentRow kRows[] = {
     {"one-click style, double click: one order", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     {"two-click style, double click on a row with own orders: one order", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::BuyOrder, 2.45))}, {"New(2,2.45)"}},
     {"double click where the pointer came back to", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Move(At(Col::BuyOrder, 2.47)), DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    // the hover cell acts only under the pointer
+    {"arrow key moved the hover, double click where the pointer is", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), KeyPress(Qt::Key_Down), DClickHere(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    {"double click on the line below a cell", Which::Both, osTwoClick, true, Preset::Standard, {DClickLine(At(Col::SellOrder, 2.50))}, {}, 1},
     {"order cell of a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::SellOrder, 0)), DClick(At(Col::BuyOrder, 0))}, {}},
     {"press, release on another column", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.50), At(Col::BuyOrder, 2.50))}, {}},
 
@@ -143,6 +148,7 @@ const IntentRow kRows[] = {
     {"no stop on a row without price", Which::Both, osOneClick, true, Preset::Low, {DClick(At(Col::BuyStop, 0), 5, 1), DumpStops()}, {"S[] B[]"}},
     {"drag a stop", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::SellStop, 2.47), At(Col::SellStop, 2.44)), DumpStops()}, {"S[3,-1,2.44] B[2,2,2.57]"}},
     {"drag a stop onto another", Which::Both, osOneClick, true, Preset::WithStops, {DClick(At(Col::SellStop, 2.44), 2, 2), Drag(At(Col::SellStop, 2.44), At(Col::SellStop, 2.47)), DumpStops()}, {"StopNew(1,2.44,0,0)", "StopChange", "S[5,-2,2.47] B[2,2,2.57]"}},
+    {"drag a stop onto a row without price", Which::Both, osOneClick, true, Preset::Low, {DClick(At(Col::SellStop, 0.03), 2, 1), Drag(At(Col::SellStop, 0.03), At(Col::SellStop, 0)), DumpStops()}, {"StopNew(1,0.03,0,0)", "StopChange", "S[2,-1,0.03] B[]"}},
     {"drag a stop out", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), Outside()), DumpStops()}, {"StopChange", "S[3,-1,2.47] B[]"}},
     {"drag a stop onto the last price's row", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.52)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
     {"press and release on a stop", Which::Both, osOneClick, true, Preset::WithStops, {Click(At(Col::SellStop, 2.47)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
@@ -190,6 +196,13 @@ void RunRow(const IntentRow& row, Kind kind)
             break;
         case Step::DClick:
             l.DoubleClick(s.a, s.btn);
+            break;
+        case Step::DClickHere:
+            l.DoubleClickAt(l.Point(s.a));
+            break;
+        case Step::DClickLine:
+            l.Move(s.a);
+            l.DoubleClickAt(l.LineBelow(s.a));
             break;
         case Step::Drag:
             l.Move(s.a);

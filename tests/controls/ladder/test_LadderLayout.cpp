@@ -219,44 +219,44 @@ TEST(LadderLayout, RowsAndColumns)
 {
     TKivoSpeed2OrderGrid g;
     EXPECT_EQ(g.RowCount(), 24);
-    EXPECT_EQ(g.FTot5HogaRow, 1);
-    EXPECT_EQ(g.FTotHogaRow, 22);
-    EXPECT_EQ(g.FTailerRow, 23);
+    EXPECT_EQ(g.Tot5HogaRow(), 1);
+    EXPECT_EQ(g.TotHogaRow(), 22);
+    EXPECT_EQ(g.TailerRow(), 23);
     EXPECT_FALSE(g.IsDataRow(1));
     EXPECT_TRUE(g.IsDataRow(2));
     EXPECT_TRUE(g.IsDataRow(21));
     EXPECT_EQ(g.ListIndex(2), 0);
     g.SetTot5Hoga(false);
     EXPECT_EQ(g.RowCount(), 23);
-    EXPECT_EQ(g.FTotHogaRow, 21);
+    EXPECT_EQ(g.TotHogaRow(), 21);
     EXPECT_TRUE(g.IsDataRow(1));
     EXPECT_EQ(g.ListIndex(1), 0);
-    EXPECT_EQ(std::vector<int>({g.fSellStopCol, g.fSellOrderCol, g.fSellCntCol, g.fSellQtyCol, g.fHogaCol,
-                                g.fBuyQtyCol, g.fBuyCntCol, g.fBuyOrderCol, g.fBuyStopCol}),
+    EXPECT_EQ(std::vector<int>({g.SellStopCol(), g.SellOrderCol(), g.SellCntCol(), g.SellQtyCol(), g.HogaCol(),
+                                g.BuyQtyCol(), g.BuyCntCol(), g.BuyOrderCol(), g.BuyStopCol()}),
               std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8}));
     g.SetColumStyle(cs7Colum);
     EXPECT_EQ(g.ColCount(), 7);
-    EXPECT_EQ(g.fSellStopCol, -1);
-    EXPECT_EQ(g.fBuyStopCol, -1);
-    EXPECT_EQ(g.fSellOrderCol, 0);
+    EXPECT_EQ(g.SellStopCol(), -1);
+    EXPECT_EQ(g.BuyStopCol(), -1);
+    EXPECT_EQ(g.SellOrderCol(), 0);
     g.SetHogaCount(1);  // ignored
     EXPECT_EQ(g.HogaCount(), 20);
 
     TKivoSpeed4OrderGrid e;
     EXPECT_EQ(e.ColCount(), 11);
-    EXPECT_EQ(std::vector<int>({e.fSellStopCol, e.fSellOrderCol, e.fSellCntCol, e.fSellQtyCol, e.fHogaLeftCol,
-                                e.fHogaCol, e.fHogaRightCol, e.fBuyQtyCol, e.fBuyCntCol, e.fBuyOrderCol,
-                                e.fBuyStopCol}),
+    EXPECT_EQ(std::vector<int>({e.SellStopCol(), e.SellOrderCol(), e.SellCntCol(), e.SellQtyCol(), e.HogaLeftCol(),
+                                e.HogaCol(), e.HogaRightCol(), e.BuyQtyCol(), e.BuyCntCol(), e.BuyOrderCol(),
+                                e.BuyStopCol()}),
               std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(e.FMarketOrderRow, 1);
+    EXPECT_EQ(e.MarketOrderRow(), 1);
     e.SetMarketOrder(false);
-    EXPECT_EQ(e.FMarketOrderRow, -1);
-    EXPECT_EQ(e.FTotHogaRow, 21);
+    EXPECT_EQ(e.MarketOrderRow(), -1);
+    EXPECT_EQ(e.TotHogaRow(), 21);
     EXPECT_TRUE(e.IsDataRow(1));
     e.SetColumStyle(cs7Colum);
     EXPECT_EQ(e.ColCount(), 9);
-    EXPECT_EQ(e.fSellStopCol, -1);
-    EXPECT_EQ(e.fHogaCol, 4);
+    EXPECT_EQ(e.SellStopCol(), -1);
+    EXPECT_EQ(e.HogaCol(), 4);
 }
 
 TEST(LadderLayout, WidthsAndHeights)

@@ -75,6 +75,9 @@ TEST(LadderPaint, QuantityLadderPriceColumn)
         SCOPED_TRACE(c.price);
         EXPECT_EQ(Look(Spec(l, Col::Price, c.price)).toStdString(), c.look);
     }
+    l.qty()->SetCurrAmtColor(0x00112233);
+    EXPECT_EQ(Spec(l, Col::Price, 2.58).Back, 0x00112233);
+    l.qty()->SetCurrAmtColor(0x0032C8C8);
     l.qty()->SetHogaBackColor(false);
     EXPECT_EQ(Look(Spec(l, Col::Price, 2.56)).toStdString(), "$00E6FFFF '2.56' $000000FF bold");
     EXPECT_EQ(Look(Spec(l, Col::Price, 2.57)).toStdString(), "$00E6FFFF '2.57' $000000FF");
@@ -95,7 +98,7 @@ TEST(LadderPaint, QuantityLadderPriceColumn)
     l.Jango({{kCode, 2, 1, 2.99}});
     int framed = 0;
     for (int i = 0; i < l.core().Count(); ++i)
-        framed += l.qty()->CellSpec(l.qty()->fHogaCol, l.qty()->RowOfIndex(i)).FrameWidth == 2;
+        framed += l.qty()->CellSpec(l.qty()->HogaCol(), l.qty()->RowOfIndex(i)).FrameWidth == 2;
     EXPECT_EQ(framed, 1);  // 2.99 only
 }
 

@@ -100,6 +100,7 @@ TEST(LadderPng, EachLadderAndLayout)
         TColumStyle layout;
         TExchType exch;
         double tick;
+        bool buttonRow = true;  // the five-level row or the market-order row
     };
     const Case cases[] = {
         {"quantity_9_columns", Kind::Qty, cs9Colum, etKospi, 0.01},
@@ -107,6 +108,8 @@ TEST(LadderPng, EachLadderAndLayout)
         {"exchange_11_columns", Kind::Exch, cs9Colum, etKospi, 0.01},
         {"exchange_9_columns", Kind::Exch, cs7Colum, etKospi, 0.01},
         {"exchange_global_tick_0.25", Kind::Exch, cs9Colum, etGlobal, 0.25},
+        {"quantity_without_five_level_row", Kind::Qty, cs9Colum, etKospi, 0.01, false},
+        {"exchange_without_market_row", Kind::Exch, cs9Colum, etKospi, 0.01, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,10 +118,12 @@ TEST(LadderPng, EachLadderAndLayout)
         rec.Attach(l.events(), &l.widget());
         const double best = c.exch == etGlobal ? 350.25 : 2.50;
         if (l.exch()) {
+            l.exch()->SetMarketOrder(c.buttonRow);
             l.exch()->SetExchType(c.exch);
             l.exch()->SetTickSize(c.tick);
             l.exch()->SetJango(true);
         } else {
+            l.qty()->SetTot5Hoga(c.buttonRow);
             l.qty()->SetJango(true);
         }
         Populate(l, rec, best, c.tick);
@@ -126,12 +131,14 @@ TEST(LadderPng, EachLadderAndLayout)
         l.Jango({{kCode, 2, 7, best - 2 * c.tick}});
         if (l.exch())
             l.exch()->UpdateStopLose(best + 5 * c.tick, best - 6 * c.tick, 0, 0);
-        // Hover on a buy order cell, the market-sell button held down.
-        l.Move(On(Col::SellOrder, Row::Market));
-        l.Press(On(Col::SellOrder, Row::Market));
+        // Hover on a buy order cell, the market-sell button (or a sell order cell) held down.
+        const Cell held = c.buttonRow ? On(Col::SellOrder, Row::Market) : At(Col::SellOrder, best + 7 * c.tick);
+        l.Move(held);
+        l.Press(held);
         l.Move(At(Col::BuyOrder, best - 3 * c.tick));
         Save(l, c.name);
         l.Release(Outside());  // slid off: no order
         EXPECT_FALSE(rec.lines.contains("New(11,0)"));
+        rec.lines.clear();
     }
 }

@@ -173,3 +173,24 @@ TEST(SpeedOrderData, PositionMasterAndMissingArrays)
     EXPECT_EQ(d.Jango.SellBuy, 0);
     EXPECT_EQ(log.lines.size(), 2);
 }
+
+TEST(SpeedOrderData, HugeQuantitiesHoldToTheIntegerRange)
+{
+    HostItems host;
+    TSpeedOrderData d;
+    d.Code = kCode;
+    Quote q = LadderQuote(2.50, 2.49);
+    for (auto& l : q.sell)
+        l.qty = 2147483647;
+    q.totSell = 2147483647;
+    q.totBuy = -2147483647 - 1;
+    d.UpdateHoga(host.Hoga(q), false);
+    EXPECT_EQ(d.Tot5SellQty, 2147483647);
+    EXPECT_EQ(d.TotHogaSum, -2147483647 - 1);
+    d.UpdateHoga(host.Hoga(q), false);
+    d.UpdateMatchReal(host.Notice("주문", kCode, 1, 0, 1, 2.51, 2147483647, "99"));
+    EXPECT_EQ(d.TotSellQty, 2147483647);
+    d.UpdateMatchReal(host.Notice("체결", kCode, 1, 0, 0, 0, -2147483647 - 1, ""));
+    ASSERT_EQ(d.MatchList.size(), 1u);
+    EXPECT_EQ(d.MatchList[0]->NoMathQty, 2147483647);
+}

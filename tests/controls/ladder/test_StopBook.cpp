@@ -115,6 +115,13 @@ TEST(StopBook, OrderPricesAfterTheTick)
     }
 }
 
+TEST(StopBook, LastPriceTheSamePriceAfterScaling)
+{
+    Booked b(Kind::Exch, {{1, 2.50, 2, 1}});
+    b.l.LastPrice(2.5004);  // 250.04 rounds to 250
+    EXPECT_EQ(b.rec.lines.join(" | ").toStdString(), "StopChange | Stp(1,2.49,2)");
+}
+
 TEST(StopBook, HandlersMayCallTheLadder)
 {
     Booked b(Kind::Qty, {{2, 2.55, 4, 2}, {2, 2.54, 1, 2}, {1, 2.48, 3, 1}});
