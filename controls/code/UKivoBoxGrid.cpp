@@ -773,20 +773,6 @@ void TKivoBoxGrid::ClearLink()
     InvalidateGrid();
 }
 
-void TKivoBoxGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers, int X, int Y)
-{
-    if (Button != TGridMouseButton::mbLeft)
-        return;
-    const TGridCoord at = MouseCoord(X, Y);
-    if (at.X < 0)
-        return;
-    bool can = true;
-    if (OnSelectCell)
-        OnSelectCell(this, at.X, at.Y, can);
-    if (can)
-        SetCurrent(at.X, at.Y);
-}
-
 void TKivoBoxGrid::MouseMove(Qt::KeyboardModifiers, int X, int Y)
 {
     if (!fSelectMouseMove)

@@ -170,8 +170,6 @@ private:
     int fUpdating = 0;
 };
 
-using TBoxCellEvent = std::function<void(QObject* Sender, int ACol, int ARow)>;
-using TBoxSelectCellEvent = std::function<void(QObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 using TBoxNotifyEvent = std::function<void(QObject* Sender)>;
 
 class TKivoBoxGrid : public CellGrid {
@@ -267,12 +265,10 @@ public:
 
     TBoxNotifyEvent OnClick;
     TBoxNotifyEvent OnDblClick;
-    TBoxSelectCellEvent OnSelectCell;
 
 protected:
     void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
     void PaintBegin(QPainter& p) override;
-    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void DblClick() override;
