@@ -158,8 +158,9 @@ TEST_F(StockPicker, TypedCodesAndNameStarts)
         Type(QString::fromUtf16(row.typed));
         EXPECT_EQ(picker->ListMode(), row.mode) << QString::fromUtf16(row.typed).toStdString();
         const QString want = QString::fromUtf16(row.selected);
-        if (!want.isEmpty())
+        if (!want.isEmpty()) {
             EXPECT_EQ(SelectedKey(), want) << QString::fromUtf16(row.typed).toStdString();
+        }
     }
     // A name start selects the first name with it, in the order of the list.
     Type(QStringLiteral("삼성"));
