@@ -100,7 +100,9 @@ bool Distribute(std::vector<int>& sizes, double avail, int extent, int fixed)
         return false;
     long long used = 0;
     for (int& s : sizes) {
-        s = int(std::nearbyint(double(s) / double(total) * avail));
+        // Sizes of any sign and magnitude from the host stay far within an int,
+        // also when the cell grid adds them up.
+        s = int(std::clamp(std::nearbyint(double(s) / double(total) * avail), -1e6, 1e6));
         used += s;
     }
     const long long rest = extent - (used + fixed);

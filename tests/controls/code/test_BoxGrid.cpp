@@ -180,6 +180,12 @@ TEST_F(BoxGrid, SizesFollowTheirSettersAndAZeroTotalChangesNothing)
     (void)before;
     grid.SetColSizes(7, 10);  // out of range: ignored
     grid.SetRowSizes(-1, 10);
+    // Sizes of mixed signs and any magnitude: no overflow, no negative height.
+    grid.GetCellItem(0, 0)->RowSize = 2147483647;
+    grid.GetCellItem(0, 1)->RowSize = -2147483646;
+    grid.ResizeGrid();
+    for (int h : Heights(grid))
+        EXPECT_GE(h, 0);
 }
 
 TEST_F(BoxGrid, NumberCellsInThePinnedLocale)
