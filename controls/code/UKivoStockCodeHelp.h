@@ -53,8 +53,9 @@ public:
     QString Code;
     QString CodeName;
 
-    // Fills the lists and the grid for a market (0 to 5, see the table in the
-    // source); any other value shows nothing.
+    // Fills the lists and the grid for a market: 0 both stock tables, 1
+    // "KSPCODE", 2 "KDQCODE", 3 both sector tables, 4 "KSPUPCODE", 5
+    // "KDQUPCODE"; any other value shows nothing.
     void ShowCode(int AMarket);
     // Takes the selected row as the result.
     void SelectCode();
