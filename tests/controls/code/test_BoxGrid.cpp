@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -376,7 +377,8 @@ TEST_F(BoxGrid, FramesShareTheirLinesWithoutGridLines)
 
 TEST_F(BoxGrid, BorderInTheButtonColour)
 {
-    QPalette pal = QApplication::palette();
+    const QPalette saved = QApplication::palette();
+    QPalette pal = saved;
     pal.setColor(QPalette::Button, QColor(1, 2, 3));
     QApplication::setPalette(pal);
     QImage img = Render(grid);
@@ -385,7 +387,7 @@ TEST_F(BoxGrid, BorderInTheButtonColour)
     grid.SetBorderDraw(false);
     img = Render(grid);
     EXPECT_EQ(img.pixelColor(0, 0), Window());
-    QApplication::setPalette(QPalette());
+    QApplication::setPalette(saved);
 }
 
 TEST_F(BoxGrid, HoverPaintsTheCellYellowWithBlackText)
@@ -424,6 +426,20 @@ TEST_F(BoxGrid, HoverPaintsTheCellYellowWithBlackText)
     grid.SetSelectMouseMove(false);
     Move(target.center().x(), target.center().y());
     EXPECT_EQ(grid.Col(), 3);
+}
+
+TEST_F(BoxGrid, AClickSelectsTheCellAndIsReported)
+{
+    int clicks = 0, doubles = 0;
+    grid.OnClick = [&](QObject* sender) { clicks += sender == &grid; };
+    grid.OnDblClick = [&](QObject*) { ++doubles; };
+    const QPoint at = grid.CellRect(3, 2).center();
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, at);
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseDClick(&grid, Qt::LeftButton, {}, at);
+    EXPECT_EQ(doubles, 1);
 }
 
 TEST_F(BoxGrid, SignPictures)
