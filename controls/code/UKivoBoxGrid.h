@@ -185,6 +185,8 @@ class TKivoBoxGrid : public CellGrid {
     Q_PROPERTY(int SelectBackColor READ SelectBackColor WRITE SetSelectBackColor)
     Q_PROPERTY(int SelectFontColor READ SelectFontColor WRITE SetSelectFontColor)
     Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
+    Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
+    Q_PROPERTY(int BorderStyle READ BorderStyleValue WRITE SetBorderStyleValue)
 
 public:
     explicit TKivoBoxGrid(QWidget* parent = nullptr);
@@ -194,6 +196,9 @@ public:
     // Repaints the grid.
     void SetMode(TCellMode Value);
     int ModeValue() const { return int(fMode); }
+    // BorderStyle as a number: 0 none, 1 single.
+    int BorderStyleValue() const { return BorderStyle() == TBorderStyle::bsSingle ? 1 : 0; }
+    void SetBorderStyleValue(int Value) { SetBorderStyle(Value == 1 ? TBorderStyle::bsSingle : TBorderStyle::bsNone); }
     void SetModeValue(int Value) { SetMode(Value == mdLink ? mdLink : mdValue); }
     // Stored, cleared when it is destroyed; no other use.
     QObject* TRMgr() const { return fTRMgr; }

@@ -115,6 +115,10 @@ TEST_F(BoxGrid, CreatedAsFourByFourWithItsDefaults)
     EXPECT_EQ(grid.GetCellItem(0, -1), nullptr);
     // Published by name.
     EXPECT_EQ(grid.property("BoxColCount").toInt(), 4);
+    EXPECT_TRUE(grid.setProperty("GridLineWidth", 0));
+    EXPECT_EQ(grid.GridLineWidth(), 0);
+    EXPECT_TRUE(grid.setProperty("BorderStyle", 1));
+    EXPECT_EQ(grid.BorderStyle(), TBorderStyle::bsSingle);
     EXPECT_TRUE(grid.setProperty("BoxRowCount", 6));
     EXPECT_EQ(grid.ColGroup()->Items(0)->RowCount(), 6);
     EXPECT_EQ(grid.RowCount(), 6);
