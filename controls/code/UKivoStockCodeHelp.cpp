@@ -195,8 +195,13 @@ void TfrmStockCodeHelp::SortLines(Lines& lines, const QCollator& collator)
     const qsizetype n = lines.keys.size();
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(n));
-    for (qsizetype i = 0; i < n; ++i)
-        keys.push_back(collator.sortKey(lines.keys[i] + u'=' + lines.values[i]));
+    QString line;
+    for (qsizetype i = 0; i < n; ++i) {
+        line.resize(0);
+        line.reserve(lines.keys[i].size() + 1 + lines.values[i].size());
+        line.append(lines.keys[i]).append(u'=').append(lines.values[i]);
+        keys.push_back(collator.sortKey(line));
+    }
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -252,6 +257,13 @@ void TfrmStockCodeHelp::ShowCode(int AMarket)
         }
         return QString::fromLatin1(bytes);
     };
+    qsizetype total = 0;
+    for (const TStkCodeTable* t : tables)
+        total += t && !t->IsNull() ? t->Count() : 0;
+    for (Lines* l : {&fCodeList, &fNameList}) {
+        l->keys.reserve(total);
+        l->values.reserve(total);
+    }
     for (const TStkCodeTable* t : tables) {
         if (!t || t->IsNull())
             continue;
