@@ -32,12 +32,22 @@ bool TKivoRadioButton::event(QEvent* e) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
       const quint16 vk = QtKeyToVirtualKey(k->key(), k->modifiers());
-      if (AskAllKeyUp(vk, ShiftFromModifiers(k->modifiers())) == 0) {
+      const quint16 key = AskAllKeyUp(vk, ShiftFromModifiers(k->modifiers()));
+      if (key == 0) {
         swallowedKey_ = k->key();
         k->accept();
         return true;
       }
       swallowedKey_ = 0;
+      changedKey_ = key == vk ? 0 : key;
+      if (changedKey_ != 0) {
+        // The key the handler made of it is the one handled.
+        pressedKey_ = k->key();
+        QKeyEvent changed(QEvent::KeyPress, VirtualKeyToQtKey(key), k->modifiers());
+        const bool handled = QRadioButton::event(&changed);
+        k->setAccepted(changed.isAccepted());
+        return handled;
+      }
     }
   }
   return QRadioButton::event(e);
@@ -46,12 +56,22 @@ bool TKivoRadioButton::event(QEvent* e) {
 void TKivoRadioButton::keyPressEvent(QKeyEvent* e) {
   if (IsNavigationKey(e->key()) && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) {
     const quint16 vk = QtKeyToVirtualKey(e->key(), e->modifiers());
-    if (AskAllKeyUp(vk, ShiftFromModifiers(e->modifiers())) == 0) {
+    const quint16 key = AskAllKeyUp(vk, ShiftFromModifiers(e->modifiers()));
+    if (key == 0) {
       swallowedKey_ = e->key();
       e->accept();
       return;
     }
     swallowedKey_ = 0;
+    changedKey_ = key == vk ? 0 : key;
+    if (changedKey_ != 0) {
+      // The key the handler made of it is the one handled.
+      pressedKey_ = e->key();
+      QKeyEvent changed(QEvent::KeyPress, VirtualKeyToQtKey(key), e->modifiers());
+      QRadioButton::keyPressEvent(&changed);
+      e->setAccepted(changed.isAccepted());
+      return;
+    }
   }
   QRadioButton::keyPressEvent(e);
 }
@@ -70,7 +90,11 @@ void TKivoRadioButton::keyReleaseEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
-    KeyUp(e, vk, vk);
+    // A key changed at its press is released as that key.
+    const quint16 changed = pressedKey_ == e->key() ? changedKey_ : 0;
+    changedKey_ = 0;
+    pressedKey_ = 0;
+    KeyUp(e, changed != 0 ? changed : vk, vk);
     return;
   }
   const quint16 key = AskAllKeyUp(vk, ShiftFromModifiers(e->modifiers()));

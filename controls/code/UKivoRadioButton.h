@@ -6,7 +6,8 @@
 //
 // Qt moves the focus and the checked button on a navigation key (arrows, Tab)
 // when it is pressed, not released. So for those keys OnAllKeyUp is asked once,
-// at the press: a Key it clears stops the move and, at the release, OnKeyUp.
+// at the press: a Key it clears stops the move and, at the release, OnKeyUp; a
+// Key it changes is handled, and released, as the new key.
 // Every other key is offered at its release. User-interface thread only.
 
 #include "platform/vcl/KeyCodes.h"
@@ -43,6 +44,8 @@ private:
   void KeyUp(QKeyEvent* e, quint16 vk, quint16 original);
 
   int swallowedKey_ = 0;  // the navigation key cleared at its press
+  int pressedKey_ = 0;     // the navigation key changed at its press ...
+  quint16 changedKey_ = 0; // ... and what the handler made of it
 };
 
 }  // namespace kivo::UKivoRadioButton

@@ -111,6 +111,20 @@ TEST(KivoRadioButton, AClearedSpaceDoesNotClick) {
   EXPECT_TRUE(p.second->isChecked());
 }
 
+TEST(KivoRadioButton, AnArrowChangedAtItsPressActsAndIsReleasedAsTheNewKey) {
+  RadioPair p;
+  p.first->OnAllKeyUp = [&p](QObject*, quint16& key, TShiftState shift) {
+    p.allKeyUp.push_back({key, shift});
+    if (key == VK_UP) key = VK_DOWN;
+  };
+  QTest::keyPress(p.first, Qt::Key_Up);
+  EXPECT_TRUE(p.second->isChecked());  // moved down, not up
+  QTest::keyRelease(p.first, Qt::Key_Up);
+  ASSERT_EQ(p.allKeyUp.size(), 1u);
+  ASSERT_EQ(p.keyUp.size(), 1u);
+  EXPECT_EQ(p.keyUp[0].key, VK_DOWN);
+}
+
 TEST(KivoRadioButton, AClearedTabKeepsTheFocus) {
   RadioPair p;
   p.first->OnAllKeyUp = [](QObject*, quint16& key, TShiftState) {
