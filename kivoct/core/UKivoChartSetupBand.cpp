@@ -123,12 +123,14 @@ void TChartSetupBand::Save(TCustomIniFile& Inf) const
     int entry = 0;
     for (const TSetupChartItems* list : {FSignalSetup, FChartSetup}) {
         for (int k = 0; k < list->Count(); ++k) {
-            const TSetupChartItem* item = list->GetItem(k);
-            const QString es = EntrySection(FPeriod, FBandIndex, entry++);
+            TSetupChartItem* item = list->GetItem(k);
+            const QString es = EntrySection(FPeriod, FBandIndex, entry);
             Inf.WriteInteger(es, kChartType, item->ChartType() == ctSignal ? 1 : 0);
             Inf.WriteString(es, kSection, item->Section());
             Inf.WriteString(es, kStrategy, item->Strategy());
+            item->SetBandEntry(entry++);
             item->Save(Inf);
+            item->SetBandEntry(-1);
         }
     }
     Inf.WriteInteger(s, kSubCnt, entry);
@@ -161,7 +163,9 @@ void TChartSetupBand::LoadEntry(TCustomIniFile& Inf, int Entry, int Sections)
         item->SetSetupBand(this);
         // Its own settings lie under the entry number it was saved with.
         item->SetBandIndex(Entry);
+        item->SetBandEntry(j);
         item->Load(Inf);
+        item->SetBandEntry(-1);
         item->SetBandIndex(FBandIndex);
     }
 }

@@ -182,8 +182,11 @@ int TSetupChartItem::GetPos() const
 
 QString TSetupChartItem::DespSection() const
 {
+    // In a pane the entry number, not the position in its own list: a signal and
+    // an indicator at the same position would otherwise share one section and
+    // the later save would overwrite the other's settings.
     if (FBandIndex >= 0)
-        return QStringLiteral("BAND%1_%2_%3").arg(FPeriod).arg(FBandIndex).arg(GetPos());
+        return QStringLiteral("BAND%1_%2_%3").arg(FPeriod).arg(FBandIndex).arg(FBandEntry >= 0 ? FBandEntry : GetPos());
     QString s = FStrategy + u'_' + QString::number(FPeriod);
     if (FOwner)
         s += u'_' + QString::number(GetPos());

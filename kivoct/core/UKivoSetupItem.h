@@ -63,6 +63,11 @@ public:
     TSetupChartItems* Owner() const { return FOwner; }
     int BandIndex() const { return FBandIndex; }
     void SetBandIndex(int Value) { FBandIndex = Value; }
+    // The item's entry number in its pane's file sections while the pane saves or
+    // loads it (signals first, then indicators); -1 outside, where the position
+    // in its own list counts.
+    int BandEntry() const { return FBandEntry; }
+    void SetBandEntry(int Value) { FBandEntry = Value; }
     int Period() const { return FPeriod; }
     void SetPeriod(int Value) { FPeriod = Value; }
     int Step() const { return FStep; }
@@ -151,6 +156,7 @@ private:
     bool FSingleLegend = false;
     TSetupChartItems* FOwner = nullptr;
     int FBandIndex = -1;
+    int FBandEntry = -1;
     int FPeriod = 0;
     int FStep = 0;
     int FMode = 0;

@@ -408,4 +408,32 @@ TEST_F(Layout, SaveThenLoadKeepsPanesItemsAndTheirSettings)
     EXPECT_EQ(back->SetupBand(), loaded[1]);
 }
 
+TEST_F(Layout, ASignalAndAnIndicatorAtTheSamePositionKeepTheirOwnSettings)
+{
+    TChartSetupBand* price = bands.Add(false);
+    TSetupChartItem* sig = price->Add(catalogue(ctSignal, "MBC"));
+    TSetupChartItem* ma = price->Add(catalogue(ctChart, "MA"));
+    sig->SetTag(5);
+    sig->SetActive(false);
+    ma->SetTag(9);
+    ma->SetActive(true);
+    TMemIniFile inf{QString()};
+    bands.Save(inf);
+    // Each item's settings lie in its own entry's section.
+    EXPECT_EQ(inf.ReadString("BAND1_0_0", "TAG", QString()), "5");
+    EXPECT_EQ(inf.ReadString("BAND1_0_1", "TAG", QString()), "9");
+
+    TChartSetupBands loaded;
+    loaded.SetPeriod(1);
+    loaded.SetSetupGroup(group());
+    loaded.Load(inf);
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded[0]->SignalSetup()->GetItem(0)->Tag(), 5);
+    EXPECT_FALSE(loaded[0]->SignalSetup()->GetItem(0)->Active());
+    EXPECT_EQ(loaded[0]->ChartSetup()->GetItem(0)->Tag(), 9);
+    EXPECT_TRUE(loaded[0]->ChartSetup()->GetItem(0)->Active());
+    // Outside a save or load the item names its section by its own position.
+    EXPECT_EQ(loaded[0]->ChartSetup()->GetItem(0)->DespSection(), "BAND1_0_0");
+}
+
 #include "test_ChartSetupBand.moc"
