@@ -323,6 +323,14 @@ void TObjectFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&,
 
 void TObjectFunction::ChangeVertAxis() {}
 
+void TObjectFunction::SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue)
+{
+    FMinPos = aMinPos;
+    FMaxPos = aMaxPos;
+    FMinValue = aMinValue;
+    FMaxValue = aMaxValue;
+}
+
 // ---- aggregation
 
 void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
