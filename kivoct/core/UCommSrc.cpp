@@ -29,7 +29,12 @@ namespace kivo::UCommSrc {
 
 namespace {
 
-void Note(const QString& text) { UKivoLog::cmLog(text); }
+// The package's cmLog keeps nothing: the warning is what reaches the
+// application's log, so that a cut field or a lost message is seen.
+void Note(const QString& text) {
+  UKivoLog::cmLog(text);
+  qWarning().noquote() << text;
+}
 
 QByteArray TrimAnsi(const QByteArray& s) {
   qsizetype a = 0, b = s.size();

@@ -195,6 +195,7 @@ TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName)
 
 void TMemIniFile::Reindex()
 {
+    lastFound_ = -1;
     index_.clear();
     for (qsizetype i = 0; i < sections_.size(); ++i)
         index_.insert(Fold(sections_[i].name), i);
@@ -211,8 +212,16 @@ void TMemIniFile::ReindexKeys(Section& s)
 
 TMemIniFile::Section* TMemIniFile::FindSection(const QString& name)
 {
+    // Reads and writes come in runs on one section: the name as last given
+    // skips trimming and case folding.
+    if (lastFound_ >= 0 && name == lastName_)
+        return &sections_[lastFound_];
     const auto it = index_.constFind(Fold(TrimBlanks(name)));
-    return it == index_.constEnd() ? nullptr : &sections_[*it];
+    if (it == index_.constEnd())
+        return nullptr;
+    lastName_ = name;
+    lastFound_ = *it;
+    return &sections_[*it];
 }
 
 TMemIniFile::Section& TMemIniFile::AddSection(const QString& name)
@@ -238,6 +247,7 @@ void TMemIniFile::Clear()
     preamble_.clear();
     sections_.clear();
     index_.clear();
+    lastFound_ = -1;
 }
 
 void TMemIniFile::TakeLine(const QString& text, const QByteArray* raw, qsizetype& current)

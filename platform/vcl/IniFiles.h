@@ -122,6 +122,9 @@ private:
     QList<Entry> preamble_;  // comment lines before the first section
     QList<Section> sections_;
     QHash<QString, qsizetype> index_;  // case-folded name -> position in sections_
+    // The section FindSection found last, by the name it was given.
+    QString lastName_;
+    qsizetype lastFound_ = -1;
 };
 
 class TIniFile : public TCustomIniFile {

@@ -74,6 +74,40 @@ TEST_F(CommSrc, FixedWidthFieldsNeverWritePastTheirLength) {
   }
 }
 
+// The application's log lines while it lives.
+class LogCapture {
+public:
+  LogCapture() { lines().clear(); previous_ = qInstallMessageHandler(&LogCapture::Take); }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  static QStringList& lines() {
+    static QStringList l;
+    return l;
+  }
+
+private:
+  static void Take(QtMsgType, const QMessageLogContext&, const QString& text) { lines().append(text); }
+  QtMessageHandler previous_;
+};
+
+TEST_F(CommSrc, NumberTooLongForItsFieldKeepsItsRightmostDigitsAndIsLogged) {
+  struct Row { const char* what; int len; qint64 value; QByteArray expect; bool logged; };
+  const Row rows[] = {
+      {"fits", 6, 123456, "123456", false},
+      {"one digit over", 5, 123456, "23456", true},
+      {"negative over", 4, -12345, "-345", true},
+      {"sign only room", 1, -7, "-", true},
+  };
+  for (const Row& row : rows) {
+    LogCapture log;
+    Field f(row.len);
+    cmIntToAChar(f.data(), f.len, row.value);
+    EXPECT_EQ(f.text(), row.expect) << row.what;
+    EXPECT_TRUE(f.guardsIntact()) << row.what;
+    const bool seen = !LogCapture::lines().isEmpty() && LogCapture::lines().join(' ').contains(QString::number(row.value));
+    EXPECT_EQ(seen, row.logged) << row.what;
+  }
+}
+
 TEST_F(CommSrc, TerminatedBufferIsOverwrittenWithinItsTextAndSize) {
   char buf[8] = {'a', 'b', 'c', 0, 'x', 'y', 'z', 'w'};
   cmStrToPAChar(buf, sizeof buf, "123456");
@@ -171,7 +205,9 @@ TEST_F(CommSrc, ByteOrder) {
 TEST_F(CommSrc, PriceTicks) {
   struct Row { double price; int ticks; double expect; };
   const Row rows[] = {{2.99, 1, 3.00},  {3.00, 1, 3.05},  {3.05, -1, 3.00}, {3.00, -1, 2.99},
-                      {0.01, -1, 0.0},  {2.90, 20, 3.50}, {3.50, -20, 2.90}, {5.00, 0, 5.00}};
+                      {0.01, -1, 0.0},  {2.90, 20, 3.50}, {3.50, -20, 2.90}, {5.00, 0, 5.00},
+                      // The step changes at 2.9999 going up and at 3.0001 going down.
+                      {2.9998, 1, 3.01}, {2.9999, 1, 3.05}, {3.0001, -1, 2.95}, {3.0000, -1, 2.99}};
   for (const Row& row : rows) EXPECT_DOUBLE_EQ(cmTickValue(row.price, row.ticks), row.expect) << row.price << " " << row.ticks;
   double p = 0.01;  // a long walk stays on the grid
   p = cmTickValue(p, 1000);

@@ -281,3 +281,22 @@ TEST(MemIniFile, LookupsInALargeSectionFollowTheFirstOfRepeatedKeys)
     EXPECT_EQ(ini.ReadString("STRS", "KEY7", ""), "new");
     EXPECT_EQ(ini.ReadSection("STRS").last(), "key7");
 }
+
+TEST(MemIniFile, RunsOnOneSectionSurviveErasureAndOtherSpellings)
+{
+    TMemIniFile ini{QString()};
+    ASSERT_TRUE(ini.WriteString("A", "k", "1"));
+    ASSERT_TRUE(ini.WriteString("B", "k", "2"));
+    EXPECT_EQ(ini.ReadString("B", "k", ""), "2");
+    ASSERT_TRUE(ini.EraseSection("A"));  // B moves to position 0
+    EXPECT_EQ(ini.ReadString("B", "k", ""), "2");
+    EXPECT_EQ(ini.ReadString("A", "k", "none"), "none");
+    ASSERT_TRUE(ini.WriteString("A", "k", "3"));
+    EXPECT_EQ(ini.ReadString(" a ", "K", ""), "3");
+    EXPECT_EQ(ini.ReadString("b", "k", ""), "2");
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"B", "A"}));
+    ini.Clear();
+    EXPECT_EQ(ini.ReadString("A", "k", "none"), "none");
+    ini.SetStrings({"[A]", "k=4"});
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "4");
+}

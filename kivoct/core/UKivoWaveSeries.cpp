@@ -1,0 +1,7 @@
+#include "kivoct/core/UKivoWaveSeries.h"
+
+namespace kivo {
+
+TWaveSeries::TWaveSeries(QObject* AOwner) : ChartFastLineSeries(AOwner) {}
+
+}  // namespace kivo
