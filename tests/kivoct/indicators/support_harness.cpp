@@ -76,10 +76,20 @@ void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
         Out << Tag + QStringLiteral(" no series");
         return;
     }
+    const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
+    if (marks) {
+        // A mark series shows its marks: a bar whose marks were all taken
+        // away again shows nothing, whether or not its point stayed.
+        for (int i = 0; i < Series->Count(); ++i) {
+            const TMarkList* list = marks->ListAt(i);
+            if (list && list->Count() > 0)
+                DumpMarks(Out, Tag + QStringLiteral(" x ") + Bits(Series->XValues().Value(i)), list);
+        }
+        return;
+    }
     Out << Tag + QStringLiteral(" count ") + QString::number(Series->Count()) + QStringLiteral(" active ") +
                QString::number(Series->Active());
     static const char* const extra[] = {"Open", "High", "Low", "Size", "Effect"};
-    const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
     for (int i = 0; i < Series->Count(); ++i) {
         QString line = Tag + QStringLiteral(" %1 x ").arg(i) + Bits(Series->XValues().Value(i)) +
                        QStringLiteral(" y ") + Bits(Series->YValues().Value(i)) + QStringLiteral(" null ") +
@@ -89,8 +99,6 @@ void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
             if (const ChartValueList* list = Series->ValueList(QString::fromLatin1(name)))
                 line += u' ' + QString::fromLatin1(name) + u' ' + Bits(list->Value(i));
         Out << line;
-        if (marks)
-            DumpMarks(Out, Tag + QStringLiteral(" %1").arg(i), marks->ListAt(i));
     }
     DumpAxis(Out, Tag + QStringLiteral(" axis"), Series->GetVertAxis());
 }
