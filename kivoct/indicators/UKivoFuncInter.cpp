@@ -8,21 +8,30 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 namespace {
 
 // Sum of the values at From .. To in ascending order, from 0.0; indices
 // outside the list read as 0, values carry the list's multiplier (as
-// TValueList::GetValue reads them).
+// TValueList::GetValue reads them). A sum started at +0.0 never becomes -0.0,
+// so leaving out the zeros outside the list changes no bit.
 double SumRange(const TValueList& List, int From, int To)
 {
     const double* data = List.Data();
     const double multiplier = List.Multiplier();
-    const int count = List.Count();
+    const int lo = std::max(From, 0);
+    const int hi = std::min(To, List.Count() - 1);
     double sum = 0.0;
-    for (int k = From; k <= To; ++k)
-        sum += (k >= 0 && k < count) ? data[k] * multiplier : 0.0;
+    if (multiplier == 1.0) {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k];
+    } else {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k] * multiplier;
+    }
     return sum;
 }
 
