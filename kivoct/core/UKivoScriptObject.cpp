@@ -47,7 +47,7 @@ TKivoScriptObject::~TKivoScriptObject()
     // the setup may already be gone when an indicator is freed.
     if (FUsedSignal && FPriceSignal) {
         if (auto* series = dynamic_cast<TSignalSeries*>(FPriceSignal->ChartSeries()))
-            series->ClearSignal(FFunc.data());
+            series->ClearSignal(FFuncKey);
     }
     delete FOwnPlotList;
     FBaseList.reset();
@@ -87,6 +87,7 @@ void TKivoScriptObject::SetSetupItem(TSetupChartItem* Value)
 void TKivoScriptObject::SetFunc(ChartFunction* Value)
 {
     FFunc = Value;
+    FFuncKey = Value;
     if (!Value) return;
     PlotList()->SetParentSeries(Value->ParentSeries());
     FBaseList->SetParentSeries(Value->ParentSeries());
@@ -201,7 +202,7 @@ void TKivoScriptObject::ClearSignal()
     TPlotItem* signal = PriceSignal();
     if (!signal) return;
     FUsedSignal = true;
-    static_cast<TSignalSeries*>(signal->ChartSeries())->ClearSignal(FFunc.data());
+    static_cast<TSignalSeries*>(signal->ChartSeries())->ClearSignal(FFuncKey);
 }
 
 void TKivoScriptObject::ClearDebug()
@@ -475,7 +476,7 @@ TPlotItem* TKivoScriptObject::Mark(int Pos, int SellBuy, double YValue, const QS
     if (!signal) return nullptr;
     FUsedSignal = true;
     static_cast<TSignalSeries*>(signal->ChartSeries())
-        ->Signal(FFunc.data(), Pos, SellBuy, YValue, SignalName, Image, Mark);
+        ->Signal(FFuncKey, Pos, SellBuy, YValue, SignalName, Image, Mark);
     return signal;
 }
 

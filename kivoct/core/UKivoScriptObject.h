@@ -186,6 +186,9 @@ private:
     std::unique_ptr<TBaseList> FBaseList;
     TTradeList* FTradeList;  // owned (child)
     QPointer<ChartFunction> FFunc;
+    // Identifies this function's marks on shared mark series; compared only,
+    // never followed (the function may be in its destructor).
+    const ChartFunction* FFuncKey = nullptr;
     TQuoteValue* FQuoteValue = nullptr;
     int FIndex = 0;
     int FStart = 0;
