@@ -34,7 +34,8 @@ const QString PriceStrategy = QStringLiteral("가격");
 TKivoScriptObject::TKivoScriptObject(QObject* AOwner)
     : QObject(AOwner),
       FDataGroup(std::make_unique<TValueListGroup>()),
-      FPlotList(new TPlotList(this)),
+      FOwnPlotList(new TPlotList(this)),
+      FPlotList(FOwnPlotList),
       FBaseList(std::make_unique<TBaseList>()),
       FTradeList(new TTradeList(this))
 {
@@ -46,10 +47,9 @@ TKivoScriptObject::~TKivoScriptObject()
     // the setup may already be gone when an indicator is freed.
     if (FUsedSignal && FPriceSignal) {
         if (auto* series = dynamic_cast<TSignalSeries*>(FPriceSignal->ChartSeries()))
-            series->ClearSignal(FFunc.data());
+            series->ClearSignal(FFuncKey);
     }
-    delete FPlotList;
-    FPlotList = nullptr;
+    delete FOwnPlotList;
     FBaseList.reset();
     FDataGroup.reset();
     delete FTradeList;
@@ -81,14 +81,15 @@ void TKivoScriptObject::SetQuoteValue(TQuoteValue* Value)
 void TKivoScriptObject::SetSetupItem(TSetupChartItem* Value)
 {
     FSetupItem = Value;
-    FPlotList->SetSetupItem(Value);
+    PlotList()->SetSetupItem(Value);
 }
 
 void TKivoScriptObject::SetFunc(ChartFunction* Value)
 {
     FFunc = Value;
+    FFuncKey = Value;
     if (!Value) return;
-    FPlotList->SetParentSeries(Value->ParentSeries());
+    PlotList()->SetParentSeries(Value->ParentSeries());
     FBaseList->SetParentSeries(Value->ParentSeries());
 }
 
@@ -108,7 +109,7 @@ void TKivoScriptObject::Initialize()
 {
     TSetupChartItem* item = FSetupItem.data();
     if (!item) return;
-    FTradeList->SetSignal(FPlotList->GetSignal());
+    FTradeList->SetSignal(PlotList()->GetSignal());
     FTradeList->SetValues(FQuoteValue);
     FTradeList->SetTradeSetup(&item->TradeSetup());
     TSetupChartPlots* plots = item->Plots();
@@ -127,7 +128,7 @@ void TKivoScriptObject::Initialize()
 void TKivoScriptObject::Clear()
 {
     FIndex = -1;
-    FPlotList->ClearData();
+    PlotList()->ClearData();
     FTradeList->Clear();
     FDataGroup->Clear();
 }
@@ -153,7 +154,7 @@ bool TKivoScriptObject::Reset()
 
     TSetupChartPlots* plots = item->Plots();
     for (int i = plots->Count() - 1; i >= 0; --i) {
-        TPlotItem* plot = FPlotList->GetItem(i);
+        TPlotItem* plot = PlotList()->GetItem(i);
         if (!plot) break;
         const QString& kind = plots->Items(i)->SeriesName();
         if (kind != plot->SeriesName()) {
@@ -201,17 +202,17 @@ void TKivoScriptObject::ClearSignal()
     TPlotItem* signal = PriceSignal();
     if (!signal) return;
     FUsedSignal = true;
-    static_cast<TSignalSeries*>(signal->ChartSeries())->ClearSignal(FFunc.data());
+    static_cast<TSignalSeries*>(signal->ChartSeries())->ClearSignal(FFuncKey);
 }
 
 void TKivoScriptObject::ClearDebug()
 {
-    FPlotList->ClearDebug();
+    PlotList()->ClearDebug();
 }
 
 void TKivoScriptObject::ChangeVertAxis()
 {
-    FPlotList->ChangeVertAxis();
+    PlotList()->ChangeVertAxis();
 }
 
 void TKivoScriptObject::AddValue()
@@ -282,14 +283,14 @@ bool TKivoScriptObject::SetVar(const QString& Name, const TSetupValue& Value)
 
 TPlotItem* TKivoScriptObject::AddPlot(const QString& Name, const QString& SeriesClass, int Period)
 {
-    TPlotItem* plot = FPlotList->Add(Name, SeriesClass, Period);
+    TPlotItem* plot = PlotList()->Add(Name, SeriesClass, Period);
     if (TSetupChartItem* item = FSetupItem.data()) plot->SetSetupPlot(item->AddPlot(Name, SeriesClass, 1));
     return plot;
 }
 
 TPlotItem* TKivoScriptObject::FindOrAddPlot(const QString& Name, const QString& Kind)
 {
-    if (TPlotItem* plot = FPlotList->Find(Name)) return plot;
+    if (TPlotItem* plot = PlotList()->Find(Name)) return plot;
     FSetupItem->AddPlot(Name, Kind, 1);
     return AddPlot(Name, Kind, 1);
 }
@@ -415,7 +416,7 @@ TPlotItem* TKivoScriptObject::Box(double X1, double Y1, double X2, double Y2, co
 
 TPlotItem* TKivoScriptObject::SetPlot(const QString& Name, const QString& PropName, const TSetupValue& Value)
 {
-    TPlotItem* plot = FPlotList->Find(Name);
+    TPlotItem* plot = PlotList()->Find(Name);
     if (plot) plot->SetProp(PropName, Value);
     return plot;
 }
@@ -475,7 +476,7 @@ TPlotItem* TKivoScriptObject::Mark(int Pos, int SellBuy, double YValue, const QS
     if (!signal) return nullptr;
     FUsedSignal = true;
     static_cast<TSignalSeries*>(signal->ChartSeries())
-        ->Signal(FFunc.data(), Pos, SellBuy, YValue, SignalName, Image, Mark);
+        ->Signal(FFuncKey, Pos, SellBuy, YValue, SignalName, Image, Mark);
     return signal;
 }
 
@@ -531,7 +532,7 @@ TPlotItem* TKivoScriptObject::Entry(const QString& EntryName, int TradeType, int
     TTradeItem* trade = SellBuy == 2 ? FTradeList->EntryBuy(EntryName, FIndex, TradeType, OrderQty, close)
                                      : FTradeList->EntrySell(EntryName, FIndex, TradeType, OrderQty, close);
     if (!FSetupItem) return nullptr;
-    TPlotItem* signal = FPlotList->GetSignal();
+    TPlotItem* signal = PlotList()->GetSignal();
     if (trade) {
         if (auto* series = dynamic_cast<TSignalSeries*>(signal->ChartSeries()))
             series->AddValue(FIndex, SellBuy, ListValue(FHighItem, FIndex), ListValue(FLowItem, FIndex), QString(),

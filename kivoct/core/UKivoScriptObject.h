@@ -88,7 +88,10 @@ public:
     const QStringList& Time() const;
 
     TValueListGroup* DataGroup() const { return FDataGroup.get(); }
-    TPlotList* PlotList() const { return FPlotList; }
+    // The list in use: the one set by SetPlotList while it lives, else the own one.
+    TPlotList* PlotList() const { return FPlotList ? FPlotList.data() : FOwnPlotList; }
+    // Replaces the plot-list reference (the object's own list stays owned).
+    void SetPlotList(TPlotList* Value) { FPlotList = Value; }
     TBaseList* BaseList() const { return FBaseList.get(); }
     TTradeList* TradeList() const { return FTradeList; }
 
@@ -178,10 +181,14 @@ private:
     QPointer<TKivoChartQuote> FQuote;
     QPointer<TSetupChartItem> FSetupItem;
     std::unique_ptr<TValueListGroup> FDataGroup;
-    TPlotList* FPlotList;  // owned (child)
+    TPlotList* FOwnPlotList;  // owned (child)
+    QPointer<TPlotList> FPlotList;
     std::unique_ptr<TBaseList> FBaseList;
     TTradeList* FTradeList;  // owned (child)
     QPointer<ChartFunction> FFunc;
+    // Identifies this function's marks on shared mark series; compared only,
+    // never followed (the function may be in its destructor).
+    const ChartFunction* FFuncKey = nullptr;
     TQuoteValue* FQuoteValue = nullptr;
     int FIndex = 0;
     int FStart = 0;
