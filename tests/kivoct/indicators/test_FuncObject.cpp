@@ -3,6 +3,7 @@
 
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
 #include "kivoct/core/ChartClock.h"
+#include "kivoct/core/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "support_bars.h"
@@ -311,6 +312,25 @@ TEST(FuncObject, UndecodableDateMeansNow)
         env.Full();
         EXPECT_EQ(env.store->ExpDate(), expected);
     }
+}
+
+TEST(FuncObject, ResetKeepsAModeInRange)
+{
+    ProbeEnv env;
+    TSetupChartItem item;
+    item.AddMode(QStringLiteral("1"), QStringLiteral("one"));
+    item.AddMode(QStringLiteral("2"), QStringLiteral("two"));
+    item.AddMode(QStringLiteral("3"), QStringLiteral("three"));
+    item.SetMode(2);
+    env.func->SetSetupItem(&item);
+    env.func->Reset();
+    EXPECT_EQ(item.Mode(), 2);
+    EXPECT_EQ(item.Legend(), "3");
+    TSetupChartItem bare;  // no modes: stays at mode 0
+    env.func->SetSetupItem(&bare);
+    env.func->Reset();
+    EXPECT_EQ(bare.Mode(), 0);
+    env.func->SetSetupItem(nullptr);
 }
 
 TEST(FuncObject, ResetClearsStateHoldersToTheirInitialValue)
