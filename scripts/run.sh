@@ -113,7 +113,8 @@ done
 broker=$!
 port=
 for _ in $(seq 100); do
-  port=$(sed -n 's/^login 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out")
+  # The broker opens its output itself: until it has, there is nothing to read.
+  port=$(sed -n 's/^login 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out" 2>/dev/null || true)
   [ -n "$port" ] && break
   sleep 0.1
 done
