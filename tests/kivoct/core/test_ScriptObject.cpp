@@ -448,6 +448,24 @@ TEST(ScriptObject, EntryBuyEntersAtTheClose)
     EXPECT_EQ(s->Count(), 0);
 }
 
+TEST(ScriptObject, TradesOutliveAFreedSetupItem)
+{
+    IndicatorPane p;
+    auto item = IndicatorPane::MakeItem("신호", true);
+    Indicator sig = p.Add(IndicatorPane::MakeItem("신호", true));
+    TKivoScriptObject script;
+    script.SetQuoteValue(p.bars);
+    script.SetSetupItem(item.get());
+    script.Initialize();
+    script.SetIndex(2);
+    EXPECT_NE(script.EntryBuy("매수", 0, 0, 1), nullptr);
+    item.reset();
+    script.SetIndex(3);
+    EXPECT_EQ(script.EntrySell("매도", 0, 0, 1), nullptr) << "no setup item: no plot, but no freed settings read";
+    EXPECT_EQ(script.TradeList()->Count(), 2) << "the default (stock) settings record the exit";
+    script.RunAfter();
+}
+
 TEST(ScriptObject, RunAfterChecksAutomaticExitsAtTheCurrentBar)
 {
     IndicatorPane p;
