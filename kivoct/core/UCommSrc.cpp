@@ -257,9 +257,23 @@ bool ZlibFileToFile(bool compress, const QString& source, const QString& dest, Q
   if (!in.open(QIODevice::ReadOnly)) return Fail(error, QStringLiteral("could not read %1").arg(source));
   QSaveFile out(NativePath(dest));
   if (!out.open(QIODevice::WriteOnly)) return Fail(error, QStringLiteral("could not write %1").arg(dest));
-  const bool ok = RunZlib(
+  // The pieces reach the file in larger runs: one write per 2048 bytes would
+  // cost more than the compression of them.
+  constexpr qsizetype kRun = 256 * 1024;
+  QByteArray run;
+  run.reserve(kRun + kPiece);
+  auto put = [&]() { return run.isEmpty() || out.write(run) == run.size(); };
+  bool ok = RunZlib(
       compress, [&] { return in.read(kPiece); },
-      [&](const char* d, qint64 n) { return out.write(d, n) == n; }, bound, error);
+      [&](const char* d, qint64 n) {
+        run.append(d, n);
+        if (run.size() < kRun) return true;
+        const bool written = put();
+        run.clear();
+        return written;
+      },
+      bound, error);
+  if (ok && !put()) ok = Fail(error, QStringLiteral("could not write the output"));
   if (!ok) {
     out.cancelWriting();
     return false;

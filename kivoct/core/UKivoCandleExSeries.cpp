@@ -100,6 +100,7 @@ void TCandleExSeries::FindYMinMax(int StartPos, int EndPos, int& iMinPos, int& i
     const int last = std::min(EndPos, int(highs.size()) - 1);
     const double* hi = highs.data();
     const double* lo = lows.data();
+    // A start before the first bar begins at it: nothing is read from outside the lists.
     for (int i = std::max(StartPos, 0); i <= last; ++i) {
         if (hi[i] > maxValue) {
             maxValue = hi[i];

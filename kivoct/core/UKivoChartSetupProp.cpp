@@ -396,9 +396,12 @@ bool TChartSetupProp::Save(const QString& sFileName)
         text += line;
         text += QStringLiteral("\r\n");
     }
+    const QByteArray bytes = ToAnsi(text);
+    if (FromAnsi(bytes) != text)
+        qWarning().noquote() << "TChartSetupProp::Save:" << name << "stores '?' for characters outside CP949";
     // The old file is replaced only once the new one is complete.
     QString error;
-    if (!SaveFileLossless(name, ToAnsi(text), &error)) {
+    if (!SaveFileLossless(name, bytes, &error)) {
         qWarning().noquote() << "TChartSetupProp::Save:" << name << "not written:" << error;
         return false;
     }

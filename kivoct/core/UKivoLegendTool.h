@@ -111,6 +111,8 @@ public:
     void SetTextAlignment(TTextAlignment Value) { FShape.SetTextAlignment(Value); }
     int Height() const { return FShape.Height(); }
     void SetHeight(int Value);
+    // Height and Width are settings of their own only without AutoSize.
+    bool IsNotAutoSize() const { return !FShape.AutoSize(); }
     int Width() const { return FShape.Width(); }
     void SetWidth(int Value);
     int Left() const { return FShape.Left(); }

@@ -73,6 +73,7 @@ void TMarkSeries::SetPicture(TMarkPicture Slot, const QImage& Image)
 {
     if (Slot < 0 || Slot >= mpCount) return;
     FPictures[Slot] = Image.copy();
+    FTransparent[Slot] = QImage();
     Repaint();
 }
 
@@ -91,6 +92,7 @@ void TMarkSeries::Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor T
             }
         }
         FPictures[slot] = copy;
+        FTransparent[slot] = QImage();
     }
 }
 
@@ -128,6 +130,7 @@ void TMarkSeries::OnTimer()
 
 TMarkList* TMarkSeries::ListAt(int Index) const
 {
+    // A point without an id (a plain AddValue point) has no list: its Y value is never read as one.
     const double id = FIds->Value(Index);
     if (id <= 0) return nullptr;
     const auto it = FLists.find(qint64(id));
@@ -156,6 +159,7 @@ int TMarkSeries::AppendListPoint(double XValue, std::unique_ptr<TMarkList> List,
     FIds->SetPending(double(id));
     const int index = AddXY(XValue, 0.0, Name);
     FIds->SetPending(0.0);
+    Repaint();
     return index;
 }
 
@@ -179,6 +183,17 @@ void TMarkSeries::Clear()
 
 bool TMarkSeries::MinMaxY(int, int, double*, double*) const { return false; }
 
+const QImage& TMarkSeries::TransparentPicture(TMarkPicture Slot)
+{
+    if (FTransparent[Slot].isNull() && !FPictures[Slot].isNull()) {
+        FTransparent[Slot] =
+            ChartCanvas::MakeTransparent(FPictures[Slot]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return FTransparent[Slot];
+}
+
+QString TMarkSeries::MarkText(int) const { return QString(); }
+
 void TMarkSeries::Placed(TMarkList&, TMarkInfo&, bool, int) {}
 
 void TMarkSeries::DrawValue(int ValueIndex)
@@ -195,7 +210,8 @@ void TMarkSeries::DrawValue(int ValueIndex)
         bool& first = below ? firstBelow : firstAbove;
         const int y = StartY(*list, info, below, first);
         first = false;
-        const QImage& picture = FPictures[PictureOf(side, info.Image)];
+        const TMarkPicture slot = PictureOf(side, info.Image);
+        const QImage& picture = FPictures[slot];
         SetImagePoint(picture);
         const int h = picture.height(), w = picture.width();
         SetPointerWidth(w);
@@ -214,7 +230,7 @@ void TMarkSeries::DrawValue(int ValueIndex)
         }
         Placed(*list, info, below, info.Pos);
         // The picture's rectangle is (x, top + 5) to (x + w, bottom + 5), ends excluded.
-        c->Draw(x, top + 5, picture, ImageTransparent());
+        c->Draw(x, top + 5, ImageTransparent() ? TransparentPicture(slot) : picture, false);
     }
 }
 
@@ -228,6 +244,11 @@ void TMarkSeries::DrawMark(int ValueIndex, const QString&, ChartMarkPosition& Po
     }
     ChartCanvas* c = Canvas();
     if (!c) return;
+    bool anyText = false;
+    for (int k = 0; k < list->Count() && !anyText; ++k) {
+        anyText = !list->Item(k)->Mark.isEmpty() && !TextHidden(*list->Item(k));
+    }
+    if (!anyText) return;
     const ChartFont saved = c->Font();
     ChartFont font = ParentChart() ? ParentChart()->Font() : saved;
     font.Font.setBold(true);

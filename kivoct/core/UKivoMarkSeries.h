@@ -143,10 +143,17 @@ protected:
     void DeleteListPoint(int Index);
     void LoadPictures(bool Smiles);
 
+    // Text of a point's own mark box: none, the marks' texts are drawn instead.
+    QString MarkText(int Index) const override;
+
 private:
     void Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor To);
+    // The picture with its transparent colour (bottom-left pixel) cleared,
+    // premultiplied for drawing; made once per picture.
+    const QImage& TransparentPicture(TMarkPicture Slot);
 
     QImage FPictures[mpCount];
+    QImage FTransparent[mpCount];
     TColor FBuyColor = clRed;
     TColor FSellColor = clBlue;
     bool FBlink = true;

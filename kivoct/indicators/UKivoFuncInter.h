@@ -20,7 +20,7 @@
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/vcl/Colors.h"
 
-#include <QVariant>
+#include "kivoct/core/SetupValue.h"
 
 namespace kivo {
 
@@ -101,7 +101,7 @@ public:
     // The others add a missing variable with its default.
     double GetVarToDbl(const QString& Name, double Default);
     bool GetVarToBln(const QString& Name, bool Default);
-    QVariant GetVar(const QString& Name, const QVariant& Default);
+    TSetupValue GetVar(const QString& Name, const TSetupValue& Default);
     // False when the variable does not exist.
     bool SetIntToVar(const QString& Name, int Value);
     bool SetBlnToVar(const QString& Name, bool Value);

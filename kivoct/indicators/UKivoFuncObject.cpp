@@ -3,6 +3,7 @@
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
 #include "kivoct/core/ChartClock.h"
 #include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/core/UKivoChartItem.h"
 #include "kivoct/core/UKivoSetupItem.h"
 #include "platform/chart/ChartSeries.h"
 
@@ -141,10 +142,17 @@ void TObjectFunction::SetQuote(TKivoChartQuote* Value)
 
 void TObjectFunction::Initialize()
 {
-    // The chart assembly hands over the sub item, its setup item and quote
-    // store through the setters; the chart is the series' own.
-    if (ChartSeries* series = ParentSeries())
-        FParentChart = series->ParentChart();
+    ChartSeries* series = ParentSeries();
+    if (!series)
+        return;
+    // A function placed by the chart factory finds its pane entry on its
+    // series; one bound by hand keeps what its setters gave it.
+    if (auto* sub = series->OwnerItemAs<TSubChartItem>()) {
+        FSubItem = sub;
+        FSetupItem = sub->SetupItem();
+        FQuote = sub->Quote();
+    }
+    FParentChart = series->ParentChart();
 }
 
 int TObjectFunction::GetPeriod() const
@@ -322,6 +330,14 @@ void TObjectFunction::Draw(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint
 void TObjectFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
 
 void TObjectFunction::ChangeVertAxis() {}
+
+void TObjectFunction::SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue)
+{
+    FMinPos = aMinPos;
+    FMaxPos = aMaxPos;
+    FMinValue = aMinValue;
+    FMaxValue = aMaxValue;
+}
 
 // ---- aggregation
 

@@ -222,6 +222,9 @@ public:
     TFuncStateSet& States() { return FStates; }
 
 protected:
+    // The value range FindYMinMax found last.
+    void SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue);
+
     double FXValue = 0;
 
 private:

@@ -180,6 +180,21 @@ TEST(CandleExSeries, FindYMinMax)
     EXPECT_EQ(maxPos, 4);
 }
 
+TEST(CandleExSeries, FindYMinMaxStartsAtTheFirstBar)
+{
+    CandleEx s;
+    s.AddOHLCEx(0, 8, 10, 5, 8, 0, 0);
+    s.AddOHLCEx(1, 8, 12, 6, 8, 0, 0);
+    int minPos = -7, maxPos = -7;
+    double minV = 1e9, maxV = -1e9;
+    // A start before the first bar reads no value from outside the lists.
+    s.FindYMinMax(-3, 1, minPos, maxPos, minV, maxV);
+    EXPECT_EQ(minV, 5);
+    EXPECT_EQ(minPos, 0);
+    EXPECT_EQ(maxV, 12);
+    EXPECT_EQ(maxPos, 1);
+}
+
 struct RuleCase {
     const char* name;
     int index;
@@ -236,7 +251,9 @@ TEST(CandleExSeries, ModesDrawEveryBarTheLastOrNone)
         // Normal candles are 4 + 1 pixels wide; sized ones 10 - 1 + 1.
         const int perBar = mc.mode == 0 ? 5 : 10;
         EXPECT_EQ(ColumnsWith(img, clRed), mc.bars * perBar) << "mode " << mc.mode;
-        if (mc.mode == 1) EXPECT_EQ(img.pixel(290, 175), Rgb(clRed));
+        if (mc.mode == 1) {
+            EXPECT_EQ(img.pixel(290, 175), Rgb(clRed));
+        }
     }
 }
 
@@ -378,7 +395,9 @@ TEST(ChartShapeEx, PictureAndMarginByUpDown)
         EXPECT_EQ(img.pixel(120, r.bottom() + sc.margin), Rgb(sc.colour)) << sc.upDown;
         EXPECT_NE(img.pixel(120, r.top() + sc.margin - 1), Rgb(sc.colour)) << sc.upDown;
         for (TColor other : {clGreen, clAqua, clFuchsia}) {
-            if (other != sc.colour) EXPECT_EQ(ColumnsWith(img, other), 0);
+            if (other != sc.colour) {
+                EXPECT_EQ(ColumnsWith(img, other), 0);
+            }
         }
     }
     // An empty picture draws nothing; style 6 draws the platform's line.

@@ -131,6 +131,24 @@ TEST(SignalSeries, PlainPointIsNeverReadAsMarkList)
     EXPECT_EQ(s.SignalList(0), nullptr);
 }
 
+TEST(MarkSeries, RemovalThatEmptiesTheBarReturnsNoList)
+{
+    Funcs f;
+    TSignalSeries sig;
+    sig.Signal(&f.a, 3, 1, 10, "A", 0, "");
+    sig.Signal(&f.a, 4, 1, 10, "A", 0, "");
+    EXPECT_EQ(sig.Signal(&f.a, 3, 0, 0, "A", 0, ""), nullptr);
+    ASSERT_EQ(sig.Count(), 1);
+    EXPECT_EQ(sig.XValues().Value(0), 4);
+    EXPECT_NE(sig.SignalList(0), nullptr);
+    TSellBuySeries sb;
+    sb.AddSellBuy(3, 10, 2, "A", 0, "");
+    sb.AddSellBuy(4, 10, 2, "A", 0, "");
+    EXPECT_EQ(sb.AddSellBuy(4, 0, 0, "A", 0, ""), nullptr);
+    ASSERT_EQ(sb.Count(), 1);
+    EXPECT_EQ(sb.SellBuyList(0)->Items(0)->YValue, 10);
+}
+
 TEST(SellBuySeries, MarksByNameWithTheirOwnValues)
 {
     TSellBuySeries s;
