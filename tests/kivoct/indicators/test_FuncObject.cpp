@@ -101,6 +101,10 @@ TEST(FuncObject, QuoteListRecordsEachKeyOnceInOrder)
     EXPECT_EQ(env.func->GetTime(QStringLiteral("1..999.5.1")), nullptr);
     EXPECT_EQ(env.quote.Find(QStringLiteral("1..999")), nullptr);
     EXPECT_EQ(env.func->GetTime(QStringLiteral("bad")), nullptr);
+    EXPECT_EQ(env.func->GetTime(QStringLiteral("1..101"), 5, 1), env.func->GetTime(QStringLiteral("1..101.5.1")));
+    // A date list is found or created for the function's own period and step.
+    ASSERT_NE(env.func->GetDate(QStringLiteral("3..555")), nullptr);
+    EXPECT_NE(env.quote.Find(QStringLiteral("3..555"), env.func->Period(), env.func->Step()), nullptr);
     env.func->Reset();
     EXPECT_EQ(env.func->QuoteList().Count(), 0);
 }
@@ -122,6 +126,18 @@ TEST(FuncObject, LastAddWithKeysRunsOnlyForKeysTheFunctionRead)
     env.func->LastAdd(2);
     EXPECT_EQ(env.host.Count(), 3);
     EXPECT_TRUE(env.func->IsAdd());
+}
+
+TEST(FuncObject, AddPointsEmptiesAndDeactivatesTheSeries)
+{
+    ProbeEnv env;
+    env.Add("20240102", "");
+    env.Full();
+    ASSERT_EQ(env.host.Count(), 1);
+    env.func->AddPoints(nullptr);
+    EXPECT_EQ(env.host.Count(), 0);
+    EXPECT_FALSE(env.host.Active());
+    EXPECT_EQ(env.func->Index(), -1);  // the series' emptying cleared the function
 }
 
 struct BucketCase {
