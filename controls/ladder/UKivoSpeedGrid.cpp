@@ -563,10 +563,14 @@ bool TKivoSpeedGrid::SetOrderMatchInfo(ConstBytes pData)
 {
     if (!Take(pData, fMatch, TOrderMatch::Size, "SetOrderMatchInfo"))
         return false;
-    if (ReadNumber(AsBytes(fMatch), TOrderMatch::data_cnt) > TOrderMatch::Capacity)
-        LadderLog(QStringLiteral("SetOrderMatchInfo: data_cnt %1 read as %2, the table's room")
-                      .arg(ReadNumber(AsBytes(fMatch), TOrderMatch::data_cnt))
-                      .arg(TOrderMatch::Capacity));
+    // A count past the table's room (up to 9999 fits the field) is held at the
+    // room in our copy, so nothing ever reads or writes past entry 999.
+    const qint64 claimed = ReadNumber(AsBytes(fMatch), TOrderMatch::data_cnt);
+    if (claimed < 0 || claimed > TOrderMatch::Capacity) {
+        const int held = TOrderMatch::Count(AsBytes(fMatch));
+        LadderLog(QStringLiteral("SetOrderMatchInfo: data_cnt %1 held at %2").arg(claimed).arg(held));
+        WriteNumber(AsWritable(fMatch), TOrderMatch::data_cnt, held);
+    }
     ChangeMatchPos();
     UpdateMatchCols();
     return true;

@@ -242,7 +242,7 @@ TEST(SpeedGrid, TableCapacityHoldsAtOneThousand)
         EXPECT_EQ(Entry(g, 3, TMatchData::order_no), "00005001");
         EXPECT_EQ(Entry(g, 3, TMatchData::match_qty), "000000");
         EXPECT_EQ(Count(g), 1000);
-        EXPECT_EQ(ReadRaw(g.Match(), TOrderMatch::data_cnt), "9999");  // as the host sent it
+        EXPECT_EQ(ReadRaw(g.Match(), TOrderMatch::data_cnt), "1000");  // the host sent 9999
     }
     {
         // AddOrderMatchInfo past the room: what fits is taken, the rest logged.
