@@ -425,10 +425,11 @@ void TKivoSpeedGrid::UpdateMarketCols()
 
 void TKivoSpeedGrid::UpdateMatchCols()
 {
+    // A match cell shows its quantity alone: only a changed quantity repaints.
     const auto& l = FCore.fOrderList;
     for (int i = 0; i < FCore.Count(); ++i)
         for (int s : {0, 2})
-            if (l[size_t(s)][size_t(i)] > 0 || l[size_t(s + 1)][size_t(i)] > 0)
+            if (l[size_t(s)][size_t(i)] != l[size_t(s + 1)][size_t(i)])
                 InvalidateCell(s == 0 ? fSellMatchCol : fBuyMatchCol, RowOfIndex(i));
     InvalidateCell(fSellMatchCol, fTotHogaRow);
     InvalidateCell(fBuyMatchCol, fTotHogaRow);
