@@ -268,3 +268,111 @@ TEST(IntentMapMatch, RawRecordLadder)
 }
 
 }  // namespace
+
+namespace {
+
+// A row that moved under the pointer between press and release raises
+// nothing (and says so in the log); a drag of own orders onto a row without
+// price raises nothing.
+TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
+{
+    QStringList log;
+    auto old = SetLadderLogSink([&](const QString& s) { log << s; });
+    {
+        TKivoSpeedOrderGrid g;
+        g.SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);
+        g.SetHogaCount(20);
+        g.SetCode(kCodeT);
+        g.resize(520, 640);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        Recorder rec;
+        rec.Attach(g, &g);
+        HostItems host;
+        g.UpdateMaster(host.Master(2.50, 3.25, 1.75));
+        g.UpdateHoga(host.Hoga(LadderQuote(2.50, 2.49)));
+        g.UpdateMatch(host.Match({{kCodeT, 7, 2, 2.45, 3}}));
+        rec.lines.clear();
+        const QPoint book = g.CellRect(g.SellOrderCol(), 5).center();
+        QTest::mouseMove(g.windowHandle(), book);
+        QTest::mousePress(g.windowHandle(), Qt::LeftButton, {}, book);
+        g.UpdateHoga(host.Hoga(LadderQuote(2.51, 2.50)));
+        QTest::mouseRelease(g.windowHandle(), Qt::LeftButton, {}, book);
+        EXPECT_EQ(rec.lines.join(" | ").toStdString(), "");
+        EXPECT_EQ(log.size(), 1);
+    }
+    log.clear();
+    {
+        using namespace kivo::UKivoSpeedGrid;
+        TKivoSpeedGrid g;
+        g.SetHogaMove(true);
+        g.resize(520, 640);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        QStringList lines;
+        g.CrrOrderEvent = [&](char, double, double, int, int, const TOrderNos&) { lines << "Crr"; };
+        g.ClrOrderEvent = [&](char, double, int, int, const TOrderNos&) { lines << "Clr"; };
+        // Prices near 0: the lowest rows have no price.
+        g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 5)));
+        g.SetPriceHogaInfo(AsBytes(LadderHogaRec(5, 4)));
+        g.SetOrderMatchInfo(AsBytes(TableRec({{kCodeT, 1, 2, 2, 4}})));
+        int from = -1, empty = -1;
+        for (int i = 0; i < g.HogaCount(); ++i) {
+            if (std::fabs(g.RowPrice(i) - 0.02) < 1e-7)
+                from = g.RowOfIndex(i);
+            if (g.RowPrice(i) < 0.001 && empty < 0)
+                empty = g.RowOfIndex(i);
+        }
+        ASSERT_GE(from, 0);
+        ASSERT_GE(empty, 0);
+        const QPoint a = g.CellRect(g.BuyMatchCol(), from).center(), b = g.CellRect(g.BuyMatchCol(), empty).center();
+        QTest::mouseMove(g.windowHandle(), a);
+        QTest::mousePress(g.windowHandle(), Qt::LeftButton, {}, a);
+        QTest::mouseMove(g.windowHandle(), b);
+        QTest::mouseRelease(g.windowHandle(), Qt::LeftButton, {}, b);
+        EXPECT_EQ(lines.join(" | ").toStdString(), "");
+        g.CrrOrderEvent = nullptr;
+        g.ClrOrderEvent = nullptr;
+    }
+    SetLadderLogSink(old);
+}
+
+// More than 500 own orders at one price: consecutive events, each order in one.
+TEST(IntentMapMatch, MoreThanFiveHundredOrdersInConsecutiveEvents)
+{
+    using namespace kivo::UKivoSpeedGrid;
+    TKivoSpeedGrid g;
+    g.resize(520, 640);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    std::vector<RawOrder> orders;
+    for (int j = 0; j < 620; ++j)
+        orders.push_back({kCodeT, 5000 + j, 1, 255, 1 + j % 3});
+    g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 250)));
+    g.SetPriceHogaInfo(AsBytes(LadderHogaRec(250, 249)));
+    g.SetOrderMatchInfo(AsBytes(TableRec(orders)));
+    std::vector<std::pair<int, int>> events;  // count, first number
+    int total = 0;
+    g.ClrOrderEvent = [&](char side, double p, int q, int n, const TOrderNos& nos) {
+        EXPECT_EQ(side, '1');
+        EXPECT_NEAR(p, 2.55, 1e-9);
+        events.push_back({n, nos[0]});
+        total += q;
+        for (int i = n; i < kOrderNoCount; ++i)
+            EXPECT_EQ(nos[size_t(i)], 0);
+    };
+    int row = -1;
+    for (int i = 0; i < g.HogaCount(); ++i)
+        if (std::fabs(g.RowPrice(i) - 2.55) < 1e-7)
+            row = g.RowOfIndex(i);
+    const QPoint a = g.CellRect(g.SellMatchCol(), row).center();
+    QTest::mouseMove(g.windowHandle(), a);
+    QTest::mouseDClick(g.windowHandle(), Qt::LeftButton, {}, a);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], std::make_pair(500, 5000));
+    EXPECT_EQ(events[1], std::make_pair(120, 5500));
+    EXPECT_EQ(total, g.TotSellMatch());
+    g.ClrOrderEvent = nullptr;
+}
+
+}  // namespace
