@@ -376,3 +376,37 @@ TEST(IntentMapMatch, MoreThanFiveHundredOrdersInConsecutiveEvents)
 }
 
 }  // namespace
+
+namespace {
+
+// Over the tables: no intent with price 0 except at market or all prices, and
+// none with quantity 0.
+TEST(IntentMapMatch, NoZeroPricesOrQuantities)
+{
+    std::vector<const Row*> all;
+    for (const Row& r : kMarketRows)
+        all.push_back(&r);
+    for (const Row& r : kMatchRows)
+        all.push_back(&r);
+    for (const Row* rp : all) {
+        {
+            const Row& row = *rp;
+            for (const QString& w : row.want) {
+                SCOPED_TRACE(std::string(row.name) + ": " + w.toStdString());
+                if (w.startsWith("New(")) {
+                    const QStringList a = w.mid(4).chopped(1).split(',');
+                    EXPECT_EQ(a[1] == "0", a[0] == "11" || a[0] == "12");
+                } else if (w.startsWith("Crr(")) {
+                    const QStringList a = w.mid(4).split(',');
+                    EXPECT_NE(a[1], "0");
+                    EXPECT_NE(a[2], "0");
+                    EXPECT_NE(a[3], "0");
+                } else if (w.startsWith("Clr(")) {
+                    EXPECT_NE(w.mid(4).split(',')[2], "0");
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
