@@ -52,7 +52,7 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
     if (c.Fill == TCellPaint::fPlain)
         FillGradient(p, c.Back, clNone, false, c.Rect, 1);
     else if (c.Fill == TCellPaint::fGradient)
-        FillGradient(p, clWhite, c.Back, false, c.Rect, 24);
+        FillGradient(p, c.From, c.Back, false, c.Rect, 24);
     if (c.FrameWidth > 0) {
         QPen pen(ColorToQColor(c.FrameColor), c.FrameWidth);
         pen.setJoinStyle(Qt::MiterJoin);

@@ -20,8 +20,9 @@ namespace kivo::ladder {
 struct TCellPaint {
     enum TFill { fNone, fPlain, fGradient };
     QRect Rect;             // the cell, or the joined rectangle of a button
-    TFill Fill = fNone;     // gradient: white to Back, 24 bands from the top
+    TFill Fill = fNone;     // gradient: From to Back, 24 bands from the top
     TColor Back = clNone;
+    TColor From = clWhite;
     int FrameWidth = 0;     // 0: no frame
     TColor FrameColor = clNone;
     TColor FrameFill = clNone;  // inside of the frame, clNone: not filled

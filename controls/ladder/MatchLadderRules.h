@@ -1,0 +1,60 @@
+#pragma once
+// The gesture rules of the ladders that keep the market's book apart from the
+// user's own orders (the match-column ladder and the raw-record ladder): new
+// orders on the book cells, own orders dragged in the match columns, stops in
+// the stop columns, cancel-all buttons in the summary row. The ladder widget
+// tells the rules what lies under the pointer (TMatchCell) and what a gesture
+// does (TMatchLadderHooks); the press state and the stop book live in the
+// ladder's TLadderCore. User-interface thread only.
+//
+// Each rule is judged by where the pointer is released: a book order only on
+// the pressed cell, a cancel-all only on the pressed button, a drag of own
+// orders modifies only within its column and cancels only outside the grid.
+
+#include "controls/ladder/LadderCore.h"
+
+namespace kivo::ladder {
+
+enum class TMatchRole { None, Book, Match, Stop, Price, CancelMatch, CancelStop, Other };
+
+struct TMatchCell {
+    TMatchRole Kind = TMatchRole::None;
+    int Side = 0;        // Book, Match, Stop, the buttons: 1 sell, 2 buy
+    int ListIndex = -1;  // price rows: the list index
+    int Col = -1;
+    int Row = -1;
+};
+
+class TMatchLadderHooks {
+public:
+    virtual ~TMatchLadderHooks() = default;
+    // Own open quantity of the side at row i.
+    virtual int OwnQty(int side, int i) const = 0;
+    virtual void NewOrder(int side, double price) = 0;
+    virtual void CrrOrder(int side, double price, double crrPrice) = 0;
+    virtual void ClrOrder(int side, double price) = 0;
+    virtual void AllClrOrder(int side) = 0;
+    virtual void StopNew(int side, int i) = 0;
+};
+
+class TMatchLadderRules {
+public:
+    TMatchLadderRules(TLadderCore& core, TMatchLadderHooks& hooks) : FCore(core), FHooks(hooks) {}
+
+    // A press; returns whether the cell is now pressed (an earlier press ends).
+    bool Press(const TMatchCell& cell, TOrderClickStyle style, bool secondClick);
+    // The release over cell (Kind None and outside for no cell). Ends the press.
+    void Release(const TMatchCell& cell, bool outside, TOrderClickStyle style);
+    // A double click on the hover cell.
+    void DblClick(const TMatchCell& cell, TOrderClickStyle style, bool dblClickCancel);
+    const TMatchCell& Pressed() const { return FPressed; }
+    void EndPress();
+
+private:
+    void SetPressed(const TMatchCell& cell);
+    TLadderCore& FCore;
+    TMatchLadderHooks& FHooks;
+    TMatchCell FPressed;
+};
+
+}  // namespace kivo::ladder
