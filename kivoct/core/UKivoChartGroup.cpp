@@ -114,6 +114,8 @@ TChartItem* TChartGroup::Add(bool FirstAdd)
         button->Shape().SetShadowSize(0);
         button->Shape().SetTransparent(true);
         button->Shape().SetCustomPosition(true);
+        button->Shape().SetVisible(false);  // the bitmap is drawn with the legends
+        button->SetAutoSize(false);
         const QImage& bmp = chart->Prop() ? chart->Prop()->CloseButton() : QImage();
         button->Shape().SetWidth(bmp.width());
         button->Shape().SetHeight(bmp.height());
