@@ -63,7 +63,6 @@ TKivoChart::TKivoChart(QWidget* AOwner) : ChartWidget(AOwner)
     FChartGroup = new TChartGroup(this);
     FChartBar = new TChartBar(this);
     FChartDraw->SetChartGroup(FChartGroup);
-    Loaded();
 }
 
 TKivoChart::~TKivoChart()

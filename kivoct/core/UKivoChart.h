@@ -89,7 +89,8 @@ public:
     const TOnChangeStrategy& OnModeStrategy() const { return FOnModeStrategy; }
     void SetOnModeStrategy(TOnChangeStrategy Value) { FOnModeStrategy = std::move(Value); }
 
-    // After construction (run by the constructor): the factory's base series.
+    // Once the host has set the chart up: the factory's base series (made on
+    // first need otherwise).
     void Loaded();
     // The properties from the file, when it exists.
     void Load(const QString& sFileName);

@@ -101,7 +101,10 @@ TPlotItem* TChartItem::GetSignal()
     if (!FSignalMade) {
         FSignalMade = true;
         TKivoChart* chart = FChart.data();
-        if (chart && chart->ChartFactory()) FSignal->SetParentSeries(chart->ChartFactory()->ParentSeries());
+        if (TChartFactory* factory = chart ? chart->ChartFactory() : nullptr) {
+            factory->Initialize();
+            FSignal->SetParentSeries(factory->ParentSeries());
+        }
         FSignal->SetSeriesName(QStringLiteral("SIGNAL"));
         if (ChartSeries* s = FSignal->ChartSeries()) s->SetVertAxis(FRightAxis.data());
     }
