@@ -38,7 +38,6 @@ TKivoChart::TKivoChart(QWidget* AOwner) : ChartWidget(AOwner)
     SetMarginTop(0);
     SetMarginBottom(0);
     SetColor(TColor(0x00FFFFFF));
-    setVisible(false);
     TopAxis()->SetVisible(false);
     for (ChartAxis* a : {LeftAxis(), RightAxis()}) {
         a->AxisPen().Width = 1;

@@ -88,7 +88,19 @@ public:
     {
         Log << QStringLiteral("Set %1 %2").arg(minV).arg(maxV);
     }
+    void Draw(int top, int bottom, int left, int right, QPoint& tl, QPoint&, QPoint& rt, QPoint&) override
+    {
+        if (DrawLog) *DrawLog << QStringLiteral("Draw %1 %2 %3 %4 %5").arg(Name).arg(top).arg(bottom).arg(left).arg(right);
+        tl.rx() += 10;  // as a legend advances its cursor
+        rt.rx() -= 10;
+    }
+    void DrawReverse(int, int, int, int, QPoint& tl, QPoint&, QPoint& rt, QPoint&) override
+    {
+        if (DrawLog) *DrawLog << QStringLiteral("Reverse %1 %2 %3").arg(Name).arg(tl.x()).arg(rt.x());
+    }
     int Count(const QString& entry) const { return int(Log.count(entry)); }
+    QStringList* DrawLog = nullptr;
+    QString Name;
 };
 
 // A price function: a candle series on its pane, range from the lows and highs.

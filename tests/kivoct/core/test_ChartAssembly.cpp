@@ -331,6 +331,121 @@ TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndSurvivesAMove)
     EXPECT_EQ(TSubChartItem::FromAction(keptMenu->actions()[1]), moved);
 }
 
+TEST(ChartGroupPanes, FirstAddPutsNewPanesOnTop)
+{
+    ChartFixture fx;
+    fx.chart->Prop()->SetFirstAdd(true);
+    TSubChartItem* price = fx.add(kPrice);
+    TSubChartItem* osc = fx.add(QStringLiteral("심리선"));
+    ASSERT_TRUE(price && osc);
+    EXPECT_EQ(fx.group()->GetItem(0), osc->ChartItem());
+    EXPECT_EQ(osc->ChartItem()->Pos(), 1);
+    EXPECT_EQ(fx.bands()->CandlePos(), 1);
+    EXPECT_EQ(fx.group()->FindChartItem(csCandle), price->ChartItem());
+    EXPECT_EQ(fx.group()->FindChartItem(price->SetupItem()), price->ChartItem());
+}
+
+TEST(ChartGroupPanes, MovingAveragesCopiedToAndFromTheProperties)
+{
+    ChartFixture fx;
+    ASSERT_TRUE(fx.add(kPrice));
+    TSubChartItem* ma1 = fx.add(QStringLiteral("MA"));
+    TSubChartItem* ma2 = fx.add(QStringLiteral("MA"));
+    ma2->SetupItem()->SetVar(QStringLiteral("기간"), 60);
+    TSetupChartItems* list = fx.chart->Prop()->CurrentProp()->CandleMA();
+    ASSERT_GE(list->Count(), 3);
+    fx.group()->ChangeCandleMA();
+    EXPECT_TRUE(list->GetItem(0)->Active());
+    EXPECT_TRUE(list->GetItem(1)->Active());
+    EXPECT_FALSE(list->GetItem(2)->Active());
+    EXPECT_EQ(list->GetItem(1)->SubItem(), ma2);
+    auto* copied = static_cast<TSetupChartVar*>(list->GetItem(1)->Vars()->Find(u"기간"));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->Value().Variant().toInt(), 60);
+
+    // The first entry switched off, a third switched on: one goes, one comes.
+    list->GetItem(0)->SetActive(false);
+    list->GetItem(2)->SetActive(true);
+    auto* f2 = ChartFixture::func(ma2);
+    f2->Log.clear();
+    QPointer<TSubChartItem> gone = ma1;
+    fx.group()->UpdateCandleMA();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(f2->Count(QStringLiteral("Reset")), 1);
+    EXPECT_EQ(list->GetItem(2)->SubItem(), nullptr);  // the new one is not the entry's until copied back
+    int mas = 0;
+    fx.group()->ForEachFunction([&](TSubChartItem* sub, TObjectFunction*) { mas += sub->Strategy() == QStringLiteral("MA"); });
+    EXPECT_EQ(mas, 2);
+}
+
+TEST(ChartGroupPanes, LegendsDrawnInOrderThenReversed)
+{
+    ChartFixture fx;
+    QStringList log;
+    TSubChartItem* price = fx.add(kPrice);
+    TSubChartItem* ma = fx.add(QStringLiteral("MA"));
+    ChartFixture::func(price)->DrawLog = &log;
+    ChartFixture::func(price)->Name = QStringLiteral("P");
+    ChartFixture::func(ma)->DrawLog = &log;
+    ChartFixture::func(ma)->Name = QStringLiteral("M");
+    fx.chart->ChartUpdate(kKey, 1, 0, {});
+    fx.chart->RenderToImage();
+    ChartAxis* axis = price->ChartItem()->RightAxis();
+    const int right = fx.chart->BottomAxis()->IEndPos();
+    const QString box =
+        QStringLiteral("%1 %2 %3 %4").arg(axis->IStartPos() + 3).arg(axis->IEndPos() - 15).arg(58).arg(right);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Draw P ") + box, QStringLiteral("Draw M ") + box,
+                                QStringLiteral("Reverse M 58 %1").arg(right),
+                                QStringLiteral("Reverse P 58 %1").arg(right)}));
+}
+
+TEST(ChartGroupPanes, SeriesOfALowerPaneStayInsideIt)
+{
+    ChartFixture fx;
+    ASSERT_TRUE(fx.add(kPrice));
+    TSubChartItem* osc = fx.add(QStringLiteral("심리선"));
+    fx.chart->ChartUpdate(kKey, 1, 0, {});
+    ChartSeries* host = osc->Chart();
+    host->SetSeriesColor(clLime);
+    host->Pen().Width = 3;
+    host->Clear();
+    for (int i = 0; i < 100; ++i) host->AddXY(i, i % 2 ? 1e6 : -1e6);  // far beyond the pane both ways
+    osc->ChartItem()->RightAxis()->SetMinMax(0, 10);
+    const QImage img = fx.chart->RenderToImage();
+    ChartAxis* axis = osc->ChartItem()->RightAxis();
+    int above = 0, inside = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == ColorToQColor(clLime).rgb()) (y < axis->IStartPos() ? above : inside)++;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(above, 0);
+}
+
+TEST(KivoChartUpdate, PartialUpdateRecalculatesOnlyTheReaders)
+{
+    ChartFixture fx;
+    TSubChartItem* a = fx.add(QStringLiteral("심리선"));
+    TSubChartItem* b = fx.add(QStringLiteral("TrendFollow"));
+    fx.chart->ChartUpdate(kKey, 1, 0, {});
+    auto* fa = ChartFixture::func(a);
+    auto* fb = ChartFixture::func(b);
+    fa->Reads = QStringList{QStringLiteral("FOREIGN")};
+    fa->Reset();
+    fa->Log.clear();
+    fb->Log.clear();
+    const int scrollPos = fx.chart->ChartBar()->ScrollPos();
+    fx.chart->ChartUpdate(kKey, 1, 0, {QStringLiteral("FOREIGN")});
+    EXPECT_EQ(fa->Count(QStringLiteral("Reset")), 1);
+    EXPECT_TRUE(fa->Log.last().startsWith(QStringLiteral("Set")) || fa->Log.last().startsWith(QStringLiteral("Find")));
+    EXPECT_TRUE(fb->Log.isEmpty());
+    EXPECT_EQ(fx.chart->ChartBar()->ScrollPos(), scrollPos);
+
+    TQuoteValue* other = fx.quote.Add(QStringLiteral("1.F.102"), 1, 0);
+    fx.chart->SetValue(other);
+    EXPECT_EQ(fa->QuoteValue(), other);
+    EXPECT_EQ(fb->QuoteValue(), other);
+}
+
 // ---- factory
 
 TEST(ChartFactory, RefusesWithoutCatalogueOrFunctionClass)
@@ -479,9 +594,16 @@ TEST(KivoChartUpdate, ChartWithMarksDestroyedCleanly)
     TSubChartItem* price = fx.add(kPrice);
     fx.add(QStringLiteral("음포선"), ctSignal);
     fx.add(QStringLiteral("심리선"));
+    TSubChartItem* sig = fx.group()->Find(ctSignal, QStringLiteral("음포선"));
+    ASSERT_TRUE(sig);
     TPlotItem* signal = price->ChartItem()->GetSignal();
     ASSERT_TRUE(signal && signal->ChartSeries());
     EXPECT_EQ(signal->ChartSeries()->GetVertAxis(), price->ChartItem()->RightAxis());
+    auto* marks = dynamic_cast<TSignalSeries*>(signal->ChartSeries());
+    ASSERT_TRUE(marks);
+    marks->Signal(sig->Func(), 50, 2, 97, QStringLiteral("음포선"), 1, QStringLiteral("B"));
+    marks->Signal(price->Func(), 60, 1, 163, QStringLiteral("가격"), 0, QStringLiteral("S"));
+    ASSERT_EQ(marks->Count(), 2);
     fx.chart->ChartUpdate(kKey, 1, 0, {});
     const QImage frame = fx.chart->RenderToImage();
     EXPECT_EQ(fx.chart->ChartDraw()->ChartBmp().size(), frame.size());
@@ -554,6 +676,29 @@ TEST(ChartBarScroll, ScrollHandlerAndAutoScroll)
     TKivoChart lone;
     lone.ChartBar()->Move();
     EXPECT_FALSE(lone.ChartBar()->MoveTimer()->isActive());
+}
+
+TEST(ChartBarLabels, MinuteChartOfTwoDays)
+{
+    ChartFixture fx(0);
+    TQuoteValue* m1 = fx.quote.Add(kKey, 5, 1);
+    for (const QString& day : {QStringLiteral("20240102"), QStringLiteral("20240103")})
+        for (QTime t(9, 0); t <= QTime(15, 30); t = t.addSecs(60))
+            m1->AddOHLC(day, t.toString(QStringLiteral("HHmmss")) + QStringLiteral("00"), 1, 1, 1, 1, 1, 0, 0);
+    fx.chart->SetValue(m1);
+    fx.chart->Prop()->SetPeriod(5);
+    fx.chart->Prop()->SetStep(1);
+    TChartBar* bar = fx.chart->ChartBar();
+    bar->SetTrackPosition(100);
+    bar->ChangeBottomAxis();
+    QStringList texts;
+    for (const auto& l : fx.chart->BottomAxis()->CustomLabels()) texts << l.Text;
+    EXPECT_EQ(texts, (QStringList{"1/2", "10", "11", "12", "13", "14", "1/3", "10", "11", "12", "13", "14"}));
+    EXPECT_EQ(fx.chart->BottomAxis()->CustomLabels()[6].Value, 391 - 0.5);
+    bar->SetTrackPosition(400);
+    bar->ChangeBottomAxis();
+    EXPECT_EQ(bar->LabelKind(), 52);
+    EXPECT_EQ(TChartBar::ChooseLabelKind(6, 61, 800, 0), 52);
 }
 
 QStringList Labels(const ChartAxis* axis)
