@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 namespace kivo {
 
@@ -50,7 +51,16 @@ void TChartDraw::ChartAfterDraw()
     // The frame copy: what the chart drew, for those that paint over it later.
     if (QImage* target = canvas->TargetImage()) {
         const QRect r = QRect(0, 0, clip.right() + 1, clip.bottom() + 1).intersected(target->rect());
-        FChartBmp = target->copy(r);
+        // Into the bitmap's own buffer when the size holds: a frame-sized
+        // allocation per paint costs more than the copy.
+        if (FChartBmp.size() != r.size() || FChartBmp.format() != target->format())
+            FChartBmp = QImage(r.size(), target->format());
+        const int bpp = target->depth() / 8;
+        const qsizetype rowBytes = qsizetype(r.width()) * bpp;
+        uchar* dst = FChartBmp.bits();
+        const qsizetype dstLine = FChartBmp.bytesPerLine();
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(dst + y * dstLine, target->constScanLine(r.top() + y) + qsizetype(r.left()) * bpp, size_t(rowBytes));
     } else {
         FChartBmp = QImage(clip.right() + 1, clip.bottom() + 1, QImage::Format_RGB32);
     }
