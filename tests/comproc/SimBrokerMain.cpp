@@ -3,11 +3,14 @@
 //   kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]
 //                   [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]
 //                   [--user U --password P] [--refuse CODE:MESSAGE]
-//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]...
+//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]
 //
 // With --user, only that user with that password logs in; others are refused
 // with result 1 and a message, as a real login server refuses them. With
 // --quotes, pushes carry a price, a change and a volume that move on each push.
+// With --bars, the request TRID is answered with N daily bars of the demo
+// instrument, the same on every run: a four-digit count, then per bar the date
+// (8), open, high, low, close (8 each) and volume (10), right-aligned digits.
 //
 // Every port is on 127.0.0.1; 0 (the default) takes an ephemeral one. The chosen
 // ports are printed, one line each ("login 127.0.0.1:P", "server N 127.0.0.1:P"),
@@ -18,6 +21,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +48,7 @@ int Usage(const char* why)
                  "usage: kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]\n"
                  "       [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]\n"
                  "       [--user U --password P] [--refuse CODE:MESSAGE]\n"
-                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]...\n",
+                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]\n",
                  why);
     return 2;
 }
@@ -57,6 +61,36 @@ bool ToInt(const char* text, int lo, int hi, int& out)
         return false;
     out = static_cast<int>(v);
     return true;
+}
+
+// N daily bars from 2024-01-02 on (weekdays), a walk of the close from 70000
+// that repeats exactly from run to run.
+std::string DemoBars(int n)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    std::string body = buf;
+    long close = 70000;
+    int y = 2024, m = 1, d = 2, weekday = 2;  // 2024-01-02 is a Tuesday
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int i = 0; i < n; ++i) {
+        const long open = close;
+        const long step = ((i * 7919L) % 11L - 5L) * 100L + ((i / 17) % 2 ? 150L : -120L);
+        close = open + step;
+        const long high = std::max(open, close) + 100L + (i % 3) * 100L;
+        const long low = std::min(open, close) - 100L - (i % 4) * 100L;
+        const long volume = 1000000L + (i * 104729L) % 700000L;
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d%8ld%8ld%8ld%8ld%10ld", y, m, d, open, high, low, close, volume);
+        body += buf;
+        do {  // the next weekday
+            weekday = (weekday + 1) % 7;
+            if (++d > kDays[m - 1] - (m == 2 && y % 4 != 0 ? 1 : 0)) {
+                d = 1;
+                if (++m > 12) m = 1, ++y;
+            }
+        } while (weekday == 0 || weekday == 6);
+    }
+    return body;
 }
 
 }  // namespace
@@ -133,6 +167,16 @@ int main(int argc, char** argv)
             r.body = right.substr(0, gt);
             if (gt != std::string::npos)
                 r.next_key = right.substr(gt + 1);
+            replies.push_back(r);
+        } else if (opt == "--bars") {
+            std::string v = val;
+            const size_t eq = v.find('=');
+            int n = 0;
+            if (eq == std::string::npos || eq == 0 || !ToInt(v.c_str() + eq + 1, 1, 1000, n))
+                return Usage("bad --bars");
+            ScriptedReply r;
+            r.trid = v.substr(0, eq);
+            r.body = DemoBars(n);
             replies.push_back(r);
         } else {
             return Usage(("unknown option " + opt).c_str());
