@@ -125,7 +125,7 @@ printf '[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=kivo_demo\r\n[SERVER]\r\nSER
   "$port" >"$inst/HXSERVER.INF"
 
 set +e
-"$inst/kivo_demo" "$@"
+"$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png"
 rc=$?
 set -e
 exit "$rc"

@@ -12,6 +12,7 @@
 #include "platform/chart/ChartCandleSeries.h"
 
 #include <QImage>
+#include <QSaveFile>
 #include <QtGlobal>
 #include <QScrollBar>
 #include <QSlider>
@@ -150,7 +151,9 @@ bool WriteChartPng(const DemoBars& Bars, const QString& Path, int Width, int Hei
     }
     chart.ChartUpdate(kKey, 1, 0, {});
     const QImage image = chart.RenderToImage();
-    if (!image.save(Path, "PNG")) {
+    // Whole or not at all: runs at the same time may write the same file.
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
         if (Error) *Error = QStringLiteral("cannot write %1").arg(Path);
         return false;
     }

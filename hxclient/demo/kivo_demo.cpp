@@ -2,9 +2,9 @@
 // transaction manager and a communication manager, as every screen of the
 // terminal does: it starts (or finds) the communication process, logs in, sends
 // the request of a definition file (DEMO.RQ beside the program), prints its reply
-// fields, asks for the code's daily bars (DEMO.DAYBAR.Q) and draws them with the
-// chart package into a PNG (its path is printed), subscribes (DEMO.SB) and
-// prints a few pushes, cancels, and shuts the process down.
+// fields, with --chart asks for the code's daily bars (DEMO.DAYBAR.Q) and draws
+// them with the chart package into that PNG (its path is printed), subscribes
+// (DEMO.SB) and prints a few pushes, cancels, and shuts the process down.
 //
 //   kivo_demo [--user U] [--password P] [--group G] [--rq FILE.MAP.NAME]
 //             [--code C] [--sb FILE.MAP.NAME] [--pushes N]
@@ -108,8 +108,8 @@ int main(int argc, char** argv)
     const QString sbName = Arg(args, QStringLiteral("--sb"), QStringLiteral("DEMO.TICK.S"));
     const int pushes = Arg(args, QStringLiteral("--pushes"), QStringLiteral("3")).toInt();
     const QString barsName = Arg(args, QStringLiteral("--bars"), QStringLiteral("DEMO.DAYBAR.Q"));
-    const QString chartPath =
-        QFileInfo(Arg(args, QStringLiteral("--chart"), QStringLiteral("kivo_demo_chart.png"))).absoluteFilePath();
+    const QString chartArg = Arg(args, QStringLiteral("--chart"), QString());
+    const QString chartPath = chartArg.isEmpty() ? QString() : QFileInfo(chartArg).absoluteFilePath();
 
     // The hidden form of a screen with its two managers.
     auto form = std::make_unique<TForm>();
@@ -227,8 +227,9 @@ int main(int argc, char** argv)
     }
 
     // The daily bars of the code, drawn by the chart into a PNG.
-    TTRItem* barsRq = tr->ADDRQ(barsName);
-    if (!barsRq) {
+    TTRItem* barsRq = chartPath.isEmpty() ? nullptr : tr->ADDRQ(barsName);
+    if (chartPath.isEmpty()) {
+    } else if (!barsRq) {
         Print(QStringLiteral("no definition %1 in %2.RQ").arg(barsName, barsName.section(QLatin1Char('.'), 0, 0)));
         rc = 1;
     } else {

@@ -21,7 +21,6 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,36 +60,6 @@ bool ToInt(const char* text, int lo, int hi, int& out)
         return false;
     out = static_cast<int>(v);
     return true;
-}
-
-// N daily bars from 2024-01-02 on (weekdays), a walk of the close from 70000
-// that repeats exactly from run to run.
-std::string DemoBars(int n)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d", n);
-    std::string body = buf;
-    long close = 70000;
-    int y = 2024, m = 1, d = 2, weekday = 2;  // 2024-01-02 is a Tuesday
-    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    for (int i = 0; i < n; ++i) {
-        const long open = close;
-        const long step = ((i * 7919L) % 11L - 5L) * 100L + ((i / 17) % 2 ? 150L : -120L);
-        close = open + step;
-        const long high = std::max(open, close) + 100L + (i % 3) * 100L;
-        const long low = std::min(open, close) - 100L - (i % 4) * 100L;
-        const long volume = 1000000L + (i * 104729L) % 700000L;
-        std::snprintf(buf, sizeof buf, "%04d%02d%02d%8ld%8ld%8ld%8ld%10ld", y, m, d, open, high, low, close, volume);
-        body += buf;
-        do {  // the next weekday
-            weekday = (weekday + 1) % 7;
-            if (++d > kDays[m - 1] - (m == 2 && y % 4 != 0 ? 1 : 0)) {
-                d = 1;
-                if (++m > 12) m = 1, ++y;
-            }
-        } while (weekday == 0 || weekday == 6);
-    }
-    return body;
 }
 
 }  // namespace
@@ -176,7 +145,7 @@ int main(int argc, char** argv)
                 return Usage("bad --bars");
             ScriptedReply r;
             r.trid = v.substr(0, eq);
-            r.body = DemoBars(n);
+            r.body = DemoDailyBars(n);
             replies.push_back(r);
         } else {
             return Usage(("unknown option " + opt).c_str());
