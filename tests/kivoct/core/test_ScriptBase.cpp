@@ -86,7 +86,9 @@ TEST(ScriptBase, StylesFollowTheSetupNumbers)
     EXPECT_EQ(line->Base()->Pen().Style, psDot);
     line->SetStyle(5);
     EXPECT_EQ(line->Base()->Pen().Style, psClear);
-    EXPECT_EQ(f.list.Add("M", 1, clBlack, 1, 2, false)->Base()->Pen().Style, psDash);
+    TBaseItem* added = f.list.Add("M", 1, clBlack, 1, 2, false);
+    EXPECT_EQ(added->Base()->Pen().Style, psDash);
+    EXPECT_EQ(added->Style(), 0) << "Add sets the pen only";
     line->SetBlink(true);
     EXPECT_TRUE(line->Base()->Blink());
 }
@@ -118,7 +120,10 @@ TEST(ScriptBase, ALineWithoutSeriesIsInert)
     EXPECT_EQ(line->Color(), 0);
     EXPECT_EQ(line->Width(), 0);
     EXPECT_FALSE(line->ValueVisible());
-    EXPECT_EQ(line->Style(), 2) << "the field itself is kept";
+    line->SetStyle(2);
+    line->SetBlink(true);
+    EXPECT_EQ(line->Style(), 2) << "the fields themselves are kept";
+    EXPECT_TRUE(line->Blink());
     // Binding a series later creates the missing tools.
     ChartWidget chart;
     auto* host = new ChartFastLineSeries(&chart);
