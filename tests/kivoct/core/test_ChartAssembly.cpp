@@ -306,7 +306,7 @@ TEST(ChartItemPanes, TopPaneHasNoSeparatorAndNoPaneAbove)
     EXPECT_EQ(below->ColorLine()->Pen().Color, fx.chart->Prop()->SeparateColor());
 }
 
-TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndSurvivesAMove)
+TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndAMoveKeepsFunctionMenuAndSettings)
 {
     ChartFixture fx;
     ASSERT_TRUE(fx.add(kPrice));
@@ -324,8 +324,16 @@ TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndSurvivesAMove)
     QPointer<ChartFunction> func = sub->Func();
     QPointer<ChartSeries> host = sub->Chart();
     QPointer<QMenu> keptMenu = menu;
+    sub->SetupItem()->SetVar(QStringLiteral("기간"), 42);
     TSubChartItem* moved = fx.group()->MovChart(csCandle, sub->SetupItem());
     ASSERT_TRUE(moved);
+    // The user's settings move with it.
+    auto* period = static_cast<TSetupChartVar*>(moved->SetupItem()->Vars()->Find(u"기간"));
+    ASSERT_TRUE(period);
+    EXPECT_EQ(period->Value().Variant().toInt(), 42);
+    EXPECT_EQ(moved->SetupItem()->BandType(), csCandle);
+    EXPECT_EQ(moved->SetupItem()->SubItem(), moved);
+    EXPECT_EQ(static_cast<TObjectFunction*>(moved->Func())->SetupItem(), moved->SetupItem());
     EXPECT_EQ(fx.group()->Count(), 1);
     EXPECT_TRUE(func && host && keptMenu);
     EXPECT_EQ(moved->Func(), func.data());
