@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "kivoct/core/UKivoChart.h"
 #include "platform/vcl/Colors.h"
 
 class QColorDialog;

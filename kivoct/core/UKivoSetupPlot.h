@@ -14,6 +14,7 @@
 //   ...
 //   page->Save();   // legend flags and the page's settings into the plot
 
+#include "kivoct/core/UKivoChart.h"
 #include "kivoct/core/UKivoChartDef.h"
 
 #include <QPointer>

@@ -59,16 +59,29 @@ public:
     // An open cell editor hands its text to the table before the dialog reads it.
     void CommitEdit()
     {
-        if (state() != QAbstractItemView::EditingState)
-            return;
-        QWidget* editor = QApplication::focusWidget();
-        if (!editor || !viewport()->isAncestorOf(editor))
-            return;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (QWidget* editor = FEditor.data()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
     }
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        const QList<QWidget*> before = viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        const bool editing = QTableView::edit(index, trigger, event);
+        if (editing)
+            for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!before.contains(w))
+                    FEditor = w;
+        return editing;
+    }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (editor == FEditor)
+            FEditor = nullptr;
+        QTableView::closeEditor(editor, hint);
+    }
     void paintEvent(QPaintEvent* event) override
     {
         QTableView::paintEvent(event);
@@ -78,6 +91,9 @@ protected:
         p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
         p.drawText(viewport()->rect(), Qt::AlignCenter, QString::fromUtf16(u"< 데이터가 없습니다 >"));
     }
+
+private:
+    QPointer<QWidget> FEditor;
 };
 
 // Number cells: shown and typed in the locale's notation; a text that is not a

@@ -15,7 +15,11 @@
 //
 //   TfrmSetupStrategy::Execute(chart, subItem);   // modal; freed on return
 
+#include "kivoct/core/UKivoChart.h"
 #include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/core/UKivoChartItem.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/core/UKivoSetupObject.h"
 
 #include <QDialog>
 #include <QPointer>
