@@ -293,7 +293,7 @@ TfrmSetupStrategy::TfrmSetupStrategy(QWidget* AOwner) : QDialog(AOwner)
     auto* main = new QVBoxLayout(this);
     main->addWidget(pgcSetup);
     main->addLayout(buttons);
-    resize(560, 380);
+    resize(640, 480);
 
     connect(btnApply, &QPushButton::clicked, this, &TfrmSetupStrategy::Apply);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
