@@ -305,6 +305,7 @@ TfrmSetupStrategy::TfrmSetupStrategy(QWidget* AOwner) : QDialog(AOwner)
     connect(grdBases->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (!FLoading && current.row() != previous.row()) {
+                    // The controls' edits stay with the base line being left.
                     StoreBaseLine();
                     LoadBaseLine();
                 }
