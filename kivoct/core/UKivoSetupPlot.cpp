@@ -178,6 +178,7 @@ void TfrmSetupPlot::FormShow()
         if (row.Unit)
             row.Unit->setVisible(shown);
     }
+    layout()->activate();  // rows shown from within a show event are placed at once
 }
 
 void TfrmSetupPlot::LoadValue(TRow& Row, const TSetupChartVar* Var)
