@@ -40,12 +40,12 @@ bool HostProcess::Start(const QString& exe, const QProcessEnvironment& env, cons
     return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
 }
 
-long long HostProcess::Cmd(const std::string& line)
+long long HostProcess::Cmd(const std::string& line, int ms)
 {
     const std::string cmd = line.substr(0, line.find(' '));
     process_.write((line + "\n").c_str());
     Fields got;
-    if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got)) {
+    if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got, ms)) {
         ADD_FAILURE() << "no answer to " << line;
         return -999;
     }

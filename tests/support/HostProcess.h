@@ -31,7 +31,8 @@ public:
     // Starts the host and waits for its "ready" line.
     bool Start(const QString& exe, const QProcessEnvironment& env, const QString& dir);
     // Runs a command and returns its result field (-999 when no answer came).
-    long long Cmd(const std::string& line);
+    // A command and its answer; ms bounds the wait for a long one.
+    long long Cmd(const std::string& line, int ms = kWaitMs);
     // Waits for a line (among those not yet taken) that matches; takes it.
     bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs);
     // The next line of that kind for that window or form (and third field, when

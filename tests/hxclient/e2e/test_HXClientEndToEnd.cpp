@@ -485,7 +485,8 @@ TEST_F(HXClientEndToEnd, ANewSubscriptionNeverSharesTheLowBitsOfItsIdWithALiveOn
     LoginOk(1);
     const long long first = host_->Cmd("sb 1 301 TRS00001 005930 0");
     ASSERT_GT(first, 0);
-    ASSERT_EQ(host_->Cmd("sbloop 1 301 TRS00002 000660 65535"), 65535);
+    // 65,535 round trips to HXCOM: minutes on a small machine under the sanitizers.
+    ASSERT_EQ(host_->Cmd("sbloop 1 301 TRS00002 000660 65535", 270000), 65535);
     const long long next = host_->Cmd("sb 1 301 TRS00003 035720 0");
     ASSERT_GT(next, 0);
     EXPECT_NE(next & 0xFFFF, first & 0xFFFF);
