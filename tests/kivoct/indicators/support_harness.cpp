@@ -1,6 +1,7 @@
 #include "support_harness.h"
 
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/core/UKivoChartItem.h"
 #include "kivoct/core/UKivoColorLineTool.h"
 #include "kivoct/core/UKivoFunctionClass.h"
 #include "kivoct/core/UKivoMarkSeries.h"
@@ -124,6 +125,27 @@ TFuncEnv::TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, cons
     FStore = FQuote->Add(Options.Key, Options.Period, Options.Step);
     LoadBars(*FStore, Bars, Count);
     FItems = std::make_unique<TSetupChartItems>(nullptr, ctChart, Options.Period);
+    FPane = std::make_unique<TChartItem>(nullptr);
+    FPane->SetQuote(FQuote.get());
+
+    // The pane's price function: its signal series carries every mark of the pane.
+    TSetupChartItem* priceItem = FItems->Add(QStringLiteral("가격 지표"), QStringLiteral("가격"));
+    priceItem->SetPeriod(Options.Period);
+    priceItem->SetStep(Options.Step);
+    TSubChartItem* priceSub = FPane->SubChart()->Add();
+    priceSub->SetStrategy(QStringLiteral("가격"));
+    priceSub->SetQuote(FQuote.get());
+    priceSub->SetSetupItem(priceItem);
+    auto* priceHost = new ChartLineSeries(FChart.get());
+    priceHost->SetParentChart(FChart.get());
+    priceHost->SetOwnerItem(priceSub);
+    FPrice = new TInterFunction(priceHost);
+    priceSub->SetChart(priceHost);
+    priceSub->SetFunc(FPrice);
+    FPrice->SetQuoteValue(FStore);
+    FPrice->Initialize();
+    FPrice->PlotList()->GetSignal();
+
     FItem = FItems->Add(QStringLiteral("TEST"), QStringLiteral("TEST"));
     if (Filler)
         Filler(FItem);
@@ -131,12 +153,15 @@ TFuncEnv::TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, cons
     FItem->SetStep(Options.Step);
     if (Options.Adjust)
         Options.Adjust(FItem);
+    TSubChartItem* sub = FPane->SubChart()->Add();
+    sub->SetStrategy(FItem->Strategy());
+    sub->SetQuote(FQuote.get());
+    sub->SetSetupItem(FItem);
     FHost = new ChartLineSeries(FChart.get());
     FHost->SetParentChart(FChart.get());
+    FHost->SetOwnerItem(sub);
     FFunc = Factory(FHost);
-    FFunc->SetQuote(FQuote.get());
     FFunc->SetQuoteValue(FStore);
-    FFunc->SetSetupItem(FItem);
     FItem->SetFunc(FFunc);
     FFunc->Initialize();
 }
@@ -144,6 +169,7 @@ TFuncEnv::TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, cons
 TFuncEnv::~TFuncEnv()
 {
     delete FHost;  // and with it the function, its script object and plots
+    FPane.reset();  // the price function and its series
     FItems.reset();
     FQuote.reset();
     FChart.reset();

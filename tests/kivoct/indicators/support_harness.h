@@ -3,9 +3,11 @@
 // every indicator test runs in.
 //
 // TFuncEnv is one function in a chart as the chart builds it: a chart widget,
-// the quote store with one bar store, the function's host series on the
-// chart, a setup item filled by the class's RegClass and RegSetup (or a given
-// filler), and the function bound and initialized (its first Reset).
+// the quote store with one bar store, a pane holding a price function ("가격",
+// whose signal series takes the buy and sell marks) and the function's entry,
+// the function's host series on the chart, a setup item filled by the class's
+// RegClass and RegSetup (or a given filler), and the function bound and
+// initialized (its first Reset).
 //
 // CheckTickEqualsFull feeds bars one at a time through LastAdd, runs several
 // ticks on each live bar that move its high, low, close and volume up and
@@ -37,6 +39,7 @@ class TKivoChartQuote;
 class TQuoteValue;
 class TSetupChartItem;
 class TSetupChartItems;
+class TChartItem;
 
 // Creates the function for its host series (which then owns it).
 using TFuncFactory = std::function<TInterFunction*(QObject* HostSeries)>;
@@ -66,11 +69,14 @@ public:
     ChartSeries* Host() const { return FHost; }
     TSetupChartItem* SetupItem() const { return FItem; }
     TInterFunction* Func() const { return FFunc; }
+    TInterFunction* PriceFunc() const { return FPrice; }
 
 private:
     std::unique_ptr<ChartWidget> FChart;
     std::unique_ptr<TKivoChartQuote> FQuote;
     std::unique_ptr<TSetupChartItems> FItems;
+    std::unique_ptr<TChartItem> FPane;
+    TInterFunction* FPrice = nullptr;
     TQuoteValue* FStore = nullptr;
     ChartSeries* FHost = nullptr;
     TSetupChartItem* FItem = nullptr;

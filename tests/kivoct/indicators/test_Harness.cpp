@@ -96,12 +96,16 @@ public:
         Plot(psy, QStringLiteral("PSY"));
         *FCross = Ma(C(), 3) > Ma(C(), 5) ? 1 : -1;
         if (*FCross != FCross.Committed() && FCross.Committed() != 0) {
-            if (*FCross > 0)
+            if (*FCross > 0) {
                 PlotBuy(QStringLiteral("MARKS"), L()->GetValue(iIndex), 0, QStringLiteral("up"));
-            else
+                Buy(QStringLiteral("CROSS"), 1, QStringLiteral("매수"));
+            } else {
                 PlotSell(QStringLiteral("MARKS"), H()->GetValue(iIndex), 0, QStringLiteral("down"));
+                Sell(QStringLiteral("CROSS"), 1, QStringLiteral("매도"));
+            }
         } else {
             PlotNotSellBuy(QStringLiteral("MARKS"));
+            NotSellBuy(QStringLiteral("CROSS"));
         }
     }
     static void Fill(TSetupChartItem* Item)
@@ -153,7 +157,7 @@ TEST(Harness, SeesWhatTheFunctionWrote)
     const QStringList snapshot = TakeSnapshot(*env.Func());
     const QString text = snapshot.join(u'\n');
     for (const char* piece : {"WEEKHIGH LINE", "MARKS SELLBUY", "BAR CANDLE", "base 0 DAYHIGH", "base 1 RATE",
-                              "expiry 20240110 previous 20231214", "mark 0 side"})
+                              "expiry 20240110 previous 20231214", "mark 0 side", "signal CROSS"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
     // A changed value anywhere is a difference.
     QStringList changed = snapshot;
