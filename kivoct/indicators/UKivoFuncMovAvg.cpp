@@ -238,34 +238,33 @@ void TMovAvgFunction::Execute(int iIndex)
     const double close = c->GetValue(iIndex);
     const double open = o->GetValue(iIndex);
 
+    // A repeat first takes away what an earlier pass of the bar placed, so a
+    // side that changed between ticks leaves no mark a full recalculation would not.
+    NotSellBuy(QStringLiteral("TP"), -1);
+    NotSellBuy(QStringLiteral("BC"), -1);
+
     st.TPSB1_2 = 0;
-    bool marked = false;
     if (colour == FDownColor && ma > close && st.TPSB1 != 1) {
         st.TPSB1_2 = 1;
         if (FTPCheck == 1 || FTPCheck == 3)
-            marked = Sell(QStringLiteral("TP"), 0, FStrPeriod) != nullptr;
+            Sell(QStringLiteral("TP"), 0, FStrPeriod);
     } else if (colour == FUpColor && ma < close && st.TPSB1 != 2) {
         st.TPSB1_2 = 2;
         if (FTPCheck == 1 || FTPCheck == 2)
-            marked = Buy(QStringLiteral("TP"), 0, FStrPeriod) != nullptr;
+            Buy(QStringLiteral("TP"), 0, FStrPeriod);
     }
-    if (!marked)
-        NotSellBuy(QStringLiteral("TP"), -1);
 
     st.TPSB2_2 = 0;
-    marked = false;
     const double x = open + (close - open) / 3;
     if (x < ma && st.TPSB2 != 1 && close < open) {
         st.TPSB2_2 = 1;
         if (FBCCheck == 1 || FBCCheck == 3)
-            marked = Sell(QStringLiteral("BC"), 1, FStrPeriod) != nullptr;
+            Sell(QStringLiteral("BC"), 1, FStrPeriod);
     } else if (x > ma && st.TPSB2 != 2 && close > open) {
         st.TPSB2_2 = 2;
         if (FBCCheck == 1 || FBCCheck == 2)
-            marked = Buy(QStringLiteral("BC"), 1, FStrPeriod) != nullptr;
+            Buy(QStringLiteral("BC"), 1, FStrPeriod);
     }
-    if (!marked)
-        NotSellBuy(QStringLiteral("BC"), -1);
 
     if (FCVChecked)
         MaCVReset();
@@ -349,10 +348,9 @@ void TMovAvgFunction::CalcTurnCross(int Index, int P)
     FMarks->PreUpDown = FMarks->CurUpDown;
     FMarks->CurUpDown = t;
     FTC1Color = t == 1 ? Blue : Red;
-    if (FTC2Diff > 0)
-        FTC2Color = Red;
-    else if (FTC2Diff < 0)
-        FTC2Color = Blue;
+    // Black when level and close meet: a colour kept from an earlier
+    // calculation would differ between a tick and a full recalculation.
+    FTC2Color = FTC2Diff > 0 ? Red : (FTC2Diff < 0 ? Blue : Black);
 }
 
 void TMovAvgFunction::CalcGoldCross(int Index, int P)
