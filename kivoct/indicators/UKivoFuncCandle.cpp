@@ -329,7 +329,11 @@ void TCandleFunction::ProcAlarm(int Index)
 
     if (Index - AlarmStart(p1, p2) + 1 < 6 || !MonC() || MonC()->Count() < 3 || st.UpWave2 < 0 ||
         st.DnWave2 < 0) {
-        plot(1, 0);
+        // A repeat updates the candle its first pass started instead of starting another.
+        plot(IsAdd() ? 1 : 0, 0);
+        auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle);
+        if (!IsAdd() && candle && candle->Count() > 0 && candle->XValues().Value(candle->Count() - 1) == Index)
+            candle->SizeValues()->SetValue(candle->Count() - 1, 1);
         return;
     }
     const double close = c->GetValue(Index), open = o->GetValue(Index), prev = c->GetValue(Index - 1);
