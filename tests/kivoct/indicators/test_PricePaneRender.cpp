@@ -187,8 +187,9 @@ TEST(PricePaneRender, LegendsAndLabels)
             EXPECT_TRUE(image.rect().contains(rect)) << i;
             EXPECT_GE(rect.top(), lastBottom) << i;  // stacked, never overlapping
             lastBottom = rect.bottom();
-            if (colours[i] != 0)
+            if (colours[i] != 0) {
                 EXPECT_TRUE(HasColour(image, rect, colours[i])) << i;
+            }
         }
         // Right-aligned: every line starts at the first line's x, ending 5 pixels short of the right.
         EXPECT_EQ(legend.Rects[0].right() + 1, pane.Chart.ChartRect().right() - 5);
