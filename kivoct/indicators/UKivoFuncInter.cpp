@@ -51,6 +51,11 @@ TPlotList* TInterFunction::PlotList() const
     return FScript->PlotList();
 }
 
+void TInterFunction::SetPlotList(TPlotList* Value)
+{
+    FScript->SetPlotList(Value);
+}
+
 TBaseList* TInterFunction::BaseList() const
 {
     return FScript->BaseList();

@@ -40,6 +40,8 @@ public:
 
     TKivoScriptObject* Script() const { return FScript; }
     TPlotList* PlotList() const;
+    // Replaces the script object's plot-list reference.
+    void SetPlotList(TPlotList* Value);
     TBaseList* BaseList() const;
     TPlotList* GetPlotList() const { return PlotList(); }
     TBaseList* GetBaseList() const { return BaseList(); }
