@@ -1,0 +1,375 @@
+#include "kivoct/indicators/UKivoFuncInter.h"
+
+#include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/core/UKivoChartItem.h"
+#include "kivoct/core/UKivoColorLineTool.h"
+#include "kivoct/core/UKivoScriptObject.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <algorithm>
+
+namespace kivo {
+
+namespace {
+
+// Sum of the values at From .. To in ascending order, from 0.0; indices
+// outside the list read as 0, values carry the list's multiplier (as
+// TValueList::GetValue reads them). A sum started at +0.0 never becomes -0.0,
+// so leaving out the zeros outside the list changes no bit.
+double SumRange(const TValueList& List, int From, int To)
+{
+    const double* data = List.Data();
+    const double multiplier = List.Multiplier();
+    const int lo = std::max(From, 0);
+    const int hi = std::min(To, List.Count() - 1);
+    double sum = 0.0;
+    if (multiplier == 1.0) {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k];
+    } else {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k] * multiplier;
+    }
+    return sum;
+}
+
+}  // namespace
+
+TInterFunction::TInterFunction(QObject* AOwner) : TObjectFunction(AOwner), FScript(new TKivoScriptObject(this)) {}
+
+TInterFunction::~TInterFunction()
+{
+    // The script object takes its marks off the price pane while this function still stands.
+    delete FScript;
+    FScript = nullptr;
+}
+
+TPlotList* TInterFunction::PlotList() const
+{
+    return FScript->PlotList();
+}
+
+TBaseList* TInterFunction::BaseList() const
+{
+    return FScript->BaseList();
+}
+
+// ---- the cycle
+
+void TInterFunction::Initialize()
+{
+    TObjectFunction::Initialize();
+    FScript->SetFunc(this);
+    FScript->SetPath(Path());
+    FScript->SetQuote(Quote());
+    FScript->SetQuoteValue(QuoteValue());
+    FScript->SetSetupItem(SetupItem());
+    FScript->Initialize();
+    Reset();
+}
+
+void TInterFunction::Reset()
+{
+    FSignalWeekHigh = 0;
+    FSignalMonHigh = 0;
+    TObjectFunction::Reset();
+    FScript->Reset();
+    ReExecute();
+}
+
+void TInterFunction::Execute(int iIndex)
+{
+    TObjectFunction::Execute(iIndex);
+    FScript->SetIndex(iIndex);
+}
+
+void TInterFunction::Clear()
+{
+    TObjectFunction::Clear();
+    FScript->Clear();
+}
+
+void TInterFunction::AddPoints(ChartSeries* Source)
+{
+    FScript->Clear();
+    TObjectFunction::AddPoints(Source);
+}
+
+void TInterFunction::SetQuoteValue(TQuoteValue* Value)
+{
+    TObjectFunction::SetQuoteValue(Value);
+    FScript->SetQuoteValue(Value);
+}
+
+// ---- the pane
+
+void TInterFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
+                          QPoint& RightTop, QPoint& RightBottom)
+{
+    if (TPlotList* plots = PlotList())
+        plots->DrawLegend(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
+}
+
+void TInterFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
+
+void TInterFunction::FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,
+                                 double& aMaxValue)
+{
+    if (!ExecuteKey().isEmpty()) {
+        // Driven by another instrument: its bars, not the view's, give the range.
+        const int count = Quote() ? Quote()->DataCount(QuoteList()) : 0;
+        if (count <= 0)
+            return;
+        aStartPos = 0;
+        aEndPos = count;
+    }
+    if (TPlotList* plots = PlotList())
+        plots->FindYMinMax(aStartPos, aEndPos, aMinPos, aMaxPos, aMinValue, aMaxValue);
+    SetMinMaxFound(aMinPos, aMaxPos, aMinValue, aMaxValue);
+}
+
+void TInterFunction::SetYMinMax(int, int, double aMinValue, double aMaxValue)
+{
+    ChartAxis* axis = nullptr;
+    if (TSubChartItem* sub = SubItem())
+        if (TChartItem* pane = sub->ChartItem())
+            axis = pane->RightAxis();
+    // Outside a pane the axis the function's series is drawn on stands for it.
+    if (!axis && ParentSeries())
+        axis = ParentSeries()->GetVertAxis();
+    if (axis)
+        axis->SetMinMax(aMinValue, aMaxValue);
+}
+
+void TInterFunction::ChangeVertAxis()
+{
+    TObjectFunction::Initialize();
+    FScript->SetSetupItem(SetupItem());
+    FScript->ChangeVertAxis();
+}
+
+// ---- plotting and marking
+
+TPlotItem* TInterFunction::Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name)
+{
+    return Error() ? nullptr : FScript->Plot(dOpen, dHigh, dLow, dClose, Name);
+}
+
+TPlotItem* TInterFunction::Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect,
+                                const QString& Name)
+{
+    return Error() ? nullptr : FScript->Plot(dOpen, dHigh, dLow, dClose, Cnt, Effect, Name);
+}
+
+TPlotItem* TInterFunction::Plot(double Value, const QString& Name, int XValue)
+{
+    return Error() ? nullptr : FScript->Plot(Value, Name, XValue);
+}
+
+TPlotItem* TInterFunction::PlotEx(double Value, const QString& Name, TColor Color)
+{
+    return Error() ? nullptr : FScript->PlotEx(Value, Name, Color);
+}
+
+TPlotItem* TInterFunction::PlotEx(double Value1, double Value2, const QString& Name, TColor Color)
+{
+    return Error() ? nullptr : FScript->PlotEx(Value1, Value2, Name, Color);
+}
+
+TPlotItem* TInterFunction::PlotBuy(const QString& Name, double YValue, int Image, const QString& Mark, int XValue)
+{
+    return Error() ? nullptr : FScript->PlotBuy(Name, YValue, Image, Mark, XValue);
+}
+
+TPlotItem* TInterFunction::PlotSell(const QString& Name, double YValue, int Image, const QString& Mark, int XValue)
+{
+    return Error() ? nullptr : FScript->PlotSell(Name, YValue, Image, Mark, XValue);
+}
+
+TPlotItem* TInterFunction::PlotNotSellBuy(const QString& Name, int XValue)
+{
+    return Error() ? nullptr : FScript->PlotNotSellBuy(Name, XValue);
+}
+
+TPlotItem* TInterFunction::Buy(const QString& SignalName, int Image, const QString& Mark)
+{
+    return Error() ? nullptr : FScript->Buy(SignalName, Image, Mark);
+}
+
+TPlotItem* TInterFunction::Sell(const QString& SignalName, int Image, const QString& Mark)
+{
+    return Error() ? nullptr : FScript->Sell(SignalName, Image, Mark);
+}
+
+TPlotItem* TInterFunction::NotSellBuy(const QString& SignalName, int Pos)
+{
+    return Error() ? nullptr : FScript->NotSellBuy(SignalName, Pos);
+}
+
+TPlotItem* TInterFunction::EntryBuy(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty)
+{
+    return Error() ? nullptr : FScript->EntryBuy(EntryName, TradeType, OrderPrice, OrderQty);
+}
+
+TPlotItem* TInterFunction::EntrySell(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty)
+{
+    return Error() ? nullptr : FScript->EntrySell(EntryName, TradeType, OrderPrice, OrderQty);
+}
+
+TPlotItem* TInterFunction::ExitBuy(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty,
+                                   const QString& TargetName, int ExitOption)
+{
+    return Error() ? nullptr : FScript->ExitBuy(EntryName, TradeType, OrderPrice, OrderQty, TargetName, ExitOption);
+}
+
+TPlotItem* TInterFunction::ExitSell(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty,
+                                    const QString& TargetName, int ExitOption)
+{
+    return Error() ? nullptr
+                   : FScript->ExitSell(EntryName, TradeType, OrderPrice, OrderQty, TargetName, ExitOption);
+}
+
+TPlotItem* TInterFunction::Plot(const QString& Name)
+{
+    return FScript->Plot(Name);
+}
+
+void TInterFunction::PlotBaseLine(double Value, const QString& Name, TColor Color, int Width, int Style,
+                                  bool ValueVisible)
+{
+    TBaseList* bases = BaseList();
+    if (!bases)
+        return;
+    TSetupChartItem* setup = SetupItem();
+    if (TBaseItem* item = bases->Find(Name)) {
+        if (Color != clNone)
+            item->SetColor(Color);
+        if (Width >= 0)
+            item->SetWidth(Width);
+        if (Style >= 0)
+            item->SetStyle(Style);
+        item->SetValue(Value);
+        if (setup)
+            if (TSetupChartBaseLine* line = setup->Bases()->Find(Name))
+                if (item->Base())
+                    item->Base()->InvertColor = line->InvertColor();
+        return;
+    }
+    if (Width == -1)
+        Width = 1;
+    if (Style == -1)
+        Style = 0;
+    TBaseItem* item = bases->Add(Name, Value, Color, Width, Style, ValueVisible);
+    if (!setup)
+        return;
+    TSetupChartBaseLine* line = setup->AddBase(Name, Value, Color, Width, Style, ValueVisible);
+    if (item && item->Base() && line)
+        item->Base()->InvertColor = line->InvertColor();
+}
+
+// ---- parameters
+
+int TInterFunction::GetVarToInt(const QString& Name, int Default)
+{
+    if (TSetupChartItem* setup = SetupItem())
+        if (TSetupChartVar* var = setup->Vars()->Find(Name))
+            return var->AsInteger();
+    return Default;
+}
+
+double TInterFunction::GetVarToDbl(const QString& Name, double Default)
+{
+    return FScript->GetVarToDbl(Name, Default);
+}
+
+bool TInterFunction::GetVarToBln(const QString& Name, bool Default)
+{
+    return FScript->GetVar(Name, TSetupValue(Default)).ToBoolean();
+}
+
+TSetupValue TInterFunction::GetVar(const QString& Name, const TSetupValue& Default)
+{
+    return FScript->GetVar(Name, Default);
+}
+
+bool TInterFunction::SetIntToVar(const QString& Name, int Value)
+{
+    return FScript->SetVar(Name, TSetupValue(Value));
+}
+
+bool TInterFunction::SetBlnToVar(const QString& Name, bool Value)
+{
+    return FScript->SetVar(Name, TSetupValue(Value));
+}
+
+// ---- averages and direction
+
+double TInterFunction::Ma(TValueList* VList, int Period)
+{
+    const int index = Index();
+    if (!VList || Period <= 0 || Period >= index) {
+        SetError(true);
+        return 0.0;
+    }
+    return SumRange(*VList, index - Period + 1, index) / Period;
+}
+
+double TInterFunction::Ma(TValueList* VList, int Start, int Period)
+{
+    // A missing list is a window that does not fit, as in the current-bar form.
+    if (!VList || Start <= 0 || Period <= 0 || Period >= Start) {
+        SetError(true);
+        return 0.0;
+    }
+    return SumRange(*VList, Start - Period + 1, Start) / Period;
+}
+
+int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        SetError(true);
+        return 0;
+    }
+    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
+    const double m2 = m1 + (VList->GetValue(Start) - VList->GetValue(Start - Period)) / Period;
+    if (m1 == m2)
+        return 0;
+    return m1 > m2 ? -1 : 1;
+}
+
+double TInterFunction::Simrido(TValueList* VList, int Start, int Period)
+{
+    if (!VList || Start < 1 || Start > VList->Count() || Period < 1 || Start < Period) {
+        SetError(true);
+        return 0.0;
+    }
+    int count = 0;
+    for (int k = Start - Period + 1; k <= Start; ++k)
+        if (VList->GetValue(k) > VList->GetValue(k - 1))
+            ++count;
+    return double(count * 100) / Period;
+}
+
+double TInterFunction::CalcRate(int Index)
+{
+    TQuoteValue* store = QuoteValue();
+    if (!store || !C() || Index <= 0 || Index >= store->Count())
+        return 0.0;
+    const double previous = C()->GetValue(Index - 1);
+    // A previous close of 0 (a gap in the feed) has no rate, not inf or NaN.
+    if (previous == 0.0)
+        return 0.0;
+    return (C()->GetValue(Index) - previous) / previous * 100;
+}
+
+double TInterFunction::AccumN(TValueList* VList, int Period)
+{
+    const int index = Index();
+    if (!VList || Period <= 0 || index + 1 < Period)
+        return 0.0;
+    return SumRange(*VList, index - Period + 1, index);
+}
+
+}  // namespace kivo

@@ -1,0 +1,127 @@
+#pragma once
+// The toolkit base of every indicator, house indicator, trading signal and
+// price sub-line. TInterFunction owns one script object (TKivoScriptObject),
+// through which every result leaves the function: plotted values, candles,
+// base lines, buy and sell marks, virtual trades. It adds the script object's
+// steps to the cycle of TObjectFunction, and the building blocks the concrete
+// functions share: the plotting and marking wrappers (each does nothing and
+// returns nullptr while the bar's Error flag is set, except Plot(Name) and
+// PlotBaseLine), the parameter accessors and the simple averages.
+//
+// A concrete class registers itself in the class registry of the chart
+// package (UKivoFunctionClass) and fills its setup item in RegClass and
+// RegSetup, calling the inherited ones first:
+//
+//   static const TInterClass registered = RegisterFunctionClass<TMovAvgFunction>(u"TMovAvgFunction");
+//
+// User-interface thread only; no locks.
+
+#include "kivoct/core/UKivoFunctionClass.h"
+#include "kivoct/indicators/UKivoFuncObject.h"
+#include "platform/vcl/Colors.h"
+
+#include "kivoct/core/SetupValue.h"
+
+namespace kivo {
+
+class TKivoScriptObject;
+class TPlotList;
+class TPlotItem;
+class TBaseList;
+
+class TInterFunction;
+// A class of TInterFunction: its entry in the class registry.
+using TInterClass = TFunctionClass;
+
+class TInterFunction : public TObjectFunction {
+public:
+    explicit TInterFunction(QObject* AOwner = nullptr);
+    ~TInterFunction() override;
+
+    TKivoScriptObject* Script() const { return FScript; }
+    TPlotList* PlotList() const;
+    TBaseList* BaseList() const;
+    TPlotList* GetPlotList() const { return PlotList(); }
+    TBaseList* GetBaseList() const { return BaseList(); }
+
+    // Closes remembered by the weekly and monthly traffic-light colours.
+    double SignalWeekHigh() const { return FSignalWeekHigh; }
+    void SetSignalWeekHigh(double Value) { FSignalWeekHigh = Value; }
+    double SignalMonHigh() const { return FSignalMonHigh; }
+    void SetSignalMonHigh(double Value) { FSignalMonHigh = Value; }
+
+    // ---- the cycle
+    void Initialize() override;
+    void Reset() override;
+    void Execute(int iIndex) override;
+    void Clear() override;
+    void AddPoints(ChartSeries* Source) override;
+    void SetQuoteValue(TQuoteValue* Value) override;
+
+    // ---- the pane
+    void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft, QPoint& RightTop,
+              QPoint& RightBottom) override;
+    void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
+                     QPoint& RightTop, QPoint& RightBottom) override;
+    void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,
+                     double& aMaxValue) override;
+    void SetYMinMax(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue) override;
+    void ChangeVertAxis() override;
+
+    // ---- plotting and marking (nullptr and nothing written while Error is set)
+    TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name);
+    TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect,
+                    const QString& Name);
+    TPlotItem* Plot(double Value, const QString& Name, int XValue = -1);
+    TPlotItem* PlotEx(double Value, const QString& Name, TColor Color);
+    TPlotItem* PlotEx(double Value1, double Value2, const QString& Name, TColor Color);
+    TPlotItem* PlotBuy(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
+    TPlotItem* PlotSell(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
+    TPlotItem* PlotNotSellBuy(const QString& Name, int XValue = -1);
+    TPlotItem* Buy(const QString& SignalName, int Image, const QString& Mark);
+    TPlotItem* Sell(const QString& SignalName, int Image, const QString& Mark);
+    TPlotItem* NotSellBuy(const QString& SignalName, int Pos = -1);
+    TPlotItem* EntryBuy(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty);
+    TPlotItem* EntrySell(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty);
+    TPlotItem* ExitBuy(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty,
+                       const QString& TargetName, int ExitOption);
+    TPlotItem* ExitSell(const QString& EntryName, int TradeType, double OrderPrice, int OrderQty,
+                        const QString& TargetName, int ExitOption);
+    // Not silenced by Error: the plot of that name (a line plot when missing).
+    TPlotItem* Plot(const QString& Name);
+    // Not silenced by Error: moves (or adds) the base line Name.
+    void PlotBaseLine(double Value, const QString& Name, TColor Color = clNone, int Width = -1, int Style = -1,
+                      bool ValueVisible = false);
+
+    // ---- parameters
+    // The variable as an integer, Default when missing (nothing is added).
+    int GetVarToInt(const QString& Name, int Default);
+    // The others add a missing variable with its default.
+    double GetVarToDbl(const QString& Name, double Default);
+    bool GetVarToBln(const QString& Name, bool Default);
+    TSetupValue GetVar(const QString& Name, const TSetupValue& Default);
+    // False when the variable does not exist.
+    bool SetIntToVar(const QString& Name, int Value);
+    bool SetBlnToVar(const QString& Name, bool Value);
+
+    // ---- averages and direction
+    // Average of the Period values ending at the current bar; Error unless 0 < Period < Index.
+    double Ma(TValueList* VList, int Period);
+    // Average of the Period values ending at Start; Error unless Start > 0 and 0 < Period < Start.
+    double Ma(TValueList* VList, int Start, int Period);
+    // Direction of the Period average from Start - 1 to Start: 1, -1, 0.
+    int MaUpDown(TValueList* VList, int Start, int Period);
+    // Share of rises among the Period values ending at Start, in percent.
+    double Simrido(TValueList* VList, int Start, int Period);
+    // Percent change of the close at Index; 0 where it has no meaning.
+    double CalcRate(int Index);
+    // Sum of the Period values ending at the current bar; 0 when fewer exist.
+    double AccumN(TValueList* VList, int Period);
+
+private:
+    double FSignalWeekHigh = 0;
+    double FSignalMonHigh = 0;
+    TKivoScriptObject* FScript = nullptr;  // owned (QObject child)
+};
+
+}  // namespace kivo

@@ -1,0 +1,493 @@
+#include "kivoct/indicators/UKivoFuncObject.h"
+
+#include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/core/ChartClock.h"
+#include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/core/UKivoChartItem.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace kivo {
+
+// ---- state holders
+
+void TFuncStateSet::Leave(TFuncStateBase* State)
+{
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), State), FItems.end());
+}
+
+void TFuncStateSet::Begin(bool IsAdd)
+{
+    for (TFuncStateBase* state : FItems) {
+        if (IsAdd)
+            state->Commit();
+        state->Restore();
+    }
+}
+
+void TFuncStateSet::Zero()
+{
+    for (TFuncStateBase* state : FItems)
+        state->Zero();
+}
+
+TFuncStateSet& FuncStates(TObjectFunction* Owner)
+{
+    return Owner->States();
+}
+
+namespace {
+
+// Characters From .. From + Count - 1 (from 1) of S; "" when S is shorter.
+QString DatePart(const QString& S, int From, int Count)
+{
+    if (S.size() < From - 1 + Count)
+        return QString();
+    return S.mid(From - 1, Count);
+}
+
+// The integer of a text, 0 when it is not one.
+qint64 TextToInt(const QString& S)
+{
+    bool ok = false;
+    const qint64 value = S.trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+// Year, month and day of an eight-character date; any other text, or an
+// impossible date, is the current date.
+QDate DecodeDate(const QString& S)
+{
+    if (S.size() == 8) {
+        const QDate date(int(TextToInt(S.mid(0, 4))), int(TextToInt(S.mid(4, 2))), int(TextToInt(S.mid(6, 2))));
+        if (date.isValid())
+            return date;
+    }
+    return DateTimeToQDate(ChartNow());
+}
+
+}  // namespace
+
+// ---- families
+
+TObjectFunction::TFamily::TFamily(TObjectFunction* Owner, const char* Prefix)
+    : O(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'O')),
+      H(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'H')),
+      L(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'L')),
+      C(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'C')),
+      State(Owner->States())
+{
+}
+
+void TObjectFunction::TFamily::Empty()
+{
+    O->ClearValues();
+    H->ClearValues();
+    L->ClearValues();
+    C->ClearValues();
+    Dates.clear();
+    State.Zero();
+}
+
+// ---- TObjectFunction
+
+TObjectFunction::TObjectFunction(QObject* AOwner)
+    : ChartFunction(dynamic_cast<ChartSeries*>(AOwner)),
+      FMin(this, "MIN"),
+      FDay(this, "DAY"),
+      FWek(this, "WEK"),
+      FMon(this, "MON"),
+      FYer(this, "YER")
+{
+    if (AOwner && !parent())
+        setParent(AOwner);
+    FQuoteList.SetSorted(true);
+    FQuoteList.SetDuplicates(dupIgnore);
+}
+
+TObjectFunction::~TObjectFunction() = default;
+
+void TObjectFunction::RegClass(TSetupChartItem*) {}
+
+void TObjectFunction::RegSetup(TSetupChartItem*) {}
+
+void TObjectFunction::SetQuoteValue(TQuoteValue* Value)
+{
+    FQuoteValue = Value;
+    if (Value) {
+        FDate = &Value->Date();
+        FTime = &Value->Time();
+        FO = Value->Open();
+        FH = Value->High();
+        FL = Value->Low();
+        FC = Value->Close();
+        FV = Value->Totvol();
+        FM = Value->Money();
+        FK = Value->Lock();
+    } else {
+        FDate = nullptr;
+        FTime = nullptr;
+        FO = FH = FL = FC = FV = FM = FK = nullptr;
+    }
+}
+
+void TObjectFunction::SetQuote(TKivoChartQuote* Value)
+{
+    FQuote = Value;
+}
+
+void TObjectFunction::Initialize()
+{
+    ChartSeries* series = ParentSeries();
+    if (!series)
+        return;
+    // A function placed by the chart factory finds its pane entry on its
+    // series; one bound by hand keeps what its setters gave it.
+    if (auto* sub = series->OwnerItemAs<TSubChartItem>()) {
+        FSubItem = sub;
+        FSetupItem = sub->SetupItem();
+        FQuote = sub->Quote();
+    }
+    FParentChart = series->ParentChart();
+}
+
+int TObjectFunction::GetPeriod() const
+{
+    return FSetupItem ? FSetupItem->Period() : 0;
+}
+
+int TObjectFunction::GetStep() const
+{
+    return FSetupItem ? FSetupItem->Step() : 0;
+}
+
+// ---- data access
+
+void TObjectFunction::RecordKey(const QString& Key)
+{
+    int at = 0;
+    if (!FQuoteList.Find(Key, at))
+        FQuoteList.Add(Key);
+}
+
+TValueList* TObjectFunction::GetList(const QString& Field)
+{
+    if (!FQuoteValue)
+        return nullptr;
+    TValueList* list = FQuoteValue->Get(Field);
+    const QString key = FQuoteValue->Group() ? FQuoteValue->Group()->IndexKey() : QString();
+    RecordKey(cmEnIndexKeyEx(key, FQuoteValue->Period(), FQuoteValue->Step()) + u'.' + Field);
+    return list;
+}
+
+TValueList* TObjectFunction::GetList(const QString& KeyEx, const QString& Field)
+{
+    QString key;
+    int period = 0, step = 0;
+    if (!cmDeIndexKeyEx(KeyEx, key, period, step) || !FQuote)
+        return nullptr;
+    TQuoteValue* store = FQuote->Add(key, period, step);
+    if (!store)
+        return nullptr;
+    TValueList* list = store->Get(Field);
+    RecordKey(KeyEx + u'.' + Field);
+    return list;
+}
+
+const QStringList* TObjectFunction::GetDate(const QString& Key)
+{
+    if (!FQuote)
+        return nullptr;
+    TQuoteValue* store = FQuote->Add(Key, GetPeriod(), GetStep());
+    return store ? &store->Date() : nullptr;
+}
+
+const QStringList* TObjectFunction::GetTime(const QString& KeyEx)
+{
+    QString key;
+    int period = 0, step = 0;
+    if (!cmDeIndexKeyEx(KeyEx, key, period, step))
+        return nullptr;
+    return GetTime(key, period, step);
+}
+
+const QStringList* TObjectFunction::GetTime(const QString& Key, int iPeriod, int iStep)
+{
+    if (!FQuote)
+        return nullptr;
+    TQuoteValue* store = FQuote->Find(Key, iPeriod, iStep);
+    return store ? &store->Time() : nullptr;
+}
+
+// ---- the cycle
+
+void TObjectFunction::AddFunctionXY(int aIndex)
+{
+    if (ChartSeries* series = ParentSeries())
+        series->AddXY(aIndex, 0.0);
+}
+
+void TObjectFunction::ReExecute()
+{
+    if (!FQuoteValue)
+        return;
+    if (ChartSeries* series = ParentSeries())
+        series->Clear();  // calls Clear
+    else
+        Clear();
+    const int n = FExecuteKey.isEmpty() ? FQuoteValue->Count() : (FQuote ? FQuote->DataCount(FExecuteKey) : 0);
+    for (int i = 0; i < n; ++i) {
+        AddFunctionXY(i);
+        Execute(i);
+    }
+}
+
+void TObjectFunction::LastAdd(int aIndex, const QStringList& Fields)
+{
+    if (Fields.isEmpty()) {
+        AddFunctionXY(aIndex);
+        Execute(aIndex);
+        return;
+    }
+    for (const QString& field : Fields) {
+        int at = 0;
+        if (FQuoteList.Find(field, at)) {
+            Execute(aIndex);
+            return;
+        }
+    }
+}
+
+void TObjectFunction::Execute(int aIndex)
+{
+    if (!FQuoteValue || !FDate)
+        return;
+    if (aIndex != FIndex) {
+        FIsAdd = true;
+        FIndex = aIndex;
+    } else {
+        FIsAdd = false;
+    }
+    FIsLast = FQuoteValue->Count() == FIndex + 1;
+    FError = false;
+    // Every pass of a bar starts from the state after the bar before.
+    FStates.Begin(FIsAdd);
+    if (FUseMin)
+        Aggregate(FMin, TFamilyKind::Min, aIndex);
+    if (FUseDay)
+        Aggregate(FDay, TFamilyKind::Day, aIndex);
+    if (FUseMon)
+        Aggregate(FMon, TFamilyKind::Mon, aIndex);
+    if (FUseWek)
+        Aggregate(FWek, TFamilyKind::Wek, aIndex);
+    if (FUseYer)
+        Aggregate(FYer, TFamilyKind::Yer, aIndex);
+    if (FUseExpDate && FIsAdd)
+        DetectExpiry(aIndex);
+}
+
+void TObjectFunction::Reset()
+{
+    FQuoteList.Clear();
+    FStates.Zero();
+    if (FSetupItem && FSetupItem->Mode() >= FSetupItem->ModeCount())
+        FSetupItem->SetMode(0);
+}
+
+void TObjectFunction::Clear()
+{
+    ChartFunction::Clear();
+    FIndex = -1;
+    FMin.Empty();
+    FDay.Empty();
+    FWek.Empty();
+    FMon.Empty();
+    FYer.Empty();
+    FStates.Zero();
+}
+
+void TObjectFunction::AddPoints(ChartSeries* Source)
+{
+    if (ChartSeries* series = ParentSeries()) {
+        series->Clear();
+        series->SetActive(false);
+    }
+    ChartFunction::AddPoints(Source);
+}
+
+// ---- the pane (the toolkit base fills these in)
+
+void TObjectFunction::FindYMinMax(int, int, int&, int&, double&, double&) {}
+
+void TObjectFunction::SetYMinMax(int, int, double, double) {}
+
+void TObjectFunction::Draw(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
+
+void TObjectFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
+
+void TObjectFunction::ChangeVertAxis() {}
+
+void TObjectFunction::SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue)
+{
+    FMinPos = aMinPos;
+    FMaxPos = aMaxPos;
+    FMinValue = aMinValue;
+    FMaxValue = aMaxValue;
+}
+
+// ---- aggregation
+
+void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
+{
+    const QString date = FDate->value(aIndex);
+    TBucketState& s = Family.State.Pending();
+    // The lists hold the committed buckets: drop what an earlier pass of this
+    // bar added and put the running bucket back as the bar before left it.
+    const int committed = s.Buckets;
+    if (Family.O->Count() != committed) {
+        Family.O->SetCount(committed);
+        Family.H->SetCount(committed);
+        Family.L->SetCount(committed);
+        Family.C->SetCount(committed);
+        while (Family.Dates.size() > committed)
+            Family.Dates.removeLast();
+    }
+    if (committed > 0) {
+        const int j = committed - 1;
+        Family.O->SetValue(j, s.O);
+        Family.H->SetValue(j, s.H);
+        Family.L->SetValue(j, s.L);
+        Family.C->SetValue(j, s.C);
+        Family.Dates[j] = s.Date;
+    }
+
+    // Key and scope: the key as the family defines it; the scope is the rest
+    // of the date (and the hour) that must also match, so that a gap in the
+    // data never merges buckets that share a key.
+    QString key, scope;
+    bool joinRunning = false;
+    switch (Kind) {
+    case TFamilyKind::Min: {
+        const qint64 whole = FTime ? TextToInt(FTime->value(aIndex)) : 0;
+        const qint64 t = whole % 1000000;
+        const qint64 hour = whole / 1000000;
+        const qint64 day = TextToInt(DatePart(date, 7, 2));
+        key = QString::number(day * 1000 + t / 300000);
+        scope = date + u'.' + QString::number(hour);
+        if (!s.Key.isEmpty() && t % 300000 == 0) {
+            // A bar exactly on a boundary closes the half hour that ends at it.
+            const qint64 prevHalf = t / 300000 == 0 ? 1 : 0;
+            const qint64 prevHour = t / 300000 == 0 ? hour - 1 : hour;
+            const QString prevKey = QString::number(day * 1000 + prevHalf);
+            const QString prevScope = date + u'.' + QString::number(prevHour);
+            joinRunning = s.Key == prevKey && s.Scope == prevScope;
+        }
+        break;
+    }
+    case TFamilyKind::Day:
+        key = DatePart(date, 7, 2);
+        scope = date;
+        break;
+    case TFamilyKind::Wek: {
+        key = QString::number(cmStrToWeekCnt(date));
+        // Two dates of one week lie less than seven days apart.
+        const QDate d = DecodeDate(date);
+        const QDate last = DecodeDate(s.Date);
+        scope = (!s.Date.isEmpty() && last.daysTo(d) >= 0 && last.daysTo(d) < 7) ? s.Scope : date;
+        break;
+    }
+    case TFamilyKind::Mon:
+        key = DatePart(date, 5, 2);
+        scope = DatePart(date, 1, 4);
+        break;
+    case TFamilyKind::Yer:
+        key = DatePart(date, 1, 4);
+        break;
+    }
+
+    const double o = FO ? FO->GetValue(aIndex) : 0.0;
+    const double h = FH ? FH->GetValue(aIndex) : 0.0;
+    const double l = FL ? FL->GetValue(aIndex) : 0.0;
+    const double c = FC ? FC->GetValue(aIndex) : 0.0;
+    const bool same = committed > 0 && (joinRunning || (key == s.Key && scope == s.Scope));
+    if (!same) {
+        s.Key = key;
+        s.Scope = scope;
+        s.Counter = 1;
+        s.Buckets = committed + 1;
+        s.O = o;
+        s.H = h;
+        s.L = l;
+        s.C = c;
+        s.Date = date;
+        Family.O->AddChartValue(o);
+        Family.H->AddChartValue(h);
+        Family.L->AddChartValue(l);
+        Family.C->AddChartValue(c);
+        Family.Dates.append(date);
+        // The committed copy keeps the bucket as this bar found it; a repeat
+        // starts again from there.
+        return;
+    }
+    const int j = committed - 1;
+    if (h > s.H)
+        s.H = h;
+    if (l < s.L)
+        s.L = l;
+    s.C = c;
+    // Week, month and year buckets carry their latest bar's date; half-hour
+    // and day buckets keep their first.
+    if (Kind == TFamilyKind::Wek || Kind == TFamilyKind::Mon || Kind == TFamilyKind::Yer)
+        s.Date = date;
+    s.Counter += 1;
+    Family.H->SetValue(j, s.H);
+    Family.L->SetValue(j, s.L);
+    Family.C->SetValue(j, s.C);
+    Family.Dates[j] = s.Date;
+}
+
+// ---- expiry days
+
+bool TObjectFunction::IsExpiryDay(int aIndex) const
+{
+    const QString date = FDate->value(aIndex);
+    const qint64 d = TextToInt(DatePart(date, 7, 2));
+    if (d < 8 || d > 14)
+        return false;
+    const int weekday = DecodeDate(date).dayOfWeek();  // 1 Monday .. 7 Sunday
+    if (weekday == Qt::Thursday)
+        return true;
+    if (weekday == Qt::Wednesday && aIndex + 1 < FDate->size())
+        return DecodeDate(FDate->value(aIndex + 1)).dayOfWeek() != Qt::Thursday;
+    return false;
+}
+
+void TObjectFunction::DetectExpiry(int aIndex)
+{
+    // A Wednesday that was the last bar when it came is decided once its next
+    // bar exists, as a full recalculation decides it.
+    if (aIndex > 0 && IsExpiryDay(aIndex - 1)) {
+        const QString date = FDate->value(aIndex - 1);
+        if (DecodeDate(date).dayOfWeek() == Qt::Wednesday && FQuoteValue->ExpDate() != date) {
+            if (!FQuoteValue->ExpDate().isEmpty())
+                FQuoteValue->SetPreExpDate(FQuoteValue->ExpDate());
+            FQuoteValue->SetExpDate(date);
+        }
+    }
+    if (!IsExpiryDay(aIndex))
+        return;
+    const QString date = FDate->value(aIndex);
+    // Shift only for a new expiry day: a second function with expiry detection
+    // on the same store must not push the previous expiry out.
+    if (FQuoteValue->ExpDate() == date)
+        return;
+    if (!FQuoteValue->ExpDate().isEmpty())
+        FQuoteValue->SetPreExpDate(FQuoteValue->ExpDate());
+    FQuoteValue->SetExpDate(date);
+}
+
+}  // namespace kivo

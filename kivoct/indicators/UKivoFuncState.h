@@ -1,0 +1,101 @@
+#pragma once
+// The state a chart function carries from bar to bar, kept so that a live
+// tick gives exactly what a full recalculation gives. A TFuncState<T> holds two
+// copies of T: the committed one (the state after the bar before) and the
+// pending one (the state the latest pass of the current bar wrote). The
+// function's base Execute begins every pass of every holder it owns: on a new
+// bar (IsAdd) the pending copy is committed first, then every pass starts with
+// pending := committed. Reset and Clear put both copies back to the initial
+// value. A pass therefore never sees what an earlier pass of the same bar
+// wrote, and a bar's last pass decides what the next bar starts from.
+//
+// Intermediates kept per bar (a smoothed list, a running total per bar) need
+// no holder: write them at their bar index.
+//
+// User-interface thread only, like the function that owns the holder.
+//
+//   struct TEmaState { double Prev = 0; };
+//   TFuncState<TEmaState> FEma{this};             // a member of the function
+//   ...
+//   double e = k * C()->GetValue(Index()) + (1 - k) * FEma->Prev;   // committed value
+//   FEma->Prev = e;                                                  // pending value
+
+#include <vector>
+
+namespace kivo {
+
+class TObjectFunction;
+
+class TFuncStateBase {
+public:
+    TFuncStateBase() = default;
+    TFuncStateBase(const TFuncStateBase&) = delete;
+    TFuncStateBase& operator=(const TFuncStateBase&) = delete;
+    virtual ~TFuncStateBase() = default;
+
+    // committed := pending.
+    virtual void Commit() = 0;
+    // pending := committed.
+    virtual void Restore() = 0;
+    // Both := the initial value.
+    virtual void Zero() = 0;
+};
+
+// The holders of one function, in the order they enrolled.
+class TFuncStateSet {
+public:
+    TFuncStateSet() = default;
+    TFuncStateSet(const TFuncStateSet&) = delete;
+    TFuncStateSet& operator=(const TFuncStateSet&) = delete;
+
+    void Enrol(TFuncStateBase* State) { FItems.push_back(State); }
+    void Leave(TFuncStateBase* State);
+    // The start of a pass: commit on a new bar, then restore the committed copy.
+    void Begin(bool IsAdd);
+    void Zero();
+    int Count() const { return int(FItems.size()); }
+
+private:
+    std::vector<TFuncStateBase*> FItems;
+};
+
+// The holder set of a function (defined with TObjectFunction).
+TFuncStateSet& FuncStates(TObjectFunction* Owner);
+
+template <class T>
+class TFuncState final : public TFuncStateBase {
+public:
+    explicit TFuncState(TFuncStateSet& Set, T Initial = T{})
+        : FSet(&Set), FInitial(Initial), FCommitted(Initial), FPending(Initial)
+    {
+        FSet->Enrol(this);
+    }
+    explicit TFuncState(TObjectFunction* Owner, T Initial = T{}) : TFuncState(FuncStates(Owner), Initial) {}
+    ~TFuncState() override { FSet->Leave(this); }
+
+    void Commit() override { FCommitted = FPending; }
+    void Restore() override { FPending = FCommitted; }
+    void Zero() override
+    {
+        FCommitted = FInitial;
+        FPending = FInitial;
+    }
+
+    // The state after the bar before.
+    const T& Committed() const { return FCommitted; }
+    // The state this pass writes (it starts as the committed copy).
+    T& Pending() { return FPending; }
+    const T& Pending() const { return FPending; }
+    T* operator->() { return &FPending; }
+    const T* operator->() const { return &FPending; }
+    T& operator*() { return FPending; }
+    const T& operator*() const { return FPending; }
+
+private:
+    TFuncStateSet* FSet;
+    T FInitial;
+    T FCommitted;
+    T FPending;
+};
+
+}  // namespace kivo

@@ -1,0 +1,334 @@
+#include "support_harness.h"
+
+#include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/core/UKivoChartItem.h"
+#include "kivoct/core/UKivoColorLineTool.h"
+#include "kivoct/core/UKivoFunctionClass.h"
+#include "kivoct/core/UKivoMarkSeries.h"
+#include "kivoct/core/UKivoScriptBase.h"
+#include "kivoct/core/UKivoScriptObject.h"
+#include "kivoct/core/UKivoScriptPlot.h"
+#include "kivoct/core/UKivoSellBuySeries.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/core/UKivoSignalSeries.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartLineSeries.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <bit>
+#include <cstdint>
+
+namespace kivo {
+
+namespace {
+
+// A double as its value and its bits: equal means bit-equal.
+QString Bits(double Value)
+{
+    return QString::number(Value, 'g', 17) + u'#' +
+           QString::number(std::bit_cast<std::uint64_t>(Value), 16);
+}
+
+void DumpList(QStringList& Out, const QString& Tag, const TValueList* List)
+{
+    if (!List) {
+        Out << Tag + QStringLiteral(" none");
+        return;
+    }
+    QString line = Tag + QStringLiteral(" count ") + QString::number(List->Count());
+    for (int i = 0; i < List->Count(); ++i)
+        line += u' ' + Bits(List->GetValue(i));
+    Out << line;
+}
+
+void DumpMarks(QStringList& Out, const QString& Tag, const TMarkList* List)
+{
+    if (!List)
+        return;
+    for (int j = 0; j < List->Count(); ++j) {
+        const TMarkInfo* m = List->Item(j);
+        QString line = Tag + QStringLiteral(" mark %1 side %2 image %3 text %4 pos %5")
+                                 .arg(j)
+                                 .arg(m->SellBuy)
+                                 .arg(m->Image)
+                                 .arg(m->Mark)
+                                 .arg(m->Pos);
+        if (const auto* sb = dynamic_cast<const TSellBuyInfo*>(m))
+            line += QStringLiteral(" name ") + sb->Name + QStringLiteral(" y ") + Bits(sb->YValue);
+        if (const auto* sg = dynamic_cast<const TSignalInfo*>(m))
+            line += QStringLiteral(" signal ") + sg->SignalName + QStringLiteral(" price ") + Bits(sg->OrderPrice) +
+                    QStringLiteral(" qty ") + QString::number(sg->OrderQty);
+        Out << line;
+    }
+}
+
+void DumpAxis(QStringList& Out, const QString& Tag, const ChartAxis* Axis)
+{
+    if (!Axis)
+        return;
+    for (const ChartAxis::CustomLabel& label : Axis->CustomLabels())
+        Out << Tag + QStringLiteral(" label ") + Bits(label.Value) + u' ' + label.Text;
+}
+
+void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
+{
+    if (!Series) {
+        Out << Tag + QStringLiteral(" no series");
+        return;
+    }
+    const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
+    if (marks) {
+        // A mark series shows its marks: a bar whose marks were all taken
+        // away again shows nothing, whether or not its point stayed.
+        for (int i = 0; i < Series->Count(); ++i) {
+            const TMarkList* list = marks->ListAt(i);
+            if (list && list->Count() > 0)
+                DumpMarks(Out, Tag + QStringLiteral(" x ") + Bits(Series->XValues().Value(i)), list);
+        }
+        return;
+    }
+    Out << Tag + QStringLiteral(" count ") + QString::number(Series->Count()) + QStringLiteral(" active ") +
+               QString::number(Series->Active());
+    static const char* const extra[] = {"Open", "High", "Low", "Size", "Effect"};
+    for (int i = 0; i < Series->Count(); ++i) {
+        QString line = Tag + QStringLiteral(" %1 x ").arg(i) + Bits(Series->XValues().Value(i)) +
+                       QStringLiteral(" y ") + Bits(Series->YValues().Value(i)) + QStringLiteral(" null ") +
+                       QString::number(Series->IsNull(i)) + QStringLiteral(" color ") +
+                       QString::number(Series->ValueColor(i)) + QStringLiteral(" label ") + Series->Label(i);
+        for (const char* name : extra)
+            if (const ChartValueList* list = Series->ValueList(QString::fromLatin1(name)))
+                line += u' ' + QString::fromLatin1(name) + u' ' + Bits(list->Value(i));
+        Out << line;
+    }
+    DumpAxis(Out, Tag + QStringLiteral(" axis"), Series->GetVertAxis());
+}
+
+void DumpPlot(QStringList& Out, const QString& Tag, const TPlotItem* Plot)
+{
+    if (!Plot) {
+        Out << Tag + QStringLiteral(" none");
+        return;
+    }
+    Out << Tag + QStringLiteral(" ") + Plot->ChartName() + u' ' + Plot->SeriesName();
+    DumpSeries(Out, Tag, Plot->ChartSeries());
+}
+
+}  // namespace
+
+// ---- the chart of one function
+
+TFuncEnv::TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, const TFuncOptions& Options,
+                   const std::vector<HarnessBar>& Bars, int Count)
+    : FChart(std::make_unique<ChartWidget>()), FQuote(std::make_unique<TKivoChartQuote>())
+{
+    FStore = FQuote->Add(Options.Key, Options.Period, Options.Step);
+    LoadBars(*FStore, Bars, Count);
+    FItems = std::make_unique<TSetupChartItems>(nullptr, ctChart, Options.Period);
+    FPane = std::make_unique<TChartItem>(nullptr);
+    FPane->SetQuote(FQuote.get());
+
+    // The pane's price function: its signal series carries every mark of the pane.
+    TSetupChartItem* priceItem = FItems->Add(QStringLiteral("가격 지표"), QStringLiteral("가격"));
+    priceItem->SetPeriod(Options.Period);
+    priceItem->SetStep(Options.Step);
+    TSubChartItem* priceSub = FPane->SubChart()->Add();
+    priceSub->SetStrategy(QStringLiteral("가격"));
+    priceSub->SetQuote(FQuote.get());
+    priceSub->SetSetupItem(priceItem);
+    auto* priceHost = new ChartLineSeries(FChart.get());
+    priceHost->SetParentChart(FChart.get());
+    priceHost->SetOwnerItem(priceSub);
+    FPrice = new TInterFunction(priceHost);
+    priceSub->SetChart(priceHost);
+    priceSub->SetFunc(FPrice);
+    FPrice->SetQuoteValue(FStore);
+    FPrice->Initialize();
+    FPrice->PlotList()->GetSignal();
+
+    FItem = FItems->Add(QStringLiteral("TEST"), QStringLiteral("TEST"));
+    if (Filler)
+        Filler(FItem);
+    FItem->SetPeriod(Options.Period);
+    FItem->SetStep(Options.Step);
+    if (Options.Adjust)
+        Options.Adjust(FItem);
+    TSubChartItem* sub = FPane->SubChart()->Add();
+    sub->SetStrategy(FItem->Strategy());
+    sub->SetQuote(FQuote.get());
+    sub->SetSetupItem(FItem);
+    FHost = new ChartLineSeries(FChart.get());
+    FHost->SetParentChart(FChart.get());
+    FHost->SetOwnerItem(sub);
+    FFunc = Factory(FHost);
+    FFunc->SetQuoteValue(FStore);
+    FItem->SetFunc(FFunc);
+    FFunc->Initialize();
+}
+
+TFuncEnv::~TFuncEnv()
+{
+    delete FHost;  // and with it the function, its script object and plots
+    FPane.reset();  // the price function and its series
+    FItems.reset();
+    FQuote.reset();
+    FChart.reset();
+}
+
+// ---- snapshots
+
+QStringList TakeSnapshot(TInterFunction& Func)
+{
+    QStringList out;
+    out << QStringLiteral("index %1 last %2").arg(Func.Index()).arg(Func.IsLast());
+    if (ChartSeries* host = Func.ParentSeries())
+        out << QStringLiteral("host count %1").arg(host->Count());
+    if (TPlotList* plots = Func.PlotList()) {
+        for (int i = 0; i < plots->Count(); ++i)
+            DumpPlot(out, QStringLiteral("plot%1").arg(i), plots->GetItem(i));
+        DumpPlot(out, QStringLiteral("signal"), plots->GetSignal());
+    }
+    if (TKivoScriptObject* script = Func.Script())
+        if (TPlotItem* price = script->PriceSignal())
+            DumpPlot(out, QStringLiteral("price"), price);
+    if (TBaseList* bases = Func.BaseList())
+        for (int i = 0; i < bases->Count(); ++i) {
+            const TBaseItem* b = bases->GetItem(i);
+            out << QStringLiteral("base %1 %2 value %3 color %4 width %5 style %6 label %7")
+                       .arg(i)
+                       .arg(b->BaseName(), Bits(b->Value()))
+                       .arg(b->Color())
+                       .arg(b->Width())
+                       .arg(b->Style())
+                       .arg(b->ValueVisible());
+        }
+    if (ChartWidget* chart = Func.ParentChart())
+        DumpAxis(out, QStringLiteral("bottom"), chart->BottomAxis());
+    const struct {
+        const char* Name;
+        TValueList* (TObjectFunction::*List)() const;
+    } families[] = {
+        {"MINO", &TObjectFunction::MinO}, {"MINH", &TObjectFunction::MinH}, {"MINL", &TObjectFunction::MinL},
+        {"MINC", &TObjectFunction::MinC}, {"DAYO", &TObjectFunction::DayO}, {"DAYH", &TObjectFunction::DayH},
+        {"DAYL", &TObjectFunction::DayL}, {"DAYC", &TObjectFunction::DayC}, {"WEKO", &TObjectFunction::WekO},
+        {"WEKH", &TObjectFunction::WekH}, {"WEKL", &TObjectFunction::WekL}, {"WEKC", &TObjectFunction::WekC},
+        {"MONO", &TObjectFunction::MonO}, {"MONH", &TObjectFunction::MonH}, {"MONL", &TObjectFunction::MonL},
+        {"MONC", &TObjectFunction::MonC}, {"YERO", &TObjectFunction::YerO}, {"YERH", &TObjectFunction::YerH},
+        {"YERL", &TObjectFunction::YerL}, {"YERC", &TObjectFunction::YerC},
+    };
+    for (const auto& f : families)
+        DumpList(out, QString::fromLatin1(f.Name), (Func.*f.List)());
+    out << QStringLiteral("dates min ") + Func.DateMin().join(u',');
+    out << QStringLiteral("dates day ") + Func.DateDay().join(u',');
+    out << QStringLiteral("dates wek ") + Func.DateWek().join(u',');
+    out << QStringLiteral("dates mon ") + Func.DateMon().join(u',');
+    out << QStringLiteral("dates yer ") + Func.DateYer().join(u',');
+    out << QStringLiteral("counters %1 %2 %3 %4 %5")
+               .arg(Func.CntMin())
+               .arg(Func.CntDay())
+               .arg(Func.CntWek())
+               .arg(Func.CntMon())
+               .arg(Func.CntYer());
+    out << QStringLiteral("keys ") + QStringList{Func.BaseMin(), Func.BaseDay(), Func.BaseWek(), Func.BaseMon(),
+                                                  Func.BaseYer()}
+                                         .join(u',');
+    if (TQuoteValue* store = Func.QuoteValue())
+        out << QStringLiteral("expiry ") + store->ExpDate() + QStringLiteral(" previous ") + store->PreExpDate();
+    return out;
+}
+
+QString CompareSnapshots(const QStringList& Expected, const QStringList& Actual)
+{
+    const qsizetype n = std::min(Expected.size(), Actual.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (Expected[i] != Actual[i])
+            return QStringLiteral("expected: %1\n  actual: %2").arg(Expected[i], Actual[i]);
+    if (Expected.size() != Actual.size())
+        return QStringLiteral("expected %1 lines, got %2 (first extra: %3)")
+            .arg(Expected.size())
+            .arg(Actual.size())
+            .arg(Expected.size() > n ? Expected[n] : Actual[n]);
+    return QString();
+}
+
+// ---- the harness
+
+namespace {
+
+// The ticks of a live bar: it opens, its high runs above the final high, its
+// low below the final low, then it settles on its final values; the volume
+// goes up past its final value and back.
+std::vector<HarnessBar> Ticks(const HarnessBar& Bar)
+{
+    const double reach = std::max(1.0, (Bar.H - Bar.L) * 0.5);
+    HarnessBar open = Bar;
+    open.H = open.L = open.C = Bar.O;
+    open.V = Bar.V * 0.25;
+    open.M = Bar.M * 0.25;
+    HarnessBar up = Bar;
+    up.H = Bar.H + reach;
+    up.L = Bar.O;
+    up.C = up.H;
+    up.V = Bar.V * 1.5;
+    HarnessBar down = Bar;
+    down.H = Bar.H;
+    down.L = Bar.L - reach;
+    down.C = down.L;
+    down.V = Bar.V * 0.75;
+    return {open, up, down, Bar};
+}
+
+}  // namespace
+
+QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
+                            const std::vector<HarnessBar>& Bars, const TFuncOptions& Options)
+{
+    TFuncEnv live(Factory, Filler, Options);
+    TFuncEnv twin(Factory, Filler, Options);
+    std::vector<HarnessBar> seen;
+    for (int i = 0; i < int(Bars.size()); ++i) {
+        const std::vector<HarnessBar> ticks = Ticks(Bars[size_t(i)]);
+        for (int t = 0; t < int(ticks.size()); ++t) {
+            const HarnessBar& b = ticks[size_t(t)];
+            for (TFuncEnv* env : {&live, &twin}) {
+                if (t == 0) {
+                    env->Store().AddOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
+                    env->Func()->LastAdd(i);
+                } else {
+                    env->Store().UpdateOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
+                    env->Func()->Execute(i);
+                }
+            }
+            twin.Func()->Reset();
+            seen.resize(size_t(i));
+            seen.push_back(b);
+            TFuncEnv fresh(Factory, Filler, Options, seen, i + 1);
+            const QStringList expected = TakeSnapshot(*fresh.Func());
+            const QString where = QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t);
+            QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
+            if (!diff.isEmpty())
+                return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
+            diff = CompareSnapshots(expected, TakeSnapshot(*twin.Func()));
+            if (!diff.isEmpty())
+                return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
+        }
+        seen.back() = Bars[size_t(i)];
+    }
+    return QString();
+}
+
+QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>& Bars, const TFuncOptions& Options)
+{
+    if (!Class)
+        return QStringLiteral("no class");
+    const TFuncFactory factory = [Class](QObject* Host) {
+        return dynamic_cast<TInterFunction*>(Class->Create(Host));
+    };
+    const TSetupFiller filler = [Class](TSetupChartItem* Item) {
+        Class->RegClass(Item);
+        Class->RegSetup(Item);
+    };
+    return CheckTickEqualsFull(factory, filler, Bars, Options);
+}
+
+}  // namespace kivo

@@ -1,0 +1,100 @@
+#pragma once
+// The tick-equals-full harness of the indicator tests, and the small chart
+// every indicator test runs in.
+//
+// TFuncEnv is one function in a chart as the chart builds it: a chart widget,
+// the quote store with one bar store, a pane holding a price function ("가격",
+// whose signal series takes the buy and sell marks) and the function's entry,
+// the function's host series on the chart, a setup item filled by the class's
+// RegClass and RegSetup (or a given filler), and the function bound and
+// initialized (its first Reset).
+//
+// CheckTickEqualsFull feeds bars one at a time through LastAdd, runs several
+// ticks on each live bar that move its high, low, close and volume up and
+// down, and after every tick compares everything the function wrote (plot
+// values, point colours and labels, candle sizes and effects, marks, base
+// lines, axis labels, the aggregation families, the store's ExpDate and
+// PreExpDate) bit for bit with a fresh function's full recalculation over the
+// same bars, and with a twin that ran the same ticks and was Reset. It returns
+// "" when all agree, else the first difference.
+//
+//   EXPECT_EQ(CheckTickEqualsFull(FindClass("TMovAvgFunction"), DailyBars()), "");
+
+#include "kivoct/core/UKivoChartDef.h"
+#include "support_bars.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+class ChartSeries;
+class ChartWidget;
+class TInterFunction;
+class TKivoChartQuote;
+class TQuoteValue;
+class TSetupChartItem;
+class TSetupChartItems;
+class TChartItem;
+
+// Creates the function for its host series (which then owns it).
+using TFuncFactory = std::function<TInterFunction*(QObject* HostSeries)>;
+// Fills a fresh setup item (RegClass then RegSetup, or a test's own).
+using TSetupFiller = std::function<void(TSetupChartItem* Item)>;
+
+struct TFuncOptions {
+    int Period = 1;  // 1 day, 5 minute, ...
+    int Step = 0;
+    QString Key = QStringLiteral("2..001");
+    // Called on the setup item after it was filled (parameters, mode).
+    std::function<void(TSetupChartItem* Item)> Adjust;
+};
+
+class TFuncEnv {
+public:
+    // Builds the chart, loads Bars[0, Count) and initializes the function.
+    TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, const TFuncOptions& Options,
+             const std::vector<HarnessBar>& Bars = {}, int Count = 0);
+    ~TFuncEnv();
+    TFuncEnv(const TFuncEnv&) = delete;
+    TFuncEnv& operator=(const TFuncEnv&) = delete;
+
+    ChartWidget& Chart() { return *FChart; }
+    TKivoChartQuote& Quote() { return *FQuote; }
+    TQuoteValue& Store() { return *FStore; }
+    ChartSeries* Host() const { return FHost; }
+    TSetupChartItem* SetupItem() const { return FItem; }
+    TInterFunction* Func() const { return FFunc; }
+    TInterFunction* PriceFunc() const { return FPrice; }
+
+private:
+    std::unique_ptr<ChartWidget> FChart;
+    std::unique_ptr<TKivoChartQuote> FQuote;
+    std::unique_ptr<TSetupChartItems> FItems;
+    std::unique_ptr<TChartItem> FPane;
+    TInterFunction* FPrice = nullptr;
+    TQuoteValue* FStore = nullptr;
+    ChartSeries* FHost = nullptr;
+    TSetupChartItem* FItem = nullptr;
+    TInterFunction* FFunc = nullptr;
+};
+
+// Everything the function wrote, one line per fact; doubles by their bits.
+QStringList TakeSnapshot(TInterFunction& Func);
+// "" when equal, else the first line that differs (with what was expected).
+QString CompareSnapshots(const QStringList& Expected, const QStringList& Actual);
+
+// The harness. Ticks per bar: the bar opens (LastAdd), the high runs above
+// its final value, the low below it, then the final values; the volume goes
+// up and back down.
+QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
+                            const std::vector<HarnessBar>& Bars, const TFuncOptions& Options = {});
+// The same for a registered class (RegClass and RegSetup fill the setup item).
+QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>& Bars,
+                            const TFuncOptions& Options = {});
+
+}  // namespace kivo
