@@ -2,6 +2,7 @@
 
 #include "kivoct/Source/quote/UKivoQuoteList.h"
 #include "kivoct/core/UKivoFunctionClass.h"
+#include "kivoct/core/UKivoScriptPlot.h"
 #include "kivoct/core/UKivoSetupItem.h"
 #include "kivoct/core/UKivoSetupObject.h"
 
@@ -299,6 +300,31 @@ void StdRegSetup(TSetupChartItem* Item, QStringView ClassName)
 }
 
 // ---- the base
+
+void TStdFunction::Execute(int iIndex)
+{
+    TInterFunction::Execute(iIndex);
+    TPlotList* plots = PlotList();
+    if (!plots)
+        return;
+    const int count = plots->Count();
+    if (IsAdd()) {
+        FPointsBefore.resize(size_t(count));
+        for (int j = 0; j < count; ++j) {
+            const ChartSeries* s = plots->GetItem(j)->ChartSeries();
+            FPointsBefore[size_t(j)] = s ? s->Count() : 0;
+        }
+        return;
+    }
+    for (int j = 0; j < count; ++j) {
+        ChartSeries* s = plots->GetItem(j)->ChartSeries();
+        if (!s)
+            continue;
+        const int keep = j < int(FPointsBefore.size()) ? FPointsBefore[size_t(j)] : 0;
+        while (s->Count() > keep)
+            s->Delete(s->Count() - 1);
+    }
+}
 
 int TStdFunction::GetPeriodVar(const QString& Name)
 {

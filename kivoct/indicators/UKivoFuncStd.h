@@ -23,6 +23,7 @@
 #include <QStringView>
 
 #include <span>
+#include <vector>
 
 namespace kivo {
 
@@ -112,6 +113,10 @@ class TStdFunction : public TInterFunction {
 public:
     using TInterFunction::TInterFunction;
 
+    // The inherited step; a repeat of the live bar first takes back the points
+    // the bar's earlier pass wrote, so a value it no longer computes is not left standing.
+    void Execute(int iIndex) override;
+
 protected:
     // A period parameter; 0 (no value) when below 1 or missing.
     int GetPeriodVar(const QString& Name);
@@ -124,6 +129,9 @@ protected:
     double Vv(int i) const;
     // Up/down colours: red above 0, else blue.
     static TColor UpDownColor(double Value) { return Value > 0 ? TColor(0x0000FF) : TColor(0xFF0000); }
+
+private:
+    std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
 };
 
 // The class-level registration of a member, driven by the tables above.
