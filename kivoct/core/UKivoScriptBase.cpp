@@ -148,7 +148,12 @@ TBaseItem* TBaseList::Add(const QString& BaseName, double Value, TColor Color, i
     item->SetValue(Value);
     item->SetColor(Color);
     item->SetWidth(LineWidth);
-    item->SetStyle(LineStyle);
+    // The pen only: Style keeps reading what was last written through it.
+    if (TColorLineToolEx* tool = item->Base()) {
+        ChartPen pen = tool->Pen();
+        pen.Style = ChartPenStyleOf(LineStyle);
+        tool->SetPen(pen);
+    }
     item->SetValueVisible(ValueVisible);
     FList.push_back(std::move(item));
     return FList.back().get();

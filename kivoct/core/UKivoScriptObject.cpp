@@ -125,6 +125,14 @@ void TKivoScriptObject::Initialize()
     Reset();
 }
 
+void TKivoScriptObject::BindTrades()
+{
+    // Taken afresh from the guarded setup item: a freed setup leaves the
+    // trades on the default settings instead of a dangling pointer.
+    FTradeList->SetTradeSetup(FSetupItem ? &FSetupItem->TradeSetup() : nullptr);
+    FTradeList->SetValues(FQuoteValue);
+}
+
 void TKivoScriptObject::Clear()
 {
     FIndex = -1;
@@ -141,6 +149,7 @@ void TKivoScriptObject::Execute(int Index)
 void TKivoScriptObject::RunAfter()
 {
     if (!FCloseItem || FIndex < 0 || FIndex >= FCloseItem->Count()) return;
+    BindTrades();
     FTradeList->CheckAutoExit(FIndex, ListValue(FCloseItem, FIndex), ListValue(FHighItem, FIndex),
                               ListValue(FLowItem, FIndex));
 }
@@ -527,6 +536,7 @@ TPlotItem* TKivoScriptObject::PlotNotSellBuy(const QString& Name, int XValue)
 TPlotItem* TKivoScriptObject::Entry(const QString& EntryName, int TradeType, int OrderQty, int SellBuy)
 {
     if (FIndex < FStart) return nullptr;
+    BindTrades();
     // The entry price is always the bar's close.
     const double close = ListValue(FCloseItem, FIndex);
     TTradeItem* trade = SellBuy == 2 ? FTradeList->EntryBuy(EntryName, FIndex, TradeType, OrderQty, close)

@@ -172,6 +172,7 @@ private:
     TPlotItem* Mark(int Pos, int SellBuy, double YValue, const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* SellBuyMark(const QString& Name, double YValue, int SellBuy, int Image, const QString& Mark,
                            int XValue);
+    void BindTrades();
     TPlotItem* Entry(const QString& EntryName, int TradeType, int OrderQty, int SellBuy);
     static double ListValue(const std::shared_ptr<TValueList>& List, int Index);
 

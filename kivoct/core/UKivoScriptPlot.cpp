@@ -19,6 +19,7 @@
 #include "platform/chart/ChartVolumeSeries.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -540,10 +541,10 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
         // the pane fits has always been taken so.
         const std::vector<double>& y = s->YValues().Values();
         const int offset = parentCount - n + 1;
-        for (int pos = first; pos <= last; ++pos) {
-            const int i = pos - offset;
-            if (i < 0 || i >= n) continue;
-            const double v = y[size_t(i)];
+        const int from = std::max(first, offset);
+        const int to = std::min(last, offset + n - 1);
+        for (int pos = from; pos <= to; ++pos) {
+            const double v = y[size_t(pos - offset)];
             if (v > MaxValue) {
                 MaxValue = v;
                 MaxPos = pos + 1;

@@ -51,6 +51,11 @@ TPlotList* TInterFunction::PlotList() const
     return FScript->PlotList();
 }
 
+void TInterFunction::SetPlotList(TPlotList* Value)
+{
+    FScript->SetPlotList(Value);
+}
+
 TBaseList* TInterFunction::BaseList() const
 {
     return FScript->BaseList();
@@ -72,8 +77,6 @@ void TInterFunction::Initialize()
 
 void TInterFunction::Reset()
 {
-    FSignalWeekHigh = 0;
-    FSignalMonHigh = 0;
     TObjectFunction::Reset();
     FScript->Reset();
     ReExecute();

@@ -9,36 +9,7 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 namespace kivo {
-
-// ---- state holders
-
-void TFuncStateSet::Leave(TFuncStateBase* State)
-{
-    FItems.erase(std::remove(FItems.begin(), FItems.end(), State), FItems.end());
-}
-
-void TFuncStateSet::Begin(bool IsAdd)
-{
-    for (TFuncStateBase* state : FItems) {
-        if (IsAdd)
-            state->Commit();
-        state->Restore();
-    }
-}
-
-void TFuncStateSet::Zero()
-{
-    for (TFuncStateBase* state : FItems)
-        state->Zero();
-}
-
-TFuncStateSet& FuncStates(TObjectFunction* Owner)
-{
-    return Owner->States();
-}
 
 namespace {
 

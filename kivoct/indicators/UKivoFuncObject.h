@@ -33,6 +33,7 @@
 
 #include "kivoct/indicators/UKivoFuncState.h"
 #include "platform/chart/ChartFunction.h"
+#include "platform/chart/ChartSeries.h"
 #include "platform/vcl/StringList.h"
 
 #include <QPoint>
@@ -45,7 +46,6 @@
 
 namespace kivo {
 
-class ChartSeries;
 class ChartWidget;
 class TKivoChartQuote;
 class TQuoteValue;

@@ -230,6 +230,50 @@ TEST(ScriptObject, AnIndicatorFreedAfterItsPaneTouchesNothingFreed)
     delete host;  // the function and its script object with it
 }
 
+TEST(ScriptObject, AChartFreedBeforeItsIndicatorsTouchesNothingFreed)
+{
+    // The chart goes first and takes the series, functions and script
+    // objects it holds with it (in either order of price function and
+    // signal); the pane and the setup items follow.
+    for (bool priceFirst : {true, false}) {
+        SCOPED_TRACE(priceFirst ? "price first" : "signal first");
+        auto chart = std::make_unique<TKivoChart>();
+        TKivoChartQuote quote;
+        TQuoteValue* bars = quote.Add("2..001", 1, 0);
+        for (int i = 0; i < 5; ++i) bars->AddOHLC("20240102", "090000", 10, 12, 9, 11, 1, 1, 0);
+        std::vector<std::unique_ptr<TSetupChartItem>> items;
+        auto pane = std::make_unique<TChartItem>();
+        std::vector<TKivoScriptObject*> scripts;
+        const std::vector<QString> names =
+            priceFirst ? std::vector<QString>{"가격", "신호"} : std::vector<QString>{"신호", "가격"};
+        for (const QString& name : names) {
+            items.push_back(IndicatorPane::MakeItem(name));
+            TSubChartItem* sub = pane->SubChart()->Add();
+            auto* host = new ChartFastLineSeries(chart.get());
+            host->SetParentChart(chart.get());
+            auto* func = new test::FakeIndicator(host);
+            sub->SetChart(host);
+            sub->SetFunc(func);
+            sub->SetStrategy(name);
+            sub->SetSetupItem(items.back().get());
+            auto* script = new TKivoScriptObject(func);
+            script->SetFunc(func);
+            script->SetQuoteValue(bars);
+            script->SetSetupItem(items.back().get());
+            script->Initialize();
+            scripts.push_back(script);
+        }
+        for (TKivoScriptObject* script : scripts) {
+            script->SetIndex(2);
+            script->Plot(1.0, "선", -1);
+            script->AddBaseLine("기준", 0, 0, 1, 0, false);
+            EXPECT_NE(script->Buy("골든", 0, "B"), nullptr);
+        }
+        chart.reset();
+        pane.reset();
+    }
+}
+
 TEST(ScriptObject, ResetClearsOwnMarksOnlyAfterUse)
 {
     IndicatorPane p;
@@ -446,6 +490,24 @@ TEST(ScriptObject, EntryBuyEntersAtTheClose)
     EXPECT_EQ(trades->Count(), 0);
     EXPECT_EQ(sig->Index(), -1);
     EXPECT_EQ(s->Count(), 0);
+}
+
+TEST(ScriptObject, TradesOutliveAFreedSetupItem)
+{
+    IndicatorPane p;
+    auto item = IndicatorPane::MakeItem("신호", true);
+    Indicator sig = p.Add(IndicatorPane::MakeItem("신호", true));
+    TKivoScriptObject script;
+    script.SetQuoteValue(p.bars);
+    script.SetSetupItem(item.get());
+    script.Initialize();
+    script.SetIndex(2);
+    EXPECT_NE(script.EntryBuy("매수", 0, 0, 1), nullptr);
+    item.reset();
+    script.SetIndex(3);
+    EXPECT_EQ(script.EntrySell("매도", 0, 0, 1), nullptr) << "no setup item: no plot, but no freed settings read";
+    EXPECT_EQ(script.TradeList()->Count(), 2) << "the default (stock) settings record the exit";
+    script.RunAfter();
 }
 
 TEST(ScriptObject, RunAfterChecksAutomaticExitsAtTheCurrentBar)

@@ -604,7 +604,9 @@ TEST(ScriptPlot, LegendTextsAndColours)
         if (c.valueColour) {
             const QRect row(p.left, 0, 200, 20);
             EXPECT_TRUE(HasPixel(img, row, c.valueColour));
-            if (c.valueColour != Reddish) EXPECT_FALSE(HasPixel(img, row, Reddish));
+            if (c.valueColour != Reddish) {
+                EXPECT_FALSE(HasPixel(img, row, Reddish));
+            }
         }
     }
 }

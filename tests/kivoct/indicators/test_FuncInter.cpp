@@ -111,6 +111,19 @@ TEST(FuncInter, PlotBaseLine)
     EXPECT_EQ(f.BaseList()->Count(), 3);
 }
 
+TEST(FuncInter, PlotListCanBeReplaced)
+{
+    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TInterFunction& f = *env.Func();
+    TPlotList* own = f.PlotList();
+    TPlotList other;
+    f.SetPlotList(&other);
+    EXPECT_EQ(f.PlotList(), &other);
+    EXPECT_EQ(f.Script()->PlotList(), &other);
+    f.SetPlotList(own);
+    EXPECT_EQ(f.PlotList(), own);
+}
+
 TEST(FuncInter, Parameters)
 {
     TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);

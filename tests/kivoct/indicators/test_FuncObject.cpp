@@ -3,6 +3,7 @@
 
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
 #include "kivoct/core/ChartClock.h"
+#include "kivoct/core/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "support_bars.h"
@@ -100,6 +101,10 @@ TEST(FuncObject, QuoteListRecordsEachKeyOnceInOrder)
     EXPECT_EQ(env.func->GetTime(QStringLiteral("1..999.5.1")), nullptr);
     EXPECT_EQ(env.quote.Find(QStringLiteral("1..999")), nullptr);
     EXPECT_EQ(env.func->GetTime(QStringLiteral("bad")), nullptr);
+    EXPECT_EQ(env.func->GetTime(QStringLiteral("1..101"), 5, 1), env.func->GetTime(QStringLiteral("1..101.5.1")));
+    // A date list is found or created for the function's own period and step.
+    ASSERT_NE(env.func->GetDate(QStringLiteral("3..555")), nullptr);
+    EXPECT_NE(env.quote.Find(QStringLiteral("3..555"), env.func->Period(), env.func->Step()), nullptr);
     env.func->Reset();
     EXPECT_EQ(env.func->QuoteList().Count(), 0);
 }
@@ -121,6 +126,18 @@ TEST(FuncObject, LastAddWithKeysRunsOnlyForKeysTheFunctionRead)
     env.func->LastAdd(2);
     EXPECT_EQ(env.host.Count(), 3);
     EXPECT_TRUE(env.func->IsAdd());
+}
+
+TEST(FuncObject, AddPointsEmptiesAndDeactivatesTheSeries)
+{
+    ProbeEnv env;
+    env.Add("20240102", "");
+    env.Full();
+    ASSERT_EQ(env.host.Count(), 1);
+    env.func->AddPoints(nullptr);
+    EXPECT_EQ(env.host.Count(), 0);
+    EXPECT_FALSE(env.host.Active());
+    EXPECT_EQ(env.func->Index(), -1);  // the series' emptying cleared the function
 }
 
 struct BucketCase {
@@ -311,6 +328,25 @@ TEST(FuncObject, UndecodableDateMeansNow)
         env.Full();
         EXPECT_EQ(env.store->ExpDate(), expected);
     }
+}
+
+TEST(FuncObject, ResetKeepsAModeInRange)
+{
+    ProbeEnv env;
+    TSetupChartItem item;
+    item.AddMode(QStringLiteral("1"), QStringLiteral("one"));
+    item.AddMode(QStringLiteral("2"), QStringLiteral("two"));
+    item.AddMode(QStringLiteral("3"), QStringLiteral("three"));
+    item.SetMode(2);
+    env.func->SetSetupItem(&item);
+    env.func->Reset();
+    EXPECT_EQ(item.Mode(), 2);
+    EXPECT_EQ(item.Legend(), "3");
+    TSetupChartItem bare;  // no modes: stays at mode 0
+    env.func->SetSetupItem(&bare);
+    env.func->Reset();
+    EXPECT_EQ(bare.Mode(), 0);
+    env.func->SetSetupItem(nullptr);
 }
 
 TEST(FuncObject, ResetClearsStateHoldersToTheirInitialValue)
