@@ -332,6 +332,22 @@ int TStdFunction::GetPeriodVar(const QString& Name)
     return value < 1 ? 0 : value;
 }
 
+int TStdFunction::TimeValue(int i) const
+{
+    const QStringList* times = Time();
+    if (!times || i < 0 || i >= times->size())
+        return 0;
+    bool ok = false;
+    const int t = times->at(i).toInt(&ok);
+    return ok ? t : 0;
+}
+
+int TStdFunction::DayOffset(int i) const
+{
+    const int t = TimeValue(i);
+    return t != 0 && (t < 15000000 || (t > 15000000 && t < 16000000)) ? 1 : 0;
+}
+
 double TStdFunction::Cv(int i) const
 {
     return C() ? C()->GetValue(i) : 0.0;

@@ -127,6 +127,12 @@ protected:
     double Hv(int i) const;
     double Lv(int i) const;
     double Vv(int i) const;
+    // The day offset of the daily-average lines on a minute chart: 1 (leave out
+    // today's daily bar, still forming) when the bar's time t is not 0 and
+    // t < 15000000 or 15000000 < t < 16000000; else 0.
+    int DayOffset(int i) const;
+    // The integer value of the bar's time text; 0 when empty or not a number.
+    int TimeValue(int i) const;
     // Up/down colours: red above 0, else blue.
     static TColor UpDownColor(double Value) { return Value > 0 ? TColor(0x0000FF) : TColor(0xFF0000); }
 
