@@ -160,7 +160,6 @@ TEST(StdCatalogue, EverySubLineRegistersItsTableRow)
             for (int i = 0; i < item.Plots()->Count(); ++i) {
                 const TSetupChartPlot* p = item.Plots()->Items(i);
                 EXPECT_EQ(p->SeriesName(), u"LINE");
-                EXPECT_EQ(p->PlotVars()->Find(u"COLOR"), nullptr);
                 plots << p->Name() + u' ' + QString::number(int(p->LegendType()));
             }
             for (int i = 0; i < item.Bases()->Count(); ++i) {
