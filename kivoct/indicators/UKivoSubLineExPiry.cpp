@@ -43,12 +43,31 @@ public:
             return;
         }
         const QStringList* dates = Date();
-        if (!IsAdd() || iIndex <= 1 || !dates || iIndex >= dates->size())
+        const QString& expiry = quote->ExpDate();
+        if (!IsAdd() || iIndex <= 1 || !dates || iIndex >= dates->size() || expiry.isEmpty())
             return;
-        if (dates->at(iIndex) != dates->at(iIndex - 1) && dates->at(iIndex) == quote->ExpDate())
-            if (ChartWidget* chart = ParentChart())
-                if (ChartAxis* axis = chart->BottomAxis())
-                    axis->AddCustomLabel(iIndex + 0.5, Label());
+        // A Wednesday expiry (Thursday a holiday) is known only once the next
+        // bar exists: the label goes to the first bar of the expiry day then,
+        // where a full recalculation puts it.
+        int first = -1;
+        if (dates->at(iIndex) == expiry)
+            first = iIndex;
+        else if (dates->at(iIndex - 1) == expiry)
+            first = iIndex - 1;
+        else
+            return;
+        while (first > 0 && dates->at(first - 1) == expiry)
+            --first;
+        if (first <= 1)
+            return;
+        ChartWidget* chart = ParentChart();
+        ChartAxis* axis = chart ? chart->BottomAxis() : nullptr;
+        if (!axis)
+            return;
+        for (const ChartAxis::CustomLabel& label : axis->CustomLabels())
+            if (label.Value == first + 0.5 && label.Text == Label())
+                return;
+        axis->AddCustomLabel(first + 0.5, Label());
     }
 
 private:
