@@ -64,3 +64,23 @@ INSTANTIATE_TEST_SUITE_P(Members, StdHarness, testing::ValuesIn(Entries()),
 
 }  // namespace
 }  // namespace kivo
+
+namespace kivo {
+namespace {
+
+// Ticks through a trading day with the default parameters: the members whose
+// live values drifted (CCI's lists, the parabolic's acceleration, OBV's total).
+TEST(StdFaults, TicksThroughATradingDayEqualAFullRecalculation)
+{
+    TFuncOptions minute;
+    minute.Period = 5;
+    minute.Step = 5;
+    for (const char* name : {"TCCIFunction", "TParabolicfunction", "TOBVfunction", "TTRIXfunction"}) {
+        SCOPED_TRACE(name);
+        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(QString::fromLatin1(name));
+        EXPECT_EQ(CheckTickEqualsFull(cls, MinuteBars(), minute).toStdString(), "");
+    }
+}
+
+}  // namespace
+}  // namespace kivo
