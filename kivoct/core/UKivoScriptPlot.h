@@ -107,7 +107,11 @@ public:
     void PlotEx(int XValue, double YValue1, double YValue2, TColor Color);
     // The corners of a shape series; its colour too unless it has none.
     void Box(double dX0, double dY0, double dX1, double dY1, TColor aColor);
-    // One display setting by its word (any letter case); see the unit's source.
+    // One display setting by its word (any letter case): PERIOD, COLOR,
+    // LINEWIDTH, LINESTYLE, TRANSPARENT, COLOR_UP, COLOR_DOWN,
+    // EFFECT_COLOR_UP, EFFECT_COLOR_DOWN, EFFECT_TIME, EFFECT_KEEP, BLINK,
+    // COLOR_TARGET, COLOR_INVERT, LABEL_VISIBLE. Numbers are rounded, switches
+    // taken as booleans; other words, and kinds a word does not fit, change nothing.
     void SetProp(const QString& PropName, const TSetupValue& Value);
 
     // The Y value Index points back from the last point (0 out of range).
@@ -174,8 +178,11 @@ public:
     // Every series takes the parent series' vertical axis.
     void ChangeVertAxis();
 
-    // Widens the running extremes by the plots over bars StartPos..EndPos;
-    // positions are reported one past the point read (see the source).
+    // Widens the running extremes by the plots over bars StartPos..EndPos
+    // (a plot on a time axis of its own: all its points). Plots are aligned
+    // right with the parent series; position p reads the point one to its
+    // left and reports p + 1. Candles, signal marks and inactive or sell/buy
+    // series follow their own rules (see the source).
     void FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, double& MinValue, double& MaxValue);
     // Draws the legends in a row from TopLeft (only Top and TopLeft are used).
     void DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

@@ -103,7 +103,9 @@ private:
 
 int TInterFunction::LineUpDown(TValueList* VList, int Start)
 {
-    if (!VList || VList->Count() <= 2) {
+    // Start below 2 as well: a full recalculation of bars 0 and 1 would
+    // otherwise see a code a live tick of them, with two bars stored, does not.
+    if (!VList || VList->Count() <= 2 || Start < 2) {
         SetError(true);
         return 0;
     }
