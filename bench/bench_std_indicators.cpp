@@ -223,8 +223,10 @@ void BM_ChartTick(benchmark::State& state)
         for (const char* other : {"TCandleFunction", "TVolumeFunction"})
             chart->Add(QString::fromLatin1(other));
         for (int period : {5, 20, 60, 120})
-            if (TInterFunction* ma = chart->Add(QStringLiteral("TMovAvgFunction")))
-                ma->SetupItem()->AddVar(QStringLiteral("기간"), TSetupValue(period));
+            if (TInterFunction* ma = chart->Add(QStringLiteral("TMovAvgFunction"))) {
+                ma->SetupItem()->AddVar(QStringLiteral("PERIOD"), TSetupValue(period));
+                ma->Reset();
+            }
     }
     TQuoteValue& store = *chart->store;
     const int last = store.Count() - 1;
