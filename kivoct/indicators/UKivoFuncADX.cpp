@@ -1,0 +1,64 @@
+// ADX: the directional lines and the smoothed spread between them (average directional index).
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TADXfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TADXfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int p = GetPeriodVar(QStringLiteral("기간"));
+        if (!p || iIndex < 1)
+            return;
+        double pdm = std::max(Hv(iIndex) - Hv(iIndex - 1), 0.0);
+        double mdm = std::max(Lv(iIndex - 1) - Lv(iIndex), 0.0);
+        // On a tie +DM is cleared and -DM keeps its value.
+        if (pdm > mdm)
+            mdm = 0;
+        else
+            pdm = 0;
+        const double cp = Cv(iIndex - 1);
+        const double tr3[3] = {std::fabs(Hv(iIndex) - Lv(iIndex)), std::fabs(Hv(iIndex) - cp),
+                               std::fabs(Lv(iIndex) - cp)};
+        TState next = *FState;
+        const double sp = IdxMa(iIndex, p, pdm, next.PDM);
+        const double sm = IdxMa(iIndex, p, mdm, next.MDM);
+        const double st = IdxMa(iIndex, p, MaxTr(3, tr3), next.TR);
+        if (!(st > 0))
+            return;
+        const double pdi = sp / st * 100;
+        const double mdi = sm / st * 100;
+        if (!(pdi + mdi > 0))
+            return;
+        const double dx = std::fabs(pdi - mdi) / (pdi + mdi) * 100;
+        const double adx = IdxMa(iIndex, p, dx, next.ADX);
+        *FState = next;
+        if (Beyond(iIndex, p, 3)) {
+            Plot(adx, QStringLiteral("ADX"));
+            Plot(pdi, QStringLiteral("PDI"));
+            Plot(mdi, QStringLiteral("MDI"));
+        }
+    }
+
+private:
+    struct TState {
+        TEma PDM, MDM, TR, ADX;
+    };
+    TFuncState<TState> FState{this};
+};
+
+KIVO_STD_REGISTER(TADXfunction)
+
+}  // namespace kivo

@@ -1,0 +1,44 @@
+// Bollinger bands: the simple average of the close two population deviations up and down.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TBBandfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TBBandfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        const int k = 2;
+        if (!n || Beyond(n, iIndex, -1))
+            return;
+        const double m = Ma(C(), n);
+        if (Error())
+            return;
+        FCloses.resize(size_t(n));
+        for (int j = 0; j < n; ++j)
+            FCloses[size_t(j)] = Cv(iIndex - j);
+        const double sd = CalStd(n, FCloses.data(), m);
+        Plot(m, QStringLiteral("BBAND_M"));
+        Plot(m + k * sd, QStringLiteral("BBAND_H"));
+        Plot(m - k * sd, QStringLiteral("BBAND_L"));
+    }
+
+private:
+    std::vector<double> FCloses;  // scratch
+};
+
+KIVO_STD_REGISTER(TBBandfunction)
+
+}  // namespace kivo

@@ -1,0 +1,44 @@
+// Bollinger bands at a chosen multiple ("승수") of the population deviation.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TBand_Bfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TBand_Bfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        const int k = GetVarToInt(QStringLiteral("승수"), 0);
+        if (!n || Beyond(n, iIndex, -1))
+            return;
+        const double m = Ma(C(), n);
+        if (Error())
+            return;
+        FCloses.resize(size_t(n));
+        for (int j = 0; j < n; ++j)
+            FCloses[size_t(j)] = Cv(iIndex - j);
+        const double sd = CalStd(n, FCloses.data(), m);
+        Plot(m, QStringLiteral("BBAND_M"));
+        Plot(m + k * sd, QStringLiteral("BBAND_H"));
+        Plot(m - k * sd, QStringLiteral("BBAND_L"));
+    }
+
+private:
+    std::vector<double> FCloses;  // scratch
+};
+
+KIVO_STD_REGISTER(TBand_Bfunction)
+
+}  // namespace kivo

@@ -1,0 +1,46 @@
+// MACD: the short and long exponential averages of the close, their difference and its signal line.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TMACDFunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TMACDFunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int s = GetPeriodVar(QStringLiteral("단기"));
+        const int l = GetPeriodVar(QStringLiteral("장기"));
+        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        if (!s || !l || !g)
+            return;
+        // Every pass, a repeat included, smooths against the committed state.
+        const double c = Cv(iIndex);
+        const double m = IdxMa(iIndex, s, c, FState->S) - IdxMa(iIndex, l, c, FState->L);
+        const double sig = IdxMa(iIndex, g, m, FState->G);
+        if (iIndex > 2) {
+            Plot(m, QStringLiteral("MACD"));
+            Plot(sig, QStringLiteral("SIGNAL"));
+        }
+    }
+
+private:
+    struct TState {
+        TEma S, L, G;
+    };
+    TFuncState<TState> FState{this};
+};
+
+KIVO_STD_REGISTER(TMACDFunction)
+
+}  // namespace kivo

@@ -1,0 +1,55 @@
+// MFI: the money flow index, the money of rising typical prices against that of falling ones, with a signal line.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TMFIfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TMFIfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        if (!n || !g || Beyond(n, iIndex, -5))
+            return;
+        double pos = 0, neg = 0;
+        double tpPrev = Typical(iIndex - n);
+        for (int k = iIndex - n + 1; k <= iIndex; ++k) {
+            const double tp = Typical(k);
+            if (tp > tpPrev)
+                pos += tp * Vv(k);
+            else if (tp < tpPrev)
+                neg += tp * Vv(k);
+            tpPrev = tp;
+        }
+        if (!(neg > 0))
+            return;
+        const double mfi = 100 - 100 / (pos / neg + 1);
+        const double sig = IdxMa(iIndex, g, mfi, FState->Sig);
+        Plot(mfi, QStringLiteral("MFI"));
+        Plot(sig, QStringLiteral("SIGNAL"));
+    }
+
+private:
+    double Typical(int i) const { return (Cv(i) + Hv(i) + Lv(i)) / 3; }
+
+    struct TState {
+        TEma Sig;
+    };
+    TFuncState<TState> FState{this};
+};
+
+KIVO_STD_REGISTER(TMFIfunction)
+
+}  // namespace kivo

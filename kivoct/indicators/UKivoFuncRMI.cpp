@@ -1,0 +1,46 @@
+// RMI: the relative momentum index, rises against falls of the momentum over a distance.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TRMIfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TRMIfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int rs = GetPeriodVar(QStringLiteral("RS기간"));
+        const int r = GetPeriodVar(QStringLiteral("RMI기간"));
+        if (!rs || !r || !Beyond(iIndex, rs, r))
+            return;
+        double up = 0, down = 0;
+        for (int k = 0; k < rs; ++k) {
+            const double d = Cv(iIndex - k) - Cv(iIndex - k - r);
+            if (d > 0)
+                up += d;
+            else
+                down += d;
+        }
+        if (!(up + std::fabs(down) > 0))
+            return;
+        const double au = up / rs;
+        const double ad = std::fabs(down) / rs;
+        const double value = ad > 0 ? 100 - 100 / (au / ad + 1) : 100.0;
+        if (Beyond(iIndex, rs, 3))
+            Plot(value, QStringLiteral("RMI"));
+    }
+};
+
+KIVO_STD_REGISTER(TRMIfunction)
+
+}  // namespace kivo

@@ -1,0 +1,51 @@
+// RSI: the share of rises among the last changes of the close (simple sums), with a signal line.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TRSIfunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TRSIfunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        if (!n || !g || !Beyond(iIndex, n, 3))
+            return;
+        double up = 0, down = 0;
+        for (int k = iIndex; k > iIndex - n; --k) {
+            const double d = Cv(k) - Cv(k - 1);
+            if (d > 0)
+                up += d;
+            else
+                down += d;
+        }
+        if (!(up + std::fabs(down) > 0))
+            return;
+        const double r = up / (up + std::fabs(down)) * 100;
+        const double sig = IdxMa(iIndex, g, r, FState->Sig);
+        Plot(r, QStringLiteral("RSI"));
+        Plot(sig, QStringLiteral("SIGNAL"));
+    }
+
+private:
+    struct TState {
+        TEma Sig;
+    };
+    TFuncState<TState> FState{this};
+};
+
+KIVO_STD_REGISTER(TRSIfunction)
+
+}  // namespace kivo

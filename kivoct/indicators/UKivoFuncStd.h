@@ -1,0 +1,162 @@
+#pragma once
+// The frame of the standard indicators and the price sub-lines: the class
+// TStdFunction they derive from, the smoothing step IdxMa, MaxTr and CalStd
+// (written once here, used by every member), and the registration tables from
+// which each member's RegClass and RegSetup fill a catalogue item. The members
+// live in units of their own (UKivoFuncMACD, UKivoSubLineTC20, ...) and
+// register in the class registry of the chart package.
+//
+// Every member keeps what it carries from bar to bar in TFuncState holders of
+// the engine, so a live tick gives what a full recalculation gives, and Reset
+// zeroes it. Parameters come from setup files and dialogs: a period below 1
+// gives no value, and every window is tested against the bars that exist in
+// 64-bit arithmetic, so a huge period neither overflows a guard nor runs a loop.
+//
+// User-interface thread only.
+
+#include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/vcl/Colors.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <span>
+#include <vector>
+
+namespace kivo {
+
+class TSetupChartItem;
+
+// The exponential smoothing step: Value on bars 0 and 1, else
+// Value * k + (1 - k) * Prev with k = 2 / (Period + 1).
+double IdxMa(int Index, int Period, double Value, double Prev);
+
+// One exponential chain's state: its last value and whether it has begun.
+struct TEma {
+    double Value = 0;
+    bool Started = false;
+};
+// IdxMa for a chain: a chain that begins after bar 1 begins at its first
+// input, as every chain does on bars 0 and 1. Writes the new value to State.
+double IdxMa(int Index, int Period, double Value, TEma& State);
+
+// The largest of the first n values, starting from 0.
+double MaxTr(int n, const double* Values);
+// Square root of the mean squared difference between Mean and the first n values.
+double CalStd(int n, const double* Values, double Mean);
+
+// ---- registration tables
+struct TStdPlot {
+    const char16_t* Name;
+    const char16_t* Kind;
+    TColor Color;  // clNone: no "COLOR" variable
+};
+struct TStdVar {
+    const char16_t* Name;
+    int Default;
+};
+struct TStdBase {
+    const char16_t* Name;
+    double Value;
+};
+// One standard indicator's catalogue entry.
+struct TStdEntry {
+    const char16_t* ClassName;
+    const char16_t* Section;
+    const char16_t* Strategy;
+    TBandType Pane;
+    bool Single;
+    std::span<const TStdPlot> Plots;
+    std::span<const TStdVar> Vars;
+    std::span<const TStdBase> Bases;
+    bool PeriodOnly;  // parameters and base lines only in period items
+};
+
+struct TSubPlot {
+    const char16_t* Name;
+    TLegendType Legend;
+};
+struct TSubBase {
+    const char16_t* Name;
+    int Width;
+    int Style;  // -1: the list's default stays
+    bool ValueVisible;
+};
+struct TSubMode {
+    const char16_t* Title;
+    const char16_t* Memo;
+};
+// One price sub-line's catalogue entry (section "주가보조선", over the price).
+struct TSubEntry {
+    const char16_t* ClassName;
+    const char16_t* Strategy;
+    bool Single;
+    std::span<const TSubPlot> Plots;
+    std::span<const TSubBase> Bases;
+    std::span<const TStdVar> Vars;
+    std::span<const TSubMode> Modes;
+};
+
+std::span<const TStdEntry> StdCatalogue();
+std::span<const TSubEntry> SubLineCatalogue();
+const TStdEntry* FindStdEntry(QStringView ClassName);
+const TSubEntry* FindSubEntry(QStringView ClassName);
+
+// Fill Item from the entry of ClassName (either table); nothing when unknown.
+void StdRegClass(TSetupChartItem* Item, QStringView ClassName);
+void StdRegSetup(TSetupChartItem* Item, QStringView ClassName);
+
+// The base of the standard indicators and sub-lines.
+class TStdFunction : public TInterFunction {
+public:
+    using TInterFunction::TInterFunction;
+
+    // The inherited step; a repeat of the live bar first takes back the points
+    // the bar's earlier pass wrote, so a value it no longer computes is not left standing.
+    void Execute(int iIndex) override;
+
+protected:
+    // A period parameter; 0 (no value) when below 1 or missing.
+    int GetPeriodVar(const QString& Name);
+    // a > b + c without overflow.
+    static bool Beyond(long long a, long long b, long long c = 0) { return a > b + c; }
+    double Cv(int i) const;
+    double Ov(int i) const;
+    double Hv(int i) const;
+    double Lv(int i) const;
+    double Vv(int i) const;
+    // The day offset of the daily-average lines on a minute chart: 1 (leave out
+    // today's daily bar, still forming) when the bar's time t is not 0 and
+    // t < 15000000 or 15000000 < t < 16000000; else 0.
+    int DayOffset(int i) const;
+    // The integer value of the bar's time text; 0 when empty or not a number.
+    int TimeValue(int i) const;
+    // Up/down colours: red above 0, else blue.
+    static TColor UpDownColor(double Value) { return Value > 0 ? TColor(0x0000FF) : TColor(0xFF0000); }
+
+private:
+    std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
+};
+
+// The class-level registration of a member, driven by the tables above.
+#define KIVO_STD_REG(Cls)                                                                                     \
+    static void RegClass(TSetupChartItem* Item)                                                               \
+    {                                                                                                         \
+        TInterFunction::RegClass(Item);                                                                       \
+        StdRegClass(Item, u"" #Cls);                                                                          \
+    }                                                                                                         \
+    static void RegSetup(TSetupChartItem* Item)                                                               \
+    {                                                                                                         \
+        TInterFunction::RegSetup(Item);                                                                       \
+        StdRegSetup(Item, u"" #Cls);                                                                          \
+    }
+
+// The member's entry in the class registry of the chart package.
+#define KIVO_STD_REGISTER(Cls)                                                                                \
+    namespace {                                                                                               \
+    const TFunctionClass registered##Cls = RegisterFunctionClass<Cls>(QStringLiteral(#Cls));                  \
+    }
+
+}  // namespace kivo

@@ -1,0 +1,40 @@
+// Standard deviation: the population deviation of the last closes, in a pane of its own.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TStdDevFunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TStdDevFunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        if (!n || Beyond(n, iIndex, -5))
+            return;
+        FCloses.resize(size_t(n));
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            FCloses[size_t(j)] = Cv(iIndex - j);
+            sum += FCloses[size_t(j)];
+        }
+        Plot(CalStd(n, FCloses.data(), sum / n), QStringLiteral("STDDEV"));
+    }
+
+private:
+    std::vector<double> FCloses;  // scratch
+};
+
+KIVO_STD_REGISTER(TStdDevFunction)
+
+}  // namespace kivo

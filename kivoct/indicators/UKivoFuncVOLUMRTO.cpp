@@ -1,0 +1,46 @@
+// Volume ratio: the volume of rising bars against that of falling ones, unchanged bars split half and half.
+// Registered in the chart package's class registry; user-interface thread only.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kivo {
+
+class TVOLUMRTOFunction final : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+    KIVO_STD_REG(TVOLUMRTOFunction)
+
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        const int n = GetPeriodVar(QStringLiteral("기간"));
+        if (!n || Beyond(n, iIndex, -1) || iIndex <= 2)
+            return;
+        double up = 0, down = 0;
+        for (int k = iIndex; k > iIndex - n; --k) {
+            const double c = Cv(k), cp = Cv(k - 1), v = Vv(k);
+            if (c > cp)
+                up += v;
+            else if (c < cp)
+                down += v;
+            else {
+                up += v / 2;
+                down += v / 2;
+            }
+        }
+        // Without falling or unchanged volume the ratio is undefined: no value.
+        if (!(down > 0))
+            return;
+        Plot(up / down * 100, QStringLiteral("VOLUMRTO"));
+    }
+};
+
+KIVO_STD_REGISTER(TVOLUMRTOFunction)
+
+}  // namespace kivo
