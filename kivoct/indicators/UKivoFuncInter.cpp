@@ -77,8 +77,6 @@ void TInterFunction::Initialize()
 
 void TInterFunction::Reset()
 {
-    FSignalWeekHigh = 0;
-    FSignalMonHigh = 0;
     TObjectFunction::Reset();
     FScript->Reset();
     ReExecute();

@@ -46,11 +46,13 @@ public:
     TPlotList* GetPlotList() const { return PlotList(); }
     TBaseList* GetBaseList() const { return BaseList(); }
 
-    // Closes remembered by the weekly and monthly traffic-light colours.
-    double SignalWeekHigh() const { return FSignalWeekHigh; }
-    void SetSignalWeekHigh(double Value) { FSignalWeekHigh = Value; }
-    double SignalMonHigh() const { return FSignalMonHigh; }
-    void SetSignalMonHigh(double Value) { FSignalMonHigh = Value; }
+    // Closes remembered by the weekly and monthly traffic-light colours (the
+    // state of the current pass; a repeat of the live bar starts again from
+    // the close the bar before left).
+    double SignalWeekHigh() const { return FSignalHighs->Week; }
+    void SetSignalWeekHigh(double Value) { FSignalHighs->Week = Value; }
+    double SignalMonHigh() const { return FSignalHighs->Mon; }
+    void SetSignalMonHigh(double Value) { FSignalHighs->Mon = Value; }
 
     // ---- the cycle
     void Initialize() override;
@@ -120,9 +122,55 @@ public:
     // Sum of the Period values ending at the current bar; 0 when fewer exist.
     double AccumN(TValueList* VList, int Period);
 
+    // ---- wave codes and shape predicates (UKivoFuncInterWave.cpp)
+    // Wave codes: 1 up-up, 2 flat-up, 3 up-flat, 4 up-down, 5 down-down,
+    // 6 flat-down, 7 down-flat, 8 down-up, 0 flat-flat or no result. The
+    // first five set Error on a failed guard; the others only return 0.
+    int LineUpDown(TValueList* VList, int Start);
+    int LineWaveEx(TValueList* VList, int Start, int Count);
+    int MaWave(TValueList* VList, int Start, int Period);
+    // Argument order (Start, Period, Count), as the engine's own callers pass it.
+    int MaWaveEx(TValueList* VList, int Start, int Period, int Count);
+    int MaEdge(TValueList* VList, int Start, int Period, int front, int back);
+    int MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count);
+    int MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double MaxGap);
+    int MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front, double MaxGap);
+    int MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back);
+    int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap);
+    int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap);
+
+    // ---- calendar, position and candle helpers (UKivoFuncInterCandle.cpp)
+    double MonthOpen(int Start);
+    double YearOpen(int Start);
+    double DayOpen();
+    double DayHigh();
+    double DayLow();
+    double DayDiff();
+    int PosMonStart(int MonCnt, int Start);
+    int FindCandleMaxPos(int Start, int Count);
+    int FindCandleMinPos(int Start, int Count);
+    double MaxPosValue(TValueList* VLIST, int Start, int Count);
+    double MinPosValue(TValueList* VLIST, int Start, int Count);
+    TColor SignalDay(int Pos);
+    TColor SignalWek(int Pos);
+    TColor SignalMon(int Pos);
+    bool CandleUpDown();
+    bool IsLongMBong(int Index, int iCnt);
+    bool IsMinPrice(int Index);
+
 private:
-    double FSignalWeekHigh = 0;
-    double FSignalMonHigh = 0;
+    struct TSignalHighs {
+        double Week = 0;
+        double Mon = 0;
+    };
+    // The traffic light of SignalDay with the given rising test.
+    TColor SignalDayColor(int Pos, bool Rising);
+    // The first bar of the day of the current bar, -1 when none.
+    int DayStartBar();
+    double DayValue(TValueList* List);
+    double PeriodOpen(int Start, int From, int Length);
+
+    TFuncState<TSignalHighs> FSignalHighs{this};
     TKivoScriptObject* FScript = nullptr;  // owned (QObject child)
 };
 

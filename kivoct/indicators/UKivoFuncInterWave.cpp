@@ -1,0 +1,435 @@
+// Wave codes and shape predicates of TInterFunction: the recent shape of a
+// series or of its simple average, turns, crossings and double bottoms and
+// tops. The house signals call them on every bar with fixed parameters, so the
+// windows, the exact comparisons of rolled averages and the order of the tests
+// are their contract. Averages are summed once (ascending, from 0.0) and then
+// rolled one value at a time; a step is flat exactly when the rolled value
+// equals the previous one.
+
+#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+double At(const TValueList& List, int Index)
+{
+    return List.GetValue(Index);
+}
+
+// avg(Start, Period) by summation.
+double SumAverage(const TValueList& List, int Start, int Period)
+{
+    double sum = 0.0;
+    for (int k = Start - Period + 1; k <= Start; ++k)
+        sum += At(List, k);
+    return sum / Period;
+}
+
+// avg(k - 1, P) from avg(k, P).
+double RollBack(const TValueList& List, double Average, int k, int Period)
+{
+    return Average - (At(List, k) - At(List, k - Period)) / Period;
+}
+
+// avg(k + 1, P) from avg(k, P).
+double RollForward(const TValueList& List, double Average, int k, int Period)
+{
+    return Average + (At(List, k + 1) - At(List, k - Period + 1)) / Period;
+}
+
+// Direction of the step from Earlier to Later: 1 up, -1 down, 0 flat.
+int Direction(double Earlier, double Later)
+{
+    if (Later > Earlier)
+        return 1;
+    if (Later < Earlier)
+        return -1;
+    return 0;
+}
+
+// The wave code of (earlier step, later step), tested in the fixed order.
+int WaveCode(int Earlier, int Later)
+{
+    if (Earlier == 0 && Later == 0)
+        return 0;
+    if (Earlier < 0 && Later > 0)
+        return 8;
+    if (Earlier > 0 && Later > 0)
+        return 1;
+    if (Earlier == 0 && Later > 0)
+        return 2;
+    if (Earlier > 0 && Later == 0)
+        return 3;
+    if (Earlier > 0 && Later < 0)
+        return 4;
+    if (Earlier < 0 && Later < 0)
+        return 5;
+    if (Earlier == 0 && Later < 0)
+        return 6;
+    return 7;
+}
+
+// Averages at Start, Start-1, ..., Start-Last (first summed, the rest rolled back).
+std::vector<double> AveragesBack(const TValueList& List, int Start, int Period, int Last)
+{
+    std::vector<double> m(size_t(Last) + 1);
+    m[0] = SumAverage(List, Start, Period);
+    for (int i = 1; i <= Last; ++i)
+        m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
+    return m;
+}
+
+// Routines documented without an error flag leave it as they found it,
+// whatever the helpers they call do to it.
+class TKeepError {
+public:
+    explicit TKeepError(TInterFunction& Func) : FFunc(Func), FError(Func.Error()) {}
+    ~TKeepError() { FFunc.SetError(FError); }
+    TKeepError(const TKeepError&) = delete;
+    TKeepError& operator=(const TKeepError&) = delete;
+
+private:
+    TInterFunction& FFunc;
+    bool FError;
+};
+
+}  // namespace
+
+int TInterFunction::LineUpDown(TValueList* VList, int Start)
+{
+    // Start below 2 as well: a full recalculation of bars 0 and 1 would
+    // otherwise see a code a live tick of them, with two bars stored, does not.
+    if (!VList || VList->Count() <= 2 || Start < 2) {
+        SetError(true);
+        return 0;
+    }
+    const double a = At(*VList, Start - 2);
+    const double b = At(*VList, Start - 1);
+    const double c = At(*VList, Start);
+    return WaveCode(Direction(a, b), Direction(b, c));
+}
+
+int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
+{
+    if (!VList || Start <= 0 || Count <= 0 || Count >= Start) {
+        SetError(true);
+        return 0;
+    }
+    const int s = Direction(At(*VList, Start - 1), At(*VList, Start));
+    int e = 0;
+    for (int k = 2; k <= Count; ++k) {
+        const int d = Direction(At(*VList, Start - k), At(*VList, Start - k + 1));
+        if (d == 0)
+            continue;
+        e = d;
+        if (e == s)
+            break;
+    }
+    return WaveCode(e, s);
+}
+
+int TInterFunction::MaWave(TValueList* VList, int Start, int Period)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        SetError(true);
+        return 0;
+    }
+    const double f = SumAverage(*VList, Start - 2, Period);
+    const double g = RollForward(*VList, f, Start - 2, Period);
+    const double e = RollForward(*VList, g, Start - 1, Period);
+    return WaveCode(Direction(f, g), Direction(g, e));
+}
+
+int TInterFunction::MaWaveEx(TValueList* VList, int Start, int Period, int Count)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        SetError(true);
+        return 0;
+    }
+    double later = SumAverage(*VList, Start, Period);
+    double earlier = RollBack(*VList, later, Start, Period);
+    const int s = Direction(earlier, later);
+    int e = 0;
+    // Step k runs from avg(Start-k) to avg(Start-k+1).
+    for (int k = 2; k <= Count; ++k) {
+        later = earlier;
+        earlier = RollBack(*VList, later, Start - k + 1, Period);
+        const int d = Direction(earlier, later);
+        if (d == 0)
+            continue;
+        e = d;
+        if (e == s)
+            break;
+    }
+    return WaveCode(e, s);
+}
+
+int TInterFunction::MaEdge(TValueList* VList, int Start, int Period, int front, int back)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        SetError(true);
+        return 0;
+    }
+    double later = SumAverage(*VList, Start, Period);
+    double earlier = RollBack(*VList, later, Start, Period);
+    int s = Direction(earlier, later);
+    int k = 1;  // the step examined last ran from avg(Start-k) to avg(Start-k+1)
+    auto nextStep = [&]() {
+        ++k;
+        later = earlier;
+        earlier = RollBack(*VList, later, Start - k + 1, Period);
+        return Direction(earlier, later);
+    };
+    for (int f = 0; f < front; ++f) {
+        const int d = nextStep();
+        if (d == 0 || d == s)
+            continue;
+        if (s == 0) {
+            s = d;
+            continue;
+        }
+        return s < 0 ? 4 : 8;
+    }
+    int e = 0;
+    for (int b = 0; b <= back; ++b) {
+        const int d = nextStep();
+        if (d != 0) {
+            e = d;
+            break;
+        }
+    }
+    return WaveCode(e, s);
+}
+
+int TInterFunction::MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
+{
+    // A period of 0 or below has no average (it would divide by zero).
+    if (!VList || Period1 >= Start || Period2 >= Start || Count <= 0 || Period1 <= 0 || Period2 <= 0)
+        return 0;
+    double m1 = SumAverage(*VList, Start, Period1);
+    double m2 = SumAverage(*VList, Start, Period2);
+    const int side = m1 > m2 ? 1 : (m1 < m2 ? -1 : 0);
+    if (side == 0)
+        return 0;
+    for (int k = 1; k <= Count; ++k) {
+        m1 = RollBack(*VList, m1, Start - k + 1, Period1);
+        m2 = RollBack(*VList, m2, Start - k + 1, Period2);
+        if (side > 0 && m1 < m2)
+            return 1;
+        if (side < 0 && m1 > m2)
+            return -1;
+    }
+    return 0;
+}
+
+int TInterFunction::MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double MaxGap)
+{
+    return MaUpLowerEx(VList, Start, Period1, Period2, Seq, 0, MaxGap);
+}
+
+int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front,
+                                double /*MaxGap*/)
+{
+    if (!VList || Start <= 0 || Seq < 0 || Front < 0 || Period1 <= 0 || Period1 >= Start || Period2 <= 0 ||
+        Period2 >= Start)
+        return 0;
+    const int n = Front + Seq + 1;
+    const std::vector<double> m1 = AveragesBack(*VList, Start, Period1, n + 1);
+    const std::vector<double> m2 = AveragesBack(*VList, Start, Period2, n + 1);
+    for (int i = 0; i < n; ++i) {
+        const size_t u = size_t(i);
+        if ((m1[u] > m2[u] && m1[u + 1] < m2[u + 1]) || (m1[u] < m2[u] && m1[u + 1] > m2[u + 1]))
+            return 0;
+    }
+    int side = 0;
+    if (m1[0] < m2[0])
+        side = 1;
+    else if (m1[0] > m2[0])
+        side = -1;
+    else
+        return 0;
+    int found = -1;
+    for (int j = 1; j <= Front + 1; ++j) {
+        const double before = m2[size_t(j) + 1], at = m2[size_t(j)], after = m2[size_t(j) - 1];
+        const bool turn = side > 0 ? (before >= at && at < after) : (before <= at && at > after);
+        if (turn) {
+            found = j;
+            break;
+        }
+    }
+    if (found < 0)
+        return 0;
+    for (int k = 0; k <= found - 2; ++k) {
+        const double newer = m2[size_t(k)], older = m2[size_t(k) + 1];
+        if (side > 0 ? !(older <= newer) : !(older >= newer))
+            return 0;
+    }
+    for (int t = found; t <= found + Seq - 1; ++t) {
+        const double newer = m2[size_t(t)], older = m2[size_t(t) + 1];
+        if (side > 0 ? !(newer <= older) : !(newer >= older))
+            return 0;
+    }
+    return side;
+}
+
+int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
+{
+    // A period of 0 or below has no average (it would divide by zero).
+    if (!VList || Start < Period1 || Start < Period2 || Period1 <= 0 || Period2 <= 0)
+        return 0;
+    TKeepError keep(*this);
+    double m1 = SumAverage(*VList, Start, Period1);
+    double m2 = SumAverage(*VList, Start, Period2);
+    int side = 0;
+    if (m1 < m2)
+        side = 1;
+    else if (m1 > m2)
+        side = -1;
+    else
+        return 0;
+    if (MaEdge(VList, Start, Period1, Front, Back) != (side > 0 ? 8 : 4))
+        return 0;
+    const int stay = Front + Back + 1;
+    int i = 1;
+    for (; i <= stay; ++i) {
+        m1 = RollBack(*VList, m1, Start - i + 1, Period1);
+        m2 = RollBack(*VList, m2, Start - i + 1, Period2);
+        if (side > 0 ? !(m1 < m2) : !(m1 > m2))
+            return 0;
+    }
+    // The walk back before the stay window, newest first.
+    for (i = stay + 1; i <= Start - Period2 - 1; ++i) {
+        const double newer = m1;
+        m1 = RollBack(*VList, m1, Start - i + 1, Period1);
+        m2 = RollBack(*VList, m2, Start - i + 1, Period2);
+        if (side > 0) {
+            if (m1 < newer)
+                return 0;
+            if (m1 > m2)
+                return 1;
+        } else {
+            if (m1 > newer)
+                return 0;
+            if (m1 < m2)
+                return -1;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+// The turn and its two sides at candidate j of series s (double bottom: Side 1).
+bool TwinTurn(const std::vector<double>& s, int j, int Front, int Back, int Side)
+{
+    const double at = s[size_t(j)];
+    const double newer = s[size_t(j) - 1];
+    if (Side > 0 ? !(newer > at) : !(newer < at))
+        return false;
+    for (int i = j - Front; i <= j - 1; ++i)
+        if (Side > 0 ? !(s[size_t(i)] >= at) : !(s[size_t(i)] <= at))
+            return false;
+    for (int i = j + 1; i <= j + Back; ++i)
+        if (Side > 0 ? !(s[size_t(i)] >= at) : !(s[size_t(i)] <= at))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back,
+                           double /*MaxGap*/)
+{
+    // Negative windows would reach averages not yet computed.
+    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+        return 0;
+    TKeepError keep(*this);
+    const int c0 = Count + 3;
+    const int last = std::max(Start - c0 - Period, c0 - 1);
+    std::vector<double> m(size_t(last) + 1);
+    m[0] = SumAverage(*VList, Start, Period);
+    m[1] = RollBack(*VList, m[0], Start, Period);
+    const int s = Direction(m[1], m[0]);
+    if (s == 0)
+        return 0;
+    for (int i = 2; i <= Count + 2; ++i) {
+        m[size_t(i)] = RollBack(*VList, m[size_t(i) - 1], Start - i + 1, Period);
+        if (s > 0 ? !(m[size_t(i)] >= m[1]) : !(m[size_t(i)] <= m[1]))
+            return 0;
+    }
+    int r = 0;
+    for (int k = c0; k <= Start - c0 - Period; ++k) {
+        m[size_t(k)] = RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period);
+        if (k > c0 + Front + Back) {
+            const int j = k - Back;
+            if (TwinTurn(m, j, Front, Back, s)) {
+                r = Start - j + 1;
+                break;
+            }
+        }
+    }
+    if (r <= 1)
+        return 0;
+    if (s > 0) {
+        const double lowA = MinPosValue(L(), Start, 5);
+        const double lowB = MinPosValue(L(), r, 5);
+        return (L() && lowA - lowB >= -0.2) ? 1 : 0;
+    }
+    const double highA = MaxPosValue(H(), Start, 5);
+    const double highB = MaxPosValue(H(), r, 5);
+    return (H() && highA - highB <= -0.2) ? -1 : 0;
+}
+
+int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back,
+                             double /*MaxGap*/)
+{
+    // Negative windows would reach averages not yet computed.
+    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+        return 0;
+    TKeepError keep(*this);
+    const int c0 = Count + 5;
+    const int last = std::max(Start - c0 - Period + 2, Count + 4);
+    std::vector<double> m(size_t(last) + 1);
+    std::vector<double> sm(size_t(last) + 1);
+    m[0] = SumAverage(*VList, Start, Period);
+    for (int i = 1; i <= Count + 4; ++i)
+        m[size_t(i)] = RollBack(*VList, m[size_t(i) - 1], Start - i + 1, Period);
+    for (int i = 0; i <= Count + 2; ++i)
+        sm[size_t(i)] = (m[size_t(i)] + m[size_t(i) + 1] + m[size_t(i) + 2]) / 3;
+    const int s = Direction(sm[1], sm[0]);
+    if (s == 0)
+        return 0;
+    for (int i = 2; i <= Count + 2; ++i)
+        if (s > 0 ? !(sm[size_t(i)] >= sm[1]) : !(sm[size_t(i)] <= sm[1]))
+            return 0;
+    int r = 0;
+    for (int k = c0; k <= Start - c0 - Period + 2; ++k) {
+        m[size_t(k)] = RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period);
+        sm[size_t(k) - 2] = (m[size_t(k) - 2] + m[size_t(k) - 1] + m[size_t(k)]) / 3;
+        if (k > c0 + Front + Back) {
+            const int j = k - Back - 2;
+            if (TwinTurn(sm, j, Front, Back, s)) {
+                r = Start - j - 3;
+                break;
+            }
+        }
+    }
+    if (r <= 1)
+        return 0;
+    if (s > 0) {
+        const double lowA = MinPosValue(L(), Start, 5);
+        const double lowB = MinPosValue(L(), r, 5);
+        return (L() && lowA - lowB >= -0.2) ? 1 : 0;
+    }
+    const double highA = MaxPosValue(H(), Start, 5);
+    const double highB = MaxPosValue(H(), r, 5);
+    return (H() && highA - highB <= -0.2) ? -1 : 0;
+}
+
+}  // namespace kivo

@@ -1,0 +1,48 @@
+#include "kivoct/indicators/UKivoFuncLabels.h"
+
+namespace kivo {
+
+std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringList& Lines, int Right, int Top)
+{
+    std::vector<QRect> rects;
+    if (Lines.isEmpty())
+        return rects;
+    const int x = Right - Metrics.horizontalAdvance(Lines.first()) - 5;
+    int y = Top;
+    for (const QString& line : Lines) {
+        const int height = Metrics.height();
+        rects.emplace_back(x, y, Metrics.horizontalAdvance(line), height);
+        y += height;
+    }
+    return rects;
+}
+
+std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int AxisTop, int AxisBottom)
+{
+    const int x = PlotRight + 6;
+    const int y = CloseY - 6;
+    if (y < AxisTop || y + 24 > AxisBottom)
+        return {};
+    std::vector<QRect> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.emplace_back(QPoint(x, y + 14 * i), QPoint(ChartRight, y + 14 * (i + 1) - 1));
+    return rows;
+}
+
+TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisRight, int Room)
+{
+    TMaxMinLabel label;
+    const int top = Point.y() - 8;
+    if (AxisRight > Point.x() + TextSize.width() + Room) {
+        label.Right = true;
+        label.ArrowFrom = QPoint(Point.x() + 40, Point.y());
+        label.Text = QRect(Point.x() + 40, top, TextSize.width(), TextSize.height());
+    } else {
+        label.Right = false;
+        label.ArrowFrom = QPoint(Point.x() - 40, Point.y());
+        label.Text = QRect(Point.x() - 40 - TextSize.width(), top, TextSize.width(), TextSize.height());
+    }
+    return label;
+}
+
+}  // namespace kivo

@@ -1,0 +1,58 @@
+#include "kivoct/indicators/UKivoFuncVolMovAvg.h"
+
+#include "kivoct/core/UKivoScriptObject.h"
+#include "kivoct/core/UKivoScriptPlot.h"
+#include "kivoct/core/UKivoSetupItem.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartSeries.h"
+
+namespace kivo {
+
+namespace {
+const TFunctionClass Registered = RegisterFunctionClass<TVolMovAvgFunction>(QStringLiteral("TVolMovAvgFunction"));
+}
+
+TVolMovAvgFunction::TVolMovAvgFunction(QObject* AOwner) : TInterFunction(AOwner) {}
+
+void TVolMovAvgFunction::RegClass(TSetupChartItem* Item)
+{
+    TInterFunction::RegClass(Item);
+    Item->SetSection(QStringLiteral("거래량 지표"));
+    Item->SetStrategy(QStringLiteral("VMA"));
+    Item->SetChartType(ctChart);
+    Item->SetBandType(csVolume);
+    Item->SetFuncClass(Registered);
+    Item->AddMode(QStringLiteral("상하표시 없음"), QString());
+    Item->AddMode(QStringLiteral("상하표시     "), QString());
+}
+
+void TVolMovAvgFunction::RegSetup(TSetupChartItem* Item)
+{
+    TInterFunction::RegSetup(Item);
+    Item->AddPlot(QStringLiteral("VMA"), QStringLiteral("LINE"), 1);
+    Item->AddVar(QStringLiteral("PERIOD"), 1);
+    Item->AddVar(QStringLiteral("UD"), false);
+}
+
+void TVolMovAvgFunction::Reset()
+{
+    FPlot = QStringLiteral("VMA_") + QString::number(GetVarToInt(QStringLiteral("PERIOD"), 0));
+    if (TPlotItem* plot = PlotList() ? PlotList()->GetItem(0) : nullptr)
+        plot->SetChartName(FPlot);
+    TInterFunction::Reset();
+}
+
+void TVolMovAvgFunction::Execute(int iIndex)
+{
+    TInterFunction::Execute(iIndex);
+    const int p = GetVarToInt(QStringLiteral("PERIOD"), 5);
+    if (GetVarToBln(QStringLiteral("UD"), false)) {
+        const int d = MaUpDown(V(), iIndex, p);
+        const TColor colour = d == -1 ? TColor(0x00FF0000) : (d == 1 ? TColor(255) : TColor(0x0000FFFF));
+        PlotEx(Ma(V(), p), FPlot, colour);
+    } else {
+        Plot(Ma(V(), p), FPlot, -1);
+    }
+}
+
+}  // namespace kivo
