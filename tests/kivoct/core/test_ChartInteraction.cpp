@@ -1,0 +1,249 @@
+// The chart's mouse: modes and gestures driven by real mouse events on an
+// offscreen chart with fake indicators in three panes, cross labels and the
+// tooltip, separators, legends and menus, drawings, the selector and the
+// drag point tool.
+
+#include "support_InteractionChart.h"
+
+#include "kivoct/core/UKivoCandleExSeries.h"
+#include "kivoct/core/UKivoChartSetupBand.h"
+#include "kivoct/core/UKivoColorLineTool.h"
+#include "kivoct/core/UKivoCursorTool.h"
+#include "kivoct/core/UKivoDragPointTool.h"
+#include "kivoct/core/UKivoDrawShapeTool.h"
+#include "kivoct/core/UKivoLegendTool.h"
+#include "kivoct/core/UKivoScriptPlot.h"
+#include "kivoct/core/UKivoSelectorTool.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartCursors.h"
+#include "platform/chart/ChartLineSeries.h"
+#include "platform/chart/ChartMarksTipTool.h"
+#include "platform/chart/ChartShapeSeries.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kivo {
+namespace {
+
+using test::InteractionChart;
+
+TChartItem* PaneOf(TSubChartItem* sub)
+{
+    return sub ? sub->ChartItem() : nullptr;
+}
+
+// The pixel row in the middle of a pane.
+int MidY(TSubChartItem* sub)
+{
+    ChartAxis* a = PaneOf(sub)->RightAxis();
+    return (a->IStartPos() + a->IEndPos()) / 2;
+}
+
+// The pixel column of bar index i.
+int BarX(TKivoChart& chart, double i)
+{
+    return chart.BottomAxis()->CalcPosValue(i);
+}
+
+// Buttons held between the helpers' presses and releases.
+Qt::MouseButtons gHeld;
+
+void Press(QWidget* w, Qt::MouseButton b, QPoint p, Qt::KeyboardModifiers m = {})
+{
+    gHeld |= b;
+    QTest::mousePress(w, b, m, p);
+}
+void Release(QWidget* w, Qt::MouseButton b, QPoint p, Qt::KeyboardModifiers m = {})
+{
+    gHeld &= ~Qt::MouseButtons(b);
+    QTest::mouseRelease(w, b, m, p);
+}
+// A real move event (held buttons included), as the window system sends it.
+void Move(QWidget* w, QPoint p, Qt::KeyboardModifiers m = {})
+{
+    QMouseEvent e(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, gHeld, m);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(ChartCursorModes, ModeWriteTable)
+{
+    InteractionChart fx;
+    TChartCursor* c = fx.cursor();
+    ASSERT_TRUE(c && c->DrawTool() && c->CursorTool());
+    const struct {
+        TCursorMode Mode;
+        bool Draw, Select, CursorOn;
+    } rows[] = {
+        {cmDrawShape, true, false, false}, {cmNormal, false, true, false},  {cmCrossLine, false, true, false},
+        {cmMagnify, false, true, false},   {cmDataView, false, true, true}, {cmNormal, false, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.Mode));
+        c->SetMode(r.Mode);
+        EXPECT_EQ(c->Mode(), r.Mode);
+        EXPECT_EQ(c->DrawTool()->EnableDraw(), r.Draw);
+        EXPECT_EQ(c->DrawTool()->EnableSelect(), r.Select);
+        EXPECT_EQ(c->CursorTool()->Active(), r.CursorOn);
+    }
+    // The tools as the cursor sets them up, and the chart's cursors 5 to 9.
+    EXPECT_EQ(c->DrawTool()->Pen().Width, 2);
+    EXPECT_FALSE(c->MagnifyTool()->Active());
+    EXPECT_EQ(c->MagnifyTool()->Width(), 150);
+    EXPECT_EQ(c->MagnifyTool()->Left(), -150);
+    EXPECT_EQ(c->MarksTipTool()->MouseDelay(), 300);
+    EXPECT_EQ(c->SelectorTool()->Cursor, crDefault);
+    for (int slot = 5; slot <= 9; ++slot) EXPECT_TRUE(ChartCursors::IsRegistered(slot)) << slot;
+}
+
+TEST(ChartCursorGestures, PressMoveReleaseAndTheRightButton)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    struct Change {
+        int X, Y, Pos;
+        double XValue, YValue;
+    };
+    std::vector<Change> changes;
+    chart.SetOnChangeCursor([&](QObject*, int x, int y, int pos, const double& xv, const double& yv) {
+        changes.push_back({x, y, pos, xv, yv});
+    });
+    const QPoint inPrice(BarX(chart, 100), MidY(fx.price));
+    const QPoint inSimrido(BarX(chart, 110), MidY(fx.simrido));
+
+    // A right press in the normal mode: nothing.
+    Press(&chart, Qt::RightButton, inPrice);
+    EXPECT_EQ(c->Mode(), cmNormal);
+    EXPECT_FALSE(c->CursorTool()->Active());
+    Release(&chart, Qt::RightButton, inPrice);
+
+    // Left: the cross-hair while the button is held, gone after the release.
+    Press(&chart, Qt::LeftButton, inPrice);
+    EXPECT_EQ(c->Mode(), cmCrossLine);
+    EXPECT_TRUE(c->CursorTool()->Active());
+    Move(&chart, inSimrido);
+    EXPECT_EQ(c->Pos(), 2);
+    EXPECT_EQ(c->XValue(), 110);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].X, inSimrido.x());
+    EXPECT_EQ(changes[0].Pos, 2);
+    EXPECT_NEAR(changes[0].XValue, 110, 0.5);
+    ChartAxis* axis = PaneOf(fx.simrido)->RightAxis();
+    EXPECT_DOUBLE_EQ(changes[0].YValue, axis->CalcPosPoint(inSimrido.y()));
+    Release(&chart, Qt::LeftButton, inSimrido);
+    EXPECT_EQ(c->Mode(), cmNormal);
+    EXPECT_FALSE(c->CursorTool()->Active());
+
+    // Moves in the normal mode report no cursor change; outside every pane nothing is found.
+    Move(&chart, inPrice);
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(c->Pos(), 0);
+    Move(&chart, QPoint(-5, -5));
+    EXPECT_EQ(c->Pos(), -1);
+    EXPECT_EQ(c->XValue(), -1);
+}
+
+TEST(ChartCursorLabels, DistanceToTheLastBar)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    const struct {
+        int Bar;
+        const char* ValueEnd;  // the end of the value label
+        bool TipCount;
+    } rows[] = {{114, "\r(-5)", true}, {119, nullptr, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Bar);
+        const QPoint p(BarX(chart, r.Bar), MidY(fx.price));
+        Press(&chart, Qt::LeftButton, p);
+        Move(&chart, p);
+        const QString label = c->ValueLabelText();
+        QString tip;
+        c->OnMarksTipGetText(tip);
+        const QString firstLine = tip.section(QChar(13), 0, 0);
+        if (r.ValueEnd) {
+            EXPECT_TRUE(label.endsWith(QString::fromLatin1(r.ValueEnd))) << label.toStdString();
+            EXPECT_TRUE(firstLine.endsWith(QStringLiteral("(-5)"))) << firstLine.toStdString();
+        } else {
+            EXPECT_FALSE(label.contains(QChar(13))) << label.toStdString();
+            EXPECT_FALSE(firstLine.contains(QStringLiteral("(-"))) << firstLine.toStdString();
+        }
+        EXPECT_EQ(label.section(QChar(13), 0, 0).size(), 10);  // "%-10.*f"
+        EXPECT_EQ(c->DateLabelText(),
+                  QDate(2024, 1, 1).addDays(r.Bar).toString(QStringLiteral("yyyy.MM.dd")));
+        Release(&chart, Qt::LeftButton, p);
+    }
+}
+
+TEST(ChartCursorTooltip, CandlePlotAndLines)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    Move(&chart, QPoint(BarX(chart, 1), MidY(fx.price)));
+    QString tip;
+    c->OnMarksTipGetText(tip);
+    // Bar 1 opens at 101, high 103, low 98, closes 102; the close before it is 101.
+    const QStringList lines = tip.split(QChar(13));
+    ASSERT_GE(lines.size(), 5) << tip.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("일자          : 2024.01.02(-118)"));
+    EXPECT_EQ(lines[1], QStringLiteral("시가          : 101 (0/0.00%)"));
+    EXPECT_EQ(lines[2], QStringLiteral("고가          : 103 (2/1.98%)"));
+    EXPECT_EQ(lines[3], QStringLiteral("저가          : 98 (-3/-2.97%)"));
+    EXPECT_EQ(lines[4], QStringLiteral("종가          : 102 (1/0.99%)"));
+    EXPECT_TRUE(tip.endsWith(QChar(13) + QLatin1Char(' '))) << "the last line feed becomes a blank";
+
+    // A previous close of 0 gives no change and no percent.
+    auto* f = dynamic_cast<TInterFunction*>(fx.price->Func());
+    ASSERT_TRUE(f);
+    auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(f->PlotList()->GetItem(0)->ChartSeries());
+    ASSERT_TRUE(candle);
+    candle->CloseValues().SetValue(0, 0.0);
+    const QString first = c->GetTipPlotItem(1, f->PlotList()->GetItem(0));
+    EXPECT_TRUE(first.startsWith(QStringLiteral("시가          : 101 (0/0.00%)"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("종가          : 102 (0/0.00%)"))) << first.toStdString();
+    // Another mode, or a bar outside the lists: no text.
+    candle->SetMode(1);
+    EXPECT_TRUE(c->GetTipPlotItem(1, f->PlotList()->GetItem(0)).isEmpty());
+    candle->SetMode(0);
+    EXPECT_TRUE(c->GetTipPlotItem(500, f->PlotList()->GetItem(0)).isEmpty());
+
+    // A line plot in the volume pane: name, " : ", the value with separators.
+    Move(&chart, QPoint(BarX(chart, 1), MidY(fx.volume)));
+    c->OnMarksTipGetText(tip);
+    EXPECT_TRUE(tip.contains(QStringLiteral("거래량       : 1,020.00"))) << tip.toStdString();
+    // Outside every pane: no tip.
+    Move(&chart, QPoint(-1, -1));
+    c->OnMarksTipGetText(tip);
+    EXPECT_TRUE(tip.isEmpty());
+}
+
+TEST(ChartCursorTooltip, NameWidths)
+{
+    const struct {
+        QString Name;
+        QString Expected;
+    } rows[] = {
+        {QStringLiteral("A"), QStringLiteral("A") + QString(13, QLatin1Char(' '))},  // 14 bytes
+        {QStringLiteral("거래량"), QStringLiteral("거래량") + QString(6, QLatin1Char(' '))},  // 12 = 6 + 6
+        {QStringLiteral(" MA "), QStringLiteral(" MA ") + QString(9, QLatin1Char(' '))},  // untrimmed, 13
+        // 8 characters: 7 bytes leave room for three whole Korean characters only.
+        {QStringLiteral("가나다라마바사아"), QStringLiteral("가나다")},
+        {QStringLiteral("ABCDEFGHIJKLMNO"), QString()},  // a width of 0
+        {QStringLiteral("ABCDEFGHIJKLMNOPQ"), QString()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name.toStdString());
+        EXPECT_EQ(TChartCursor::TipName(r.Name), r.Expected);
+    }
+}
+
+}  // namespace
+}  // namespace kivo
