@@ -245,5 +245,89 @@ TEST(ChartCursorTooltip, NameWidths)
     }
 }
 
+TEST(ChartCursorSeparators, DropInsideTheGuardOnlyMovesBothPanes)
+{
+    const struct {
+        const char* Name;
+        double Percent;  // where the drop lands, relative to the guard (3 % from each neighbour edge)
+        bool Moves;
+    } rows[] = {
+        {"inside", 0.5, true},
+        {"at 3 % above the lower pane's bottom", 1.0, false},
+        {"beyond the lower pane", 1.3, false},
+        {"at 3 % below the upper pane's top", 0.0, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        InteractionChart fx;
+        TKivoChart& chart = *fx.chart;
+        TChartItem* lower = PaneOf(fx.volume);
+        TChartItem* upper = lower->BeforeItem();
+        ASSERT_EQ(upper, PaneOf(fx.price));
+        TColorLineToolEx* line = lower->ColorLine();
+        ASSERT_TRUE(line);
+        const double lo = upper->VertStart() + 3, hi = lower->VertEnd() - 3;
+        const double target = lo + (hi - lo) * r.Percent;
+        const int span = chart.ChartHeight() - 20;
+        const int y = int(std::lround(target * span / 100.0));
+        const double p = double(y) / span * 100.0;
+        const double oldStart = lower->VertStart(), oldEnd = upper->VertEnd();
+        const QPoint grab(BarX(chart, 115), line->LinePos());
+        Press(&chart, Qt::LeftButton, grab);
+        EXPECT_EQ(fx.cursor()->Mode(), cmColorLine);
+        EXPECT_EQ(fx.cursor()->CursorTool()->Style(), cssHorizontal);
+        Move(&chart, QPoint(grab.x(), y));
+        Release(&chart, Qt::LeftButton, QPoint(grab.x(), y));
+        EXPECT_EQ(fx.cursor()->Mode(), cmNormal);
+        const bool inside = p < hi && p > lo;
+        EXPECT_EQ(inside, r.Moves);
+        if (r.Moves) {
+            EXPECT_DOUBLE_EQ(lower->SetupBand()->VertStart(), p);
+            EXPECT_DOUBLE_EQ(upper->SetupBand()->VertEnd(), p);
+        } else {
+            EXPECT_DOUBLE_EQ(lower->SetupBand()->VertStart(), oldStart);
+            EXPECT_DOUBLE_EQ(upper->SetupBand()->VertEnd(), oldEnd);
+        }
+    }
+}
+
+TEST(ChartCursorSeparators, ChartOfTwentyPixelsChangesNothing)
+{
+    InteractionChart fx(120, 400, 20);
+    TChartItem* lower = PaneOf(fx.volume);
+    const double start = lower->SetupBand()->VertStart();
+    fx.cursor()->OnBeginDragLine(lower->ColorLine());
+    fx.cursor()->OnMouseUp(ChartButton::Left, 0, 10, 5);
+    EXPECT_DOUBLE_EQ(lower->SetupBand()->VertStart(), start);
+    EXPECT_EQ(fx.cursor()->Mode(), cmNormal);
+}
+
+TEST(ChartCursorZoom, SliderAndButtonsSetTheBottomAxis)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    ChartAxis* bottom = chart.BottomAxis();
+    auto inView = [&] { return bottom->Maximum() - bottom->Minimum(); };
+    // The slider: bars in view, the right edge kept.
+    const double right = bottom->Maximum();
+    QTest::mouseClick(&fx.slider, Qt::LeftButton);  // a real control under the host's hand
+    fx.slider.setValue(60);
+    EXPECT_DOUBLE_EQ(bottom->Maximum(), right);
+    EXPECT_DOUBLE_EQ(bottom->Minimum(), std::round(right) - 60 - 0.5);
+    // Buttons by their tags: zoom in (x 7 / 10), zoom out (x 10 / 7).
+    const struct {
+        int Tag;
+        int Bars;
+    } rows[] = {{5, 42}, {5, 29}, {6, 41}, {6, 58}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Tag);
+        QObject button;
+        button.setProperty("tag", r.Tag);
+        chart.ChartBar()->OnButtonClick(&button);
+        EXPECT_EQ(fx.slider.value(), r.Bars);
+        EXPECT_DOUBLE_EQ(inView(), r.Bars + 0.5 + (std::round(right) - right));
+    }
+}
+
 }  // namespace
 }  // namespace kivo
