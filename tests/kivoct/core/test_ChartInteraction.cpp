@@ -329,5 +329,85 @@ TEST(ChartCursorZoom, SliderAndButtonsSetTheBottomAxis)
     }
 }
 
+TLegendTool* LegendOf(TSubChartItem* sub)
+{
+    auto* f = dynamic_cast<TInterFunction*>(sub->Func());
+    return f && f->PlotList()->Count() > 0 ? f->PlotList()->GetItem(0)->Legend() : nullptr;
+}
+
+TEST(ChartCursorLegends, RightClickOpensTheMenuBelowTheLegend)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TLegendTool* legend = LegendOf(fx.simrido);
+    ASSERT_TRUE(legend);
+    const QRect r = legend->Bounds();
+    ASSERT_GT(r.width(), 0);
+    Press(&chart, Qt::RightButton, r.center());
+    Release(&chart, Qt::RightButton, r.center());
+    QMenu* menu = fx.simrido->Menu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(fx.cursor()->LastMenuPoint(), QPoint(r.left() + r.width() / 2, r.bottom()));
+    menu->close();
+    // The left button opens nothing.
+    Press(&chart, Qt::LeftButton, r.center());
+    Release(&chart, Qt::LeftButton, r.center());
+    EXPECT_FALSE(menu->isVisible());
+}
+
+TEST(ChartCursorLegends, DoubleClicksCycleModesOrToggleTheSeries)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    std::vector<int> modes;
+    QStringList names;
+    chart.SetOnModeStrategy([&](QObject* sender, TChartType, const QString& s, int m) {
+        EXPECT_EQ(sender, fx.cursor());
+        modes.push_back(m);
+        names << s;
+    });
+    TLegendTool* legend = LegendOf(fx.simrido);
+    ASSERT_TRUE(legend);
+    for (int i = 0; i < 4; ++i) {
+        const QRect r = LegendOf(fx.simrido)->Bounds();
+        QTest::mouseDClick(&chart, Qt::LeftButton, {}, r.center());
+        fx.Render();
+    }
+    EXPECT_EQ(modes, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_EQ(names.value(0), QStringLiteral("심리선"));
+    // Without modes the plot's series is hidden, then shown again.
+    TLegendTool* vol = LegendOf(fx.volume);
+    ChartSeries* series = dynamic_cast<TInterFunction*>(fx.volume->Func())->PlotList()->GetItem(0)->ChartSeries();
+    ASSERT_TRUE(vol && series && series->Active());
+    QTest::mouseDClick(&chart, Qt::LeftButton, {}, vol->Bounds().center());
+    EXPECT_FALSE(series->Active());
+    fx.Render();
+    QTest::mouseDClick(&chart, Qt::LeftButton, {}, vol->Bounds().center());
+    EXPECT_TRUE(series->Active());
+    EXPECT_EQ(modes.size(), 4u);
+}
+
+TEST(ChartCursorLegends, MenuSetupAndDelete)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    std::vector<TSubChartItem*> setups;
+    QStringList deleted;
+    chart.SetOnMenuSetup([&](QObject*, TSubChartItem* item) { setups.push_back(item); });
+    chart.SetOnDelStrategy([&](QObject*, TChartType, const QString& s, int) { deleted << s; });
+    QMenu* menu = fx.simrido->Menu();
+    ASSERT_TRUE(menu && menu->actions().size() == 2);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(setups, std::vector<TSubChartItem*>{fx.simrido});
+    QPointer<TSubChartItem> gone(fx.simrido);
+    menu->actions()[1]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deleted, QStringList{QStringLiteral("심리선")});
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(fx.group()->Find(ctChart, QStringLiteral("심리선")), nullptr);
+    EXPECT_NE(fx.group()->Find(ctChart, QStringLiteral("거래량")), nullptr);
+}
+
 }  // namespace
 }  // namespace kivo
