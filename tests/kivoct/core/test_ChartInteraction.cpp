@@ -409,5 +409,123 @@ TEST(ChartCursorLegends, MenuSetupAndDelete)
     EXPECT_NE(fx.group()->Find(ctChart, QStringLiteral("거래량")), nullptr);
 }
 
+// ---- drawings
+
+TEST(ChartDrawing, LineDrawnInAxisUnitsOnePixelPressAndArrow)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    TDrawShapeTool* tool = c->DrawTool();
+    c->SetMode(cmDrawShape);
+    int newLines = 0;
+    tool->OnNewLine = [&](QObject* sender) {
+        EXPECT_EQ(sender, tool);
+        ++newLines;
+    };
+    ChartAxis* axis = PaneOf(fx.price)->RightAxis();
+    const QPoint a(BarX(chart, 105), MidY(fx.price) - 30);
+    const QPoint b(BarX(chart, 112), MidY(fx.price) + 20);
+    Move(&chart, a);
+    EXPECT_EQ(tool->VertAxis(), axis) << "the pane under the mouse, also in the drawing mode";
+    EXPECT_EQ(chart.ChartCursor(), 5);
+    Press(&chart, Qt::LeftButton, a);
+    Move(&chart, (a + b) / 2);
+    Move(&chart, b);
+    Release(&chart, Qt::LeftButton, b);
+    ASSERT_EQ(tool->Lines()->Count(), 1);
+    EXPECT_EQ(newLines, 1);
+    TDrawShape* line = tool->Lines()->Get(0);
+    EXPECT_EQ(line->Style(), dlLine);
+    EXPECT_EQ(line->VertAxis(), axis);
+    EXPECT_NEAR(line->X0(), 105, 0.5);
+    EXPECT_NEAR(line->X1(), 112, 0.5);
+    EXPECT_DOUBLE_EQ(line->Y0(), axis->CalcPosPoint(a.y()));
+    EXPECT_DOUBLE_EQ(line->Y1(), axis->CalcPosPoint(b.y()));
+    EXPECT_EQ(tool->Selected(), line);
+    EXPECT_EQ(c->Mode(), cmDrawShape) << "the cursor's own handlers do not run while drawing";
+
+    // One pixel: nothing for a line, an arrow for the up arrow.
+    const QPoint p(BarX(chart, 100), MidY(fx.volume));
+    Move(&chart, p);
+    Press(&chart, Qt::LeftButton, p);
+    Release(&chart, Qt::LeftButton, p);
+    EXPECT_EQ(tool->Lines()->Count(), 1);
+    tool->SetStyle(dlUpArrow);
+    Move(&chart, p);
+    EXPECT_EQ(chart.ChartCursor(), 6);
+    Press(&chart, Qt::LeftButton, p);
+    Release(&chart, Qt::LeftButton, p);
+    ASSERT_EQ(tool->Lines()->Count(), 2);
+    TDrawShape* arrow = tool->Lines()->Get(1);
+    EXPECT_EQ(arrow->Style(), dlUpArrow);
+    EXPECT_EQ(arrow->VertAxis(), PaneOf(fx.volume)->RightAxis());
+    EXPECT_EQ(arrow->Color(), tool->Pen().Color);
+    EXPECT_EQ(newLines, 2);
+}
+
+TEST(ChartDrawing, SelectedMovedByAHandleAndDeleted)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    TDrawShapeTool* tool = c->DrawTool();
+    ChartAxis* axis = PaneOf(fx.price)->RightAxis();
+    TDrawShape* line = tool->Lines()->AddLine(100, axis->CalcPosPoint(MidY(fx.price)), 110,
+                                              axis->CalcPosPoint(MidY(fx.price) - 40));
+    line->SetVertAxis(axis);
+    fx.Render();
+    // Normal mode: selection on. Press on the line's middle.
+    const QPoint s = line->StartPixel(), e = line->EndPixel();
+    int selects = 0, dragged = 0;
+    tool->OnSelect = [&](QObject*) { ++selects; };
+    tool->OnDraggedLine = [&](QObject*) { ++dragged; };
+    tool->SetClickTolerance(2);
+    QPoint mid = (s + e) / 2;
+    ASSERT_EQ(tool->Clicked(mid.x(), mid.y()), line);
+    Press(&chart, Qt::LeftButton, mid);
+    Release(&chart, Qt::LeftButton, mid);
+    EXPECT_EQ(tool->Selected(), line);
+    EXPECT_EQ(selects, 1);
+    EXPECT_EQ(c->Mode(), cmNormal) << "a press taken by the tool starts no cross-hair";
+    // Drag the end handle 20 pixels down.
+    Press(&chart, Qt::LeftButton, e);
+    EXPECT_EQ(tool->Handle(), chEnd);
+    Move(&chart, e + QPoint(0, 20));
+    Release(&chart, Qt::LeftButton, e + QPoint(0, 20));
+    EXPECT_EQ(dragged, 1);
+    EXPECT_DOUBLE_EQ(line->Y1(), axis->CalcPosPoint(e.y() + 20));
+    EXPECT_NEAR(line->X1(), 110, 0.5);
+    EXPECT_EQ(line->StartPixel(), s);
+    // Delete.
+    c->DeleteSelect();
+    EXPECT_EQ(tool->Lines()->Count(), 0);
+    c->DeleteSelect();  // nothing selected: nothing happens
+    EXPECT_EQ(tool->Lines()->Count(), 0);
+}
+
+TEST(ChartDrawing, VetoedSelectionAndHandlesColour)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TDrawShapeTool* tool = fx.cursor()->DrawTool();
+    TDrawShape* a = tool->Lines()->AddLine(100, 150, 110, 160);
+    tool->OnSelecting = [](TDrawShapeTool*, TDrawShape*, bool& allow) { allow = false; };
+    fx.Render();
+    const QPoint mid = (a->StartPixel() + a->EndPixel()) / 2;
+    Press(&chart, Qt::LeftButton, mid);
+    Release(&chart, Qt::LeftButton, mid);
+    EXPECT_EQ(tool->Selected(), nullptr);
+    // Handles: silver on a black chart, black otherwise.
+    for (TColor back : {clBlack, clWhite}) {
+        chart.SetColor(back);
+        tool->SetSelected(a);
+        const QImage img = chart.RenderToImage();
+        const QRect h = a->StartHandle();
+        const QColor corner = img.pixelColor(h.topLeft());
+        EXPECT_EQ(corner, back == clBlack ? QColor(0xC0, 0xC0, 0xC0) : QColor(Qt::black)) << int(back);
+    }
+}
+
 }  // namespace
 }  // namespace kivo
