@@ -527,5 +527,144 @@ TEST(ChartDrawing, VetoedSelectionAndHandlesColour)
     }
 }
 
+// A flat chart whose bottom and left axes map one axis unit to one pixel.
+struct PixelChart {
+    ChartWidget chart;
+    TDrawShapeTool* tool = new TDrawShapeTool(&chart);
+    PixelChart()
+    {
+        chart.resize(400, 300);
+        auto* s = new ChartLineSeries(&chart);
+        s->SetParentChart(&chart);
+        s->AddXY(0, 0);
+        s->AddXY(1, 1);
+        tool->SetParentChart(&chart);
+        Fit();
+    }
+    void Fit()
+    {
+        ChartAxis* h = chart.BottomAxis();
+        ChartAxis* v = chart.LeftAxis();
+        h->SetAutomatic(false);
+        v->SetAutomatic(false);
+        // The labels' room depends on the range: place until it settles.
+        for (int i = 0; i < 4; ++i) {
+            chart.RenderToImage();
+            h->SetMinMax(h->IStartPos(), h->IEndPos());
+            v->SetMinMax(-v->IEndPos(), -v->IStartPos());  // value = -pixel
+        }
+        chart.RenderToImage();
+    }
+};
+
+TEST(ChartDrawingHitTests, PerStyleAtToleranceZeroAndOnHandles)
+{
+    PixelChart pc;
+    ChartAxis* h = pc.chart.BottomAxis();
+    ASSERT_EQ(h->CalcPosValue(100), 100);
+    ASSERT_EQ(pc.chart.LeftAxis()->CalcPosValue(-50), 50);
+    // Drawings from pixel (100, 50) to (200, 150).
+    const struct {
+        TDrawShapeStyle Style;
+        QPoint Hit, Miss;
+    } rows[] = {
+        {dlLine, {150, 100}, {150, 101}},
+        {dlVertParallel, {200, 120}, {150, 100}},
+        {dlHorizParallel, {150, 150}, {150, 100}},
+        {dlRectangle, {200, 150}, {201, 100}},  // the bounds count
+        {dlEllipse, {150, 100}, {99, 100}},
+        {dlAngle, {100, 50}, {210, 100}},
+        {dlVertLine, {100, 290}, {101, 290}},  // the whole height
+        {dlHorzLine, {390, 50}, {390, 51}},    // the whole width, outside the plotting rectangle too
+        {dlPencil, {100, 149}, {150, 100}},    // hit as two vertical parallels
+        {dlUpArrow, {106, 62}, {107, 62}},
+        {dlLeftArrow, {94, 50}, {93, 50}},
+        {dlRightArrow, {100, 62}, {100, 63}},
+        {dlDownArrow, {86, 42}, {99, 42}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.Style));
+        pc.tool->Lines()->Clear();
+        TDrawShape* d = pc.tool->Lines()->AddLine(100, -50, 200, -150);
+        d->SetStyle(r.Style);
+        EXPECT_TRUE(d->Clicked(r.Hit.x(), r.Hit.y(), chNone, 0));
+        EXPECT_FALSE(d->Clicked(r.Miss.x(), r.Miss.y(), chNone, 0));
+        EXPECT_EQ(pc.tool->Clicked(r.Hit.x(), r.Hit.y()), d);
+    }
+    // Handles (3 pixels each way) are easier to hit than the line.
+    pc.tool->Lines()->Clear();
+    TDrawShape* d = pc.tool->Lines()->AddLine(100, -50, 200, -150);
+    EXPECT_FALSE(d->Clicked(103, 47, chNone, 0));
+    EXPECT_TRUE(d->Clicked(103, 47, chStart, 0));
+    EXPECT_TRUE(d->Clicked(197, 153, chEnd, 0));
+    EXPECT_FALSE(d->Clicked(196, 153, chStart, 0));
+    EXPECT_EQ(pc.tool->Clicked(103, 47), d);
+}
+
+TEST(ChartDrawingKeeping, SameBarAndPriceAfterTheRangeChanged)
+{
+    PixelChart pc;
+    TDrawShape* d = pc.tool->Lines()->AddLine(120, -60, 180, -90);
+    const QPoint before = d->StartPixel();
+    pc.chart.BottomAxis()->SetMinMax(pc.chart.BottomAxis()->Minimum() + 50, pc.chart.BottomAxis()->Maximum() + 50);
+    pc.chart.LeftAxis()->SetMinMax(-400, 0);
+    pc.chart.RenderToImage();
+    EXPECT_DOUBLE_EQ(d->X0(), 120);
+    EXPECT_DOUBLE_EQ(d->Y0(), -60);
+    EXPECT_EQ(d->StartPixel(), QPoint(pc.chart.BottomAxis()->CalcPosValue(120), pc.chart.LeftAxis()->CalcPosValue(-60)));
+    EXPECT_NE(d->StartPixel(), before);
+}
+
+TEST(ChartDrawingPencil, NoVerticalAxisRecordsNoPoints)
+{
+    PixelChart pc;
+    pc.tool->SetStyle(dlPencil);
+    pc.tool->SetEnableSelect(false);  // as in the drawing mode
+    auto stroke = [&](ChartAxis* axis) {
+        pc.tool->SetVertAxis(axis);
+        pc.chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, 100, 100);
+        pc.tool->SetVertAxis(pc.chart.LeftAxis());  // known only after the stroke began
+        pc.chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, 110, 105);
+        pc.chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, 120, 110);
+        pc.chart.DispatchMouse(ChartMouseKind::Up, ChartButton::Left, 0, 120, 110);
+        return pc.tool->Lines()->Last();
+    };
+    TDrawShape* none = stroke(nullptr);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->Style(), dlPencil);
+    EXPECT_EQ(none->Points().Count(), 0);
+    EXPECT_EQ(none->VertAxis(), nullptr);
+    TDrawShape* some = stroke(pc.chart.LeftAxis());
+    ASSERT_NE(some, none);
+    ASSERT_EQ(some->Points().Count(), 3);
+    EXPECT_EQ(some->Points().Point(2), QPointF(120, -110));
+    EXPECT_EQ(some->Points().Point(3), QPointF(0, 0));
+    // A copy keeps the stroke, its colour and its axis.
+    some->SetColor(clRed);
+    TDrawShapes copy(pc.tool);
+    copy.Assign(pc.tool->Lines());
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy.Get(1)->Points().Count(), 3);
+    EXPECT_EQ(copy.Get(1)->Color(), clRed);
+    EXPECT_EQ(copy.Get(1)->VertAxis(), pc.chart.LeftAxis());
+    pc.tool->SetLines(&copy);
+    EXPECT_EQ(pc.tool->Lines()->Get(1)->Points().Point(0), QPointF(100, -100));
+}
+
+TEST(ChartDrawingPoints, AssignAppendsAndOutsideIsZero)
+{
+    TPoints a, b;
+    EXPECT_EQ(a.AddPoint(1, 2), 0);
+    EXPECT_EQ(b.AddPoint(3, 4), 0);
+    b.Assign(a);
+    b.Assign(b);
+    ASSERT_EQ(b.Count(), 4);
+    EXPECT_EQ(b.Point(1), QPointF(1, 2));
+    EXPECT_EQ(b.Point(3), QPointF(1, 2));
+    EXPECT_EQ(b.Point(-1), QPointF(0, 0));
+    b.Clear();
+    EXPECT_EQ(b.Count(), 0);
+}
+
 }  // namespace
 }  // namespace kivo
