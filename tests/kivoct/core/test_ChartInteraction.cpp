@@ -666,5 +666,147 @@ TEST(ChartDrawingPoints, AssignAppendsAndOutsideIsZero)
     EXPECT_EQ(b.Count(), 0);
 }
 
+// ---- selector
+
+struct SelectorChart {
+    ChartWidget chart;
+    TKivoSelectorTool* sel = new TKivoSelectorTool(&chart);
+    ChartLineSeries* series = new ChartLineSeries(&chart);
+    int selected = 0, dragging = 0, dragged = 0;
+    SelectorChart()
+    {
+        chart.resize(500, 300);
+        series->SetParentChart(&chart);
+        for (int i = 0; i < 10; ++i) series->AddXY(i, 10 + i);
+        chart.Legend().SetVisible(true);
+        chart.Legend().SetCustomPosition(true);
+        chart.Legend().SetBounds(QRect(380, 20, 80, 30));
+        sel->SetParentChart(&chart);
+        sel->OnSelected = [this](QObject*) { ++selected; };
+        sel->OnDragging = [this](QObject*) { ++dragging; };
+        sel->OnDragged = [this](QObject*) { ++dragged; };
+        chart.RenderToImage();
+    }
+};
+
+TEST(SelectorTool, LegendDragNeedsMoreThanTwoPixels)
+{
+    SelectorChart sc;
+    ChartWidget& chart = sc.chart;
+    const QPoint grab(400, 30);
+    Press(&chart, Qt::LeftButton, grab);
+    EXPECT_EQ(sc.sel->Part.Part, cpLegend);
+    EXPECT_EQ(sc.sel->DraggingShape(), &chart.Legend());
+    EXPECT_EQ(sc.selected, 1);
+    const struct {
+        int Dx;
+        int Left;
+    } moves[] = {{2, 380}, {3, 383}, {4, 384}, {4, 384}, {2, 382}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.Dx);
+        Move(&chart, grab + QPoint(m.Dx, 0));
+        EXPECT_EQ(chart.Legend().Left(), m.Left);
+        EXPECT_EQ(chart.Legend().Width(), 80);
+    }
+    EXPECT_EQ(sc.dragging, 5);
+    Release(&chart, Qt::LeftButton, grab + QPoint(2, 0));
+    EXPECT_EQ(sc.dragged, 1);
+    EXPECT_FALSE(sc.sel->Dragging());
+}
+
+TEST(SelectorTool, PlotAreaNothingRightButtonAndDoubleClick)
+{
+    SelectorChart sc;
+    ChartWidget& chart = sc.chart;
+    const QRect plot = chart.ChartRect();
+    // A point of the plotting area away from the line.
+    const QPoint area(plot.left() + 5, plot.bottom() - 5);
+    Press(&chart, Qt::LeftButton, area);
+    Release(&chart, Qt::LeftButton, area);
+    EXPECT_EQ(sc.sel->Part.Part, cpChartRect);
+    EXPECT_EQ(sc.sel->Wall(), TChartWall::Back);
+    EXPECT_EQ(sc.selected, 1);
+    Press(&chart, Qt::LeftButton, QPoint(2, 2));
+    Release(&chart, Qt::LeftButton, QPoint(2, 2));
+    EXPECT_EQ(sc.sel->Part.Part, cpNone);
+    EXPECT_EQ(sc.selected, 2);
+    Press(&chart, Qt::RightButton, area);
+    Release(&chart, Qt::RightButton, area);
+    EXPECT_EQ(sc.sel->Part.Part, cpNone);
+    EXPECT_EQ(sc.selected, 2);
+    chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft | ssDouble, area.x(), area.y());
+    EXPECT_EQ(sc.selected, 2);
+    // The selected series removed from the chart: the pick is cleared.
+    sc.sel->SetSeries(sc.series);
+    EXPECT_EQ(sc.sel->Part.Part, cpSeries);
+    EXPECT_EQ(sc.selected, 3);
+    sc.series->SetParentChart(nullptr);
+    EXPECT_EQ(sc.sel->Part.Part, cpNone);
+    EXPECT_EQ(sc.sel->Series(), nullptr);
+    EXPECT_EQ(sc.selected, 4);
+}
+
+TEST(SelectorTool, ResizeFromTheCorner)
+{
+    SelectorChart sc;
+    sc.sel->AllowResizeChart = true;
+    ChartWidget& chart = sc.chart;
+    chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, 495, 295);
+    EXPECT_TRUE(sc.sel->ResizingChart());
+    chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, 450, 250);
+    EXPECT_EQ(chart.width(), 450);
+    EXPECT_EQ(chart.height(), 250);
+    chart.DispatchMouse(ChartMouseKind::Up, ChartButton::Left, 0, 450, 250);
+    EXPECT_FALSE(sc.sel->ResizingChart());
+}
+
+// ---- drag point tool
+
+TEST(DragPointTool, GrabsAPointAndReportsWithoutMovingIt)
+{
+    SelectorChart sc;
+    ChartWidget& chart = sc.chart;
+    auto* drag = new TDragPointToolEx(&chart);
+    drag->SetParentChart(&chart);
+    drag->SetSeries(sc.series);
+    std::vector<int> reported;
+    drag->OnDragPoint = [&](TDragPointToolEx*, int i) { reported.push_back(i); };
+    // Beside every point: nothing grabbed, moves report nothing.
+    chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, 2, 2);
+    chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, 20, 20);
+    EXPECT_TRUE(reported.empty());
+    chart.DispatchMouse(ChartMouseKind::Up, ChartButton::Left, 0, 20, 20);
+    const QPoint p(sc.series->CalcXPos(4), sc.series->CalcYPos(4));
+    chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, p.x(), p.y());
+    EXPECT_EQ(drag->DraggingIndex(), 4);
+    EXPECT_TRUE(chart.CancelMouse());
+    chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, p.x() + 10, p.y());
+    chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, p.x() + 20, p.y());
+    EXPECT_EQ(reported, (std::vector<int>{4, 4}));
+    EXPECT_EQ(sc.series->XValues().Value(4), 4);
+    EXPECT_EQ(sc.series->YValues().Value(4), 14);
+    chart.DispatchMouse(ChartMouseKind::Up, ChartButton::Left, 0, p.x() + 20, p.y());
+    EXPECT_EQ(drag->DraggingIndex(), -1);
+}
+
+TEST(DragPointTool, FlatAxisIsWidened)
+{
+    SelectorChart sc;
+    ChartWidget& chart = sc.chart;
+    auto* drag = new TDragPointToolEx(&chart);
+    drag->SetParentChart(&chart);
+    drag->SetSeries(sc.series);
+    const QPoint p(sc.series->CalcXPos(4), sc.series->CalcYPos(4));
+    chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, p.x(), p.y());
+    ASSERT_EQ(drag->DraggingIndex(), 4);
+    ChartAxis* h = chart.BottomAxis();
+    h->SetAutomatic(false);
+    h->SetMinMax(5, 5);
+    h->SetMinAxisIncrement(1.0);
+    chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, p.x() + 1, p.y());
+    EXPECT_FALSE(h->AutomaticMaximum());
+    EXPECT_DOUBLE_EQ(h->Maximum(), 5.1);
+}
+
 }  // namespace
 }  // namespace kivo
