@@ -22,7 +22,9 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -806,6 +808,46 @@ TEST(DragPointTool, FlatAxisIsWidened)
     chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, ssLeft, p.x() + 1, p.y());
     EXPECT_FALSE(h->AutomaticMaximum());
     EXPECT_DOUBLE_EQ(h->Maximum(), 5.1);
+}
+
+// ---- dialogs the mouse opens
+
+// Closes the modal dialog the next event loop shows and returns its class name.
+QString CloseNextModal(const std::function<void()>& open)
+{
+    QString name;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            name = QString::fromLatin1(w->metaObject()->className());
+            if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+            else w->close();
+        }
+    });
+    timer.start();
+    open();
+    return name;
+}
+
+TEST(ChartCursorDialogs, SetupMenuWithoutHandlerAndTheHiddenShortcut)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    const QString setup = CloseNextModal([&] { fx.simrido->Menu()->actions()[0]->trigger(); });
+    EXPECT_EQ(setup, QStringLiteral("kivo::TfrmSetupStrategy"));
+    const QPoint p(BarX(chart, 110), MidY(fx.price));
+    const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    const QString egg = CloseNextModal([&] {
+        Press(&chart, Qt::LeftButton, p, all);
+        Release(&chart, Qt::LeftButton, p, all);
+    });
+    EXPECT_EQ(egg, QStringLiteral("kivo::TfrmSetupEasterEgg"));
+    const QString none = CloseNextModal([&] {
+        Press(&chart, Qt::LeftButton, p, Qt::ControlModifier | Qt::ShiftModifier);
+        Release(&chart, Qt::LeftButton, p, Qt::ControlModifier | Qt::ShiftModifier);
+    });
+    EXPECT_TRUE(none.isEmpty());
 }
 
 }  // namespace
