@@ -80,8 +80,6 @@ Qt::KeyboardModifiers ModifiersOf(ChartShift shift)
 TChartCursor::TChartCursor(TKivoChart* AOwner) : QObject(AOwner), FChart(AOwner)
 {
     if (!AOwner) return;
-    // Hover matters: the tooltip, the data view and the tools' cursors.
-    AOwner->setMouseTracking(true);
     AOwner->SetOnMouseDown([this](ChartWidget*, ChartButton b, ChartShift s, int x, int y) { OnMouseDown(b, s, x, y); });
     AOwner->SetOnMouseMove([this](ChartWidget*, ChartButton, ChartShift s, int x, int y) { OnMouseMove(s, x, y); });
     AOwner->SetOnMouseUp([this](ChartWidget*, ChartButton b, ChartShift s, int x, int y) { OnMouseUp(b, s, x, y); });

@@ -17,7 +17,8 @@ TKivoSelectorTool::~TKivoSelectorTool()
 {
     IDestroying = true;
     SetSeries(nullptr);
-    if (FListenChart) FListenChart->RemoveSeriesRemovedListener(FListenerId);
+    // A chart being destroyed has already let go of its tools.
+    if (FListenChart && FListenChart == ParentChart()) FListenChart->RemoveSeriesRemovedListener(FListenerId);
 }
 
 void TKivoSelectorTool::SetHandleSize(int Value)
@@ -30,7 +31,7 @@ void TKivoSelectorTool::SetHandleSize(int Value)
 void TKivoSelectorTool::SetParentChart(ChartWidget* Value)
 {
     if (Value == ParentChart()) return;
-    if (FListenChart) FListenChart->RemoveSeriesRemovedListener(FListenerId);
+    if (FListenChart && FListenChart == ParentChart()) FListenChart->RemoveSeriesRemovedListener(FListenerId);
     FListenChart = nullptr;
     ChartTool::SetParentChart(Value);
     if (Value) {

@@ -84,7 +84,7 @@ private:
     ChartShapePosition* FShape = nullptr;  // one of the chart's boxes
     TChartWall FWall = TChartWall::None;
     QPointer<ChartSeries> FSeries;
-    QPointer<ChartWidget> FListenChart;
+    ChartWidget* FListenChart = nullptr;  // used only while it is still ParentChart
     int FListenerId = 0;
     bool IDragging = false;
     bool IDragged = false;

@@ -722,7 +722,7 @@ TEST(SelectorTool, PlotAreaNothingRightButtonAndDoubleClick)
     ChartWidget& chart = sc.chart;
     const QRect plot = chart.ChartRect();
     // A point of the plotting area away from the line.
-    const QPoint area(plot.left() + 5, plot.bottom() - 5);
+    const QPoint area(plot.right() - 5, plot.bottom() - 5);  // the line runs from lower left to upper right
     Press(&chart, Qt::LeftButton, area);
     Release(&chart, Qt::LeftButton, area);
     EXPECT_EQ(sc.sel->Part.Part, cpChartRect);
