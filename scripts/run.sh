@@ -2,7 +2,8 @@
 # Sets up, builds Kivo (Release) and runs the request road once: the simulated
 # broker on 127.0.0.1, the communication process HXCOM started by the client
 # library, and kivo_demo, which logs in, sends the request of DEMO.RQ, prints
-# its reply fields and a few pushed quotes, cancels and shuts HXCOM down.
+# its reply fields, draws the daily bars it asks for into a PNG (printing its
+# path), prints a few pushed quotes, cancels and shuts HXCOM down.
 #
 #   bash scripts/run.sh [kivo_demo options, e.g. --password wrong or --pushes 10]
 #
@@ -109,7 +110,7 @@ done
 # The broker on ephemeral ports; its first line names the login port.
 "$BIN/kivo_sim_broker" --server 301 --push-rate 2 --push-size 32 --quotes \
   --user "$USER_ID" --password "$PASSWORD" \
-  --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" >"$out" &
+  --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" --bars TRQ00002=120 >"$out" &
 broker=$!
 port=
 for _ in $(seq 100); do
@@ -125,7 +126,7 @@ printf '[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=kivo_demo\r\n[SERVER]\r\nSER
   "$port" >"$inst/HXSERVER.INF"
 
 set +e
-"$inst/kivo_demo" "$@"
+"$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png"
 rc=$?
 set -e
 exit "$rc"

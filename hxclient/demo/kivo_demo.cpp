@@ -2,14 +2,18 @@
 // transaction manager and a communication manager, as every screen of the
 // terminal does: it starts (or finds) the communication process, logs in, sends
 // the request of a definition file (DEMO.RQ beside the program), prints its reply
-// fields, subscribes (DEMO.SB) and prints a few pushes, cancels, and shuts the
-// process down.
+// fields, with --chart asks for the code's daily bars (DEMO.DAYBAR.Q) and draws
+// them with the chart package into that PNG (its path is printed), subscribes
+// (DEMO.SB) and prints a few pushes, cancels, and shuts the process down.
 //
 //   kivo_demo [--user U] [--password P] [--group G] [--rq FILE.MAP.NAME]
 //             [--code C] [--sb FILE.MAP.NAME] [--pushes N]
+//             [--bars FILE.MAP.NAME] [--chart FILE.png]
 //
 // The password can also come from the environment (KIVO_DEMO_PASSWORD) so that
 // it does not stand in the process list.
+
+#include "DemoChart.h"
 
 #include "net/UKivoComMgr.h"
 #include "net/UKivoTRItem.h"
@@ -20,6 +24,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTimer>
@@ -101,6 +107,9 @@ int main(int argc, char** argv)
     const QString code = Arg(args, QStringLiteral("--code"), QStringLiteral("005930"));
     const QString sbName = Arg(args, QStringLiteral("--sb"), QStringLiteral("DEMO.TICK.S"));
     const int pushes = Arg(args, QStringLiteral("--pushes"), QStringLiteral("3")).toInt();
+    const QString barsName = Arg(args, QStringLiteral("--bars"), QStringLiteral("DEMO.DAYBAR.Q"));
+    const QString chartArg = Arg(args, QStringLiteral("--chart"), QString());
+    const QString chartPath = chartArg.isEmpty() ? QString() : QFileInfo(chartArg).absoluteFilePath();
 
     // The hidden form of a screen with its two managers.
     auto form = std::make_unique<TForm>();
@@ -125,11 +134,29 @@ int main(int argc, char** argv)
             Print(QStringLiteral("server %1: %2").arg(server).arg(ServerState(state)));
         }
     };
-    QString rqTrid, sbTrid;
-    bool replied = false;
+    QString rqTrid, sbTrid, barsTrid;
+    bool replied = false, barsReplied = false;
     int pushed = 0;
+    demo::DemoBars bars;
+    QString barsFailure;
     tr->OnRecvData = [&](QObject*, TTRItem* item, const QString& trid, int svc, int, int state, const QString& msg) {
-        if (trid == rqTrid && !replied) {
+        if (trid == barsTrid && !barsTrid.isEmpty() && !barsReplied) {
+            barsReplied = true;
+            if (state != 0) {
+                barsFailure = QStringLiteral("%1 (state %2)").arg(msg.trimmed()).arg(state);
+                return;
+            }
+            const auto list = [item](const char* name) {
+                const TTRFieldArray* a = item->OutArrayByName(QString::fromLatin1(name));
+                return a ? a->ValueList : QStringList();
+            };
+            bars.Date = list("DATE");
+            bars.Open = list("OPEN");
+            bars.High = list("HIGH");
+            bars.Low = list("LOW");
+            bars.Close = list("CLOSE");
+            bars.Volume = list("VOLUME");
+        } else if (trid == rqTrid && !replied) {
             replied = true;
             if (state == 0) {
                 Print(QStringLiteral("reply: received"));
@@ -196,6 +223,37 @@ int main(int argc, char** argv)
         if (!sent || !RunUntil([&] { return replied; })) {
             Print(QStringLiteral("no reply"));
             rc = 1;
+        }
+    }
+
+    // The daily bars of the code, drawn by the chart into a PNG.
+    TTRItem* barsRq = chartPath.isEmpty() ? nullptr : tr->ADDRQ(barsName);
+    if (chartPath.isEmpty()) {
+    } else if (!barsRq) {
+        Print(QStringLiteral("no definition %1 in %2.RQ").arg(barsName, barsName.section(QLatin1Char('.'), 0, 0)));
+        rc = 1;
+    } else {
+        barsTrid = barsRq->TRID;
+        const bool sent = tr->RqPacket(barsTrid, QStringList{code}, 0);
+        Print(QStringLiteral("request %1 (daily bars) to server %2: %3")
+                  .arg(barsTrid)
+                  .arg(barsRq->Server)
+                  .arg(sent ? QStringLiteral("sent") : QStringLiteral("not sent")));
+        if (!sent || !RunUntil([&] { return barsReplied; })) {
+            Print(QStringLiteral("no daily bars"));
+            rc = 1;
+        } else if (!barsFailure.isEmpty()) {
+            Print(QStringLiteral("daily bars: failed: %1").arg(barsFailure));
+            rc = 1;
+        } else {
+            QString why;
+            Print(QStringLiteral("daily bars: %1 received").arg(bars.Date.size()));
+            if (demo::WriteChartPng(bars, chartPath, 1000, 560, &why)) {
+                Print(QStringLiteral("chart: %1").arg(QDir::toNativeSeparators(chartPath)));
+            } else {
+                Print(QStringLiteral("chart: not written: %1").arg(why));
+                rc = 1;
+            }
         }
     }
 

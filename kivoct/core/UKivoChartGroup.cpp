@@ -119,6 +119,7 @@ TChartItem* TChartGroup::Add(bool FirstAdd)
         const QImage& bmp = chart->Prop() ? chart->Prop()->CloseButton() : QImage();
         button->Shape().SetWidth(bmp.width());
         button->Shape().SetHeight(bmp.height());
+        button->setProperty("kivoPane", QVariant::fromValue<QObject*>(pane));
         QPointer<TChartItem> target(pane);
         button->SetOnClick([this, target](ChartAnnotationTool*, ChartButton, ChartShift, int, int) {
             DeleteItemLater(target.data());

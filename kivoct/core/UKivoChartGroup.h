@@ -64,8 +64,6 @@ public:
     void DeleteItem(TChartItem* Item);
     // Deletes the pane once control is back in the event loop (close button).
     void DeleteItemLater(TChartItem* Item);
-    // Removes all panes.
-    void ClearItems() { TCollection::Clear(); }
     // Builds the panes of the current period from its bands.
     void Reset();
     void ClearSignal();

@@ -160,7 +160,14 @@ TSubChartItem* TChartItem::MovSubItem(TSubChartItem* SubItem)
 {
     if (!SubItem) return nullptr;
     TSubChartItem* item = FSubChart->Add();
-    if (FSetupBand && SubItem->SetupItem()) item->SetSetupItem(FSetupBand->Add(SubItem->SetupItem()));
+    TSetupChartItem* old = SubItem->SetupItem();
+    if (FSetupBand && old) {
+        TSetupChartItem* entry = FSetupBand->Add(old);
+        // The band's entry starts from the catalogue; the moved indicator keeps
+        // the user's settings (parameters, plots, mode, band type).
+        if (entry) entry->Assign(old);
+        item->SetSetupItem(entry);
+    }
     item->Assign(SubItem);
     return item;
 }

@@ -99,10 +99,13 @@ void TCandleFunction::Reset()
     SetUseMon(true);
     TPlotItem* plot = PlotList() ? PlotList()->Find(PriceName) : nullptr;
     FCandle = plot ? dynamic_cast<ChartCandleSeries*>(plot->ChartSeries()) : nullptr;
-    if (auto* ex = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle))
+    if (auto* ex = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle.data()))
         ex->SetEffect(SetupItem() && SetupItem()->Mode() != 0);
     // The holders (breakout, alarms, waves) start again with the inherited Reset.
     TInterFunction::Reset();
+    // The plot's series as the recalculation left it.
+    plot = PlotList() ? PlotList()->Find(PriceName) : nullptr;
+    FCandle = plot ? dynamic_cast<ChartCandleSeries*>(plot->ChartSeries()) : nullptr;
 }
 
 QString TCandleFunction::CorporateActionWord(int Code)
@@ -329,7 +332,11 @@ void TCandleFunction::ProcAlarm(int Index)
 
     if (Index - AlarmStart(p1, p2) + 1 < 6 || !MonC() || MonC()->Count() < 3 || st.UpWave2 < 0 ||
         st.DnWave2 < 0) {
-        plot(1, 0);
+        // A repeat updates the candle its first pass started instead of starting another.
+        plot(IsAdd() ? 1 : 0, 0);
+        auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle.data());
+        if (!IsAdd() && candle && candle->Count() > 0 && candle->XValues().Value(candle->Count() - 1) == Index)
+            candle->SizeValues()->SetValue(candle->Count() - 1, 1);
         return;
     }
     const double close = c->GetValue(Index), open = o->GetValue(Index), prev = c->GetValue(Index - 1);
@@ -500,7 +507,7 @@ void TCandleFunction::DrawPrice()
 
 void TCandleFunction::DrawMaxMin()
 {
-    auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle);
+    auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle.data());
     ChartSeries* series = ParentSeries();
     ChartWidget* chart = series ? series->ParentChart() : nullptr;
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;

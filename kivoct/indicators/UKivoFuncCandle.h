@@ -13,6 +13,9 @@
 // a full recalculation gives.
 
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "platform/chart/ChartCandleSeries.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -58,7 +61,7 @@ public:
     QString BreakoutText(TColor* Colour = nullptr) const;
 
     // ---- state, for the chart and the tests
-    ChartCandleSeries* Candle() const { return FCandle; }
+    ChartCandleSeries* Candle() const { return FCandle.data(); }
     TKivoHexaSeries* Hexa() const { return FHexa; }
     TValueList* Ma1() const { return FMa1.get(); }
     TValueList* Ma2() const { return FMa2.get(); }
@@ -93,7 +96,7 @@ private:
     int MonthCandle() const;
     bool MonthReversal(int Sign) const;
 
-    ChartCandleSeries* FCandle = nullptr;
+    QPointer<ChartCandleSeries> FCandle;
     TKivoHexaSeries* FHexa = nullptr;  // owned
     std::unique_ptr<TValueList> FMa1, FMa2;
     TFuncState<TCandleState> FState{this};

@@ -203,6 +203,8 @@ void TMovAvgFunction::Reset()
                 plots->SetPlotVar(FPlot1, u"COLOR_INVERT", TSetupValue(int(invert)));
         }
     }
+    FPeriod = GetVarToInt(QStringLiteral("PERIOD"), 1);
+    FUD = GetVarToBln(QStringLiteral("UD"), false);
     // The month family feeds the monthly level of daily charts from the first display on.
     if (GetPeriod() == 1)
         SetUseMon(true);
@@ -214,7 +216,8 @@ void TMovAvgFunction::Execute(int iIndex)
     TInterFunction::Execute(iIndex);
     if (!QuoteValue() || !C() || !O())
         return;
-    const int p = GetVarToInt(QStringLiteral("PERIOD"), 1);
+    // Read once per Reset: the setup changes only through a Reset.
+    const int p = FPeriod;
     if (iIndex < p)
         return;
     TMarkState& st = *FMarks;
@@ -268,7 +271,7 @@ void TMovAvgFunction::Execute(int iIndex)
 
     if (FCVChecked)
         MaCVReset();
-    if (GetVarToBln(QStringLiteral("UD"), false))
+    if (FUD)
         PlotEx(ma, FPlot1, colour);
     else
         Plot(ma, FPlot1, -1);

@@ -98,6 +98,8 @@ private:
         int CurUpDown = 0, PreUpDown = 0;
     };
 
+    int FPeriod = 1;
+    bool FUD = false;
     int FTPCheck = 0;
     int FBCCheck = 0;
     bool FCVChecked = false;

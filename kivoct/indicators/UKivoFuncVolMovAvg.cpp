@@ -39,14 +39,17 @@ void TVolMovAvgFunction::Reset()
     FPlot = QStringLiteral("VMA_") + QString::number(GetVarToInt(QStringLiteral("PERIOD"), 0));
     if (TPlotItem* plot = PlotList() ? PlotList()->GetItem(0) : nullptr)
         plot->SetChartName(FPlot);
+    // Read once per Reset: the setup changes only through a Reset.
+    FPeriod = GetVarToInt(QStringLiteral("PERIOD"), 5);
+    FUD = GetVarToBln(QStringLiteral("UD"), false);
     TInterFunction::Reset();
 }
 
 void TVolMovAvgFunction::Execute(int iIndex)
 {
     TInterFunction::Execute(iIndex);
-    const int p = GetVarToInt(QStringLiteral("PERIOD"), 5);
-    if (GetVarToBln(QStringLiteral("UD"), false)) {
+    const int p = FPeriod;
+    if (FUD) {
         const int d = MaUpDown(V(), iIndex, p);
         const TColor colour = d == -1 ? TColor(0x00FF0000) : (d == 1 ? TColor(255) : TColor(0x0000FFFF));
         PlotEx(Ma(V(), p), FPlot, colour);

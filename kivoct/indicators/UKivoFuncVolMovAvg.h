@@ -22,6 +22,8 @@ public:
 
 private:
     QString FPlot;
+    int FPeriod = 5;
+    bool FUD = false;
 };
 
 }  // namespace kivo

@@ -96,6 +96,36 @@ std::string Head(int length, int server, const std::string& trid, const std::str
     return h;
 }
 
+// N daily bars from 2024-01-02 on (weekdays), a walk of the close from 70000
+// that repeats exactly from run to run.
+std::string DemoDailyBars(int n)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    std::string body = buf;
+    long close = 70000;
+    int y = 2024, m = 1, d = 2, weekday = 2;  // 2024-01-02 is a Tuesday
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (int i = 0; i < n; ++i) {
+        const long open = close;
+        const long step = ((i * 7919L) % 11L - 5L) * 100L + ((i / 17) % 2 ? 150L : -120L);
+        close = open + step;
+        const long high = std::max(open, close) + 100L + (i % 3) * 100L;
+        const long low = std::min(open, close) - 100L - (i % 4) * 100L;
+        const long volume = 1000000L + (i * 104729L) % 700000L;
+        std::snprintf(buf, sizeof buf, "%04d%02d%02d%8ld%8ld%8ld%8ld%10ld", y, m, d, open, high, low, close, volume);
+        body += buf;
+        do {  // the next weekday
+            weekday = (weekday + 1) % 7;
+            if (++d > kDays[m - 1] - (m == 2 && y % 4 != 0 ? 1 : 0)) {
+                d = 1;
+                if (++m > 12) m = 1, ++y;
+            }
+        } while (weekday == 0 || weekday == 6);
+    }
+    return body;
+}
+
 std::string ReplyPacket(int server, const std::string& trid, const std::string& subject, const std::string& clientUse,
                         int result, const std::string& msg, const std::string& body, char next)
 {

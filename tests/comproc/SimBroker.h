@@ -125,6 +125,10 @@ using RequestHook = std::function<HookAnswer(const Received&)>;
 std::string Pad(const std::string& text, size_t width, char fill = ' ');
 std::string Head(int length, int server, const std::string& trid, const std::string& subject, char svc, char next,
                  const std::string& clientUse = std::string(), char flag1 = ' ');
+// The reply body of N daily bars of the demo instrument, the same on every
+// run: a four-digit count, then per bar the date (8), open, high, low, close
+// (8 each) and volume (10), right-aligned digits; weekdays from 2024-01-02.
+std::string DemoDailyBars(int n);
 // A request/reply packet with its result block (none for "TRN9980" codes).
 std::string ReplyPacket(int server, const std::string& trid, const std::string& subject, const std::string& clientUse,
                         int result, const std::string& msg, const std::string& body, char next = 'N');

@@ -3,11 +3,14 @@
 //   kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]
 //                   [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]
 //                   [--user U --password P] [--refuse CODE:MESSAGE]
-//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]...
+//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]
 //
 // With --user, only that user with that password logs in; others are refused
 // with result 1 and a message, as a real login server refuses them. With
 // --quotes, pushes carry a price, a change and a volume that move on each push.
+// With --bars, the request TRID is answered with N daily bars of the demo
+// instrument, the same on every run: a four-digit count, then per bar the date
+// (8), open, high, low, close (8 each) and volume (10), right-aligned digits.
 //
 // Every port is on 127.0.0.1; 0 (the default) takes an ephemeral one. The chosen
 // ports are printed, one line each ("login 127.0.0.1:P", "server N 127.0.0.1:P"),
@@ -44,7 +47,7 @@ int Usage(const char* why)
                  "usage: kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]\n"
                  "       [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]\n"
                  "       [--user U --password P] [--refuse CODE:MESSAGE]\n"
-                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]...\n",
+                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]\n",
                  why);
     return 2;
 }
@@ -133,6 +136,16 @@ int main(int argc, char** argv)
             r.body = right.substr(0, gt);
             if (gt != std::string::npos)
                 r.next_key = right.substr(gt + 1);
+            replies.push_back(r);
+        } else if (opt == "--bars") {
+            std::string v = val;
+            const size_t eq = v.find('=');
+            int n = 0;
+            if (eq == std::string::npos || eq == 0 || !ToInt(v.c_str() + eq + 1, 1, 1000, n))
+                return Usage("bad --bars");
+            ScriptedReply r;
+            r.trid = v.substr(0, eq);
+            r.body = DemoDailyBars(n);
             replies.push_back(r);
         } else {
             return Usage(("unknown option " + opt).c_str());

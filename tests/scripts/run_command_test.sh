@@ -58,6 +58,7 @@ fi
 bash "$root/scripts/run.sh" >"$work/b.out" 2>&1 || bad "the run after the interrupted one failed"
 grep -q "^login: succeeded" "$work/b.out" || { bad "no login after the interrupted run"; cat "$work/b.out"; }
 grep -q "^push 3: PRICE=" "$work/b.out" || bad "no pushed quotes"
+grep -q "^chart: .*kivo_demo_chart.png$" "$work/b.out" || bad "no chart written"
 grep -q "^shut down: yes" "$work/b.out" || bad "HXCOM not shut down"
 
 # 3. Two runs at once.

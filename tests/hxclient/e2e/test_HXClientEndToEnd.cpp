@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -394,6 +395,56 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     volumes.removeDuplicates();
     EXPECT_EQ(volumes.size(), 3) << out.toStdString();
     EXPECT_TRUE(broker_->subscriptions(301).empty());
+    EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+}
+
+TEST_F(HXClientEndToEnd, DemoClientDrawsTheDailyBarsItFetched)
+{
+    LoginServerSetup login;
+    login.user = "demo01";
+    login.password = "pw1234";
+    broker_->SetLogin(login);
+    ScriptedReply price;
+    price.trid = "TRQ00001";
+    price.body = "SAMSUNG ELEC        0000070000000001234567";
+    broker_->AddReply(301, price);
+    ScriptedReply bars;
+    bars.trid = "TRQ00002";
+    bars.body = kivo::sim::DemoDailyBars(120);
+    broker_->AddReply(301, bars);
+    TradingServerSetup pushing = broker_->trading(301);
+    pushing.push_rate = 5;
+    pushing.quote_pushes = true;
+    broker_->SetTrading(pushing);
+    Install(QStringLiteral("HXCOM"), false);
+    Copy(KIVO_DEMO, QStringLiteral("kivo_demo"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_RQ), File(QStringLiteral("DEMO.RQ"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_SB), File(QStringLiteral("DEMO.SB"))));
+
+    const QString png = File(QStringLiteral("chart.png"));
+    QProcess demo;
+    demo.setProcessEnvironment(env_);
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("pw1234"),
+                                                   QStringLiteral("--pushes"), QStringLiteral("1"),
+                                                   QStringLiteral("--chart"), png});
+    ASSERT_TRUE(demo.waitForFinished(90000));
+    const QString out = QString::fromLocal8Bit(demo.readAllStandardOutput());
+    EXPECT_EQ(demo.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("daily bars: 120 received"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("chart: ") + png)) << out.toStdString();
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1000, 560));
+    int red = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            red += c == qRgb(255, 0, 0);
+            blue += c == qRgb(0, 0, 255);
+        }
+    EXPECT_GT(red, 500);   // rising candles
+    EXPECT_GT(blue, 500);  // falling candles
     EXPECT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
 }
 

@@ -70,10 +70,12 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
         QString executeKey;
         QStringList log;
         bool result;
+        int step = 0;
     };
     const Case cases[] = {
         {"own, last bar again", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false},
         {"own, new bar", kKey, {}, -1, {}, {QStringLiteral("LastAdd 99")}, true},
+        {"own, another step (not compared)", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false, 5},
         {"own, function of another instrument skipped", kKey, {}, 0, QStringLiteral("1.F.201.1.0"), {}, false},
         {"other instrument, its function", other, {QStringLiteral("C")}, 0, QStringLiteral("1.F.201.1.0"),
          {QStringLiteral("Execute 49")}, false},
@@ -91,7 +93,7 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
         f->SetExecuteKey(c.executeKey);
         f->Execute(99 + c.index);
         f->Log.clear();
-        EXPECT_EQ(fx.group()->LastUpdate(c.key, 1, 0, c.fields), c.result) << c.what;
+        EXPECT_EQ(fx.group()->LastUpdate(c.key, 1, c.step, c.fields), c.result) << c.what;
         EXPECT_EQ(f->Log, c.log) << c.what;
     }
 }
@@ -304,7 +306,7 @@ TEST(ChartItemPanes, TopPaneHasNoSeparatorAndNoPaneAbove)
     EXPECT_EQ(below->ColorLine()->Pen().Color, fx.chart->Prop()->SeparateColor());
 }
 
-TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndSurvivesAMove)
+TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndAMoveKeepsFunctionMenuAndSettings)
 {
     ChartFixture fx;
     ASSERT_TRUE(fx.add(kPrice));
@@ -322,8 +324,16 @@ TEST(ChartItemPanes, MenuShowsStrategyAndTagsAndSurvivesAMove)
     QPointer<ChartFunction> func = sub->Func();
     QPointer<ChartSeries> host = sub->Chart();
     QPointer<QMenu> keptMenu = menu;
+    sub->SetupItem()->SetVar(QStringLiteral("기간"), 42);
     TSubChartItem* moved = fx.group()->MovChart(csCandle, sub->SetupItem());
     ASSERT_TRUE(moved);
+    // The user's settings move with it.
+    auto* period = static_cast<TSetupChartVar*>(moved->SetupItem()->Vars()->Find(u"기간"));
+    ASSERT_TRUE(period);
+    EXPECT_EQ(period->Value().Variant().toInt(), 42);
+    EXPECT_EQ(moved->SetupItem()->BandType(), csCandle);
+    EXPECT_EQ(moved->SetupItem()->SubItem(), moved);
+    EXPECT_EQ(static_cast<TObjectFunction*>(moved->Func())->SetupItem(), moved->SetupItem());
     EXPECT_EQ(fx.group()->Count(), 1);
     EXPECT_TRUE(func && host && keptMenu);
     EXPECT_EQ(moved->Func(), func.data());
@@ -588,6 +598,25 @@ TEST(KivoChartUpdate, AddAndDeleteFireStrategyEvents)
     EXPECT_EQ(deleted, QStringList{QStringLiteral("X")});
 }
 
+TEST(KivoChartUpdate, AssignedPropertiesAreCopiedIntoTheChartsOwn)
+{
+    ChartFixture fx;
+    TChartSetupProp* own = fx.chart->Prop();
+    TChartSetupProp other;
+    other.SetCandleSkip(true);
+    other.SetRightMargin(33);
+    other.SetAlarmTime(2, QStringLiteral("101500"));
+    other.SetIndexKey(QStringLiteral("1.F.301"));
+    other.SetPeriod(5);
+    fx.chart->SetProp(&other);
+    EXPECT_EQ(fx.chart->Prop(), own);
+    EXPECT_TRUE(own->CandleSkip());
+    EXPECT_EQ(own->RightMargin(), 33);
+    EXPECT_EQ(own->AlarmTime(2), QStringLiteral("101500"));
+    EXPECT_EQ(own->IndexKey(), QStringLiteral("1.F.301"));
+    EXPECT_EQ(own->Period(), 5);
+}
+
 TEST(KivoChartUpdate, ChartWithMarksDestroyedCleanly)
 {
     ChartFixture fx;
@@ -615,7 +644,15 @@ TEST(KivoChartUpdate, ChartWithMarksDestroyedCleanly)
 TEST(ChartBarZoom, ButtonsAndClamps)
 {
     ChartFixture fx(3000);
+    int views = 0, lastView = 0;
+    fx.chart->SetOnChangeView([&](QObject*, int, int view) {
+        ++views;
+        lastView = view;
+    });
+    fx.chart->Prop()->CurrentProp()->SetViewDefault(200);
     fx.chart->ChartUpdate(kKey, 1, 0, {});
+    EXPECT_GT(views, 0);
+    EXPECT_EQ(lastView, 200);
     TChartBar* bar = fx.chart->ChartBar();
     struct Step {
         int from, tag, max, to;

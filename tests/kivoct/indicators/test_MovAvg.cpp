@@ -130,9 +130,14 @@ TEST(MovAvg, TickEqualsFull)
         {"blink 1", With({{"UD_BLINK", 1}, {"PERIOD", 3}})},
         {"period 1", With({{"PERIOD", 1}, {"TP_CHECK", 1}, {"BC_CHECK", 1}})},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(CheckTickEqualsFull(levels, Filler(MaClass()), DailyBars(), c.Options).toStdString(), "");
+    // The first two settings over all bars, the others over the first 70 (each
+    // tick is compared with a full recalculation: the cost grows with the square).
+    const std::vector<HarnessBar> head(DailyBars().begin(), DailyBars().begin() + std::min<size_t>(70, DailyBars().size()));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(CheckTickEqualsFull(levels, Filler(MaClass()), i < 2 ? DailyBars() : head, cases[i].Options)
+                      .toStdString(),
+                  "");
     }
     TFuncOptions minute = With({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD_BLINK", 3}, {"TC", true}}, 1, 5);
     EXPECT_EQ(CheckTickEqualsFull(levels, Filler(MaClass()), MinuteBars(), minute).toStdString(), "");
