@@ -361,8 +361,10 @@ void TChartCursor::OnBeginDragLine(TColorLineToolEx* Sender)
     FCursorTool->CalcValuePositions(FMouse.x(), FMouse.y());
 }
 
-void TChartCursor::OnEndDragLine(TColorLineToolEx*)
+void TChartCursor::OnEndDragLine(TColorLineToolEx* Sender)
 {
+    // The separator stays at its pane's top edge; the drop moves the panes.
+    if (Sender) Sender->SetStyle(clMaximum);
     if (FChart) FChart->SetChartCursor(crDefault);
 }
 

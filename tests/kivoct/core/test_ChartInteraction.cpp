@@ -281,6 +281,7 @@ TEST(ChartCursorSeparators, DropInsideTheGuardOnlyMovesBothPanes)
         Move(&chart, QPoint(grab.x(), y));
         Release(&chart, Qt::LeftButton, QPoint(grab.x(), y));
         EXPECT_EQ(fx.cursor()->Mode(), cmNormal);
+        EXPECT_EQ(line->Style(), clMaximum) << "the line stays at its pane's top";
         const bool inside = p < hi && p > lo;
         EXPECT_EQ(inside, r.Moves);
         if (r.Moves) {
