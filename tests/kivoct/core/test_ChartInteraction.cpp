@@ -811,6 +811,58 @@ TEST(DragPointTool, FlatAxisIsWidened)
     EXPECT_DOUBLE_EQ(h->Maximum(), 5.1);
 }
 
+TEST(ChartCursorModes, ShapeSelectionEntersAndLeavesTheDragMode)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    auto* shape = new ChartShapeSeries(&chart);
+    shape->SetParentChart(&chart);
+    shape->SetVertAxis(PaneOf(fx.price)->RightAxis());
+    shape->SetXYStyle(ChartShapeXYStyle::AxisValues);
+    ChartAxis* axis = PaneOf(fx.price)->RightAxis();
+    shape->AddXY(110, axis->CalcPosPoint(MidY(fx.price) - 20));
+    shape->AddXY(115, axis->CalcPosPoint(MidY(fx.price) + 20));
+    fx.Render();
+    const QPoint in = shape->AdjustedRectangle().center();
+    Press(&chart, Qt::LeftButton, in);
+    EXPECT_EQ(c->Mode(), cmDragChart);
+    EXPECT_EQ(c->DragTool()->Series(), shape);
+    EXPECT_EQ(c->DragTool()->DraggingIndex(), 0);
+    Move(&chart, in + QPoint(5, 0));
+    QString tip = QStringLiteral("x");
+    c->OnMarksTipGetText(tip);
+    EXPECT_TRUE(tip.isEmpty()) << "no tooltip while a shape is dragged";
+    Release(&chart, Qt::LeftButton, in + QPoint(5, 0));
+    EXPECT_EQ(c->Mode(), cmDragChart);
+    // The next press elsewhere returns to the mode before, and there it starts the cross-hair.
+    const QPoint away(BarX(chart, 100), MidY(fx.simrido));
+    Press(&chart, Qt::LeftButton, away);
+    EXPECT_EQ(c->Mode(), cmCrossLine);
+    Release(&chart, Qt::LeftButton, away);
+    EXPECT_EQ(c->Mode(), cmNormal);
+}
+
+TEST(ChartCursorModes, DataViewFollowsTheMouseAndTheTipShowsAfterItsDelay)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    int changes = 0;
+    chart.SetOnChangeCursor([&](QObject*, int, int, int, const double&, const double&) { ++changes; });
+    c->SetMode(cmDataView);
+    EXPECT_TRUE(c->CursorTool()->Active());
+    const QPoint p(BarX(chart, 114), MidY(fx.volume));
+    Move(&chart, p);
+    Move(&chart, p + QPoint(1, 1));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(c->Mode(), cmDataView);
+    EXPECT_TRUE(c->MarksTipTool()->CurrentText().isEmpty());
+    QTest::qWait(450);
+    EXPECT_TRUE(c->MarksTipTool()->CurrentText().startsWith(QStringLiteral("일자          : ")))
+        << c->MarksTipTool()->CurrentText().toStdString();
+}
+
 // ---- dialogs the mouse opens
 
 // Closes the modal dialog the next event loop shows and returns its class name.
