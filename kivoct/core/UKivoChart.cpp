@@ -3,6 +3,7 @@
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
 #include "kivoct/Source/quote/UKivoQuoteList.h"
 #include "kivoct/core/UKivoChartBar.h"
+#include "kivoct/core/UKivoChartCursor.h"
 #include "kivoct/core/UKivoChartDraw.h"
 #include "kivoct/core/UKivoChartFactory.h"
 #include "kivoct/core/UKivoChartGroup.h"
@@ -62,10 +63,14 @@ TKivoChart::TKivoChart(QWidget* AOwner) : ChartWidget(AOwner)
     FChartGroup = new TChartGroup(this);
     FChartBar = new TChartBar(this);
     FChartDraw->SetChartGroup(FChartGroup);
+    FChartCursor = new TChartCursor(this);
 }
 
 TKivoChart::~TKivoChart()
 {
+    // The mouse controller and its tools go while the chart is whole.
+    delete FChartCursor;
+    FChartCursor = nullptr;
     // Panes (and their indicators) first, while everything they point to is
     // still there; then the factory with its base series, the drawing object,
     // the chart bar and the properties.
@@ -84,6 +89,7 @@ TKivoChart::~TKivoChart()
 void TKivoChart::Loaded()
 {
     FChartFactory->Initialize();
+    FChartCursor->Initialize();
 }
 
 void TKivoChart::SetQuote(TKivoChartQuote* Value)

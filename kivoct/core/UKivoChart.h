@@ -31,6 +31,7 @@
 namespace kivo {
 
 class TChartBar;
+class TChartCursor;
 class TChartDraw;
 class TChartFactory;
 class TChartGroup;
@@ -73,6 +74,8 @@ public:
     TChartDraw* ChartDraw() const { return FChartDraw; }
     TChartGroup* ChartGroup() const { return FChartGroup; }
     TChartFactory* ChartFactory() const { return FChartFactory; }
+    // The mouse controller; its tools are made by Loaded.
+    TChartCursor* Cursor() const { return FChartCursor; }
     const TLastValue& LastValue() const { return FLastValue; }
 
     // ---- events
@@ -90,7 +93,7 @@ public:
     void SetOnModeStrategy(TOnChangeStrategy Value) { FOnModeStrategy = std::move(Value); }
 
     // Once the host has set the chart up: the factory's base series (made on
-    // first need otherwise).
+    // first need otherwise) and the mouse controller's tools.
     void Loaded();
     // The properties from the file, when it exists.
     void Load(const QString& sFileName);
@@ -122,6 +125,7 @@ private:
     TChartDraw* FChartDraw = nullptr;         // owned
     TChartGroup* FChartGroup = nullptr;       // owned
     TChartFactory* FChartFactory = nullptr;   // owned
+    TChartCursor* FChartCursor = nullptr;     // owned
     TOnMenuSetup FOnMenuSetup;
     TOnChangeCursor FOnChangeCursor;
     TOnChangeStrategy FOnAddStrategy;
