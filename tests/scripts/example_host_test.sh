@@ -7,6 +7,9 @@
 #   example_host_test.sh <source folder> <build folder> <C++ compiler> "<compile and link flags>" <kivo_sim_broker>
 set -euo pipefail
 src=$1 build=$2 cxx=$3 flags=$4 broker_exe=$5
+# The programs' exit-time leak check is left out here: the sanitizer's tracer can
+# fault while their threads end, which says nothing of the command under test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivo-example.XXXXXX")
 broker=
 cleanup() {

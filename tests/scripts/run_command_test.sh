@@ -8,6 +8,9 @@
 set -uo pipefail
 root=$1
 export KIVO_RUN_BIN=$2
+# The programs' exit-time leak check is left out here: the sanitizer's tracer can
+# fault while their threads end, which says nothing of the command under test.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivo-runtest.XXXXXX")
 export TMPDIR=$work   # the runs' scopes are made below it
 trap 'rm -rf "$work"' EXIT

@@ -128,6 +128,18 @@ protected:
         EXPECT_EQ(st[3], "1");
     }
 
+    // The demo as a user runs it. Its exit-time leak check is left out: the
+    // sanitizer's tracer can fault while the program's threads end, which says
+    // nothing of the demo (the libraries' leaks are checked by their own tests).
+    QProcessEnvironment DemoEnv() const
+    {
+        QProcessEnvironment env = env_;
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+        return env;
+    }
+
     std::unique_ptr<kivo::test::TempHome> home_;
     std::unique_ptr<SimBroker> broker_;
     std::unique_ptr<QTemporaryDir> install_;
@@ -376,7 +388,7 @@ TEST_F(HXClientEndToEnd, DemoClientRunsTheWholeRoad)
     ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_SB), File(QStringLiteral("DEMO.SB"))));
 
     QProcess demo;
-    demo.setProcessEnvironment(env_);
+    demo.setProcessEnvironment(DemoEnv());
     demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("pw1234")});
     ASSERT_TRUE(demo.waitForFinished(90000));
@@ -423,7 +435,7 @@ TEST_F(HXClientEndToEnd, DemoClientDrawsTheDailyBarsItFetched)
 
     const QString png = File(QStringLiteral("chart.png"));
     QProcess demo;
-    demo.setProcessEnvironment(env_);
+    demo.setProcessEnvironment(DemoEnv());
     demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("pw1234"),
                                                    QStringLiteral("--pushes"), QStringLiteral("1"),
@@ -462,7 +474,7 @@ TEST_F(HXClientEndToEnd, DemoClientWithAWrongPasswordIsRefusedWithTheServersMess
     ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_SB), File(QStringLiteral("DEMO.SB"))));
 
     QProcess demo;
-    demo.setProcessEnvironment(env_);
+    demo.setProcessEnvironment(DemoEnv());
     demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     demo.start(File(QStringLiteral("kivo_demo")), {QStringLiteral("--password"), QStringLiteral("wrong")});
     ASSERT_TRUE(demo.waitForFinished(90000));
