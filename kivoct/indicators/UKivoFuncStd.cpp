@@ -6,6 +6,7 @@
 #include "kivoct/core/UKivoSetupItem.h"
 #include "kivoct/core/UKivoSetupObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -346,6 +347,35 @@ int TStdFunction::DayOffset(int i) const
 {
     const int t = TimeValue(i);
     return t != 0 && (t < 15000000 || (t > 15000000 && t < 16000000)) ? 1 : 0;
+}
+
+bool TStdFunction::TurnCrossLevel(int i, int n, int minLast, double& Value)
+{
+    TValueList* day = DayC();
+    if (!day)
+        return false;
+    const int last = day->Count() - 1;
+    if (last < minLast)
+        return false;
+    const int off = DayOffset(i);
+    int direction = 1;
+    for (int j = off; j <= 8; ++j) {
+        const double a = Ma(day, last - j, n);
+        const double b = Ma(day, last - j - 1, n);
+        const double c = day->GetValue(last - j);
+        if (a > b && a < c) {
+            direction = 1;
+            break;
+        }
+        if (a < b && a > c) {
+            direction = 2;
+            break;
+        }
+    }
+    const double x = day->GetValue(last - off - (n - 1));
+    const double m = Ma(day, last - off, n - 1);
+    Value = direction == 1 ? std::min(m, x) : std::max(m, x);
+    return true;
 }
 
 double TStdFunction::Cv(int i) const

@@ -133,6 +133,10 @@ protected:
     int DayOffset(int i) const;
     // The integer value of the bar's time text; 0 when empty or not a number.
     int TimeValue(int i) const;
+    // The turn-and-cross level of the n-day average of the daily closes at bar i
+    // of a minute chart: the level a close must cross for that average to turn.
+    // False while the daily list holds fewer than minLast + 1 closes.
+    bool TurnCrossLevel(int i, int n, int minLast, double& Value);
     // Up/down colours: red above 0, else blue.
     static TColor UpDownColor(double Value) { return Value > 0 ? TColor(0x0000FF) : TColor(0xFF0000); }
 

@@ -1,16 +1,7 @@
 // Price sub-line "Turn&Cross20": the level a close must cross for the 20-day average of the daily closes to turn, on a minute chart.
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "platform/chart/ChartAxis.h"
-#include "platform/chart/ChartWidget.h"
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoScriptBase.h"
-#include "kivoct/core/UKivoSetupItem.h"
-#include "kivoct/core/UKivoSetupObject.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
-
-#include <cmath>
 
 namespace kivo {
 
@@ -29,32 +20,9 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        constexpr int n = 20;
-        TValueList* day = DayC();
-        if (GetPeriod() != 5 || !day)
-            return;
-        const int last = day->Count() - 1;
-        if (last < 30)
-            return;
-        const int off = DayOffset(iIndex);
-        int direction = 1;
-        for (int j = off; j <= 8; ++j) {
-            const double a = Ma(day, last - j, n);
-            const double b = Ma(day, last - j - 1, n);
-            const double c = day->GetValue(last - j);
-            if (a > b && a < c) {
-                direction = 1;
-                break;
-            }
-            if (a < b && a > c) {
-                direction = 2;
-                break;
-            }
-        }
-        const double x = day->GetValue(last - off - (n - 1));
-        const double m = Ma(day, last - off, n - 1);
-        const double value = direction == 1 ? std::min(m, x) : std::max(m, x);
-        PlotBaseLine(value, QStringLiteral("Turn&Cross20"), TColor(0x0000FF));
+        double value = 0;
+        if (GetPeriod() == 5 && TurnCrossLevel(iIndex, 20, 30, value))
+            PlotBaseLine(value, QStringLiteral("Turn&Cross20"), TColor(0x0000FF));
     }
 };
 
