@@ -448,6 +448,7 @@ void TCandleFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& Top
                            QPoint& RightTop, QPoint& RightBottom)
 {
     FHexa->SetTop(Bottom - FHexa->GetHeight());
+    FHexa->Repaint();
     TInterFunction::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
     if (!QuoteValue())
         return;
@@ -543,9 +544,7 @@ void TCandleFunction::DrawMaxMin()
         const TColor colour = which == 0 ? Red : Blue;
         canvas->SetPen(ChartPen(colour));
         canvas->Line(label.ArrowFrom.x(), label.ArrowFrom.y(), point.x(), point.y());
-        const int head = label.Right ? 8 : -8;
-        canvas->Line(point.x(), point.y(), point.x() + head, point.y() - 7 / 2);
-        canvas->Line(point.x(), point.y(), point.x() + head, point.y() + 7 / 2);
+        canvas->Polyline(label.Head);
         canvas->SetFontColor(colour);
         canvas->TextOut(label.Text.left(), label.Text.top(), text);
     }

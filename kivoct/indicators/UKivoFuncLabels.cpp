@@ -42,6 +42,9 @@ TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisRight, int Room)
         label.ArrowFrom = QPoint(Point.x() - 40, Point.y());
         label.Text = QRect(Point.x() - 40 - TextSize.width(), top, TextSize.width(), TextSize.height());
     }
+    const int back = label.Right ? 7 : -7;
+    label.Head = QPolygon({Point, QPoint(Point.x() + back, Point.y() - 4), QPoint(Point.x() + back, Point.y() + 4),
+                           Point});
     return label;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -27,10 +28,12 @@ std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int
 // A highest or lowest price label: the text to the right of the point, 40
 // pixels away, when AxisRight lies further right than the point's x + the text
 // width + Room; otherwise ending 40 pixels left of it. The text's top is 8
-// pixels above the point. Arrow: from ArrowFrom to the point.
+// pixels above the point. Arrow: from ArrowFrom to the point, with an open
+// head (a closed outline, tip on the point) 8 pixels across and 7 long.
 struct TMaxMinLabel {
     QRect Text;
     QPoint ArrowFrom;
+    QPolygon Head;
     bool Right = true;
 };
 TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisRight, int Room);

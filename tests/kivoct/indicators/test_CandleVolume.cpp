@@ -273,6 +273,8 @@ TEST(Labels, Placement)
     EXPECT_FALSE(left.Right);
     EXPECT_EQ(left.Text, QRect(60, 42, 100, 12));
     EXPECT_EQ(left.ArrowFrom, QPoint(160, 50));
+    EXPECT_EQ(left.Head, QPolygon({{200, 50}, {193, 46}, {193, 54}, {200, 50}}));
+    EXPECT_EQ(MaxMinLabel({200, 50}, text, 541, 240).Head, QPolygon({{200, 50}, {207, 46}, {207, 54}, {200, 50}}));
 }
 
 TEST(Volume, Colours)
