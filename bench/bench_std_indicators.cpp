@@ -63,6 +63,24 @@ void Fill(TQuoteValue& Store, int Count)
     }
 }
 
+// The engine's own cost of a member: the bar cycle (placeholder point, state
+// holders, the script object's step) and Plots plotted values a bar, with no
+// calculation. No member can recalculate faster than the floor of its plots.
+class TFloorFunction final : public TStdFunction {
+public:
+    TFloorFunction(QObject* AOwner, int Plots) : TStdFunction(AOwner), FPlots(Plots) {}
+    void Execute(int iIndex) override
+    {
+        TStdFunction::Execute(iIndex);
+        static const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        for (int k = 0; k < FPlots; ++k)
+            Plot(double(iIndex + k), names[k]);
+    }
+
+private:
+    int FPlots;
+};
+
 // One chart: a bar store and functions of registered classes, each with its setup item.
 struct Chart {
     explicit Chart(int Count)
@@ -85,6 +103,19 @@ struct Chart {
         auto* func = dynamic_cast<TInterFunction*>(cls->Create(host));
         if (!func)
             return nullptr;
+        return Bind(func, item);
+    }
+    TInterFunction* AddFloor(int Plots)
+    {
+        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), QStringLiteral("TFloorFunction"));
+        item->SetPeriod(5);
+        item->SetStep(1);
+        auto* host = new ChartLineSeries(&widget);
+        host->SetParentChart(&widget);
+        return Bind(new TFloorFunction(host, Plots), item);
+    }
+    TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
+    {
         func->SetQuote(&quote);
         func->SetQuoteValue(store);
         func->SetSetupItem(item);
@@ -111,6 +142,16 @@ void BM_Full(benchmark::State& state, QString ClassName)
         func->Reset();
     state.SetItemsProcessed(state.iterations() * chart.store->Count());
 }
+
+void BM_Floor(benchmark::State& state)
+{
+    Chart chart(LargeCount());
+    TInterFunction* func = chart.AddFloor(int(state.range(0)));
+    for (auto _ : state)
+        func->Reset();
+    state.SetItemsProcessed(state.iterations() * chart.store->Count());
+}
+BENCHMARK(BM_Floor)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 // The plain floor of the window-sum members: n-value sums at every bar.
 void BM_PlainWindow(benchmark::State& state)

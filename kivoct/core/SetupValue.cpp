@@ -120,6 +120,12 @@ double TSetupValue::ToDouble(bool* ok) const
 
 int TSetupValue::ToInteger(bool* ok) const
 {
+    // Indicators read their integer parameters on every bar.
+    if (FValue.metaType() == QMetaType::fromType<int>() && IsOrdinal()) {
+        if (ok)
+            *ok = true;
+        return *static_cast<const int*>(FValue.constData());
+    }
     bool good = true;
     long long r = 0;
     switch (FType) {

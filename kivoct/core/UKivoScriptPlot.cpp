@@ -151,6 +151,7 @@ void TPlotItem::ChartCreate()
     delete FChartSeries.data();
     kivo::ChartSeries* s = NewSeries(FSeriesClass, parent);
     FChartSeries = s;
+    FAreaSeries = IsArea(s);
     s->SetOwnerItem(parent->OwnerItem());
     const int barWidth = chart ? chart->Tag() : 0;
 
@@ -254,8 +255,9 @@ void TPlotItem::Plot(int XValue, double YValue)
     if (!s) return;
     const int last = s->Count() - 1;
     const double lastX = last >= 0 ? s->XValues().Value(last) : -1.0;
-    const int b = int(std::trunc(lastX));
-    const double shift = IsArea(s) ? 0.5 : 0.0;
+    // Bar positions fit an int; the conversion truncates as trunc does.
+    const int b = lastX > -2147483648.0 && lastX < 2147483647.0 ? int(lastX) : int(std::trunc(lastX));
+    const double shift = FAreaSeries ? 0.5 : 0.0;
     if (b >= XValue) {
         // An earlier bar overwrites the last point: callers rely on it.
         s->YValues().SetValue(last, YValue);
@@ -276,7 +278,7 @@ void TPlotItem::PlotEx(int XValue, double YValue, TColor Color)
 {
     kivo::ChartSeries* s = FChartSeries.data();
     if (!s) return;
-    const double x = IsArea(s) ? XValue + 0.5 : double(XValue);
+    const double x = FAreaSeries ? XValue + 0.5 : double(XValue);
     const int last = s->Count() - 1;
     if (last < 0 || s->XValues().Value(last) != x) {
         s->AddXY(x, YValue, QString(), Color);
@@ -459,8 +461,12 @@ TPlotItem* TPlotList::Add(const QString& ChartName, const QString& SeriesName, i
 
 TPlotItem* TPlotList::Find(const QString& ChartName) const
 {
-    for (TPlotItem* p : FList)
-        if (p->ChartName() == ChartName) return p;
+    // Callers pass the same literal on every bar: a shared text is the same name.
+    for (TPlotItem* p : FList) {
+        const QString& name = p->ChartName();
+        if (name.size() == ChartName.size() && (name.constData() == ChartName.constData() || name == ChartName))
+            return p;
+    }
     return nullptr;
 }
 

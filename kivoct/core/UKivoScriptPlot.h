@@ -128,6 +128,7 @@ private:
     QPointer<TLegendTool> FLegend;
     TPlotSeriesClass FSeriesClass = TPlotSeriesClass::None;
     QPointer<kivo::ChartSeries> FChartSeries;
+    bool FAreaSeries = false;  // area points sit half a bar right
     QPointer<kivo::ChartSeries> FParentSeries;
     QPointer<TSetupChartPlot> FSetupPlot;
     QPointer<TSetupChartItem> FSetupItem;

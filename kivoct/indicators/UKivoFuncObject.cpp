@@ -41,16 +41,45 @@ QDate DecodeDate(const QString& S)
     return DateTimeToQDate(ChartNow());
 }
 
+// Dest := Source, without touching the reference counts when both already
+// share one text.
+void ShareText(QString& Dest, const QString& Source)
+{
+    if (Dest.constData() != Source.constData() || Dest.size() != Source.size())
+        Dest = Source;
+}
+
+// Characters From .. From + Count - 1 (from 1) of S; empty when S is shorter.
+QStringView DateView(const QString& S, int From, int Count)
+{
+    if (S.size() < From - 1 + Count)
+        return QStringView();
+    return QStringView(S).mid(From - 1, Count);
+}
+
 }  // namespace
 
 // ---- families
 
-TObjectFunction::TFamily::TFamily(TObjectFunction* Owner, const char* Prefix)
+TObjectFunction::TBucketState& TObjectFunction::TBucketState::operator=(const TBucketState& Other)
+{
+    ShareText(Key, Other.Key);
+    ShareText(Scope, Other.Scope);
+    Counter = Other.Counter;
+    Buckets = Other.Buckets;
+    O = Other.O;
+    H = Other.H;
+    L = Other.L;
+    C = Other.C;
+    DateBar = Other.DateBar;
+    return *this;
+}
+
+TObjectFunction::TFamily::TFamily(const char* Prefix)
     : O(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'O')),
       H(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'H')),
       L(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'L')),
-      C(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'C')),
-      State(Owner->States())
+      C(std::make_unique<TValueList>(QString::fromLatin1(Prefix) + u'C'))
 {
 }
 
@@ -68,11 +97,11 @@ void TObjectFunction::TFamily::Empty()
 
 TObjectFunction::TObjectFunction(QObject* AOwner)
     : ChartFunction(dynamic_cast<ChartSeries*>(AOwner)),
-      FMin(this, "MIN"),
-      FDay(this, "DAY"),
-      FWek(this, "WEK"),
-      FMon(this, "MON"),
-      FYer(this, "YER")
+      FMin("MIN"),
+      FDay("DAY"),
+      FWek("WEK"),
+      FMon("MON"),
+      FYer("YER")
 {
     if (AOwner && !parent())
         setParent(AOwner);
@@ -265,6 +294,8 @@ void TObjectFunction::Reset()
 {
     FQuoteList.Clear();
     FStates.Zero();
+    for (TFamily* family : {&FMin, &FDay, &FWek, &FMon, &FYer})
+        family->State.Zero();
     if (FSetupItem && FSetupItem->Mode() >= FSetupItem->ModeCount())
         FSetupItem->SetMode(0);
 }
@@ -314,7 +345,8 @@ void TObjectFunction::SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue,
 
 void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
 {
-    const QString date = FDate->value(aIndex);
+    Family.State.Begin(FIsAdd);
+    const QString& date = DateAt(aIndex);
     TBucketState& s = Family.State.Pending();
     // The lists hold the committed buckets: drop what an earlier pass of this
     // bar added and put the running bucket back as the bar before left it.
@@ -333,13 +365,15 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
         Family.H->SetValue(j, s.H);
         Family.L->SetValue(j, s.L);
         Family.C->SetValue(j, s.C);
-        Family.Dates[j] = s.Date;
+        ShareText(Family.Dates[j], DateAt(s.DateBar));
     }
 
     // Key and scope: the key as the family defines it; the scope is the rest
     // of the date (and the hour) that must also match, so that a gap in the
-    // data never merges buckets that share a key.
+    // data never merges buckets that share a key. The day, month and year
+    // families compare views of the date and make texts only for a new bucket.
     QString key, scope;
+    QStringView keyView, scopeView;
     bool joinRunning = false;
     switch (Kind) {
     case TFamilyKind::Min: {
@@ -357,26 +391,31 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
             const QString prevScope = date + u'.' + QString::number(prevHour);
             joinRunning = s.Key == prevKey && s.Scope == prevScope;
         }
+        keyView = key;
+        scopeView = scope;
         break;
     }
     case TFamilyKind::Day:
-        key = DatePart(date, 7, 2);
-        scope = date;
+        keyView = DateView(date, 7, 2);
+        scopeView = date;
         break;
     case TFamilyKind::Wek: {
         key = QString::number(cmStrToWeekCnt(date));
         // Two dates of one week lie less than seven days apart.
         const QDate d = DecodeDate(date);
-        const QDate last = DecodeDate(s.Date);
-        scope = (!s.Date.isEmpty() && last.daysTo(d) >= 0 && last.daysTo(d) < 7) ? s.Scope : date;
+        const QString& lastDate = DateAt(s.DateBar);
+        const QDate last = DecodeDate(lastDate);
+        scope = (!lastDate.isEmpty() && last.daysTo(d) >= 0 && last.daysTo(d) < 7) ? s.Scope : date;
+        keyView = key;
+        scopeView = scope;
         break;
     }
     case TFamilyKind::Mon:
-        key = DatePart(date, 5, 2);
-        scope = DatePart(date, 1, 4);
+        keyView = DateView(date, 5, 2);
+        scopeView = DateView(date, 1, 4);
         break;
     case TFamilyKind::Yer:
-        key = DatePart(date, 1, 4);
+        keyView = DateView(date, 1, 4);
         break;
     }
 
@@ -384,17 +423,20 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
     const double h = FH ? FH->GetValue(aIndex) : 0.0;
     const double l = FL ? FL->GetValue(aIndex) : 0.0;
     const double c = FC ? FC->GetValue(aIndex) : 0.0;
-    const bool same = committed > 0 && (joinRunning || (key == s.Key && scope == s.Scope));
+    const bool same = committed > 0 && (joinRunning || (keyView == s.Key && scopeView == s.Scope));
     if (!same) {
-        s.Key = key;
-        s.Scope = scope;
+        s.Key = key.isNull() ? keyView.toString() : key;
+        if (Kind == TFamilyKind::Day)
+            s.Scope = date;
+        else
+            s.Scope = scope.isNull() ? scopeView.toString() : scope;
         s.Counter = 1;
         s.Buckets = committed + 1;
         s.O = o;
         s.H = h;
         s.L = l;
         s.C = c;
-        s.Date = date;
+        s.DateBar = aIndex;
         Family.O->AddChartValue(o);
         Family.H->AddChartValue(h);
         Family.L->AddChartValue(l);
@@ -412,13 +454,20 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
     s.C = c;
     // Week, month and year buckets carry their latest bar's date; half-hour
     // and day buckets keep their first.
-    if (Kind == TFamilyKind::Wek || Kind == TFamilyKind::Mon || Kind == TFamilyKind::Yer)
-        s.Date = date;
+    if (Kind == TFamilyKind::Wek || Kind == TFamilyKind::Mon || Kind == TFamilyKind::Yer) {
+        s.DateBar = aIndex;
+        ShareText(Family.Dates[j], date);
+    }
     s.Counter += 1;
     Family.H->SetValue(j, s.H);
     Family.L->SetValue(j, s.L);
     Family.C->SetValue(j, s.C);
-    Family.Dates[j] = s.Date;
+}
+
+const QString& TObjectFunction::DateAt(int aIndex) const
+{
+    static const QString NoDate;
+    return FDate && aIndex >= 0 && aIndex < FDate->size() ? FDate->at(aIndex) : NoDate;
 }
 
 // ---- expiry days

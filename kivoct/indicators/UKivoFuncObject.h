@@ -236,13 +236,20 @@ private:
         int Counter = 0;    // bars in the running bucket
         int Buckets = 0;    // buckets so far
         double O = 0, H = 0, L = 0, C = 0;  // running bucket
-        QString Date;       // running bucket's date
+        int DateBar = -1;   // the bar whose date the running bucket carries
         bool operator==(const TBucketState&) const = default;
+        TBucketState() = default;
+        TBucketState(const TBucketState&) = default;
+        // Runs twice a bar for every family in use: texts that already share
+        // their data are not copied again.
+        TBucketState& operator=(const TBucketState& Other);
     };
     struct TFamily {
-        explicit TFamily(TObjectFunction* Owner, const char* Prefix);
+        explicit TFamily(const char* Prefix);
         std::unique_ptr<TValueList> O, H, L, C;
         QStringList Dates;
+        // Outside the function's holder set: a family that is not in use is
+        // never written, so only families in use need a commit or a restore.
         TFuncState<TBucketState> State;
         int Counter() const { return State.Pending().Counter; }
         const QString& BaseKey() const { return State.Pending().Key; }
@@ -252,12 +259,14 @@ private:
 
     void RecordKey(const QString& Key);
     void Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex);
+    // The date of bar aIndex; empty outside the store.
+    const QString& DateAt(int aIndex) const;
     void DetectExpiry(int aIndex);
     bool IsExpiryDay(int aIndex) const;
     // Placeholder point (x = aIndex, y = 0) on the series.
     void AddFunctionXY(int aIndex);
 
-    TFuncStateSet FStates;  // first: the families below enrol in it
+    TFuncStateSet FStates;
     QString FExecuteKey;
     TStringList FQuoteList;
     bool FError = false;

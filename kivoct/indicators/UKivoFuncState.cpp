@@ -13,10 +13,13 @@ void TFuncStateSet::Leave(TFuncStateBase* State)
 
 void TFuncStateSet::Begin(bool IsAdd)
 {
-    for (TFuncStateBase* state : FItems) {
-        if (IsAdd)
+    // After a commit the pending copy already equals the committed one.
+    if (IsAdd) {
+        for (TFuncStateBase* state : FItems)
             state->Commit();
-        state->Restore();
+    } else {
+        for (TFuncStateBase* state : FItems)
+            state->Restore();
     }
 }
 

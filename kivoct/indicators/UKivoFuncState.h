@@ -71,7 +71,13 @@ public:
         FSet->Enrol(this);
     }
     explicit TFuncState(TObjectFunction* Owner, T Initial = T{}) : TFuncState(FuncStates(Owner), Initial) {}
-    ~TFuncState() override { FSet->Leave(this); }
+    // A holder outside any set: its owner begins and zeroes it itself.
+    TFuncState() : FSet(nullptr), FInitial{}, FCommitted{}, FPending{} {}
+    ~TFuncState() override
+    {
+        if (FSet)
+            FSet->Leave(this);
+    }
 
     void Commit() override { FCommitted = FPending; }
     void Restore() override { FPending = FCommitted; }
@@ -79,6 +85,14 @@ public:
     {
         FCommitted = FInitial;
         FPending = FInitial;
+    }
+    // The start of a pass, as the set does it for its holders.
+    void Begin(bool IsAdd)
+    {
+        if (IsAdd)
+            Commit();
+        else
+            Restore();
     }
 
     // The state after the bar before.

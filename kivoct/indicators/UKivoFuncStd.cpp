@@ -310,6 +310,11 @@ void TStdFunction::Execute(int iIndex)
         return;
     const int count = plots->Count();
     if (IsAdd()) {
+        // Only the live bar is ever passed again: the bars before it of a
+        // full recalculation need no record.
+        FRecorded = IsLast() || !ExecuteKey().isEmpty();
+        if (!FRecorded)
+            return;
         FPointsBefore.resize(size_t(count));
         for (int j = 0; j < count; ++j) {
             const ChartSeries* s = plots->GetItem(j)->ChartSeries();
@@ -317,6 +322,8 @@ void TStdFunction::Execute(int iIndex)
         }
         return;
     }
+    if (!FRecorded)
+        return;
     for (int j = 0; j < count; ++j) {
         ChartSeries* s = plots->GetItem(j)->ChartSeries();
         if (!s)

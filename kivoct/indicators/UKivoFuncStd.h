@@ -142,6 +142,7 @@ protected:
 
 private:
     std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
+    bool FRecorded = false;          // FPointsBefore belongs to the current bar
 };
 
 // The class-level registration of a member, driven by the tables above.

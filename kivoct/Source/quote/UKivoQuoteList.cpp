@@ -88,19 +88,6 @@ void TValueList::SetItem(int Index, const QVariant& Value)
     FModified = true;
 }
 
-double TValueList::GetValue(int Index) const
-{
-    return InRange(Index) ? FValues[size_t(Index)] * FMultiplier : 0.0;
-}
-
-void TValueList::SetValue(int Index, double Value)
-{
-    if (!InRange(Index))
-        return;
-    FValues[size_t(Index)] = Value;
-    FModified = true;
-}
-
 double TValueList::First() const
 {
     return FCount > 0 ? FValues[0] : 0.0;

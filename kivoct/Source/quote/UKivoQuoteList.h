@@ -69,9 +69,15 @@ public:
     virtual void SetItem(int Index, const QVariant& Value);
     QVariant operator[](int Index) const { return GetItem(Index); }
     // Stored value times the multiplier; 0 outside the list.
-    double GetValue(int Index) const;
+    double GetValue(int Index) const { return InRange(Index) ? FValues[size_t(Index)] * FMultiplier : 0.0; }
     // Stores the value as it is; ignored outside the list.
-    void SetValue(int Index, double Value);
+    void SetValue(int Index, double Value)
+    {
+        if (!InRange(Index))
+            return;
+        FValues[size_t(Index)] = Value;
+        FModified = true;
+    }
     // The stored value without the multiplier; 0 outside the list.
     double StoredValue(int Index) const { return InRange(Index) ? FValues[size_t(Index)] : 0.0; }
 
