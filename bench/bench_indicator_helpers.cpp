@@ -3,7 +3,9 @@
 // History walks: MaTwin, MaTwinEx and MaCrossTurn called on the last bar of
 // 4,000 and 20,000 bars (they walk back through the whole history by design).
 // Full recalculation: the moving average of 120 over 100,000 bars beside its
-// window sums done bare (Ma, MaUpDown, Ma of 119 per bar; target: within 1.5x).
+// window sums done bare (Ma, MaUpDown, Ma of 119 per bar; target: within
+// 1.5x, x_bare) and beside bare + the engine's floor for its cycle
+// (x_floor_bare: what the function adds beyond both).
 // Tick: the live bar again for MA 5/20/60/120, candles and volume together, at
 // 1,000 and at 100,000 bars (target: the larger within 1.5x of the smaller).
 //
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 
+#include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,19 @@ struct TChart {
         funcs.push_back(f);
         return f;
     }
+    TInterFunction* AddFloor(int Plots, bool UseMonth)
+    {
+        TSetupChartItem* item = items.Add(QStringLiteral("X"), QStringLiteral("X"));
+        item->SetPeriod(1);
+        auto* host = new ChartLineSeries(&widget);
+        host->SetParentChart(&widget);
+        auto* f = new bench::TFloorFunction(host, Plots, UseMonth);
+        f->SetQuote(&quote);
+        f->SetQuoteValue(store);
+        f->SetSetupItem(item);
+        f->Initialize();
+        return f;
+    }
     ChartWidget widget;
     TKivoChartQuote quote;
     TSetupChartItems items{nullptr, ctChart, 1};
@@ -142,35 +158,42 @@ void BM_MaCrossTurn(benchmark::State& state)
 }
 BENCHMARK(BM_MaCrossTurn)->Arg(4000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
-// A full recalculation of MA 120.
+// A full recalculation of MA 120, timed in turn with its floors: the same
+// three window sums per bar done bare (Ma, MaUpDown, Ma of 119), and the
+// engine's cycle for a function with the month family and two plotted values
+// a bar (what the moving average keeps and writes on a daily chart).
 void BM_MovAvg120Full(benchmark::State& state)
 {
     static std::unique_ptr<TChart> chart;
+    static TInterFunction* floor = nullptr;
     if (!chart) {
         chart = std::make_unique<TChart>(Scaled(100000));
         chart->Add<TMovAvgFunction>([](TSetupChartItem* Item) { Item->SetVar(QStringLiteral("PERIOD"), 120); });
+        floor = chart->AddFloor(2, true);
     }
-    for (auto _ : state)
-        chart->funcs.front()->Reset();
-    state.SetItemsProcessed(state.iterations() * chart->store->Count());
-}
-BENCHMARK(BM_MovAvg120Full)->Unit(benchmark::kMillisecond);
-
-// The floor: the same three window sums per bar, done bare.
-void BM_MovAvg120Bare(benchmark::State& state)
-{
-    TChart& chart = Plain(Scaled(100000));
-    TInterFunction& f = *chart.funcs.front();
-    const int n = chart.store->Count();
-    for (auto _ : state) {
+    TInterFunction& f = *chart->funcs.front();
+    const int n = chart->store->Count();
+    auto bare = [&] {
         double total = 0;
         for (int i = 120; i < n; ++i)
             total += f.Ma(f.C(), i, 120) + f.MaUpDown(f.C(), i, 120) + f.Ma(f.C(), i, 119);
         benchmark::DoNotOptimize(total);
+    };
+    double member = 0, bareMs = 0, floorMs = 0;
+    for (auto _ : state) {
+        const double ms = bench::TimeMs([&] { f.Reset(); });
+        member += ms;
+        bareMs += bench::TimeMs(bare);
+        floorMs += bench::TimeMs([&] { floor->Reset(); });
+        state.SetIterationTime(ms / 1000);
     }
-    state.SetItemsProcessed(state.iterations() * n);
+    const double runs = double(state.iterations());
+    state.counters["bare_ms"] = bareMs / runs;
+    state.counters["floor_ms"] = floorMs / runs;
+    state.counters["x_bare"] = member / bareMs;
+    state.counters["x_floor_bare"] = member / (bareMs + floorMs);
 }
-BENCHMARK(BM_MovAvg120Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovAvg120Full)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One tick of the price and volume panes: MA 5/20/60/120, candles, volume.
 void BM_PaneTick(benchmark::State& state)

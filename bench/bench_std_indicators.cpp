@@ -1,10 +1,21 @@
 // The standard indicators.
 //
-// Full/<class>: a full recalculation (Reset) of each member over 100,000 bars,
-// beside TaLib/<class>: TA-Lib's C counterpart over the same bars, where the
-// reference build provides it (target: within 1.5x of it). Members whose
-// window sums TA-Lib keeps as running sums are held to PlainWindow/<n>, a
-// plain loop doing the same window sums (target: within 1.5x).
+// Full/<class>: a full recalculation (Reset) of each member over 100,000 bars.
+// Every iteration also times, in turn and on the same bars, the member's floor
+// and its peer, so that the ratios hold on a machine whose speed drifts:
+//   floor_ms  the engine's own cost for a member with as many plots
+//             (TFloorFunction: the bar cycle and the plotted values, no
+//             calculation), which no member can undercut;
+//   peer_ms   TA-Lib's C counterpart where the reference build provides one,
+//             or, for a member whose specified per-bar window sums TA-Lib
+//             keeps as running sums, a plain loop summing windows of the same
+//             total length (window counter) at every bar;
+//   x_peer        the member's time over the peer's (target: 1.5);
+//   x_floor_peer  the member's time over floor + peer: what the member adds
+//                 beyond the engine's floor, against the peer.
+// Floor/<plots> shows the floor alone. Where floor_ms alone exceeds 1.5 times
+// peer_ms, the peer target lies below what a per-bar engine that writes chart
+// series allows.
 // ChartTick/<bars>: one tick on the live bar through every function of a chart
 // (these members, and the moving averages, candles and volume where they are
 // registered) at 1,000 and 100,000 bars (target: the larger within 1.5x).
@@ -13,6 +24,7 @@
 
 #include "kivoct/Source/quote/UKivoQuoteChart.h"
 #include "kivoct/core/UKivoFunctionClass.h"
+#include "kivoct/core/UKivoScriptPlot.h"
 #include "kivoct/core/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "platform/chart/ChartLineSeries.h"
@@ -20,6 +32,7 @@
 
 #include <QApplication>
 
+#include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +41,8 @@
 #include "ta_libc.h"
 #endif
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,24 +78,6 @@ void Fill(TQuoteValue& Store, int Count)
     }
 }
 
-// The engine's own cost of a member: the bar cycle (placeholder point, state
-// holders, the script object's step) and Plots plotted values a bar, with no
-// calculation. No member can recalculate faster than the floor of its plots.
-class TFloorFunction final : public TStdFunction {
-public:
-    TFloorFunction(QObject* AOwner, int Plots) : TStdFunction(AOwner), FPlots(Plots) {}
-    void Execute(int iIndex) override
-    {
-        TStdFunction::Execute(iIndex);
-        static const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-        for (int k = 0; k < FPlots; ++k)
-            Plot(double(iIndex + k), names[k]);
-    }
-
-private:
-    int FPlots;
-};
-
 // One chart: a bar store and functions of registered classes, each with its setup item.
 struct Chart {
     explicit Chart(int Count)
@@ -112,7 +109,7 @@ struct Chart {
         item->SetStep(1);
         auto* host = new ChartLineSeries(&widget);
         host->SetParentChart(&widget);
-        return Bind(new TFloorFunction(host, Plots), item);
+        return Bind(new bench::TFloorFunction(host, Plots), item);
     }
     TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
     {
@@ -130,50 +127,18 @@ struct Chart {
     std::vector<TInterFunction*> funcs;
 };
 
-void BM_Full(benchmark::State& state, QString ClassName)
+// A plain loop summing a window of Window values at every bar.
+double PlainWindow(const std::vector<double>& Values, int Window)
 {
-    Chart chart(LargeCount());
-    TInterFunction* func = chart.Add(ClassName);
-    if (!func) {
-        state.SkipWithError("not registered");
-        return;
+    double total = 0;
+    for (int i = Window; i < int(Values.size()); ++i) {
+        double sum = 0;
+        for (int k = i - Window + 1; k <= i; ++k)
+            sum += Values[size_t(k)];
+        total += sum / Window;
     }
-    for (auto _ : state)
-        func->Reset();
-    state.SetItemsProcessed(state.iterations() * chart.store->Count());
+    return total;
 }
-
-void BM_Floor(benchmark::State& state)
-{
-    Chart chart(LargeCount());
-    TInterFunction* func = chart.AddFloor(int(state.range(0)));
-    for (auto _ : state)
-        func->Reset();
-    state.SetItemsProcessed(state.iterations() * chart.store->Count());
-}
-BENCHMARK(BM_Floor)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
-
-// The plain floor of the window-sum members: n-value sums at every bar.
-void BM_PlainWindow(benchmark::State& state)
-{
-    Chart chart(LargeCount());
-    std::vector<double> values(size_t(chart.store->Count()));
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = chart.store->Close()->GetValue(int(i));
-    const int n = int(state.range(0));
-    for (auto _ : state) {
-        double total = 0;
-        for (int i = n; i < int(values.size()); ++i) {
-            double sum = 0;
-            for (int k = i - n + 1; k <= i; ++k)
-                sum += values[size_t(k)];
-            total += sum / n;
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(values.size()));
-}
-BENCHMARK(BM_PlainWindow)->Arg(11)->Arg(14)->Arg(20)->Arg(95)->Unit(benchmark::kMillisecond);
 
 #ifdef KIVO_HAVE_TALIB
 struct TaBars {
@@ -201,15 +166,6 @@ TaBars& Ta()
 }
 
 using TaCall = void (*)(TaBars&);
-void BM_TaLib(benchmark::State& state, TaCall Call)
-{
-    TaBars& b = Ta();
-    for (auto _ : state) {
-        Call(b);
-        benchmark::DoNotOptimize(b.out1.data());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(b.C.size()));
-}
 
 int Last(TaBars& b)
 {
@@ -251,6 +207,61 @@ TA(SMA13, TA_SMA(0, Last(b), b.C.data(), 13, &beg, &cnt, b.out1.data()))
 TA(STDDEV, TA_STDDEV(0, Last(b), b.C.data(), 11, 1, &beg, &cnt, b.out1.data()))
 #endif
 
+using TPeer = std::function<void()>;
+
+void BM_Full(benchmark::State& state, QString ClassName, TPeer Peer, int Window, TPeer TaLib)
+{
+    Chart chart(LargeCount());
+    TInterFunction* func = chart.Add(ClassName);
+    if (!func) {
+        state.SkipWithError("not registered");
+        return;
+    }
+    const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
+    TInterFunction* floor = chart.AddFloor(plots);
+    std::vector<double> closes(size_t(chart.store->Count()));
+    for (size_t i = 0; i < closes.size(); ++i)
+        closes[i] = chart.store->Close()->GetValue(int(i));
+    if (Window > 0)
+        Peer = [&closes, Window] { benchmark::DoNotOptimize(PlainWindow(closes, Window)); };
+    double member = 0, floorMs = 0, peerMs = 0, taLibMs = 0;
+    for (auto _ : state) {
+        const double ms = bench::TimeMs([&] { func->Reset(); });
+        member += ms;
+        floorMs += bench::TimeMs([&] { floor->Reset(); });
+        if (Peer)
+            peerMs += bench::TimeMs(Peer);
+        if (TaLib)
+            taLibMs += bench::TimeMs(TaLib);
+        state.SetIterationTime(ms / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["plots"] = plots;
+    state.counters["floor_ms"] = floorMs / n;
+    if (Peer) {
+        state.counters["peer_ms"] = peerMs / n;
+        state.counters["x_peer"] = member / peerMs;
+        state.counters["x_floor_peer"] = member / (floorMs + peerMs);
+    } else {
+        state.counters["x_floor"] = member / floorMs;
+    }
+    if (Window > 0)
+        state.counters["window"] = Window;
+    // TA-Lib's running-sum counterpart of a window member, shown beside it.
+    if (TaLib)
+        state.counters["talib_ms"] = taLibMs / n;
+}
+
+void BM_FloorOnly(benchmark::State& state)
+{
+    Chart chart(LargeCount());
+    TInterFunction* func = chart.AddFloor(int(state.range(0)));
+    for (auto _ : state)
+        func->Reset();
+    state.SetItemsProcessed(state.iterations() * chart.store->Count());
+}
+BENCHMARK(BM_FloorOnly)->Name("Floor")->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
+
 // One tick through every function of a chart.
 void BM_ChartTick(benchmark::State& state)
 {
@@ -287,32 +298,53 @@ BENCHMARK(BM_ChartTick)->Arg(1000)->Arg(100000);
 
 void Register()
 {
+    // Members whose specified per-bar window sums TA-Lib keeps as running
+    // sums: the total length of their windows at the default parameters.
+    const std::map<QString, int> windows = {
+        {QStringLiteral("TPRI_OSCfunction"), 5 + 20}, {QStringLiteral("TFomulafunction"), 5 + 5},
+        {QStringLiteral("TVHFfunction"), 14},         {QStringLiteral("TRSIfunction"), 14},
+        {QStringLiteral("TRMIfunction"), 14},         {QStringLiteral("TSTOC_SLWfunction"), 5},
+        {QStringLiteral("TSTOC_FSTfunction"), 5},     {QStringLiteral("TMACDSTOCfunction"), 14},
+        {QStringLiteral("TMACDRSIfunction"), 14},     {QStringLiteral("TSPR_Sfunction"), 5 + 10 + 20 + 60},
+        {QStringLiteral("TCCIFunction"), 14 + 14},    {QStringLiteral("TMFIfunction"), 14},
+        {QStringLiteral("TVOLUMRTOFunction"), 20},    {QStringLiteral("TBBandfunction"), 20 + 20},
+        {QStringLiteral("TBand_Bfunction"), 20 + 20}, {QStringLiteral("TEnvelopfunction"), 13},
+        {QStringLiteral("TStdDevFunction"), 11 + 11},
+    };
+    std::map<QString, TPeer> peers, taLib;
 #ifdef KIVO_HAVE_TALIB
     TA_Initialize();
-    const std::map<QString, TaCall> peers = {
+    const std::map<QString, TaCall> calls = {
         {QStringLiteral("TMACDFunction"), TaMACD},       {QStringLiteral("TMACDOCIFunction"), TaMACD},
-        {QStringLiteral("TTRIXfunction"), TaTRIX},       {QStringLiteral("TPRI_OSCfunction"), TaPPO},
-        {QStringLiteral("TERBULLFunction"), TaEMA13},    {QStringLiteral("TERBEARFunction"), TaEMA13},
-        {QStringLiteral("TDMIfunction"), TaDMI},         {QStringLiteral("TADXfunction"), TaADX},
-        {QStringLiteral("TParabolicfunction"), TaSAR},   {QStringLiteral("TRSIfunction"), TaRSI},
-        {QStringLiteral("TSTOC_SLWfunction"), TaSTOCH},  {QStringLiteral("TSTOC_FSTfunction"), TaSTOCHF},
-        {QStringLiteral("TSPR_Sfunction"), TaSMA4},      {QStringLiteral("TSPR_Jfunction"), TaEMA4},
-        {QStringLiteral("TCCIFunction"), TaCCI},         {QStringLiteral("TOBVfunction"), TaOBV},
-        {QStringLiteral("TMFIfunction"), TaMFI},         {QStringLiteral("TADLINEfunction"), TaAD},
-        {QStringLiteral("TVOLUMOCIFunction"), TaPVO},    {QStringLiteral("TBBandfunction"), TaBBANDS},
-        {QStringLiteral("TBand_Bfunction"), TaBBANDS},   {QStringLiteral("TEnvelopfunction"), TaSMA13},
+        {QStringLiteral("TTRIXfunction"), TaTRIX},       {QStringLiteral("TERBULLFunction"), TaEMA13},
+        {QStringLiteral("TERBEARFunction"), TaEMA13},    {QStringLiteral("TDMIfunction"), TaDMI},
+        {QStringLiteral("TADXfunction"), TaADX},         {QStringLiteral("TParabolicfunction"), TaSAR},
+        {QStringLiteral("TSPR_Jfunction"), TaEMA4},      {QStringLiteral("TOBVfunction"), TaOBV},
+        {QStringLiteral("TADLINEfunction"), TaAD},       {QStringLiteral("TVOLUMOCIFunction"), TaPVO},
+    };
+    for (const auto& entry : calls)
+        peers[entry.first] = [call = entry.second] { call(Ta()); };
+    const std::map<QString, TaCall> runningSums = {
+        {QStringLiteral("TPRI_OSCfunction"), TaPPO},   {QStringLiteral("TRSIfunction"), TaRSI},
+        {QStringLiteral("TSTOC_SLWfunction"), TaSTOCH}, {QStringLiteral("TSTOC_FSTfunction"), TaSTOCHF},
+        {QStringLiteral("TSPR_Sfunction"), TaSMA4},    {QStringLiteral("TCCIFunction"), TaCCI},
+        {QStringLiteral("TMFIfunction"), TaMFI},       {QStringLiteral("TBBandfunction"), TaBBANDS},
+        {QStringLiteral("TBand_Bfunction"), TaBBANDS}, {QStringLiteral("TEnvelopfunction"), TaSMA13},
         {QStringLiteral("TStdDevFunction"), TaSTDDEV},
     };
+    for (const auto& entry : runningSums)
+        taLib[entry.first] = [call = entry.second] { call(Ta()); };
 #endif
     for (const TStdEntry& e : StdCatalogue()) {
         const QString name = QString::fromUtf16(e.ClassName);
-        benchmark::RegisterBenchmark(("Full/" + name.toStdString()).c_str(), BM_Full, name)
+        const auto w = windows.find(name);
+        const auto p = peers.find(name);
+        const auto t = taLib.find(name);
+        benchmark::RegisterBenchmark(("Full/" + name.toStdString()).c_str(), BM_Full, name,
+                                     p != peers.end() ? p->second : TPeer(), w != windows.end() ? w->second : 0,
+                                     t != taLib.end() ? t->second : TPeer())
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-#ifdef KIVO_HAVE_TALIB
-        if (const auto it = peers.find(name); it != peers.end())
-            benchmark::RegisterBenchmark(("TaLib/" + name.toStdString()).c_str(), BM_TaLib, it->second)
-                ->Unit(benchmark::kMillisecond);
-#endif
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kivo {
 
@@ -274,11 +275,38 @@ void TInterFunction::PlotBaseLine(double Value, const QString& Name, TColor Colo
 
 // ---- parameters
 
+TSetupChartVar* TInterFunction::FindVar(const QString& Name)
+{
+    TSetupChartItem* setup = SetupItem();
+    if (!setup)
+        return nullptr;
+    TSetupChartVars* vars = setup->Vars();
+    for (const TVarHint& hint : FVarHints) {
+        if (hint.Key != Name.constData() || hint.Size != Name.size() || hint.Vars != vars)
+            continue;
+        // Still in this collection and still of this name: the one Find gives.
+        TSetupChartVar* var = hint.Var.data();
+        if (var && var->Collection() == vars && var->Name().size() == Name.size() &&
+            std::memcmp(var->Name().constData(), Name.constData(), size_t(Name.size()) * sizeof(QChar)) == 0)
+            return var;
+        break;
+    }
+    TSetupChartVar* var = vars->Find(Name);
+    if (var && !Name.isEmpty()) {
+        TVarHint& hint = FVarHints[size_t(FNextHint)];
+        FNextHint = (FNextHint + 1) % int(FVarHints.size());
+        hint.Key = Name.constData();
+        hint.Size = Name.size();
+        hint.Vars = vars;
+        hint.Var = var;
+    }
+    return var;
+}
+
 int TInterFunction::GetVarToInt(const QString& Name, int Default)
 {
-    if (TSetupChartItem* setup = SetupItem())
-        if (TSetupChartVar* var = setup->Vars()->Find(Name))
-            return var->AsInteger();
+    if (TSetupChartVar* var = FindVar(Name))
+        return var->AsInteger();
     return Default;
 }
 

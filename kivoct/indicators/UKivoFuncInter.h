@@ -22,9 +22,15 @@
 
 #include "kivoct/core/SetupValue.h"
 
+#include <QPointer>
+
+#include <array>
+
 namespace kivo {
 
 class TKivoScriptObject;
+class TSetupChartVar;
+class TSetupChartVars;
 class TPlotList;
 class TPlotItem;
 class TBaseList;
@@ -169,6 +175,19 @@ private:
     int DayStartBar();
     double DayValue(TValueList* List);
     double PeriodOpen(int Start, int From, int Length);
+
+    // The parameter Name names in the setup item, as Find gives it. Members
+    // ask for the same parameters by the same literals on every bar: a lookup
+    // is remembered by the name's text and checked before it is used.
+    TSetupChartVar* FindVar(const QString& Name);
+    struct TVarHint {
+        const QChar* Key = nullptr;
+        qsizetype Size = 0;
+        const TSetupChartVars* Vars = nullptr;
+        QPointer<TSetupChartVar> Var;
+    };
+    std::array<TVarHint, 8> FVarHints;
+    int FNextHint = 0;
 
     TFuncState<TSignalHighs> FSignalHighs{this};
     TKivoScriptObject* FScript = nullptr;  // owned (QObject child)

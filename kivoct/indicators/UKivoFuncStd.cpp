@@ -385,25 +385,4 @@ bool TStdFunction::TurnCrossLevel(int i, int n, int minLast, double& Value)
     return true;
 }
 
-double TStdFunction::Cv(int i) const
-{
-    return C() ? C()->GetValue(i) : 0.0;
-}
-double TStdFunction::Ov(int i) const
-{
-    return O() ? O()->GetValue(i) : 0.0;
-}
-double TStdFunction::Hv(int i) const
-{
-    return H() ? H()->GetValue(i) : 0.0;
-}
-double TStdFunction::Lv(int i) const
-{
-    return L() ? L()->GetValue(i) : 0.0;
-}
-double TStdFunction::Vv(int i) const
-{
-    return V() ? V()->GetValue(i) : 0.0;
-}
-
 }  // namespace kivo

@@ -14,6 +14,7 @@
 //
 // User-interface thread only.
 
+#include "kivoct/Source/quote/UKivoQuoteList.h"
 #include "kivoct/core/UKivoChartDef.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartSeries.h"
@@ -122,11 +123,12 @@ protected:
     int GetPeriodVar(const QString& Name);
     // a > b + c without overflow.
     static bool Beyond(long long a, long long b, long long c = 0) { return a > b + c; }
-    double Cv(int i) const;
-    double Ov(int i) const;
-    double Hv(int i) const;
-    double Lv(int i) const;
-    double Vv(int i) const;
+    // The bar values of the bound store; 0 without one or outside it.
+    double Cv(int i) const { return C() ? C()->GetValue(i) : 0.0; }
+    double Ov(int i) const { return O() ? O()->GetValue(i) : 0.0; }
+    double Hv(int i) const { return H() ? H()->GetValue(i) : 0.0; }
+    double Lv(int i) const { return L() ? L()->GetValue(i) : 0.0; }
+    double Vv(int i) const { return V() ? V()->GetValue(i) : 0.0; }
     // The day offset of the daily-average lines on a minute chart: 1 (leave out
     // today's daily bar, still forming) when the bar's time t is not 0 and
     // t < 15000000 or 15000000 < t < 16000000; else 0.

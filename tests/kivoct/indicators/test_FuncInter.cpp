@@ -151,6 +151,46 @@ TEST(FuncInter, Parameters)
     EXPECT_FALSE(f.GetVarToBln(QStringLiteral("표시"), true));
 }
 
+// Members ask for their parameters by the same text on every bar; what they
+// get must follow every change of the setup in between.
+TEST(FuncInter, RepeatedParameterLookupsFollowTheSetup)
+{
+    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TInterFunction& f = *env.Func();
+    TSetupChartVars* vars = env.SetupItem()->Vars();
+    const QString name = QStringLiteral("기간");
+    vars->AddVar(name, 20);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 20);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 20);
+
+    vars->Find(name)->SetVarInt(25);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 25);
+
+    vars->Remove(name);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 5);
+    vars->AddVar(name, 40);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 40);
+
+    // Renamed away, then another parameter takes the name.
+    vars->Find(name)->SetName(QStringLiteral("기간X"));
+    EXPECT_EQ(f.GetVarToInt(name, 5), 5);
+    vars->AddVar(name, 60);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 60);
+
+    // The whole collection replaced by copies.
+    TSetupChartVars other;
+    other.AddVar(name, 70);
+    vars->Assign(&other);
+    EXPECT_EQ(f.GetVarToInt(name, 5), 70);
+
+    // Another text of the same name, and a-z in the other case.
+    EXPECT_EQ(f.GetVarToInt(QString(name), 5), 70);
+    vars->AddVar(QStringLiteral("PERIOD"), 9);
+    const QString lower = QStringLiteral("period");
+    EXPECT_EQ(f.GetVarToInt(lower, 5), 9);
+    EXPECT_EQ(f.GetVarToInt(lower, 5), 9);
+}
+
 TEST(FuncInter, ResetLeavesBothTrafficLightClosesAtZero)
 {
     TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
