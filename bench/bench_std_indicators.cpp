@@ -9,7 +9,8 @@
 //   peer_ms   TA-Lib's C counterpart where the reference build provides one,
 //             or, for a member whose specified per-bar window sums TA-Lib
 //             keeps as running sums, a plain loop summing windows of the same
-//             total length (window counter) at every bar;
+//             total length (window counter) at every bar (with TA-Lib's MACD
+//             for the two members that also run MACD's averages);
 //   x_peer        the member's time over the peer's (target: 1.5);
 //   x_floor_peer  the member's time over floor + peer: what the member adds
 //                 beyond the engine's floor, against the peer.
@@ -222,8 +223,14 @@ void BM_Full(benchmark::State& state, QString ClassName, TPeer Peer, int Window,
     std::vector<double> closes(size_t(chart.store->Count()));
     for (size_t i = 0; i < closes.size(); ++i)
         closes[i] = chart.store->Close()->GetValue(int(i));
+    // A window member that also runs TA-Lib's counterpart of its other part
+    // (MACD's averages) takes both.
     if (Window > 0)
-        Peer = [&closes, Window] { benchmark::DoNotOptimize(PlainWindow(closes, Window)); };
+        Peer = [&closes, Window, Other = Peer] {
+            if (Other)
+                Other();
+            benchmark::DoNotOptimize(PlainWindow(closes, Window));
+        };
     double member = 0, floorMs = 0, peerMs = 0, taLibMs = 0;
     for (auto _ : state) {
         const double ms = bench::TimeMs([&] { func->Reset(); });
@@ -321,6 +328,7 @@ void Register()
         {QStringLiteral("TADXfunction"), TaADX},         {QStringLiteral("TParabolicfunction"), TaSAR},
         {QStringLiteral("TSPR_Jfunction"), TaEMA4},      {QStringLiteral("TOBVfunction"), TaOBV},
         {QStringLiteral("TADLINEfunction"), TaAD},       {QStringLiteral("TVOLUMOCIFunction"), TaPVO},
+        {QStringLiteral("TMACDSTOCfunction"), TaMACD},   {QStringLiteral("TMACDRSIfunction"), TaMACD},
     };
     for (const auto& entry : calls)
         peers[entry.first] = [call = entry.second] { call(Ta()); };

@@ -9,7 +9,6 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kivo {
 
@@ -34,6 +33,20 @@ double SumRange(const TValueList& List, int From, int To)
             sum += data[k] * multiplier;
     }
     return sum;
+}
+
+// Exactly equal texts; parameter names are a few characters long.
+bool SameText(const QString& A, const QString& B)
+{
+    const qsizetype n = A.size();
+    if (n != B.size())
+        return false;
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -286,8 +299,7 @@ TSetupChartVar* TInterFunction::FindVar(const QString& Name)
             continue;
         // Still in this collection and still of this name: the one Find gives.
         TSetupChartVar* var = hint.Var.data();
-        if (var && var->Collection() == vars && var->Name().size() == Name.size() &&
-            std::memcmp(var->Name().constData(), Name.constData(), size_t(Name.size()) * sizeof(QChar)) == 0)
+        if (var && var->Collection() == vars && SameText(var->Name(), Name))
             return var;
         break;
     }
