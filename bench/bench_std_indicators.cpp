@@ -7,7 +7,7 @@
 //             (TFloorFunction: the bar cycle and the plotted values, no
 //             calculation), which no member can undercut;
 //   peer_ms   TA-Lib's C counterpart where the reference build provides one,
-//             or, for a member whose specified per-bar window sums TA-Lib
+//             or, for a member whose own per-bar window sums TA-Lib
 //             keeps as running sums, a plain loop summing windows of the same
 //             total length (window counter) at every bar (with TA-Lib's MACD
 //             for the two members that also run MACD's averages);
@@ -305,7 +305,7 @@ BENCHMARK(BM_ChartTick)->Arg(1000)->Arg(100000);
 
 void Register()
 {
-    // Members whose specified per-bar window sums TA-Lib keeps as running
+    // Members whose own per-bar window sums TA-Lib keeps as running
     // sums: the total length of their windows at the default parameters.
     const std::map<QString, int> windows = {
         {QStringLiteral("TPRI_OSCfunction"), 5 + 20}, {QStringLiteral("TFomulafunction"), 5 + 5},
