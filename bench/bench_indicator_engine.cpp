@@ -18,6 +18,7 @@
 
 #include <QApplication>
 
+#include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -140,17 +141,9 @@ void BM_PlainSum120(benchmark::State& state)
     values.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         values[size_t(i)] = chart.func->C()->GetValue(i);
-    for (auto _ : state) {
-        double total = 0;
-        for (int i = 121; i < n; ++i) {
-            double sum = 0.0;
-            for (int k = i - 119; k <= i; ++k)
-                sum += values[size_t(k)];
-            total += sum / 120;
-        }
-        benchmark::DoNotOptimize(total);
-    }
-    state.SetItemsProcessed(state.iterations() * (n - 121));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::PlainWindow(values, 120));
+    state.SetItemsProcessed(state.iterations() * (n - 120));
 }
 BENCHMARK(BM_PlainSum120)->Unit(benchmark::kMillisecond);
 

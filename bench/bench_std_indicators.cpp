@@ -128,19 +128,6 @@ struct Chart {
     std::vector<TInterFunction*> funcs;
 };
 
-// A plain loop summing a window of Window values at every bar.
-double PlainWindow(const std::vector<double>& Values, int Window)
-{
-    double total = 0;
-    for (int i = Window; i < int(Values.size()); ++i) {
-        double sum = 0;
-        for (int k = i - Window + 1; k <= i; ++k)
-            sum += Values[size_t(k)];
-        total += sum / Window;
-    }
-    return total;
-}
-
 #ifdef KIVO_HAVE_TALIB
 struct TaBars {
     std::vector<double> O, H, L, C, V, out1, out2, out3;
@@ -229,7 +216,7 @@ void BM_Full(benchmark::State& state, QString ClassName, TPeer Peer, int Window,
         Peer = [&closes, Window, Other = Peer] {
             if (Other)
                 Other();
-            benchmark::DoNotOptimize(PlainWindow(closes, Window));
+            benchmark::DoNotOptimize(bench::PlainWindow(closes, Window));
         };
     double member = 0, floorMs = 0, peerMs = 0, taLibMs = 0;
     for (auto _ : state) {

@@ -255,8 +255,7 @@ void TPlotItem::Plot(int XValue, double YValue)
     if (!s) return;
     const int last = s->Count() - 1;
     const double lastX = last >= 0 ? s->XValues().Value(last) : -1.0;
-    // Bar positions fit an int; the conversion truncates as trunc does.
-    const int b = lastX > -2147483648.0 && lastX < 2147483647.0 ? int(lastX) : int(std::trunc(lastX));
+    const int b = int(std::trunc(lastX));
     const double shift = FAreaSeries ? 0.5 : 0.0;
     if (b >= XValue) {
         // An earlier bar overwrites the last point: callers rely on it.
@@ -461,12 +460,8 @@ TPlotItem* TPlotList::Add(const QString& ChartName, const QString& SeriesName, i
 
 TPlotItem* TPlotList::Find(const QString& ChartName) const
 {
-    // Callers pass the same literal on every bar: a shared text is the same name.
-    for (TPlotItem* p : FList) {
-        const QString& name = p->ChartName();
-        if (name.size() == ChartName.size() && (name.constData() == ChartName.constData() || name == ChartName))
-            return p;
-    }
+    for (TPlotItem* p : FList)
+        if (p->ChartName() == ChartName) return p;
     return nullptr;
 }
 

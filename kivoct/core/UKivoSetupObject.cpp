@@ -41,7 +41,7 @@ TSetupChartObject* TSetupChartObjects::Find(QStringView Name) const
 {
     for (int i = 0; i < Count(); ++i) {
         TSetupChartObject* item = Items(i);
-        if (item->Name().size() == Name.size() && AsciiSameText(item->Name(), Name))
+        if (AsciiSameText(item->Name(), Name))
             return item;
     }
     return nullptr;

@@ -35,20 +35,6 @@ double SumRange(const TValueList& List, int From, int To)
     return sum;
 }
 
-// Exactly equal texts; parameter names are a few characters long.
-bool SameText(const QString& A, const QString& B)
-{
-    const qsizetype n = A.size();
-    if (n != B.size())
-        return false;
-    const QChar* a = A.constData();
-    const QChar* b = B.constData();
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
 }  // namespace
 
 TInterFunction::TInterFunction(QObject* AOwner) : TObjectFunction(AOwner), FScript(new TKivoScriptObject(this)) {}
@@ -299,7 +285,7 @@ TSetupChartVar* TInterFunction::FindVar(const QString& Name)
             continue;
         // Still in this collection and still of this name: the one Find gives.
         TSetupChartVar* var = hint.Var.data();
-        if (var && var->Collection() == vars && SameText(var->Name(), Name))
+        if (var && var->Collection() == vars && var->Name() == Name)
             return var;
         break;
     }

@@ -13,12 +13,18 @@ namespace kivo {
 
 namespace {
 
-// Characters From .. From + Count - 1 (from 1) of S; "" when S is shorter.
-QString DatePart(const QString& S, int From, int Count)
+// Characters From .. From + Count - 1 (from 1) of S; empty when S is shorter.
+QStringView DateView(const QString& S, int From, int Count)
 {
     if (S.size() < From - 1 + Count)
-        return QString();
-    return S.mid(From - 1, Count);
+        return QStringView();
+    return QStringView(S).mid(From - 1, Count);
+}
+
+// DateView as a text of its own.
+QString DatePart(const QString& S, int From, int Count)
+{
+    return DateView(S, From, Count).toString();
 }
 
 // The integer of a text, 0 when it is not one.
@@ -47,14 +53,6 @@ void ShareText(QString& Dest, const QString& Source)
 {
     if (Dest.constData() != Source.constData() || Dest.size() != Source.size())
         Dest = Source;
-}
-
-// Characters From .. From + Count - 1 (from 1) of S; empty when S is shorter.
-QStringView DateView(const QString& S, int From, int Count)
-{
-    if (S.size() < From - 1 + Count)
-        return QStringView();
-    return QStringView(S).mid(From - 1, Count);
 }
 
 }  // namespace
@@ -426,10 +424,7 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
     const bool same = committed > 0 && (joinRunning || (keyView == s.Key && scopeView == s.Scope));
     if (!same) {
         s.Key = key.isNull() ? keyView.toString() : key;
-        if (Kind == TFamilyKind::Day)
-            s.Scope = date;
-        else
-            s.Scope = scope.isNull() ? scopeView.toString() : scope;
+        s.Scope = scope.isNull() ? scopeView.toString() : scope;
         s.Counter = 1;
         s.Buckets = committed + 1;
         s.O = o;
