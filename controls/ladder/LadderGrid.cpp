@@ -65,6 +65,15 @@ void TLadderGrid::FitCols(const std::vector<int>& sizes, int lines, int span, in
     SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + BorderPad()) - shortBy);
 }
 
+QRect TLadderGrid::Joined(int c1, int c2, int r) const
+{
+    if (c1 < 0)
+        return CellRect(c2, r);
+    if (c2 < 0)
+        return CellRect(c1, r);
+    return CellRect(c1, r).united(CellRect(c2, r));
+}
+
 // ------------------------------------------------------------------ updates
 
 void TLadderGrid::ResetList()

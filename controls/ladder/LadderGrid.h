@@ -113,6 +113,8 @@ protected:
     // rounding leaves, less shortBy.
     void FitCols(const std::vector<int>& sizes, int lines, int span, int shortBy);
     int BorderPad() const { return BorderStyle() == TBorderStyle::bsSingle ? 4 : 1; }
+    // The rectangle of two cells of row r joined; one of them when the other is absent.
+    QRect Joined(int c1, int c2, int r) const;
 
     int fSellStopCol = -1, fSellOrderCol = -1, fHogaCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
     int FTotHogaRow = -1;

@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -25,9 +21,8 @@ double H(double v)
 }  // namespace
 
 TKivoSpeed2OrderGrid::TKivoSpeed2OrderGrid(QWidget* AOwner)
-    : TLadderGrid(AOwner)
+    : TQtyLadderGrid(AOwner)
 {
-    FHoverRepaintsOldRow = true;
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
     FTailer9 = {"취소", "취소", "건수", "잔량", "취소", "잔량", "건수", "취소", "취소"};
@@ -231,15 +226,6 @@ TColor TKivoSpeed2OrderGrid::PositionColor(int Side, TColor SellColor, TColor Bu
     if (Side == 2 && (P == A || (P >= 300 && A > P && A < P + 5)))
         return BuyColor;
     return kWhite;
-}
-
-QRect TKivoSpeed2OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed2OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const

@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -217,15 +213,6 @@ bool TKivoSpeed3OrderGrid::OpenRangeStyle(bool, double Price, double Low, double
 QString TKivoSpeed3OrderGrid::LevelText(int Qty, int Cnt)
 {
     return FormatNumber(0, Qty) + QStringLiteral(" /") + FormatNumber(0, Cnt).rightJustified(3, u' ');
-}
-
-QRect TKivoSpeed3OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed3OrderGrid::Label(const QStringList& l7, const QStringList& l5, int c) const

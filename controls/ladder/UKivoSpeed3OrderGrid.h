@@ -101,9 +101,9 @@ private:
     int ColOf(TLadderCol col) const override;
     int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
     void SetRowCount() override;
-    // The buttons always act on press and release: ButtonEffect stays true.
+    // The buttons always act on press and release.
+    bool ButtonEffect() const override { return true; }
     void RepaintPressed(int c, int r) override;
-    QRect Joined(int c1, int c2, int r) const;
     QString Label(const QStringList& l7, const QStringList& l5, int c) const;
     TCellPaint DrawHeader(int c, int r) const;
     TCellPaint DrawTailer(int c, int r) const;

@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed4OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -21,9 +17,8 @@ constexpr TColor kDownZone = 0x00EBCDBE;
 }  // namespace
 
 TKivoSpeed4OrderGrid::TKivoSpeed4OrderGrid(QWidget* AOwner)
-    : TLadderGrid(AOwner)
+    : TQtyLadderGrid(AOwner)
 {
-    FHoverRepaintsOldRow = true;
     FCore.Rule.Present = 0.000001;
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
@@ -263,15 +258,6 @@ TColor TKivoSpeed4OrderGrid::PositionColor(int Side, TColor SellColor, TColor Bu
     if (Side == 2 && (P == A || (zone && P >= 300 && A > P && A < P + 5)))
         return BuyColor;
     return kWhite;
-}
-
-QRect TKivoSpeed4OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed4OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const

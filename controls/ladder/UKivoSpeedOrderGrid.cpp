@@ -1,9 +1,6 @@
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
-
-#include <QPainter>
 
 #include <cmath>
 
