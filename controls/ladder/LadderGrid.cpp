@@ -8,6 +8,65 @@
 
 namespace kivo::ladder {
 
+int LadderBorderPad(const CellGrid& g)
+{
+    return g.BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
+}
+
+void FitLadderRows(CellGrid& g)
+{
+    const int b = LadderBorderPad(g);
+    const int n = g.RowCount();
+    if (n > 0) {
+        const int avail = g.height() - g.GridLineWidth() * n - b;
+        const int h = std::max(0, avail / n);
+        const int extra = avail > 0 ? avail % n : 0;
+        g.SetDefaultRowHeight(h);
+        for (int r = 0; r < extra; ++r)
+            g.SetRowHeights(r, h + 1);
+    }
+}
+
+void FitLadderCols(CellGrid& g, const std::vector<int>& sizes, int lines, int span, int shortBy, int hogaCol)
+{
+    int sum = 0;
+    for (int s : sizes)
+        sum += s;
+    if (sum <= 0 || int(sizes.size()) != g.ColCount())
+        return;
+    int total = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        g.SetColWidths(int(i), int(std::nearbyint(double(sizes[i]) / sum * span)) - 1);
+        total += g.ColWidths(int(i));
+    }
+    g.SetColWidths(hogaCol, g.ColWidths(hogaCol) + g.width() - (total + lines + LadderBorderPad(g)) - shortBy);
+}
+
+void MoveLadderHover(CellGrid& g, int& oldCol, int& oldRow, int hogaCol, bool oldRowCell, int X, int Y)
+{
+    const TGridCoord cell = g.MouseCoord(X, Y);
+    if (cell.X >= 0) {
+        // Compared with the hover cell, not the one before it: a pointer back
+        // on the cell it came from would leave the hover (and a double click)
+        // on the other cell.
+        if (cell.X == g.Col() && cell.Y == g.Row())
+            return;
+        oldCol = g.Col();
+        oldRow = g.Row();
+        g.SetCurrent(cell.X, cell.Y);
+        g.InvalidateCell(cell.X, cell.Y);
+        if (oldRowCell)
+            g.InvalidateCell(cell.X, oldRow);
+        g.InvalidateCell(oldCol, oldRow);
+        g.InvalidateCell(hogaCol, oldRow);
+    } else if (oldCol >= 0) {
+        g.InvalidateCell(oldCol, oldRow);
+        g.InvalidateCell(hogaCol, oldRow);
+        oldCol = -1;
+        oldRow = -1;
+    }
+}
+
 TLadderGrid::TLadderGrid(QWidget* AOwner) : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
 {
     SetPreFill(false);  // DrawCell fills what its look leaves
@@ -34,35 +93,6 @@ void TLadderGrid::ApplyHogaCount(int Value, bool counts)
         FCore.ChangeStopPos();
     }
     InvalidateGrid();
-}
-
-void TLadderGrid::FitRows()
-{
-    const int b = BorderPad();
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
-}
-
-void TLadderGrid::FitCols(const std::vector<int>& sizes, int lines, int span, int shortBy)
-{
-    int sum = 0;
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        SetColWidths(int(i), int(std::nearbyint(double(sizes[i]) / sum * span)) - 1);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + BorderPad()) - shortBy);
 }
 
 QRect TLadderGrid::Joined(int c1, int c2, int r) const
@@ -219,29 +249,7 @@ void TLadderGrid::DblClick()
 void TLadderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        // Compared with the hover cell, not the one before it: a pointer back
-        // on the cell it came from would leave the hover (and a double click)
-        // on the other cell.
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        if (FHoverRepaintsOldRow)
-            InvalidateCell(cell.X, orow);
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
+    MoveLadderHover(*this, FCore.FOldPosCol, FCore.FOldPosRow, fHogaCol, FHoverRepaintsOldRow, X, Y);
 }
 
 void TLadderGrid::CurrentCellChanged(int OldCol, int OldRow)

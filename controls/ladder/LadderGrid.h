@@ -5,7 +5,8 @@
 // from the ladder's look, and runs the hover, wheel and press gestures through
 // the ladder's hooks. The quantity, market-column, exchange-aware and
 // match-column ladders derive from it; each keeps its layout, its looks and
-// whatever it does differently. User-interface thread only.
+// whatever it does differently. The layout and hover functions before it serve
+// the raw-record ladder too. User-interface thread only.
 //
 //   class TMyLadder : public TLadderGrid {
 //       int ColOf(TLadderCol col) const override;  int FirstDataRow() const override;
@@ -21,6 +22,18 @@
 #include <vector>
 
 namespace kivo::ladder {
+
+// Pixels the border takes from the client size in the family's layout.
+int LadderBorderPad(const CellGrid& g);
+// Row heights share the client height evenly, the first rows taking the rest.
+void FitLadderRows(CellGrid& g);
+// Column widths by sizes across span; the price column hogaCol takes what
+// rounding leaves, less shortBy.
+void FitLadderCols(CellGrid& g, const std::vector<int>& sizes, int lines, int span, int shortBy, int hogaCol);
+// The hover follows the pointer (X, Y): the cells it leaves and enters and the
+// price cells of their rows repaint; oldRowCell: the entered column's cell on
+// the row left too. oldCol, oldRow: where the hover was (-1 after it left).
+void MoveLadderHover(CellGrid& g, int& oldCol, int& oldRow, int hogaCol, bool oldRowCell, int X, int Y);
 
 class TLadderGrid : public CellGrid, public TLadderEvents, protected TLadderView {
     Q_OBJECT
@@ -107,12 +120,12 @@ protected:
     // HogaCount's new value: rows, lists and the price list, and the level
     // mappings when a code is set (the count levels with counts).
     void ApplyHogaCount(int Value, bool counts);
-    // Row heights share the client height evenly, the first rows taking the rest.
-    void FitRows();
-    // Column widths by sizes across span; the price column takes what
-    // rounding leaves, less shortBy.
-    void FitCols(const std::vector<int>& sizes, int lines, int span, int shortBy);
-    int BorderPad() const { return BorderStyle() == TBorderStyle::bsSingle ? 4 : 1; }
+    void FitRows() { FitLadderRows(*this); }
+    void FitCols(const std::vector<int>& sizes, int lines, int span, int shortBy)
+    {
+        FitLadderCols(*this, sizes, lines, span, shortBy, fHogaCol);
+    }
+    int BorderPad() const { return LadderBorderPad(*this); }
     // The rectangle of two cells of row r joined; one of them when the other is absent.
     QRect Joined(int c1, int c2, int r) const;
 
