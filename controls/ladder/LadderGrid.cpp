@@ -95,6 +95,20 @@ void TLadderGrid::ApplyHogaCount(int Value, bool counts)
     InvalidateGrid();
 }
 
+void TLadderGrid::SetRowsWithTail(bool wanted, int& summaryRow, int& tailerRow)
+{
+    if (wanted) {
+        CellGrid::SetRowCount(FHogaCount + 4);
+        summaryRow = 1;
+    } else {
+        CellGrid::SetRowCount(FHogaCount + 3);
+        summaryRow = -1;
+    }
+    FTotHogaRow = RowCount() - 2;
+    tailerRow = RowCount() - 1;
+    Resize();
+}
+
 QRect TLadderGrid::Joined(int c1, int c2, int r) const
 {
     if (c1 < 0)

@@ -120,6 +120,10 @@ protected:
     // HogaCount's new value: rows, lists and the price list, and the level
     // mappings when a code is set (the count levels with counts).
     void ApplyHogaCount(int Value, bool counts);
+    // Rows of a ladder with a tail row: the header, the summary or button row
+    // when wanted (summaryRow 1, else -1), HogaCount price rows, the totals
+    // and the tail.
+    void SetRowsWithTail(bool wanted, int& summaryRow, int& tailerRow);
     void FitRows() { FitLadderRows(*this); }
     void FitCols(const std::vector<int>& sizes, int lines, int span, int shortBy)
     {

@@ -55,16 +55,7 @@ void TKivoSpeed2OrderGrid::SetColumStyle(TColumStyle v)
 
 void TKivoSpeed2OrderGrid::SetRowCount()
 {
-    if (FTot5Hoga) {
-        CellGrid::SetRowCount(FHogaCount + 4);
-        FTot5HogaRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        FTot5HogaRow = -1;
-    }
-    FTotHogaRow = RowCount() - 2;
-    FTailerRow = RowCount() - 1;
-    Resize();
+    SetRowsWithTail(FTot5Hoga, FTot5HogaRow, FTailerRow);
 }
 
 void TKivoSpeed2OrderGrid::SetTot5Hoga(bool v)

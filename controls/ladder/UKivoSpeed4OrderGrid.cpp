@@ -57,16 +57,7 @@ void TKivoSpeed4OrderGrid::SetColumStyle(TColumStyle v)
 
 void TKivoSpeed4OrderGrid::SetRowCount()
 {
-    if (FMarketOrder) {
-        CellGrid::SetRowCount(FHogaCount + 4);
-        FMarketOrderRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        FMarketOrderRow = -1;
-    }
-    FTotHogaRow = RowCount() - 2;
-    FTailerRow = RowCount() - 1;
-    Resize();
+    SetRowsWithTail(FMarketOrder, FMarketOrderRow, FTailerRow);
 }
 
 void TKivoSpeed4OrderGrid::SetMarketOrder(bool v)
