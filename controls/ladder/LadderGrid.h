@@ -105,7 +105,8 @@ protected:
     virtual void SetRowCount() = 0;
 
     // Gesture hooks. The defaults are the family's role rules: the core's
-    // press, release and double click on RoleAt's role.
+    // press, release and double click on RoleAt's role (here none: a ladder
+    // of those rules gives its roles, another overrides the hooks).
     virtual TCellRole RoleAt(int c, int r) const;
     // Whether buttons act on press and release (BtnEffect where the ladder has it).
     virtual bool ButtonEffect() const { return true; }
@@ -143,7 +144,7 @@ protected:
     int FHogaCount = 0;
     int FCenterPosValue = 0;
     bool FHogaMove = false;
-    // The hover's new column repaints on the old row too.
+    // The hover's new column repaints its cell on the row left too.
     bool FHoverRepaintsOldRow = false;
 };
 
