@@ -118,6 +118,14 @@ QRect TLadderGrid::Joined(int c1, int c2, int r) const
     return CellRect(c1, r).united(CellRect(c2, r));
 }
 
+void TLadderGrid::StopTotal(TCellPaint& s, bool sell) const
+{
+    const TSpeedOrderData& d = FCore.Data;
+    if (!(sell ? FCore.SellStopList() : FCore.BuyStopList()).empty())
+        s.Text = FormatNumber(0, sell ? d.TotSellStop : d.TotBuyStop);
+    s.TextColor = sell ? 0x00FF0000 : 0x000000FF;  // blue, red
+}
+
 // ------------------------------------------------------------------ updates
 
 void TLadderGrid::ResetList()

@@ -133,6 +133,8 @@ protected:
     int BorderPad() const { return LadderBorderPad(*this); }
     // The rectangle of two cells of row r joined; one of them when the other is absent.
     QRect Joined(int c1, int c2, int r) const;
+    // A stop cell of the totals row: the side's stop total while it holds stops.
+    void StopTotal(TCellPaint& s, bool sell) const;
 
     int fSellStopCol = -1, fSellOrderCol = -1, fHogaCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
     int FTotHogaRow = -1;

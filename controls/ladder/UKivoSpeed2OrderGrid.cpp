@@ -319,14 +319,8 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyQtyCol || c == fBuyCntCol || c == fBuyOrderCol) {
         s.Text = FormatNumber(0, c == fBuyQtyCol ? d.TotBuyQty : c == fBuyCntCol ? d.TotBuyCnt : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }

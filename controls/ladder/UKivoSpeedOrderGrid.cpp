@@ -248,14 +248,8 @@ TCellPaint TKivoSpeedOrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyOrderCol || c == fBuyMatchCol) {
         s.Text = FormatNumber(0, c == fBuyOrderCol ? d.TotBuyQty : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }
