@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -25,9 +21,8 @@ double H(double v)
 }  // namespace
 
 TKivoSpeed2OrderGrid::TKivoSpeed2OrderGrid(QWidget* AOwner)
-    : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
+    : TQtyLadderGrid(AOwner)
 {
-    SetPreFill(false);  // DrawCell fills what its look leaves
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
     FTailer9 = {"취소", "취소", "건수", "잔량", "취소", "잔량", "건수", "취소", "취소"};
@@ -60,16 +55,7 @@ void TKivoSpeed2OrderGrid::SetColumStyle(TColumStyle v)
 
 void TKivoSpeed2OrderGrid::SetRowCount()
 {
-    if (FTot5Hoga) {
-        CellGrid::SetRowCount(FHogaCount + 4);
-        FTot5HogaRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        FTot5HogaRow = -1;
-    }
-    FTotHogaRow = RowCount() - 2;
-    FTailerRow = RowCount() - 1;
-    Resize();
+    SetRowsWithTail(FTot5Hoga, FTot5HogaRow, FTailerRow);
 }
 
 void TKivoSpeed2OrderGrid::SetTot5Hoga(bool v)
@@ -80,20 +66,7 @@ void TKivoSpeed2OrderGrid::SetTot5Hoga(bool v)
 
 void TKivoSpeed2OrderGrid::SetHogaCount(int Value)
 {
-    if (Value <= 1)
-        return;
-    FHogaCount = Value;
-    SetRowCount();
-    ResetList();
-    FCenterPosValue = FHogaCount / 2;
-    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
-    if (!FCore.Data.Code.isEmpty()) {
-        FCore.ChangeQtyPos();
-        FCore.ChangeCntPos();
-        FCore.ChangeMatchPos();
-        FCore.ChangeStopPos();
-    }
-    InvalidateGrid();
+    ApplyHogaCount(Value, true);
 }
 
 bool TKivoSpeed2OrderGrid::IsDataRow(int r) const
@@ -103,86 +76,16 @@ bool TKivoSpeed2OrderGrid::IsDataRow(int r) const
 
 void TKivoSpeed2OrderGrid::Resize()
 {
-    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
-    std::vector<int> sizes;
-    int sum = 0, lines = 0, span = 0;
-    if (FColumStyle == cs9Colum) {
-        sizes = {FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop};
-        lines = 8;
-        span = width() - b;
-    } else {
-        sizes = {FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder};
-        lines = 6;
-        span = width() + b;  // plus b in this layout, as it always was
-    }
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const int w = int(std::nearbyint(double(sizes[i]) / sum * span)) - 1;
-        SetColWidths(int(i), w);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b));
+    FitRows();
+    const int b = BorderPad();
+    if (FColumStyle == cs9Colum)
+        FitCols({FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop}, 8,
+                width() - b, 0);
+    else  // plus b in this layout, as it always was
+        FitCols({FSizeOrder, FSizeCnt, FSizeQty, FSizeHoga, FSizeQty, FSizeCnt, FSizeOrder}, 6, width() + b, 0);
 }
 
 // ------------------------------------------------------------------ updates
-
-void TKivoSpeed2OrderGrid::ResetList()
-{
-    FCore.ResetList(FHogaCount);
-}
-
-void TKivoSpeed2OrderGrid::UpdateMaster(const TTRItem& Item)
-{
-    FCore.UpdateMaster(Item, FHogaCount);
-}
-
-void TKivoSpeed2OrderGrid::UpdateHoga(const TTRItem& Item)
-{
-    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
-}
-
-void TKivoSpeed2OrderGrid::UpdatePrice(const TTRItem& Item)
-{
-    FCore.UpdatePrice(Item);
-}
-
-void TKivoSpeed2OrderGrid::UpdateJango(const TTRItem& Item)
-{
-    FCore.UpdateJango(Item);
-}
-
-void TKivoSpeed2OrderGrid::UpdateMatch(const TTRItem& Item)
-{
-    FCore.UpdateMatch(Item);
-}
-
-void TKivoSpeed2OrderGrid::UpdateMatchReal(const TTRItem& Item)
-{
-    FCore.UpdateMatchReal(Item);
-}
-
-void TKivoSpeed2OrderGrid::MoveHoga(int iTic)
-{
-    FCore.MoveHoga(iTic, FHogaMove);
-}
-
-void TKivoSpeed2OrderGrid::MoveCenter()
-{
-    FCore.MoveCenter(FHogaMove, FCenterPosValue);
-}
 
 // ------------------------------------------------------------------ view
 
@@ -209,30 +112,6 @@ int TKivoSpeed2OrderGrid::ColOf(TLadderCol col) const
         return fBuyStopCol;
     }
     return -1;
-}
-
-void TKivoSpeed2OrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
-        InvalidateCell(c, RowOfIndex(listIndex));
-}
-
-void TKivoSpeed2OrderGrid::RepaintTotalCell(TLadderCol col)
-{
-    const int c = ColOf(col);
-    if (c >= 0)
-        InvalidateCell(c, FTotHogaRow);
-}
-
-void TKivoSpeed2OrderGrid::RepaintColumn(TLadderCol col)
-{
-    InvalidateCol(ColOf(col));
-}
-
-void TKivoSpeed2OrderGrid::RepaintAll()
-{
-    InvalidateGrid();
 }
 
 // The price rows and the totals of a column: its header, button and tail
@@ -305,93 +184,6 @@ void TKivoSpeed2OrderGrid::RepaintPressed(int c, int r)
         InvalidateCell(c, r);
 }
 
-void TKivoSpeed2OrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseDown(Button, Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    const bool pressed = FCore.Press(cell.X, cell.Y, RoleAt(cell.X, cell.Y), FOrderClickStyle, FBtnEffect,
-                                     InDoubleClick());
-    if (pressed)
-        RepaintPressed(cell.X, cell.Y);
-    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed2OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseUp(Button, Shift, X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (oc >= 0) {
-        const TGridCoord cell = MouseCoord(X, Y);
-        FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
-        RepaintPressed(oc, orow);
-    }
-    RepaintPriceRows(fHogaCol);
-}
-
-void TKivoSpeed2OrderGrid::DblClick()
-{
-    CellGrid::DblClick();
-    // The hover cell acts only under the pointer: after arrow keys, or with
-    // the pointer on a line, it may be another row than the one clicked.
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
-    if (at.X != Col() || at.Y != Row()) {
-        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
-        return;
-    }
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
-    if (oc >= 0 && FCore.FPushCol < 0)
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed2OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        // Compared with the hover cell, not the one before it: a pointer back
-        // on the cell it came from would leave the hover (and a double click)
-        // on the other cell.
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        InvalidateCell(cell.X, orow);
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
-}
-
-void TKivoSpeed2OrderGrid::CurrentCellChanged(int OldCol, int OldRow)
-{
-    CellGrid::CurrentCellChanged(OldCol, OldRow);
-    InvalidateCell(fHogaCol, OldRow);
-    InvalidateCell(fHogaCol, Row());
-}
-
-bool TKivoSpeed2OrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(-1);
-    return true;
-}
-
-bool TKivoSpeed2OrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(+1);
-    return true;
-}
-
 // ------------------------------------------------------------------ painting
 
 TColor TKivoSpeed2OrderGrid::SignColor(double v)
@@ -425,15 +217,6 @@ TColor TKivoSpeed2OrderGrid::PositionColor(int Side, TColor SellColor, TColor Bu
     if (Side == 2 && (P == A || (P >= 300 && A > P && A < P + 5)))
         return BuyColor;
     return kWhite;
-}
-
-QRect TKivoSpeed2OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed2OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const
@@ -536,14 +319,8 @@ TCellPaint TKivoSpeed2OrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyQtyCol || c == fBuyCntCol || c == fBuyOrderCol) {
         s.Text = FormatNumber(0, c == fBuyQtyCol ? d.TotBuyQty : c == fBuyCntCol ? d.TotBuyCnt : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }
@@ -637,24 +414,6 @@ TCellPaint TKivoSpeed2OrderGrid::CellSpec(int c, int r) const
     if (r == FTot5HogaRow)
         return DrawTot5Hoga(c, r);
     return DrawData(c, r);
-}
-
-void TKivoSpeed2OrderGrid::PaintBegin(QPainter&)
-{
-    FFonts.Reset(font(), FFixedFont);
-    FBackColor = ColorToQColor(Color());
-}
-
-void TKivoSpeed2OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
-{
-    const TCellPaint look = CellSpec(ACol, ARow);
-    // The grid's background under the cell; a plain fill of the cell itself
-    // leaves only its last pixel row to it.
-    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
-        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
-    else
-        p.fillRect(ARect, FBackColor);
-    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

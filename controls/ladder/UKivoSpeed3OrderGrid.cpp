@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -25,9 +21,9 @@ double H(double v)
 }  // namespace
 
 TKivoSpeed3OrderGrid::TKivoSpeed3OrderGrid(QWidget* AOwner)
-    : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
+    : TLadderGrid(AOwner)
 {
-    SetPreFill(false);
+    FHogaCount = 20;
     FHeader5 = {"매도", "건수", "호가", "건수", "매수"};
     FHeader7 = {"예약", "매도", "건수", "호가", "건수", "매수", "예약"};
     FTailer5 = {"취소", "잔량", "일괄취소", "잔량", "취소"};
@@ -64,16 +60,7 @@ void TKivoSpeed3OrderGrid::SetColumStyle(TColumStyle v)
 
 void TKivoSpeed3OrderGrid::SetRowCount()
 {
-    if (FTot5Hoga) {
-        CellGrid::SetRowCount(FHogaCount + 4);
-        FTot5HogaRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        FTot5HogaRow = -1;
-    }
-    FTotHogaRow = RowCount() - 2;
-    FTailerRow = RowCount() - 1;
-    Resize();
+    SetRowsWithTail(FTot5Hoga, FTot5HogaRow, FTailerRow);
 }
 
 void TKivoSpeed3OrderGrid::SetTot5Hoga(bool v)
@@ -85,19 +72,7 @@ void TKivoSpeed3OrderGrid::SetTot5Hoga(bool v)
 
 void TKivoSpeed3OrderGrid::SetHogaCount(int Value)
 {
-    if (Value < 2)
-        return;
-    FHogaCount = Value;
-    SetRowCount();
-    ResetList();
-    FCenterPosValue = FHogaCount / 2;
-    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
-    if (!FCore.Data.Code.isEmpty()) {
-        FCore.ChangeQtyPos();
-        FCore.ChangeMatchPos();
-        FCore.ChangeStopPos();
-    }
-    InvalidateGrid();
+    ApplyHogaCount(Value, false);
 }
 
 bool TKivoSpeed3OrderGrid::IsDataRow(int r) const
@@ -107,81 +82,14 @@ bool TKivoSpeed3OrderGrid::IsDataRow(int r) const
 
 void TKivoSpeed3OrderGrid::Resize()
 {
-    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
+    FitRows();
     if (fHogaCol < 0)
         return;
-    std::vector<int> sizes;
-    int sum = 0, lines = 0, span = 0;
-    if (FColumStyle == cs7Colum) {
-        sizes = {FSizeStop, FSizeOrder, FSizeMarket, FSizeHoga, FSizeMarket, FSizeOrder, FSizeStop};
-        lines = 6;
-        span = width() - b;
-    } else {
-        sizes = {FSizeOrder, FSizeMarket, FSizeHoga, FSizeMarket, FSizeOrder};
-        lines = 4;
-        span = width() + b;  // the narrow rule of the family adds b
-    }
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        SetColWidths(int(i), int(std::nearbyint(double(sizes[i]) / sum * span)) - 1);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b));
-}
-
-// ------------------------------------------------------------------ updates
-
-void TKivoSpeed3OrderGrid::ResetList()
-{
-    FCore.ResetList(FHogaCount);
-}
-
-void TKivoSpeed3OrderGrid::UpdateMaster(const TTRItem& Item)
-{
-    FCore.UpdateMaster(Item, FHogaCount);
-}
-
-void TKivoSpeed3OrderGrid::UpdateHoga(const TTRItem& Item)
-{
-    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
-}
-
-void TKivoSpeed3OrderGrid::UpdatePrice(const TTRItem& Item)
-{
-    FCore.UpdatePrice(Item);
-}
-
-void TKivoSpeed3OrderGrid::UpdateMatch(const TTRItem& Item)
-{
-    FCore.UpdateMatch(Item);
-}
-
-void TKivoSpeed3OrderGrid::UpdateMatchReal(const TTRItem& Item)
-{
-    FCore.UpdateMatchReal(Item);
-}
-
-void TKivoSpeed3OrderGrid::MoveHoga(int iTic)
-{
-    FCore.MoveHoga(iTic, FHogaMove);
-}
-
-void TKivoSpeed3OrderGrid::MoveCenter()
-{
-    FCore.MoveCenter(FHogaMove, FCenterPosValue);
+    const int b = BorderPad();
+    if (FColumStyle == cs7Colum)
+        FitCols({FSizeStop, FSizeOrder, FSizeMarket, FSizeHoga, FSizeMarket, FSizeOrder, FSizeStop}, 6, width() - b, 0);
+    else  // the narrow rule of the family adds b
+        FitCols({FSizeOrder, FSizeMarket, FSizeHoga, FSizeMarket, FSizeOrder}, 4, width() + b, 0);
 }
 
 // ------------------------------------------------------------------ view
@@ -206,31 +114,6 @@ int TKivoSpeed3OrderGrid::ColOf(TLadderCol col) const
     default:
         return -1;  // no count columns: the market cell shows the count
     }
-}
-
-void TKivoSpeed3OrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
-        InvalidateCell(c, RowOfIndex(listIndex));
-}
-
-void TKivoSpeed3OrderGrid::RepaintTotalCell(TLadderCol col)
-{
-    const int c = ColOf(col);
-    if (c >= 0)
-        InvalidateCell(c, FTotHogaRow);
-}
-
-void TKivoSpeed3OrderGrid::RepaintColumn(TLadderCol col)
-{
-    if (ColOf(col) >= 0)
-        InvalidateCol(ColOf(col));
-}
-
-void TKivoSpeed3OrderGrid::RepaintAll()
-{
-    InvalidateGrid();
 }
 
 void TKivoSpeed3OrderGrid::PriceListChanged()
@@ -300,90 +183,6 @@ void TKivoSpeed3OrderGrid::RepaintPressed(int c, int r)
         InvalidateCell(c, r);
 }
 
-void TKivoSpeed3OrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseDown(Button, Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    // The buttons always act on press and release.
-    if (FCore.Press(cell.X, cell.Y, RoleAt(cell.X, cell.Y), FOrderClickStyle, true, InDoubleClick()))
-        RepaintPressed(cell.X, cell.Y);
-    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed3OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseUp(Button, Shift, X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (oc >= 0) {
-        const TGridCoord cell = MouseCoord(X, Y);
-        FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
-        RepaintPressed(oc, orow);
-    }
-    PriceListChanged();
-}
-
-void TKivoSpeed3OrderGrid::DblClick()
-{
-    CellGrid::DblClick();
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
-    if (at.X != Col() || at.Y != Row()) {
-        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
-        return;
-    }
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, true);
-    if (oc >= 0 && FCore.FPushCol < 0)
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed3OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        InvalidateCell(oc, orow);
-        if (fHogaCol >= 0)
-            InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        if (fHogaCol >= 0)
-            InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
-}
-
-void TKivoSpeed3OrderGrid::CurrentCellChanged(int OldCol, int OldRow)
-{
-    CellGrid::CurrentCellChanged(OldCol, OldRow);
-    if (fHogaCol >= 0) {
-        InvalidateCell(fHogaCol, OldRow);
-        InvalidateCell(fHogaCol, Row());
-    }
-}
-
-bool TKivoSpeed3OrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(-1);
-    return true;
-}
-
-bool TKivoSpeed3OrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(+1);
-    return true;
-}
-
 // ------------------------------------------------------------------ painting
 
 TColor TKivoSpeed3OrderGrid::SignColor(double v)
@@ -405,15 +204,6 @@ bool TKivoSpeed3OrderGrid::OpenRangeStyle(bool, double Price, double Low, double
 QString TKivoSpeed3OrderGrid::LevelText(int Qty, int Cnt)
 {
     return FormatNumber(0, Qty) + QStringLiteral(" /") + FormatNumber(0, Cnt).rightJustified(3, u' ');
-}
-
-QRect TKivoSpeed3OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed3OrderGrid::Label(const QStringList& l7, const QStringList& l5, int c) const
@@ -508,14 +298,8 @@ TCellPaint TKivoSpeed3OrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyMarketCol || c == fBuyOrderCol) {
         s.Text = FormatNumber(0, c == fBuyMarketCol ? d.TotBuyQty : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }
@@ -599,22 +383,6 @@ TCellPaint TKivoSpeed3OrderGrid::CellSpec(int c, int r) const
     if (r == FTot5HogaRow)
         return DrawTot5Hoga(c, r);
     return DrawData(c, r);
-}
-
-void TKivoSpeed3OrderGrid::PaintBegin(QPainter&)
-{
-    FFonts.Reset(font(), FFixedFont);
-    FBackColor = ColorToQColor(Color());
-}
-
-void TKivoSpeed3OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
-{
-    const TCellPaint look = CellSpec(ACol, ARow);
-    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
-        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
-    else
-        p.fillRect(ARect, FBackColor);
-    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -13,16 +13,13 @@
 //   g.SetCode("201W9250");  g.OnOrderNew = [](int side, double price) { ... };
 //   g.UpdateMaster(master);  g.UpdateHoga(quote);
 
-#include "controls/ladder/LadderCore.h"
-#include "controls/ladder/LadderPaint.h"
-#include "platform/widgets/CellGrid.h"
+#include "controls/ladder/LadderGrid.h"
 
-#include <QFont>
 #include <QStringList>
 
 namespace kivo::ladder {
 
-class TKivoSpeed3OrderGrid : public CellGrid, public TLadderEvents, private TLadderView {
+class TKivoSpeed3OrderGrid : public TLadderGrid {
     Q_OBJECT
 public:
     enum TColumStyle { cs5Colum = 0, cs7Colum = 1 };
@@ -31,14 +28,9 @@ public:
     ~TKivoSpeed3OrderGrid() override;
 
     // ---- published properties
-    QString Code() const { return FCore.Data.Code; }
-    void SetCode(const QString& v) { FCore.Data.Code = v; }
     TColumStyle ColumStyle() const { return FColumStyle; }
     // Lays out the columns; until the first call every column index is -1.
     void SetColumStyle(TColumStyle v);
-    TOrderClickStyle OrderClickStyle() const { return FOrderClickStyle; }
-    void SetOrderClickStyle(TOrderClickStyle v) { FOrderClickStyle = v; }
-    int HogaCount() const { return FHogaCount; }
     void SetHogaCount(int Value);
     int SizeHoga() const { return FSizeHoga; }
     int SizeMarket() const { return FSizeMarket; }
@@ -71,41 +63,25 @@ public:
     TColor BackBuyMarketColor() const { return fBackBuyMarketColor; }
     void SetBackBuyMarketColor(TColor v) { fBackBuyMarketColor = v; InvalidateCol(fBuyMarketCol); }
 
-    bool HogaMove() const { return FHogaMove; }
-    void SetHogaMove(bool v) { FHogaMove = v; }
     bool Tot5Hoga() const { return FTot5Hoga; }
     void SetTot5Hoga(bool v);
     bool Gradient() const { return FGradient; }
     void SetGradient(bool v) { FGradient = v; InvalidateGrid(); }
 
     // ---- public operations
-    void UpdateMaster(const TTRItem& Item);
-    void UpdateHoga(const TTRItem& Item);
-    void UpdatePrice(const TTRItem& Item);
-    void UpdateMatch(const TTRItem& Item);
-    void UpdateMatchReal(const TTRItem& Item);
-    void MoveHoga(int iTic);
-    void MoveCenter();
-    void ResetList();
+    using TLadderGrid::UpdateMatchReal;
+    using TLadderGrid::ResetList;
 
     // ---- read-only views for tests and tools
-    const TLadderCore& Core() const { return FCore; }
-    int FCenterPos() const { return FCenterPosValue; }
-    int SellStopCol() const { return fSellStopCol; }
-    int SellOrderCol() const { return fSellOrderCol; }
     int SellMarketCol() const { return fSellMarketCol; }
-    int HogaCol() const { return fHogaCol; }
     int BuyMarketCol() const { return fBuyMarketCol; }
-    int BuyOrderCol() const { return fBuyOrderCol; }
-    int BuyStopCol() const { return fBuyStopCol; }
     int Tot5HogaRow() const { return FTot5HogaRow; }
-    int TotHogaRow() const { return FTotHogaRow; }
     int TailerRow() const { return FTailerRow; }
     bool IsDataRow(int r) const;
     int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
     int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
-    TCellRole RoleAt(int c, int r) const;
-    TCellPaint CellSpec(int c, int r) const;
+    TCellRole RoleAt(int c, int r) const override;
+    TCellPaint CellSpec(int c, int r) const override;
 
     // Unit functions.
     static TColor BaseColor(double Price, double Base);
@@ -115,33 +91,19 @@ public:
     static QString LevelText(int Qty, int Cnt);
     static TColor SignColor(double v);
 
-    static constexpr TColor fSelectSellColor = 0x00FF0000;
-    static constexpr TColor fSelectBuyColor = 0x000000FF;
-
 protected:
-    void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
-    void PaintBegin(QPainter& p) override;
     void Resize() override;
-    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void DblClick() override;
-    bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    void CurrentCellChanged(int OldCol, int OldRow) override;
 
 private:
-    void RepaintRowCell(TLadderCol col, int listIndex) override;
-    void RepaintTotalCell(TLadderCol col) override;
-    void RepaintColumn(TLadderCol col) override;
-    void RepaintAll() override;
     void PriceListChanged() override;
     void RefreshHoga() override;
 
-    int ColOf(TLadderCol col) const;
-    void SetRowCount();
-    void RepaintPressed(int c, int r);
-    QRect Joined(int c1, int c2, int r) const;
+    int ColOf(TLadderCol col) const override;
+    int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
+    void SetRowCount() override;
+    // The buttons always act on press and release.
+    bool ButtonEffect() const override { return true; }
+    void RepaintPressed(int c, int r) override;
     QString Label(const QStringList& l7, const QStringList& l5, int c) const;
     TCellPaint DrawHeader(int c, int r) const;
     TCellPaint DrawTailer(int c, int r) const;
@@ -151,20 +113,12 @@ private:
     bool IsMarketCol(int c) const { return c >= 0 && (c == fSellMarketCol || c == fBuyMarketCol); }
 
     // -1 until the columns are laid out: no gesture, empty cells.
-    int fSellStopCol = -1, fSellOrderCol = -1, fSellMarketCol = -1, fHogaCol = -1;
-    int fBuyMarketCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
-    int FTot5HogaRow = -1, FTotHogaRow = -1, FTailerRow = -1;
-    TLadderCore FCore;
-    QFont FFixedFont;
-    TPaintFonts FFonts;
-    QColor FBackColor;
+    int fSellMarketCol = -1, fBuyMarketCol = -1;
+    int FTot5HogaRow = -1, FTailerRow = -1;
     TColumStyle FColumStyle = cs5Colum;
-    TOrderClickStyle FOrderClickStyle = osOneClick;
-    int FHogaCount = 20;
-    int FCenterPosValue = 10;
     QStringList FHeader5, FHeader7, FTailer5, FTailer7;
     int FSizeHoga = 12, FSizeMarket = 15, FSizeOrder = 12, FSizeStop = 12;
-    bool FHogaMove = false, FTot5Hoga = true, FGradient = true;
+    bool FTot5Hoga = true, FGradient = true;
     TColor fCurrAmtColor = 0x0000FFFF;
     TColor fBackHeaderColor = 0x00E3E3E3;
     TColor fBackTailerColor = 0x00E3E3E3;

@@ -1,9 +1,5 @@
 #include "controls/ladder/UKivoSpeed4OrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
-
-#include <QPainter>
-
 #include <cmath>
 
 namespace kivo::ladder {
@@ -21,9 +17,8 @@ constexpr TColor kDownZone = 0x00EBCDBE;
 }  // namespace
 
 TKivoSpeed4OrderGrid::TKivoSpeed4OrderGrid(QWidget* AOwner)
-    : CellGrid(AOwner), FCore(*this, *this, this), FFixedFont(font())
+    : TQtyLadderGrid(AOwner)
 {
-    SetPreFill(false);  // DrawCell fills what its look leaves
     FCore.Rule.Present = 0.000001;
     FHeader9 = {"예약", "매도", "건수", "잔량", "호가", "잔량", "건수", "매수", "예약"};
     FHeader7 = {"매도", "건수", "잔량", "호가", "잔량", "건수", "매수"};
@@ -62,16 +57,7 @@ void TKivoSpeed4OrderGrid::SetColumStyle(TColumStyle v)
 
 void TKivoSpeed4OrderGrid::SetRowCount()
 {
-    if (FMarketOrder) {
-        CellGrid::SetRowCount(FHogaCount + 4);
-        FMarketOrderRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        FMarketOrderRow = -1;
-    }
-    FTotHogaRow = RowCount() - 2;
-    FTailerRow = RowCount() - 1;
-    Resize();
+    SetRowsWithTail(FMarketOrder, FMarketOrderRow, FTailerRow);
 }
 
 void TKivoSpeed4OrderGrid::SetMarketOrder(bool v)
@@ -82,20 +68,7 @@ void TKivoSpeed4OrderGrid::SetMarketOrder(bool v)
 
 void TKivoSpeed4OrderGrid::SetHogaCount(int Value)
 {
-    if (Value <= 1)
-        return;
-    FHogaCount = Value;
-    SetRowCount();
-    ResetList();
-    FCenterPosValue = FHogaCount / 2;
-    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
-    if (!FCore.Data.Code.isEmpty()) {
-        FCore.ChangeQtyPos();
-        FCore.ChangeCntPos();
-        FCore.ChangeMatchPos();
-        FCore.ChangeStopPos();
-    }
-    InvalidateGrid();
+    ApplyHogaCount(Value, true);
 }
 
 bool TKivoSpeed4OrderGrid::IsDataRow(int r) const
@@ -105,57 +78,16 @@ bool TKivoSpeed4OrderGrid::IsDataRow(int r) const
 
 void TKivoSpeed4OrderGrid::Resize()
 {
-    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
-    std::vector<int> sizes;
-    int sum = 0, lines = 0, span = 0, short_ = 0;
-    if (FColumStyle == cs9Colum) {
-        sizes = {FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop};
-        lines = 10;
-        span = width() - b;
-    } else {
-        sizes = {FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder};
-        lines = 8;
-        span = width() + b;  // plus b in this layout, as it always was
-        short_ = 3;          // and it ends 3 pixels short of the width
-    }
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        const int w = int(std::nearbyint(double(sizes[i]) / sum * span)) - 1;
-        SetColWidths(int(i), w);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b) - short_);
+    FitRows();
+    const int b = BorderPad();
+    if (FColumStyle == cs9Colum)
+        FitCols({FSizeStop, FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder, FSizeStop},
+                10, width() - b, 0);
+    else  // plus b in this layout, as it always was, and 3 pixels short of the width
+        FitCols({FSizeOrder, FSizeCnt, FSizeQty, 3, FSizeHoga, 3, FSizeQty, FSizeCnt, FSizeOrder}, 8, width() + b, 3);
 }
 
 // ------------------------------------------------------------------ updates
-
-void TKivoSpeed4OrderGrid::ResetList()
-{
-    FCore.ResetList(FHogaCount);
-}
-
-void TKivoSpeed4OrderGrid::UpdateMaster(const TTRItem& Item)
-{
-    FCore.UpdateMaster(Item, FHogaCount);
-}
-
-void TKivoSpeed4OrderGrid::UpdateHoga(const TTRItem& Item)
-{
-    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
-}
 
 void TKivoSpeed4OrderGrid::ResetHoga()
 {
@@ -172,31 +104,6 @@ void TKivoSpeed4OrderGrid::UpdateStopLose(double dBenefit, double dLoss, double 
 {
     FCore.Data.UpdateStopLose(dBenefit, dLoss, dTS, dTSBase);
     RepaintPriceRows(fHogaRightCol);
-}
-
-void TKivoSpeed4OrderGrid::UpdateJango(const TTRItem& Item)
-{
-    FCore.UpdateJango(Item);
-}
-
-void TKivoSpeed4OrderGrid::UpdateMatch(const TTRItem& Item)
-{
-    FCore.UpdateMatch(Item);
-}
-
-void TKivoSpeed4OrderGrid::UpdateMatchReal(const TTRItem& Item)
-{
-    FCore.UpdateMatchReal(Item);
-}
-
-void TKivoSpeed4OrderGrid::MoveHoga(int iTic)
-{
-    FCore.MoveHoga(iTic, FHogaMove);
-}
-
-void TKivoSpeed4OrderGrid::MoveCenter()
-{
-    FCore.MoveCenter(FHogaMove, FCenterPosValue);
 }
 
 // ------------------------------------------------------------------ view
@@ -224,30 +131,6 @@ int TKivoSpeed4OrderGrid::ColOf(TLadderCol col) const
         return fBuyStopCol;
     }
     return -1;
-}
-
-void TKivoSpeed4OrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
-        InvalidateCell(c, RowOfIndex(listIndex));
-}
-
-void TKivoSpeed4OrderGrid::RepaintTotalCell(TLadderCol col)
-{
-    const int c = ColOf(col);
-    if (c >= 0)
-        InvalidateCell(c, FTotHogaRow);
-}
-
-void TKivoSpeed4OrderGrid::RepaintColumn(TLadderCol col)
-{
-    InvalidateCol(ColOf(col));
-}
-
-void TKivoSpeed4OrderGrid::RepaintAll()
-{
-    InvalidateGrid();
 }
 
 void TKivoSpeed4OrderGrid::RepaintPriceBlock()
@@ -328,93 +211,6 @@ void TKivoSpeed4OrderGrid::RepaintPressed(int c, int r)
         InvalidateCell(c, r);
 }
 
-void TKivoSpeed4OrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseDown(Button, Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    const bool pressed = FCore.Press(cell.X, cell.Y, RoleAt(cell.X, cell.Y), FOrderClickStyle, FBtnEffect,
-                                     InDoubleClick());
-    if (pressed)
-        RepaintPressed(cell.X, cell.Y);
-    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed4OrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseUp(Button, Shift, X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (oc >= 0) {
-        const TGridCoord cell = MouseCoord(X, Y);
-        FCore.Release(RoleAt(cell.X, cell.Y), cell.X < 0, FOrderClickStyle);
-        RepaintPressed(oc, orow);
-    }
-    RepaintPriceBlock();
-}
-
-void TKivoSpeed4OrderGrid::DblClick()
-{
-    CellGrid::DblClick();
-    // The hover cell acts only under the pointer: after arrow keys, or with
-    // the pointer on a line, it may be another row than the one clicked.
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
-    if (at.X != Col() || at.Y != Row()) {
-        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
-        return;
-    }
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    FCore.DblClick(RoleAt(Col(), Row()), FOrderClickStyle, FBtnEffect);
-    if (oc >= 0 && FCore.FPushCol < 0)
-        RepaintPressed(oc, orow);
-}
-
-void TKivoSpeed4OrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        // Compared with the hover cell, not the one before it: a pointer back
-        // on the cell it came from would leave the hover (and a double click)
-        // on the other cell.
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        InvalidateCell(cell.X, orow);
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
-}
-
-void TKivoSpeed4OrderGrid::CurrentCellChanged(int OldCol, int OldRow)
-{
-    CellGrid::CurrentCellChanged(OldCol, OldRow);
-    InvalidateCell(fHogaCol, OldRow);
-    InvalidateCell(fHogaCol, Row());
-}
-
-bool TKivoSpeed4OrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(-1);
-    return true;
-}
-
-bool TKivoSpeed4OrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(+1);
-    return true;
-}
-
 // ------------------------------------------------------------------ painting
 
 TColor TKivoSpeed4OrderGrid::SignColor(double v) const
@@ -453,15 +249,6 @@ TColor TKivoSpeed4OrderGrid::PositionColor(int Side, TColor SellColor, TColor Bu
     if (Side == 2 && (P == A || (zone && P >= 300 && A > P && A < P + 5)))
         return BuyColor;
     return kWhite;
-}
-
-QRect TKivoSpeed4OrderGrid::Joined(int c1, int c2, int r) const
-{
-    if (c1 < 0)
-        return CellRect(c2, r);
-    if (c2 < 0)
-        return CellRect(c1, r);
-    return CellRect(c1, r).united(CellRect(c2, r));
 }
 
 QString TKivoSpeed4OrderGrid::Label(const QStringList& l9, const QStringList& l7, int c) const
@@ -574,14 +361,8 @@ TCellPaint TKivoSpeed4OrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyQtyCol || c == fBuyCntCol || c == fBuyOrderCol) {
         s.Text = FormatNumber(0, c == fBuyQtyCol ? d.TotBuyQty : c == fBuyCntCol ? d.TotBuyCnt : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }
@@ -726,24 +507,6 @@ TCellPaint TKivoSpeed4OrderGrid::CellSpec(int c, int r) const
     if (r == FMarketOrderRow)
         return DrawMarketOrder(c, r);
     return DrawData(c, r);
-}
-
-void TKivoSpeed4OrderGrid::PaintBegin(QPainter&)
-{
-    FFonts.Reset(font(), FFixedFont);
-    FBackColor = ColorToQColor(Color());
-}
-
-void TKivoSpeed4OrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
-{
-    const TCellPaint look = CellSpec(ACol, ARow);
-    // The grid's background under the cell; a plain fill of the cell itself
-    // leaves only its last pixel row to it.
-    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
-        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
-    else
-        p.fillRect(ARect, FBackColor);
-    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

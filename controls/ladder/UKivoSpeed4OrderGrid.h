@@ -15,83 +15,21 @@
 //   g.OnOrderNew = [](int side, double price) { ... };  // 99: liquidate all
 //   g.UpdateMaster(master);  g.UpdateHoga(quote);
 
-#include "controls/ladder/LadderCore.h"
-#include "controls/ladder/LadderPaint.h"
-#include "platform/widgets/CellGrid.h"
+#include "controls/ladder/QtyLadderGrid.h"
 
-#include <QFont>
 #include <QStringList>
 
 namespace kivo::ladder {
 
-class TKivoSpeed4OrderGrid : public CellGrid, public TLadderEvents, private TLadderView {
+class TKivoSpeed4OrderGrid : public TQtyLadderGrid {
     Q_OBJECT
 public:
     explicit TKivoSpeed4OrderGrid(QWidget* AOwner = nullptr);
     ~TKivoSpeed4OrderGrid() override;
 
     // ---- published properties
-    QString Code() const { return FCore.Data.Code; }
-    void SetCode(const QString& v) { FCore.Data.Code = v; }
-    TColumStyle ColumStyle() const { return FColumStyle; }
     void SetColumStyle(TColumStyle v);
-    TOrderClickStyle OrderClickStyle() const { return FOrderClickStyle; }
-    void SetOrderClickStyle(TOrderClickStyle v) { FOrderClickStyle = v; }
-    int HogaCount() const { return FHogaCount; }
     void SetHogaCount(int Value);
-    const QStringList& Header7() const { return FHeader7; }
-    const QStringList& Header9() const { return FHeader9; }
-    const QStringList& Tailer7() const { return FTailer7; }
-    const QStringList& Tailer9() const { return FTailer9; }
-    void SetHeader7(const QStringList& v) { FHeader7 = v; InvalidateGrid(); }
-    void SetHeader9(const QStringList& v) { FHeader9 = v; InvalidateGrid(); }
-    void SetTailer7(const QStringList& v) { FTailer7 = v; InvalidateGrid(); }
-    void SetTailer9(const QStringList& v) { FTailer9 = v; InvalidateGrid(); }
-    int SizeHoga() const { return FSizeHoga; }
-    int SizeQty() const { return FSizeQty; }
-    int SizeCnt() const { return FSizeCnt; }
-    int SizeOrder() const { return FSizeOrder; }
-    int SizeStop() const { return FSizeStop; }
-    void SetSizeHoga(int v) { FSizeHoga = v; Resize(); }
-    void SetSizeQty(int v) { FSizeQty = v; Resize(); }
-    void SetSizeCnt(int v) { FSizeCnt = v; Resize(); }
-    void SetSizeOrder(int v) { FSizeOrder = v; Resize(); }
-    void SetSizeStop(int v) { FSizeStop = v; Resize(); }
-
-    // Colours ($00BBGGRR); a setter repaints the control.
-    TColor CurrAmtColor() const { return FCurrAmtColor; }
-    void SetCurrAmtColor(TColor v) { FCurrAmtColor = v; InvalidateGrid(); }
-    TColor CurrHogaColor() const { return FCurrHogaColor; }
-    void SetCurrHogaColor(TColor v) { FCurrHogaColor = v; InvalidateGrid(); }
-    TColor BackHogaColor() const { return FBackHogaColor; }
-    void SetBackHogaColor(TColor v) { FBackHogaColor = v; InvalidateGrid(); }
-    TColor JangoSellColor() const { return FJangoSellColor; }
-    void SetJangoSellColor(TColor v) { FJangoSellColor = v; InvalidateGrid(); }
-    TColor JangoBuyColor() const { return FJangoBuyColor; }
-    void SetJangoBuyColor(TColor v) { FJangoBuyColor = v; InvalidateGrid(); }
-    TColor BackHeaderColor() const { return FBackHeaderColor; }
-    void SetBackHeaderColor(TColor v) { FBackHeaderColor = v; InvalidateGrid(); }
-    TColor BackTailerColor() const { return FBackTailerColor; }
-    void SetBackTailerColor(TColor v) { FBackTailerColor = v; InvalidateGrid(); }
-    TColor BackSellStopColor() const { return FBackSellStopColor; }
-    void SetBackSellStopColor(TColor v) { FBackSellStopColor = v; InvalidateGrid(); }
-    TColor BackSellOrderColor() const { return FBackSellOrderColor; }
-    void SetBackSellOrderColor(TColor v) { FBackSellOrderColor = v; InvalidateGrid(); }
-    TColor BackSellQtyColor() const { return FBackSellQtyColor; }
-    void SetBackSellQtyColor(TColor v) { FBackSellQtyColor = v; InvalidateGrid(); }
-    TColor BackSellCntColor() const { return FBackSellCntColor; }
-    void SetBackSellCntColor(TColor v) { FBackSellCntColor = v; InvalidateGrid(); }
-    TColor BackBuyStopColor() const { return FBackBuyStopColor; }
-    void SetBackBuyStopColor(TColor v) { FBackBuyStopColor = v; InvalidateGrid(); }
-    TColor BackBuyOrderColor() const { return FBackBuyOrderColor; }
-    void SetBackBuyOrderColor(TColor v) { FBackBuyOrderColor = v; InvalidateGrid(); }
-    TColor BackBuyQtyColor() const { return FBackBuyQtyColor; }
-    void SetBackBuyQtyColor(TColor v) { FBackBuyQtyColor = v; InvalidateGrid(); }
-    TColor BackBuyCntColor() const { return FBackBuyCntColor; }
-    void SetBackBuyCntColor(TColor v) { FBackBuyCntColor = v; InvalidateGrid(); }
-
-    bool HogaMove() const { return FHogaMove; }
-    void SetHogaMove(bool v) { FHogaMove = v; }
     TExchType ExchType() const { return FCore.Rule.ExchType; }
     void SetExchType(TExchType v) { FCore.Rule.ExchType = v; }
     int DigitSize() const { return FCore.Rule.DigitSize(); }
@@ -108,63 +46,27 @@ public:
     void SetBackMarketBuyColor(TColor v) { FBackMarketBuyColor = v; InvalidateGrid(); }
     TColor BackMarketAllColor() const { return FBackMarketAllColor; }
     void SetBackMarketAllColor(TColor v) { FBackMarketAllColor = v; InvalidateGrid(); }
-    bool Gradient() const { return FGradient; }
-    bool HeadEffect() const { return FHeadEffect; }
-    bool BtnEffect() const { return FBtnEffect; }
-    bool HogaBackColor() const { return FHogaBackColor; }
-    bool Jango() const { return FJango; }
-    bool StopTick() const { return FStopTick; }
-    void SetGradient(bool v) { FGradient = v; InvalidateGrid(); }
-    void SetHeadEffect(bool v) { FHeadEffect = v; InvalidateGrid(); }
-    void SetBtnEffect(bool v) { FBtnEffect = v; InvalidateGrid(); }
-    void SetHogaBackColor(bool v) { FHogaBackColor = v; InvalidateGrid(); }
-    void SetJango(bool v) { FJango = v; InvalidateGrid(); }
-    void SetStopTick(bool v) { FStopTick = v; InvalidateGrid(); }
 
     // ---- public operations
-    void UpdateMaster(const TTRItem& Item);
-    void UpdateHoga(const TTRItem& Item);
+    // UpdatePrice also repaints the day's open, high and low beside the prices.
     void UpdatePrice(const TTRItem& Item);
-    void UpdateJango(const TTRItem& Item);
-    void UpdateMatch(const TTRItem& Item);
-    void UpdateMatchReal(const TTRItem& Item);
-    void MoveHoga(int iTic);
-    void MoveCenter();
-    void ResetList();
     // The part of UpdateHoga after the data model's update, on the quote held.
     void ResetHoga();
     void UpdateStopLose(double dBenefit, double dLoss, double dTS, double dTSBase);
 
     // The owned data model, for the host.
     TSpeedOrderData& Data() { return FCore.Data; }
+
     // ---- what the ladder holds, read-only, for tests and tools
-    const TLadderCore& Core() const { return FCore; }
-    int FPushCol() const { return FCore.FPushCol; }
-    int FPushRow() const { return FCore.FPushRow; }
-    int FCenterPos() const { return FCenterPosValue; }
-    // Column and row indices of the layout (-1: absent).
-    int SellStopCol() const { return fSellStopCol; }
-    int SellOrderCol() const { return fSellOrderCol; }
-    int SellCntCol() const { return fSellCntCol; }
-    int SellQtyCol() const { return fSellQtyCol; }
-    int HogaCol() const { return fHogaCol; }
-    int BuyQtyCol() const { return fBuyQtyCol; }
-    int BuyCntCol() const { return fBuyCntCol; }
-    int BuyOrderCol() const { return fBuyOrderCol; }
-    int BuyStopCol() const { return fBuyStopCol; }
     int HogaLeftCol() const { return fHogaLeftCol; }
     int HogaRightCol() const { return fHogaRightCol; }
     int MarketOrderRow() const { return FMarketOrderRow; }
-    int TotHogaRow() const { return FTotHogaRow; }
-    int TailerRow() const { return FTailerRow; }
     bool IsDataRow(int r) const;
     int ListIndex(int r) const { return IsDataRow(r) ? r - (FMarketOrder ? 2 : 1) : -1; }
     int RowOfIndex(int i) const { return i + (FMarketOrder ? 2 : 1); }
     // The gesture role of a cell.
-    TCellRole RoleAt(int c, int r) const;
-    // How a cell is painted.
-    TCellPaint CellSpec(int c, int r) const;
-    const QFont& FixedFont() const { return FFixedFont; }
+    TCellRole RoleAt(int c, int r) const override;
+    TCellPaint CellSpec(int c, int r) const override;
 
     // Unit functions, comparing after scaling by 10^DigitSize.
     bool SamePrice(double a, double b) const { return FCore.Rule.SamePrice(a, b); }
@@ -175,35 +77,19 @@ public:
     TColor PositionColor(int Side, TColor SellColor, TColor BuyColor, TExchType Exch, double Price,
                          double AvgPrice) const;
 
-    static constexpr TColor fSelectSellColor = 0x00FF0000;
-    static constexpr TColor fSelectBuyColor = 0x000000FF;
-
 protected:
-    void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
-    void PaintBegin(QPainter& p) override;
     void Resize() override;
-    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void DblClick() override;
-    bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    void CurrentCellChanged(int OldCol, int OldRow) override;
 
 private:
     // TLadderView
-    void RepaintRowCell(TLadderCol col, int listIndex) override;
-    void RepaintTotalCell(TLadderCol col) override;
-    void RepaintColumn(TLadderCol col) override;
-    void RepaintAll() override;
     void PriceListChanged() override;
     void RefreshHoga() override;
 
-    int ColOf(TLadderCol col) const;
+    int ColOf(TLadderCol col) const override;
+    int FirstDataRow() const override { return FMarketOrder ? 2 : 1; }
+    void SetRowCount() override;
+    void RepaintPressed(int c, int r) override;
     void RepaintPriceRows(int c);
-    void SetRowCount();
-    void RepaintPressed(int c, int r);
-    QRect Joined(int c1, int c2, int r) const;
     QString Label(const QStringList& l9, const QStringList& l7, int c) const;
     TCellPaint DrawHeader(int c, int r) const;
     TCellPaint DrawTailer(int c, int r) const;
@@ -214,45 +100,13 @@ private:
     bool InSellBlock(int c) const { return c >= 0 && (c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol); }
     bool InBuyBlock(int c) const { return c >= 0 && (c == fBuyOrderCol || c == fBuyCntCol || c == fBuyQtyCol); }
     void RepaintPriceBlock();
-    bool IsStopCol(int c) const { return c >= 0 && (c == fSellStopCol || c == fBuyStopCol); }
-    bool IsOrderCol(int c) const { return c >= 0 && (c == fSellOrderCol || c == fBuyOrderCol); }
 
-    int fSellStopCol = -1, fSellOrderCol = -1, fSellCntCol = -1, fSellQtyCol = -1, fHogaCol = -1;
-    int fBuyQtyCol = -1, fBuyCntCol = -1, fBuyOrderCol = -1, fBuyStopCol = -1;
     int fHogaLeftCol = -1, fHogaRightCol = -1;
-    int FMarketOrderRow = -1, FTotHogaRow = -1, FTailerRow = -1;
-    TLadderCore FCore;
-    QFont FFixedFont;
-    TPaintFonts FFonts;
-    QColor FBackColor;
-    TColumStyle FColumStyle = cs9Colum;
-    TOrderClickStyle FOrderClickStyle = osOneClick;
-    int FHogaCount = 0;
-    int FCenterPosValue = 0;
-    QStringList FHeader7, FHeader9, FTailer7, FTailer9;
-    int FSizeHoga = 10, FSizeQty = 8, FSizeCnt = 8, FSizeOrder = 10, FSizeStop = 10;
-    bool FHogaMove = false, FMarketOrder = true, FGradient = true, FHeadEffect = true, FBtnEffect = true;
-    bool FHogaBackColor = true, FJango = false, FStopTick = true;
-    TStopPriceStyle fStopPriceStyle = spTick;
-    TColor FCurrAmtColor = 0x0032C8C8;
-    TColor FCurrHogaColor = 0x00FBFFFF;
-    TColor FBackHogaColor = 0x00E6FFFF;
-    TColor FJangoSellColor = 0x00FF0000;
-    TColor FJangoBuyColor = 0x000000FF;
-    TColor FBackHeaderColor = 0x00E3E3E3;
-    TColor FBackTailerColor = 0x00E3E3E3;
-    TColor FBackSellStopColor = 0x00FFEEEE;
-    TColor FBackSellOrderColor = 0x00FFFFFF;
-    TColor FBackSellQtyColor = 0x00FFD9D9;
-    TColor FBackSellCntColor = 0x00FFD9D9;
-    TColor FBackBuyStopColor = 0x00ECECFF;
-    TColor FBackBuyOrderColor = 0x00FFFFFF;
-    TColor FBackBuyQtyColor = 0x00DBDBFF;
-    TColor FBackBuyCntColor = 0x00DBDBFF;
+    int FMarketOrderRow = -1;
+    bool FMarketOrder = true;
     TColor FBackMarketSellColor = 0x00EBCDBE;
     TColor FBackMarketBuyColor = 0x00E1BFF5;
     TColor FBackMarketAllColor = 0x00C7A0B1;
-
 };
 
 }  // namespace kivo::ladder

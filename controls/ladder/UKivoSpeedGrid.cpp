@@ -1,5 +1,6 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 
+#include "controls/ladder/LadderGrid.h"
 #include "controls/ladder/LadderLog.h"
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
 
@@ -255,38 +256,13 @@ void TKivoSpeedGrid::Resize()
 
 void TKivoSpeedGrid::ResizeGrid()
 {
-    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
-    std::vector<int> sizes;
-    int lines = 0, span = 0;
-    if (FColumStyle == cs7Colum) {
-        sizes = {FSizeStop, FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch, FSizeStop};
-        lines = 6;
-        span = width() - b;
-    } else {
-        sizes = {FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch};
-        lines = 4;
-        span = width() + b;
-    }
-    int sum = 0;
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        SetColWidths(int(i), int(std::nearbyint(double(sizes[i]) / sum * span)) - 1);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b));
+    FitLadderRows(*this);
+    const int b = LadderBorderPad(*this);
+    if (FColumStyle == cs7Colum)
+        FitLadderCols(*this, {FSizeStop, FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch, FSizeStop}, 6,
+                      width() - b, 0, fHogaCol);
+    else
+        FitLadderCols(*this, {FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch}, 4, width() + b, 0, fHogaCol);
 }
 
 // ------------------------------------------------------------------ price list and book
@@ -1012,24 +988,7 @@ void TKivoSpeedGrid::DblClick()
 void TKivoSpeedGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
+    MoveLadderHover(*this, FCore.FOldPosCol, FCore.FOldPosRow, fHogaCol, false, X, Y);
 }
 
 void TKivoSpeedGrid::CurrentCellChanged(int OldCol, int OldRow)

@@ -1,9 +1,6 @@
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 
-#include "controls/ladder/LadderLog.h"
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
-
-#include <QPainter>
 
 #include <cmath>
 
@@ -24,9 +21,8 @@ double H(double v)
 }  // namespace
 
 TKivoSpeedOrderGrid::TKivoSpeedOrderGrid(QWidget* AOwner)
-    : CellGrid(AOwner), FCore(*this, *this, this), FRules(FCore, *this), FFixedFont(font())
+    : TLadderGrid(AOwner), FRules(FCore, *this)
 {
-    SetPreFill(false);
     FHeader5 = {"미체결", "매도주문", "호가", "매수주문", "미체결"};
     FHeader7 = {"예약", "미체결", "매도주문", "호가", "매수주문", "미체결", "예약"};
     // Nothing is laid out: no rows, no columns until the host assigns
@@ -80,26 +76,9 @@ void TKivoSpeedOrderGrid::SetTot5Hoga(bool v)
     InvalidateGrid();
 }
 
-void TKivoSpeedOrderGrid::ResetList()
-{
-    FCore.ResetList(FHogaCount);
-}
-
 void TKivoSpeedOrderGrid::SetHogaCount(int Value)
 {
-    if (Value < 2)
-        return;
-    FHogaCount = Value;
-    SetRowCount();
-    ResetList();
-    FCenterPosValue = FHogaCount / 2;
-    FCore.ChangeHogaList(FHogaMove, FCenterPosValue);
-    if (!FCore.Data.Code.isEmpty()) {
-        FCore.ChangeQtyPos();
-        FCore.ChangeMatchPos();
-        FCore.ChangeStopPos();
-    }
-    InvalidateGrid();
+    ApplyHogaCount(Value, false);
 }
 
 bool TKivoSpeedOrderGrid::IsDataRow(int r) const
@@ -109,71 +88,14 @@ bool TKivoSpeedOrderGrid::IsDataRow(int r) const
 
 void TKivoSpeedOrderGrid::Resize()
 {
-    const int b = BorderStyle() == TBorderStyle::bsSingle ? 4 : 1;
-    const int n = RowCount();
-    if (n > 0) {
-        const int avail = height() - GridLineWidth() * n - b;
-        const int h = std::max(0, avail / n);
-        const int extra = avail > 0 ? avail % n : 0;
-        SetDefaultRowHeight(h);
-        for (int r = 0; r < extra; ++r)
-            SetRowHeights(r, h + 1);
-    }
+    FitRows();
     if (fHogaCol < 0)
         return;
-    std::vector<int> sizes;
-    int sum = 0, lines = 0, span = 0;
-    if (FColumStyle == cs7Colum) {
-        sizes = {FSizeStop, FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch, FSizeStop};
-        lines = 6;
-        span = width() - b;
-    } else {
-        sizes = {FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch};
-        lines = 4;
-        span = width() + b;
-    }
-    for (int s : sizes)
-        sum += s;
-    if (sum <= 0 || int(sizes.size()) != ColCount())
-        return;
-    int total = 0;
-    for (size_t i = 0; i < sizes.size(); ++i) {
-        SetColWidths(int(i), int(std::nearbyint(double(sizes[i]) / sum * span)) - 1);
-        total += ColWidths(int(i));
-    }
-    SetColWidths(fHogaCol, ColWidths(fHogaCol) + width() - (total + lines + b));
-}
-
-// ------------------------------------------------------------------ updates
-
-void TKivoSpeedOrderGrid::UpdateMaster(const TTRItem& Item)
-{
-    FCore.UpdateMaster(Item, FHogaCount);
-}
-
-void TKivoSpeedOrderGrid::UpdateHoga(const TTRItem& Item)
-{
-    FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
-}
-
-void TKivoSpeedOrderGrid::UpdatePrice(const TTRItem& Item)
-{
-    FCore.UpdatePrice(Item);
-}
-
-void TKivoSpeedOrderGrid::UpdateMatch(const TTRItem& Item)
-{
-    FCore.UpdateMatch(Item);
-}
-
-void TKivoSpeedOrderGrid::MoveHoga(int iTic)
-{
-    FCore.MoveHoga(iTic, FHogaMove);
-}
-
-void TKivoSpeedOrderGrid::MoveCenter()
-{
-    FCore.MoveCenter(FHogaMove, FCenterPosValue);
+    const int b = BorderPad();
+    if (FColumStyle == cs7Colum)
+        FitCols({FSizeStop, FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch, FSizeStop}, 6, width() - b, 0);
+    else
+        FitCols({FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch}, 4, width() + b, 0);
 }
 
 // ------------------------------------------------------------------ view
@@ -198,31 +120,6 @@ int TKivoSpeedOrderGrid::ColOf(TLadderCol col) const
     default:
         return -1;
     }
-}
-
-void TKivoSpeedOrderGrid::RepaintRowCell(TLadderCol col, int listIndex)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
-        InvalidateCell(c, RowOfIndex(listIndex));
-}
-
-void TKivoSpeedOrderGrid::RepaintTotalCell(TLadderCol col)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && FTotHogaRow >= 0)
-        InvalidateCell(c, FTotHogaRow);
-}
-
-void TKivoSpeedOrderGrid::RepaintColumn(TLadderCol col)
-{
-    if (ColOf(col) >= 0)
-        InvalidateCol(ColOf(col));
-}
-
-void TKivoSpeedOrderGrid::RepaintAll()
-{
-    InvalidateGrid();
 }
 
 void TKivoSpeedOrderGrid::PriceListChanged()
@@ -273,84 +170,19 @@ TMatchCell TKivoSpeedOrderGrid::CellAt(int c, int r) const
     return cell;
 }
 
-void TKivoSpeedOrderGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+bool TKivoSpeedOrderGrid::PressCell(int c, int r)
 {
-    CellGrid::MouseDown(Button, Shift, X, Y);
-    const TGridCoord at = MouseCoord(X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (FRules.Press(CellAt(at.X, at.Y), FOrderClickStyle, InDoubleClick()))
-        InvalidateCell(at.X, at.Y);
-    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
-        InvalidateCell(oc, orow);
+    return FRules.Press(CellAt(c, r), FOrderClickStyle, InDoubleClick());
 }
 
-void TKivoSpeedOrderGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+void TKivoSpeedOrderGrid::ReleaseCell(int c, int r, bool outside)
 {
-    CellGrid::MouseUp(Button, Shift, X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (oc >= 0) {
-        const TGridCoord at = MouseCoord(X, Y);
-        FRules.Release(CellAt(at.X, at.Y), at.X < 0, FOrderClickStyle);
-        InvalidateCell(oc, orow);
-    }
-    PriceListChanged();
+    FRules.Release(CellAt(c, r), outside, FOrderClickStyle);
 }
 
-void TKivoSpeedOrderGrid::DblClick()
+void TKivoSpeedOrderGrid::DblClickCell(int c, int r)
 {
-    CellGrid::DblClick();
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
-    if (at.X != Col() || at.Y != Row()) {
-        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
-        return;
-    }
-    FRules.DblClick(CellAt(Col(), Row()), FOrderClickStyle, false);
-}
-
-void TKivoSpeedOrderGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseMove(Shift, X, Y);
-    const TGridCoord cell = MouseCoord(X, Y);
-    int& oc = FCore.FOldPosCol;
-    int& orow = FCore.FOldPosRow;
-    if (cell.X >= 0) {
-        if (cell.X == Col() && cell.Y == Row())
-            return;
-        oc = Col();
-        orow = Row();
-        SetCurrent(cell.X, cell.Y);
-        InvalidateCell(cell.X, cell.Y);
-        InvalidateCell(oc, orow);
-        if (fHogaCol >= 0)
-            InvalidateCell(fHogaCol, orow);
-    } else if (oc >= 0) {
-        InvalidateCell(oc, orow);
-        if (fHogaCol >= 0)
-            InvalidateCell(fHogaCol, orow);
-        oc = -1;
-        orow = -1;
-    }
-}
-
-void TKivoSpeedOrderGrid::CurrentCellChanged(int OldCol, int OldRow)
-{
-    CellGrid::CurrentCellChanged(OldCol, OldRow);
-    if (fHogaCol >= 0) {
-        InvalidateCell(fHogaCol, OldRow);
-        InvalidateCell(fHogaCol, Row());
-    }
-}
-
-bool TKivoSpeedOrderGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(-1);
-    return true;
-}
-
-bool TKivoSpeedOrderGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&)
-{
-    MoveHoga(+1);
-    return true;
+    FRules.DblClick(CellAt(c, r), FOrderClickStyle, false);
 }
 
 // ------------------------------------------------------------------ painting
@@ -416,14 +248,8 @@ TCellPaint TKivoSpeedOrderGrid::DrawTotHoga(int c, int r) const
     } else if (c == fBuyOrderCol || c == fBuyMatchCol) {
         s.Text = FormatNumber(0, c == fBuyOrderCol ? d.TotBuyQty : d.TotBuyMatch);
         s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, d.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, d.TotBuyStop);
-        s.TextColor = kRed;
+    } else if (c == fSellStopCol || c == fBuyStopCol) {
+        StopTotal(s, c == fSellStopCol);
     }
     return s;
 }
@@ -500,22 +326,6 @@ TCellPaint TKivoSpeedOrderGrid::CellSpec(int c, int r) const
     if (r == FTot5HogaRow)
         return DrawTot5Hoga(c, r);
     return DrawData(c, r);
-}
-
-void TKivoSpeedOrderGrid::PaintBegin(QPainter&)
-{
-    FFonts.Reset(font(), FFixedFont);
-    FBackColor = ColorToQColor(Color());
-}
-
-void TKivoSpeedOrderGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
-{
-    const TCellPaint look = CellSpec(ACol, ARow);
-    if (look.Fill == TCellPaint::fPlain && look.Rect == ARect)
-        p.fillRect(QRect(ARect.left(), ARect.bottom(), ARect.width(), 1), FBackColor);
-    else
-        p.fillRect(ARect, FBackColor);
-    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::ladder

@@ -14,20 +14,14 @@
 //   g.SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);  g.SetHogaCount(20);
 //   g.SetCode("201W9250");  g.UpdateMaster(master);  g.UpdateHoga(quote);
 
-#include "controls/ladder/LadderCore.h"
-#include "controls/ladder/LadderPaint.h"
+#include "controls/ladder/LadderGrid.h"
 #include "controls/ladder/MatchLadderRules.h"
-#include "platform/widgets/CellGrid.h"
 
-#include <QFont>
 #include <QStringList>
 
 namespace kivo::ladder {
 
-class TKivoSpeedOrderGrid : public CellGrid,
-                            public TLadderEvents,
-                            private TLadderView,
-                            private TMatchLadderHooks {
+class TKivoSpeedOrderGrid : public TLadderGrid, private TMatchLadderHooks {
     Q_OBJECT
 public:
     enum TColumStyle { cs5Colum = 0, cs7Colum = 1 };
@@ -36,17 +30,12 @@ public:
     ~TKivoSpeedOrderGrid() override;
 
     // ---- published properties
-    QString Code() const { return FCore.Data.Code; }
-    void SetCode(const QString& v) { FCore.Data.Code = v; }
     QString CancelMatch() const { return FCancelMatch; }
     void SetCancelMatch(const QString& v) { FCancelMatch = v; }
     QString CancelStop() const { return FCancelStop; }
     void SetCancelStop(const QString& v) { FCancelStop = v; }
     TColumStyle ColumStyle() const { return FColumStyle; }
     void SetColumStyle(TColumStyle v);
-    TOrderClickStyle OrderClickStyle() const { return FOrderClickStyle; }
-    void SetOrderClickStyle(TOrderClickStyle v) { FOrderClickStyle = v; }
-    int HogaCount() const { return FHogaCount; }
     void SetHogaCount(int Value);
     const QStringList& Header5() const { return FHeader5; }
     const QStringList& Header7() const { return FHeader7; }
@@ -60,60 +49,26 @@ public:
     void SetSizeStop(int v) { FSizeStop = v; Resize(); }
     void SetSizeMatch(int v) { FSizeMatch = v; Resize(); }
     void SetSizeOrder(int v) { FSizeOrder = v; Resize(); }
-    bool HogaMove() const { return FHogaMove; }
-    void SetHogaMove(bool v) { FHogaMove = v; }
     bool Tot5Hoga() const { return FTot5Hoga; }
     void SetTot5Hoga(bool v);
 
-    // ---- public operations
-    void UpdateMaster(const TTRItem& Item);
-    void UpdateHoga(const TTRItem& Item);
-    void UpdatePrice(const TTRItem& Item);
-    void UpdateMatch(const TTRItem& Item);
-    void MoveHoga(int iTic);
-    void MoveCenter();
-
     // ---- read-only views for tests and tools
-    const TLadderCore& Core() const { return FCore; }
-    int FCenterPos() const { return FCenterPosValue; }
-    int SellStopCol() const { return fSellStopCol; }
     int SellMatchCol() const { return fSellMatchCol; }
-    int SellOrderCol() const { return fSellOrderCol; }
-    int HogaCol() const { return fHogaCol; }
-    int BuyOrderCol() const { return fBuyOrderCol; }
     int BuyMatchCol() const { return fBuyMatchCol; }
-    int BuyStopCol() const { return fBuyStopCol; }
     int Tot5HogaRow() const { return FTot5HogaRow; }
-    int TotHogaRow() const { return FTotHogaRow; }
     // Laid out: both ColumStyle and a HogaCount of 2 or more assigned.
     bool LaidOut() const { return fHogaCol >= 0 && FHogaCount >= 2; }
     bool IsDataRow(int r) const;
     int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
     int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
     TMatchCell CellAt(int c, int r) const;
-    TCellPaint CellSpec(int c, int r) const;
-
-    static constexpr TColor fSelectSellColor = 0x00FF0000;
-    static constexpr TColor fSelectBuyColor = 0x000000FF;
+    TCellPaint CellSpec(int c, int r) const override;
 
 protected:
-    void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
-    void PaintBegin(QPainter& p) override;
     void Resize() override;
-    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void DblClick() override;
-    bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
-    void CurrentCellChanged(int OldCol, int OldRow) override;
 
 private:
     // TLadderView
-    void RepaintRowCell(TLadderCol col, int listIndex) override;
-    void RepaintTotalCell(TLadderCol col) override;
-    void RepaintColumn(TLadderCol col) override;
-    void RepaintAll() override;
     void PriceListChanged() override;
     void RefreshHoga() override;
     // TMatchLadderHooks
@@ -124,31 +79,27 @@ private:
     void AllClrOrder(int side) override { FCore.AllOrderClr(side); }
     void StopNew(int side, int i) override { FCore.StopNew(side, i); }
 
-    int ColOf(TLadderCol col) const;
-    void SetRowCount();
-    void ResetList();
+    int ColOf(TLadderCol col) const override;
+    int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
+    void SetRowCount() override;
+    // Gestures by the match-column rules.
+    bool PressCell(int c, int r) override;
+    void ReleaseCell(int c, int r, bool outside) override;
+    void DblClickCell(int c, int r) override;
     TCellPaint DrawHeader(int c, int r) const;
     TCellPaint DrawTot5Hoga(int c, int r) const;
     TCellPaint DrawTotHoga(int c, int r) const;
     TCellPaint DrawData(int c, int r) const;
 
-    int fSellStopCol = -1, fSellMatchCol = -1, fSellOrderCol = -1, fHogaCol = -1;
-    int fBuyOrderCol = -1, fBuyMatchCol = -1, fBuyStopCol = -1;
-    int FTot5HogaRow = -1, FTotHogaRow = -1;
-    TLadderCore FCore;
+    int fSellMatchCol = -1, fBuyMatchCol = -1;
+    int FTot5HogaRow = -1;
     TMatchLadderRules FRules;
-    QFont FFixedFont;
-    TPaintFonts FFonts;
-    QColor FBackColor;
     QString FCancelMatch = QStringLiteral("취소");
     QString FCancelStop = QStringLiteral("예약취소");
     TColumStyle FColumStyle = cs5Colum;
-    TOrderClickStyle FOrderClickStyle = osOneClick;
-    int FHogaCount = 0;
-    int FCenterPosValue = 0;
     QStringList FHeader5, FHeader7;
     int FSizeHoga = 12, FSizeStop = 14, FSizeMatch = 11, FSizeOrder = 16;
-    bool FHogaMove = false, FTot5Hoga = false;
+    bool FTot5Hoga = false;
     static constexpr TColor FFixedColor = 0x00FFFFFF;
     static constexpr TColor FFixedToColor = 0x00C0C0C0;
     static constexpr TColor fCurrAmtColor = 0x0000FFFF;
