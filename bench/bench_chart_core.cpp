@@ -9,10 +9,10 @@
 //
 // KIVO_BENCH_SHORT shrinks the tick count so CI runs stay short.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoSetupChart.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/setup/UKivoSetupChart.h"
 #include "platform/vcl/IniFiles.h"
-#include "tests/kivoct/core/support_FakeClasses.h"
+#include "tests/kivoct/support/support_FakeClasses.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

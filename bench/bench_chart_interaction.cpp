@@ -10,12 +10,12 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar count so CI runs stay short.
 
-#include "tests/kivoct/core/support_InteractionChart.h"
+#include "tests/kivoct/chart/support_InteractionChart.h"
 
-#include "kivoct/core/UKivoChartCursor.h"
-#include "kivoct/core/UKivoChartFactory.h"
-#include "kivoct/core/UKivoChartSetupBand.h"
-#include "kivoct/core/UKivoDrawShapeTool.h"
+#include "kivoct/chart/UKivoChartCursor.h"
+#include "kivoct/chart/UKivoChartFactory.h"
+#include "kivoct/setup/UKivoChartSetupBand.h"
+#include "kivoct/tools/UKivoDrawShapeTool.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartMarksTipTool.h"
 

@@ -14,8 +14,8 @@
 //   BM_FindVsPlainLoop      both in each iteration; counter "ratio"
 
 #include "bench/RunBenchmarks.h"
-#include "kivoct/core/UKivoCandleExSeries.h"
-#include "kivoct/core/UKivoSignalSeries.h"
+#include "kivoct/series/UKivoCandleExSeries.h"
+#include "kivoct/series/UKivoSignalSeries.h"
 #include "tests/platform/chart/support_ChartScene.h"
 
 #include "platform/chart/ChartFunction.h"

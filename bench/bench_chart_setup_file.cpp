@@ -3,12 +3,12 @@
 // moving averages of every period), beside TMemIniFile alone reading and
 // writing the same file in the same run (target: within 3x of it).
 
-#include "kivoct/core/UKivoChartSetupBand.h"
-#include "kivoct/core/UKivoChartSetupProp.h"
-#include "kivoct/core/UKivoSetupChart.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoChartSetupBand.h"
+#include "kivoct/setup/UKivoChartSetupProp.h"
+#include "kivoct/setup/UKivoSetupChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/vcl/IniFiles.h"
-#include "tests/kivoct/core/support_FakeClasses.h"
+#include "tests/kivoct/support/support_FakeClasses.h"
 
 #include <QFile>
 #include <QGuiApplication>

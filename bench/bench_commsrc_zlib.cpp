@@ -3,7 +3,7 @@
 // compression itself, so the ratio shows what the file handling costs on top.
 // 50 MB by default; KIVO_BENCH_SHORT runs 1 MB.
 
-#include "kivoct/core/UCommSrc.h"
+#include "kivoct/util/UCommSrc.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,8 +10,8 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"

@@ -11,9 +11,9 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncMovAvg.h"
 #include "kivoct/indicators/UKivoFuncVolume.h"

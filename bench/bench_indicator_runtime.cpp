@@ -13,7 +13,7 @@
 // KIVO_BENCH_SHORT shrinks nothing here: one pass is a few milliseconds.
 
 #include "bench/RunBenchmarks.h"
-#include "tests/kivoct/core/support_IndicatorPane.h"
+#include "tests/kivoct/script/support_IndicatorPane.h"
 
 #include <QApplication>
 

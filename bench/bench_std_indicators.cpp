@@ -23,10 +23,10 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoScriptPlot.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"

@@ -1,6 +1,6 @@
 #include "updater/USystemData.h"
 
-#include "kivoct/core/UCommSrc.h"
+#include "kivoct/util/UCommSrc.h"
 #include "platform/vcl/AppPaths.h"
 #include "platform/win32/CodePage.h"
 #include "platform/win32/ProfileFile.h"

@@ -1,6 +1,6 @@
 #include "updater/UVersionRows.h"
 
-#include "kivoct/core/UCommSrc.h"
+#include "kivoct/util/UCommSrc.h"
 #include "platform/win32/CodePage.h"
 
 #include <QStringDecoder>

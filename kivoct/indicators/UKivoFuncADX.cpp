@@ -1,8 +1,8 @@
 // ADX: the directional lines and the smoothed spread between them (average directional index).
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <algorithm>

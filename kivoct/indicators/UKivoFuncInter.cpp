@@ -1,10 +1,10 @@
 #include "kivoct/indicators/UKivoFuncInter.h"
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoChartItem.h"
-#include "kivoct/core/UKivoColorLineTool.h"
-#include "kivoct/core/UKivoScriptObject.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/series/UKivoColorLineTool.h"
+#include "kivoct/script/UKivoScriptObject.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 

@@ -16,11 +16,11 @@
 //
 // User-interface thread only; no locks.
 
-#include "kivoct/core/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/vcl/Colors.h"
 
-#include "kivoct/core/SetupValue.h"
+#include "kivoct/util/SetupValue.h"
 
 #include <QPointer>
 

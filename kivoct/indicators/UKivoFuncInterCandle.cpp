@@ -4,9 +4,9 @@
 // house signals build on. Dates are "YYYYMMDD" texts of the bound store;
 // reads of value lists outside their count give 0.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/Rounding.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/util/Rounding.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"

@@ -6,7 +6,7 @@
 // rolled one value at a time; a step is flat exactly when the rolled value
 // equals the previous one.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
+#include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartSeries.h"
 

@@ -1,8 +1,8 @@
 // MACDSTOC: a stochastic of the MACD, smoothed twice. The MACD values are kept per bar for the window.
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "kivoct/indicators/UKivoFuncObject.h"
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/ChartClock.h"
-#include "kivoct/core/UKivoChartDef.h"
-#include "kivoct/core/UKivoChartItem.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/util/ChartClock.h"
+#include "kivoct/util/UKivoChartDef.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartSeries.h"
 
 #include <QDebug>

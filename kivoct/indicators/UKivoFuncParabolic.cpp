@@ -1,8 +1,8 @@
 // Parabolic stop-and-reverse: a stop point per bar under a rising run (red) or above a falling one (blue).
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "kivoct/indicators/UKivoFuncSimrido.h"
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 

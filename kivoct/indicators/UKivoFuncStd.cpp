@@ -1,10 +1,10 @@
 #include "kivoct/indicators/UKivoFuncStd.h"
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoScriptPlot.h"
-#include "kivoct/core/UKivoSetupItem.h"
-#include "kivoct/core/UKivoSetupObject.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoSetupObject.h"
 
 #include <algorithm>
 #include <cmath>

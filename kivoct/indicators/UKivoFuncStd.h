@@ -14,8 +14,8 @@
 //
 // User-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/util/UKivoChartDef.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/vcl/Colors.h"

@@ -1,8 +1,8 @@
 // VHF: the range of the closes over the sum of their absolute changes (vertical horizontal filter).
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <algorithm>

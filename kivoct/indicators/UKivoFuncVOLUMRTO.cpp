@@ -1,8 +1,8 @@
 // Volume ratio: the volume of rising bars against that of falling ones, unchanged bars split half and half.
 // Registered in the chart package's class registry; user-interface thread only.
 
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <algorithm>

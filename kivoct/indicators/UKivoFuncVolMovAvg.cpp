@@ -1,8 +1,8 @@
 #include "kivoct/indicators/UKivoFuncVolMovAvg.h"
 
-#include "kivoct/core/UKivoScriptObject.h"
-#include "kivoct/core/UKivoScriptPlot.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/script/UKivoScriptObject.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 

@@ -1,8 +1,8 @@
 #include "kivoct/indicators/UKivoFuncVolume.h"
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 

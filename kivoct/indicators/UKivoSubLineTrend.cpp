@@ -3,11 +3,11 @@
 
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartWidget.h"
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoScriptBase.h"
-#include "kivoct/core/UKivoSetupItem.h"
-#include "kivoct/core/UKivoSetupObject.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/script/UKivoScriptBase.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <cmath>

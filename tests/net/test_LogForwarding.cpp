@@ -1,6 +1,6 @@
 #include "controls/UKivoLog.h"
 #include "controls/UKivoSCLog.h"
-#include "kivoct/UKivoCTLog.h"
+#include "kivoct/util/UKivoCTLog.h"
 #include "net/UKivoComDef.h"
 #include "net/UKivoNVLog.h"
 #include "platform/vcl/AppPaths.h"

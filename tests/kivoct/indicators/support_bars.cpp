@@ -1,6 +1,6 @@
 #include "support_bars.h"
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
 
 #include <QDate>
 

@@ -20,7 +20,7 @@
 //
 //   EXPECT_EQ(CheckTickEqualsFull(FindClass("TMovAvgFunction"), DailyBars()), "");
 
-#include "kivoct/core/UKivoChartDef.h"
+#include "kivoct/util/UKivoChartDef.h"
 #include "support_bars.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "support_std.h"
 
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoScriptPlot.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartSeries.h"
 

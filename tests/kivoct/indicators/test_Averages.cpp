@@ -1,7 +1,7 @@
 // Averages and direction: the guards, the summation order and the results.
 
 #include "platform/chart/ChartSeries.h"
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "support_harness.h"
 

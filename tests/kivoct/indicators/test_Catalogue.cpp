@@ -5,9 +5,9 @@
 // strategy name.
 
 #include "platform/chart/ChartLineSeries.h"
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoSetupChart.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // nearest bar under the pointer (halves to the even bar), reached through the
 // box's typed owner reference; a shape owned by anything else only reports.
 
-#include "kivoct/core/UKivoDragPointTool.h"
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/tools/UKivoDragPointTool.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncMovAvg.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartShapeSeries.h"

@@ -1,9 +1,9 @@
 // The indicator object base: data keys, the cycle, the aggregation families
 // and the expiry days, on a real bar store.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/ChartClock.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/util/ChartClock.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "support_bars.h"

@@ -4,8 +4,8 @@
 // daily and minute bars.
 
 #include "platform/chart/ChartSeries.h"
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "support_harness.h"
 

@@ -3,14 +3,14 @@
 // labels. The texts land in the rectangles the placement functions compute;
 // the picture is saved as price_pane.png for a person to look at.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UCommSrc.h"
-#include "kivoct/core/UKivoCandleExSeries.h"
-#include "kivoct/core/UKivoChartItem.h"
-#include "kivoct/core/UKivoScriptObject.h"
-#include "kivoct/core/UKivoScriptPlot.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/util/UCommSrc.h"
+#include "kivoct/series/UKivoCandleExSeries.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/script/UKivoScriptObject.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncLabels.h"
 #include "kivoct/indicators/UKivoFuncMovAvg.h"

@@ -4,9 +4,9 @@
 // lines and modes of the table below; members marked P leave parameters and
 // base lines out of the master item.
 
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoSetupItem.h"
-#include "kivoct/core/UKivoSetupObject.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartLineSeries.h"
 

@@ -4,8 +4,8 @@
 // full recalculation of the same bars writes, and a second Reset exactly what
 // a fresh function writes.
 
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "support_harness.h"
 #include "support_std.h"

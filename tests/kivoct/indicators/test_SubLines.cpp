@@ -3,11 +3,11 @@
 // the martingale levels rounded half to even, the 2.5 grid of "K200MF", the
 // open line's blink, the expiry label, the year-open line on a weekly chart).
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/core/UKivoFunctionClass.h"
-#include "kivoct/core/UKivoScriptBase.h"
-#include "kivoct/core/UKivoSetupItem.h"
-#include "kivoct/core/UKivoSetupObject.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/script/UKivoScriptBase.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartWidget.h"

@@ -2,9 +2,9 @@
 // row per case (series, Start, parameters -> result and the error flag), and
 // a function plotting them per bar through the tick-equals-full harness.
 
-#include "kivoct/Source/quote/UKivoQuoteChart.h"
-#include "kivoct/Source/quote/UKivoQuoteList.h"
-#include "kivoct/core/UKivoSetupItem.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartSeries.h"
 #include "support_harness.h"

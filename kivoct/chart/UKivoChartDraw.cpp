@@ -1,0 +1,233 @@
+#include "kivoct/chart/UKivoChartDraw.h"
+
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/chart/UKivoChart.h"
+#include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/setup/UKivoChartSetupProp.h"
+#include "kivoct/indicators/UKivoFuncObject.h"
+#include "platform/chart/ChartAnnotationTool.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartBarSeries.h"
+#include "platform/chart/ChartCandleSeries.h"
+#include "platform/chart/ChartCanvas.h"
+#include "platform/chart/ChartVolumeSeries.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstring>
+
+namespace kivo {
+
+TChartDraw::TChartDraw(TKivoChart* AOwner) : QObject(nullptr), FOwner(AOwner)
+{
+    if (!AOwner) return;
+    QPointer<TChartDraw> self(this);
+    AOwner->BottomAxis()->SetOnDrawLabel([self](ChartAxis* s, int& x, int& y, int& z, QString& t, bool& d) {
+        if (self) self->HorizAxisDrawLabel(s, x, y, z, t, d);
+    });
+    AOwner->SetOnAfterDraw([self](ChartWidget*) {
+        if (self) self->ChartAfterDraw();
+    });
+}
+
+TChartDraw::~TChartDraw()
+{
+    if (TKivoChart* chart = FOwner.data()) {
+        chart->SetOnAfterDraw(nullptr);
+        chart->BottomAxis()->SetOnDrawLabel(nullptr);
+    }
+}
+
+void TChartDraw::ChartAfterDraw()
+{
+    TKivoChart* chart = FOwner.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!canvas) return;
+    canvas->UnClipRectangle();
+    const QRect clip = canvas->ClipRect();
+    if (chart->QuoteValue()) DrawLegend();
+    // The frame copy: what the chart drew, for those that paint over it later.
+    if (QImage* target = canvas->TargetImage()) {
+        const QRect r = QRect(0, 0, clip.right() + 1, clip.bottom() + 1).intersected(target->rect());
+        // Into the bitmap's own buffer when the size holds: a frame-sized
+        // allocation per paint costs more than the copy.
+        if (FChartBmp.size() != r.size() || FChartBmp.format() != target->format())
+            FChartBmp = QImage(r.size(), target->format());
+        const int bpp = target->depth() / 8;
+        const qsizetype rowBytes = qsizetype(r.width()) * bpp;
+        uchar* dst = FChartBmp.bits();
+        const qsizetype dstLine = FChartBmp.bytesPerLine();
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(dst + y * dstLine, target->constScanLine(r.top() + y) + qsizetype(r.left()) * bpp, size_t(rowBytes));
+    } else {
+        FChartBmp = QImage(clip.right() + 1, clip.bottom() + 1, QImage::Format_RGB32);
+    }
+}
+
+void TChartDraw::DrawLegend()
+{
+    TKivoChart* chart = FOwner.data();
+    TChartGroup* group = FChartGroup.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!chart || !group || !canvas) return;
+    const QImage closeBmp = chart->Prop() ? chart->Prop()->CloseButton() : QImage();
+    for (int i = 0; i < group->Count(); ++i) {
+        TChartItem* pane = group->GetItem(i);
+        ChartAxis* axis = pane->RightAxis();
+        if (!axis) continue;
+        if (ChartAnnotationTool* button = pane->CloseButton()) {
+            const int left = chart->ChartWidth() - button->Shape().Width() - 1;
+            const int top = axis->IStartPos() + 1;
+            button->Shape().SetLeft(left);
+            button->Shape().SetTop(top);
+            if (!closeBmp.isNull()) canvas->Draw(left, top, closeBmp, true);
+        }
+        const int top = axis->IStartPos() + 3;
+        const int bottom = axis->IEndPos() - 15;
+        const int left = chart->MarginLeft() + 3;
+        const int right = chart->BottomAxis()->IEndPos();
+        QPoint topLeft(left, top);
+        QPoint bottomLeft(left, top);
+        QPoint rightTop(right, top);
+        QPoint rightBottom(right, bottom);
+        TSubChartGroup* subs = pane->SubChart();
+        for (int j = 0; j < subs->Count(); ++j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                f->Draw(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
+        topLeft.setX(left);
+        bottomLeft.setX(left);
+        rightTop.setX(right);
+        rightBottom.setX(right);
+        for (int j = subs->Count() - 1; j >= 0; --j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                f->DrawReverse(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
+    }
+}
+
+void TChartDraw::SeriesBeforeDraw(ChartSeries* Sender)
+{
+    TKivoChart* chart = FOwner.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!Sender || !canvas || !chart->CanClip()) return;
+    const ChartAxis* h = Sender->GetHorizAxis();
+    const ChartAxis* v = Sender->GetVertAxis();
+    if (!h || !v) return;
+    const int left = h->IStartPos();
+    const int right = h->IEndPos() - chart->BottomAxis()->MaximumOffset();
+    canvas->ClipRectangle(QRect(QPoint(left, v->IStartPos()), QPoint(right, v->IEndPos())));
+}
+
+void TChartDraw::SeriesAfterDraw(ChartSeries*)
+{
+    TKivoChart* chart = FOwner.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!canvas) return;
+    // Back to the plotting area the chart drew the series in.
+    canvas->ClipRectangle(chart->ChartRect());
+}
+
+int TChartDraw::BarWidth(int Width, int Left, int Right, int n)
+{
+    if (n <= 0) return 0;
+    return (Width - Right - Left - n) / n;
+}
+
+void TChartDraw::ChangeSize()
+{
+    TKivoChart* chart = FOwner.data();
+    if (!chart) return;
+    const ChartAxis* bottom = chart->BottomAxis();
+    const int n = int(std::nearbyint(bottom->Maximum() - bottom->Minimum()));
+    if (n <= 0) return;
+    const int w = BarWidth(chart->ChartWidth(), chart->MarginLeft(), chart->MarginRight(), n);
+    chart->SetTag(w);
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        ChartSeries* s = chart->Series(i);
+        if (!s->Active()) continue;
+        if (auto* candle = dynamic_cast<ChartCandleSeries*>(s))
+            candle->SetCandleWidth(w - 1);
+        else if (dynamic_cast<ChartVolumeSeries*>(s))
+            s->Pen().Width = w;
+        else if (auto* bar = dynamic_cast<ChartBarSeries*>(s))
+            bar->SetCustomBarWidth(w);
+    }
+}
+
+QString TChartDraw::AlarmLabelText(const QString& Title, const QString& Time)
+{
+    if (!Title.isEmpty()) return Title;
+    return Time.mid(0, 2) + u':' + Time.mid(2, 2);
+}
+
+void TChartDraw::HorizAxisDrawLabel(ChartAxis*, int& X, int& Y, int&, QString& Text, bool&)
+{
+    TKivoChart* chart = FOwner.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!chart || !chart->QuoteValue()) return;
+    TChartSetupProp* prop = chart->Prop();
+    if (!prop) return;
+    const int top = chart->LeftAxis()->IStartPos();
+    for (int n = 1; n <= 3; ++n) {
+        if (Text != QStringLiteral("경보%1").arg(n)) continue;
+        if (canvas) {
+            canvas->SetPen(ChartPen(clBlack, 2, psSolid));
+            canvas->MoveTo(X, Y);
+            canvas->LineTo(X, top);
+        }
+        Text = AlarmLabelText(prop->AlarmTitle(n), prop->AlarmTime(n));
+        break;
+    }
+    if (prop->DateLineVisible() && canvas) {
+        canvas->SetPen(ChartPen(prop->DateLineColor(), 1, prop->DateLineStyle()));
+        canvas->MoveTo(X, Y);
+        canvas->LineTo(X, top);
+        canvas->SetPenStyle(psClear);
+    }
+}
+
+QString TChartDraw::VertLabelText(const QString& Text, bool PaneAxis, int Digits)
+{
+    QString s = Text;
+    s.remove(u',');
+    bool ok = false;
+    double x = s.trimmed().toDouble(&ok);
+    if (!ok) x = 0;
+    // The sign stays: a net sell shown as its magnitude reads as a buy.
+    const double a = std::fabs(x);
+    if (a >= 90000000.0) return QString::asprintf("%.0f", x / 1000000.0) + QStringLiteral("M  ");
+    if (a > 900000.0 && a < 90000000.0) return QString::asprintf("%.0f", x / 1000.0) + QStringLiteral("K  ");
+    if (PaneAxis) return s.rightJustified(10, u' ') + QStringLiteral("  ");
+    return QString::asprintf("%.*f", Digits, x) + QStringLiteral("  ");
+}
+
+void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QString& Text, bool& DrawLabel)
+{
+    TKivoChart* chart = FOwner.data();
+    TQuoteValue* store = chart ? chart->QuoteValue() : nullptr;
+    if (!store || !Sender) return;
+    TChartSetupProp* prop = chart->Prop();
+    DrawLabel = true;
+    const int digits = store->Group() ? store->Group()->Float() : 0;
+    Text = VertLabelText(Text, Sender->MinimumOffset() == 5, digits);
+    ChartCanvas* canvas = chart->Canvas();
+    if (!prop || !canvas) return;
+    if (prop->LeftLable()) {
+        const ChartPen saved = canvas->Pen();
+        canvas->SetPen(ChartPen(clBlack, 1, psSolid));
+        canvas->MoveTo(55, Y + 21);
+        canvas->LineTo(50, Y + 21);
+        canvas->SetPen(saved);
+    }
+    // The chart layer gives the label's top; the text is written here, and
+    // not near the pane's edges, where it would run into the next pane.
+    DrawLabel = false;
+    if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
+        canvas->SetFont(Sender->LabelsFont());
+        if (prop->LeftLable()) canvas->TextOut(50, Y, Text, ChartTextAlign::Right);
+        if (prop->RightLable()) canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
+    }
+}
+
+}  // namespace kivo

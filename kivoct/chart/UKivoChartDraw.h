@@ -1,0 +1,65 @@
+#pragma once
+// The chart's drawing handlers: the legends of every pane (drawn after the
+// chart, indicator by indicator, then right-aligned in reverse order), the
+// pane close buttons, the labels of the time axis (alarm marks, date lines)
+// and of the panes' value axes (abbreviated values, left and right labels),
+// the clipping of each indicator's series to its pane, and the bar width that
+// candle, volume and bar series use (kept in the chart's Tag). It also keeps
+// a copy of the finished chart image. Created by the chart right after its
+// properties; the factory attaches its series and axis handlers to every new
+// indicator series and pane axis. User-interface thread only (drawing).
+
+#include "kivoct/chart/UKivoChartGroup.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace kivo {
+
+class ChartAxis;
+class ChartSeries;
+class TChartGroup;
+class TChartSetupProp;
+class TKivoChart;
+
+class TChartDraw : public QObject {
+    Q_OBJECT
+public:
+    // Hooks the time axis' labels and the chart's after-draw handler.
+    explicit TChartDraw(TKivoChart* AOwner);
+    ~TChartDraw() override;
+
+    const QImage& ChartBmp() const { return FChartBmp; }
+    TChartGroup* ChartGroup() const { return FChartGroup.data(); }
+    void SetChartGroup(TChartGroup* Value) { FChartGroup = Value; }
+
+    void ChartAfterDraw();
+    void ChartBeforeDraw() {}
+    void DrawLegend();
+    // Clips the canvas to the sender's pane, and back to the plotting area.
+    void SeriesBeforeDraw(ChartSeries* Sender);
+    void SeriesAfterDraw(ChartSeries* Sender);
+    // Bar width from the time axis' range, into the chart's Tag and the series.
+    void ChangeSize();
+    void HorizAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int& Z, QString& Text, bool& DrawLabel);
+    void VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int& Z, QString& Text, bool& DrawLabel);
+
+    // The text of a value label: "M" from 90,000,000, "K" above 900,000,
+    // right-aligned in ten characters on a pane axis (minimum offset 5), else
+    // with Digits decimals. The sign is kept.
+    static QString VertLabelText(const QString& Text, bool PaneAxis, int Digits);
+    // The text an alarm label "경보n" shows: the title, else the time's hh:mm.
+    static QString AlarmLabelText(const QString& Title, const QString& Time);
+    // (Width - Right - Left - n) div n; 0 when n <= 0.
+    static int BarWidth(int Width, int Left, int Right, int n);
+
+private:
+    QImage FChartBmp;
+    int FIndex = 0;
+    QPointer<TKivoChart> FOwner;
+    QPointer<TChartGroup> FChartGroup;
+};
+
+}  // namespace kivo

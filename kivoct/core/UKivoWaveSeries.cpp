@@ -1,7 +1,0 @@
-#include "kivoct/core/UKivoWaveSeries.h"
-
-namespace kivo {
-
-TWaveSeries::TWaveSeries(QObject* AOwner) : ChartFastLineSeries(AOwner) {}
-
-}  // namespace kivo

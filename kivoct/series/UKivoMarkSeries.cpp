@@ -1,0 +1,269 @@
+#include "kivoct/series/UKivoMarkSeries.h"
+
+#include "platform/chart/ChartCanvas.h"
+#include "platform/chart/ChartResources.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace kivo {
+
+TMarkInfo* TMarkList::Item(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FItems[size_t(Index)].get() : nullptr;
+}
+
+void TMarkList::SetItem(int Index, std::unique_ptr<TMarkInfo> Info)
+{
+    if (Index < 0 || Index >= Count() || !Info) return;
+    Info->List = this;
+    FItems[size_t(Index)] = std::move(Info);
+}
+
+void TMarkList::ClearFunc(const ChartFunction* Func)
+{
+    RemoveIf([Func](const TMarkInfo& m) { return m.Func == Func; });
+}
+
+TMarkInfo* TMarkList::Append(std::unique_ptr<TMarkInfo> Info)
+{
+    Info->List = this;
+    FItems.push_back(std::move(Info));
+    return FItems.back().get();
+}
+
+TMarkSeries::TMarkSeries(QObject* AOwner) : ChartImagePointSeries(AOwner)
+{
+    FIds = AddValueList(QStringLiteral("MarkList"));
+    SetImageTransparent(true);
+    Marks().Visible = true;
+    Marks().Transparent = true;
+    Marks().Style = ChartMarksStyle::PointLabel;
+    FTimer = new QTimer(this);
+    FTimer->setInterval(1000);
+    QObject::connect(FTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+TMarkSeries::~TMarkSeries()
+{
+    FTimer->stop();
+}
+
+QString TMarkSeries::PictureName(TMarkPicture Slot)
+{
+    static const char* const names[mpCount] = {
+        "BUY1_ARROW",   "BUY2_ARROW", "BUY3_ARROW",     "SELL1_ARROW", "SELL2_ARROW",
+        "SELL3_ARROW",  "SELL_LOSSCUT", "SELL_APPLE",   "SELL_INSURANCE", "SMILE1",
+        "SMILE2",       "SMILE3",     "BIGSMILE1",      "BIGSMILE2",   "BIGSMILE3",
+    };
+    return Slot >= 0 && Slot < mpCount ? QString::fromLatin1(names[Slot]) : QString();
+}
+
+void TMarkSeries::LoadPictures(bool Smiles)
+{
+    const int last = Smiles ? mpBigSmile3 : mpInsurance;
+    for (int s = 0; s <= last; ++s) {
+        FPictures[s] = ChartResources::Picture(PictureName(TMarkPicture(s))).convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+void TMarkSeries::SetPicture(TMarkPicture Slot, const QImage& Image)
+{
+    if (Slot < 0 || Slot >= mpCount) return;
+    FPictures[Slot] = Image.copy();
+    FTransparent[Slot] = QImage();
+    Repaint();
+}
+
+void TMarkSeries::Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor To)
+{
+    const QRgb from = ColorToQColor(From).rgb() & 0xFFFFFFu;
+    const QRgb to = ColorToQColor(To).rgb();
+    for (TMarkPicture slot : {A, B}) {
+        if (FPictures[slot].isNull()) continue;
+        // On a copy, which then replaces the picture.
+        QImage copy = FPictures[slot].convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < copy.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+            for (int x = 0; x < copy.width(); ++x) {
+                if ((line[x] & 0xFFFFFFu) == from) line[x] = to;
+            }
+        }
+        FPictures[slot] = copy;
+        FTransparent[slot] = QImage();
+    }
+}
+
+void TMarkSeries::SetBuyColor(TColor Value)
+{
+    if (Value == FBuyColor) return;
+    Recolour(mpBuy1, mpBuy2, FBuyColor, Value);
+    FBuyColor = Value;
+    Repaint();
+}
+
+void TMarkSeries::SetSellColor(TColor Value)
+{
+    if (Value == FSellColor) return;
+    Recolour(mpSell1, mpSell2, FSellColor, Value);
+    FSellColor = Value;
+    Repaint();
+}
+
+void TMarkSeries::SetBlink(bool Value)
+{
+    FBlink = Value;
+    if (Value) FTimer->start();
+    else FTimer->stop();
+}
+
+void TMarkSeries::OnTimer()
+{
+    FTimer->stop();
+    if (FBlink && Count() > 0) {
+        if (ParentChart()) ParentChart()->Repaint();
+        FTimer->start();
+    }
+}
+
+TMarkList* TMarkSeries::ListAt(int Index) const
+{
+    // A point without an id (a plain AddValue point) has no list: its Y value is never read as one.
+    const double id = FIds->Value(Index);
+    if (id <= 0) return nullptr;
+    const auto it = FLists.find(qint64(id));
+    return it == FLists.end() ? nullptr : it->second.get();
+}
+
+int TMarkSeries::FindListPoint(double XValue) const
+{
+    const std::vector<double>& xs = XValues().Values();
+    size_t i = 0;
+    if (XSorted()) i = size_t(std::lower_bound(xs.begin(), xs.end(), XValue) - xs.begin());
+    for (; i < xs.size(); ++i) {
+        if (xs[i] == XValue) {
+            if (ListAt(int(i))) return int(i);
+        } else if (XSorted() && xs[i] > XValue) {
+            break;
+        }
+    }
+    return -1;
+}
+
+int TMarkSeries::AppendListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name)
+{
+    const qint64 id = FNextId++;
+    FLists[id] = std::move(List);
+    FIds->SetPending(double(id));
+    const int index = AddXY(XValue, 0.0, Name);
+    FIds->SetPending(0.0);
+    Repaint();
+    return index;
+}
+
+void TMarkSeries::DeleteListPoint(int Index)
+{
+    const double id = FIds->Value(Index);
+    if (id > 0) FLists.erase(qint64(id));
+    Delete(Index);
+}
+
+void TMarkSeries::ClearLists()
+{
+    ChartImagePointSeries::ClearLists();
+}
+
+void TMarkSeries::Clear()
+{
+    FLists.clear();
+    ChartImagePointSeries::Clear();
+}
+
+bool TMarkSeries::MinMaxY(int, int, double*, double*) const { return false; }
+
+const QImage& TMarkSeries::TransparentPicture(TMarkPicture Slot)
+{
+    if (FTransparent[Slot].isNull() && !FPictures[Slot].isNull()) {
+        FTransparent[Slot] =
+            ChartCanvas::MakeTransparent(FPictures[Slot]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    return FTransparent[Slot];
+}
+
+QString TMarkSeries::MarkText(int) const { return QString(); }
+
+void TMarkSeries::Placed(TMarkList&, TMarkInfo&, bool, int) {}
+
+void TMarkSeries::DrawValue(int ValueIndex)
+{
+    ChartCanvas* c = Canvas();
+    TMarkList* list = ListAt(ValueIndex);
+    if (!c || !list) return;
+    bool firstBelow = true, firstAbove = true;
+    for (int k = 0; k < list->Count(); ++k) {
+        TMarkInfo& info = *list->Item(k);
+        const int side = info.SellBuy;
+        if (side <= 0 || side > 7) break;
+        const bool below = side == 2 || side == 4;
+        bool& first = below ? firstBelow : firstAbove;
+        const int y = StartY(*list, info, below, first);
+        first = false;
+        const TMarkPicture slot = PictureOf(side, info.Image);
+        const QImage& picture = FPictures[slot];
+        SetImagePoint(picture);
+        const int h = picture.height(), w = picture.width();
+        SetPointerWidth(w);
+        SetPointerHeight(h);
+        if (picture.isNull()) continue;
+        const int x = CalcXPos(ValueIndex) - w / 2;
+        int top, bottom;
+        if (below) {
+            top = y - h / 2 + 10;
+            bottom = top + h;
+            info.Pos = bottom + 5;
+        } else {
+            bottom = y - h / 2;
+            top = bottom - h;
+            info.Pos = top - 10;
+        }
+        Placed(*list, info, below, info.Pos);
+        // The picture's rectangle is (x, top + 5) to (x + w, bottom + 5), ends excluded.
+        c->Draw(x, top + 5, ImageTransparent() ? TransparentPicture(slot) : picture, false);
+    }
+}
+
+void TMarkSeries::DrawMark(int ValueIndex, const QString&, ChartMarkPosition& Position)
+{
+    TMarkList* list = ListAt(ValueIndex);
+    if (!list) return;
+    if (ChecksMarksVisible() && !Marks().Visible) {
+        for (int k = 0; k < list->Count(); ++k) list->Item(k)->Pos = 0;
+        return;
+    }
+    ChartCanvas* c = Canvas();
+    if (!c) return;
+    bool anyText = false;
+    for (int k = 0; k < list->Count() && !anyText; ++k) {
+        anyText = !list->Item(k)->Mark.isEmpty() && !TextHidden(*list->Item(k));
+    }
+    if (!anyText) return;
+    const ChartFont saved = c->Font();
+    ChartFont font = ParentChart() ? ParentChart()->Font() : saved;
+    font.Font.setBold(true);
+    font.Font.setPointSize(10);
+    font.Color = Marks().Font.Color;
+    c->SetFont(font);
+    c->SetBackTransparent(true);
+    // The label box keeps its left edge; its top moves to each mark's Pos.
+    const int centre = Position.Rect.left() + Position.Rect.width() / 2;
+    for (int k = 0; k < list->Count(); ++k) {
+        const TMarkInfo& info = *list->Item(k);
+        if (info.Mark.isEmpty() || TextHidden(info)) continue;
+        c->TextOut(centre, info.Pos, info.Mark, ChartTextAlign::Center);
+    }
+    c->SetFont(saved);
+}
+
+}  // namespace kivo

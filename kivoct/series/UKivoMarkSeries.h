@@ -1,0 +1,170 @@
+#pragma once
+// kivoct/series/: the chart's own series (lines, candles, shapes, hexagons,
+// waves), its mark series and the colour line; it stands on the chart layer
+// and kivoct/util/.
+//
+// Common ground of the two mark series of the chart: the price pane's signal
+// series (UKivoSignalSeries) and a function's own sell/buy series
+// (UKivoSellBuySeries). Both keep, for every bar that has marks, one list of
+// marks (pictures with optional texts) and draw them above or below a level:
+// buy-side marks (sides 2 and 4) below it, the other sides above, each
+// picture stacked away from the one before. This unit holds the pictures and
+// their recolouring, the placement geometry, the bold 10-point texts, the
+// repaint timer, and the side table that ties a chart point to its list (the
+// layer's points hold numbers, not objects).
+//
+// A point carries its list by an id in the extra value list "MarkList"; 0 (any
+// point added otherwise, such as a plain AddValue point) means no list, so a
+// number is never read as a list. User-interface thread only.
+
+#include "platform/chart/ChartImagePointSeries.h"
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QTimer;
+
+namespace kivo {
+
+class ChartFunction;
+class TMarkList;
+
+// The pictures of the marks, in the order of their resources.
+enum TMarkPicture : int {
+    mpBuy1, mpBuy2, mpBuy3,
+    mpSell1, mpSell2, mpSell3,
+    mpLossCut, mpApple, mpInsurance,
+    mpSmile1, mpSmile2, mpSmile3,
+    mpBigSmile1, mpBigSmile2, mpBigSmile3,
+    mpCount
+};
+
+// One mark: the side (1 sell, 2 buy, 3 to 7 other kinds; 2 and 4 sit below),
+// the image index, its text and the screen position of that text.
+class TMarkInfo {
+public:
+    virtual ~TMarkInfo() = default;
+    TMarkList* List = nullptr;
+    const ChartFunction* Func = nullptr;  // identity only, never followed
+    int SellBuy = 0;
+    int Image = 0;
+    QString Mark;
+    int Pos = 0;
+};
+
+// The marks of one bar in the order they were added; owns them.
+class TMarkList {
+public:
+    virtual ~TMarkList() = default;
+    int Count() const { return int(FItems.size()); }
+    // nullptr outside the list.
+    TMarkInfo* Item(int Index) const;
+    // Replaces the mark at Index (inside the list only) and takes it.
+    void SetItem(int Index, std::unique_ptr<TMarkInfo> Info);
+    void Clear() { FItems.clear(); }
+    // Removes every mark of that function.
+    void ClearFunc(const ChartFunction* Func);
+
+protected:
+    TMarkInfo* Append(std::unique_ptr<TMarkInfo> Info);
+    template <class Pred>
+    void RemoveIf(Pred P)
+    {
+        std::vector<std::unique_ptr<TMarkInfo>> kept;
+        kept.reserve(FItems.size());
+        for (auto& m : FItems) {
+            if (!P(*m)) kept.push_back(std::move(m));
+        }
+        FItems.swap(kept);
+    }
+    std::vector<std::unique_ptr<TMarkInfo>> FItems;
+};
+
+class TMarkSeries : public ChartImagePointSeries {
+public:
+    explicit TMarkSeries(QObject* AOwner = nullptr);
+    ~TMarkSeries() override;
+
+    // Resource name of a picture slot.
+    static QString PictureName(TMarkPicture Slot);
+    // The picture a mark of that side and image shows.
+    virtual TMarkPicture PictureOf(int SellBuy, int Image) const = 0;
+    const QImage& Picture(TMarkPicture Slot) const { return FPictures[Slot]; }
+    // Replaces a picture (a copy is kept).
+    void SetPicture(TMarkPicture Slot, const QImage& Image);
+
+    const QImage& Buy1Image() const { return FPictures[mpBuy1]; }
+    void SetBuy1Image(const QImage& Image) { SetPicture(mpBuy1, Image); }
+    const QImage& Sell1Image() const { return FPictures[mpSell1]; }
+    void SetSell1Image(const QImage& Image) { SetPicture(mpSell1, Image); }
+
+    // The colour of the first and second buy (sell) arrows; a new colour
+    // replaces every pixel of the old one in those two pictures.
+    TColor BuyColor() const { return FBuyColor; }
+    void SetBuyColor(TColor Value);
+    TColor SellColor() const { return FSellColor; }
+    void SetSellColor(TColor Value);
+
+    // The repaint timer runs while Blink is set and the series has points.
+    bool Blink() const { return FBlink; }
+    void SetBlink(bool Value);
+    QTimer* Timer() const { return FTimer; }
+    // One tick: the timer stops, and restarts after a repaint while Blink is
+    // set and there are points.
+    void OnTimer();
+
+    // The mark list of point Index, or nullptr (plain points have none).
+    TMarkList* ListAt(int Index) const;
+    // The first point at exactly XValue that carries a list, or -1.
+    int FindListPoint(double XValue) const;
+
+    // Frees every list, then clears the points.
+    void Clear() override;
+    // The marks' values are not prices: they never widen an automatic axis.
+    bool MinMaxY(int First, int Last, double* Min, double* Max) const override;
+
+protected:
+    // Where the stack of a mark starts (screen y).
+    virtual int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) = 0;
+    // Called with the place of every drawn picture (stacking positions).
+    virtual void Placed(TMarkList& List, TMarkInfo& Info, bool Below, int Pos);
+    // Whether a mark's text is left out.
+    virtual bool TextHidden(const TMarkInfo& Info) const = 0;
+    // Whether DrawMark first checks that the marks are shown.
+    virtual bool ChecksMarksVisible() const = 0;
+
+    void DrawValue(int ValueIndex) override;
+    void DrawMark(int ValueIndex, const QString& Text, ChartMarkPosition& Position) override;
+    void ClearLists() override;
+
+    // Appends a point at XValue holding List (label Name).
+    int AppendListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name);
+    // Frees the list of point Index and deletes the point.
+    void DeleteListPoint(int Index);
+    void LoadPictures(bool Smiles);
+
+    // Text of a point's own mark box: none, the marks' texts are drawn instead.
+    QString MarkText(int Index) const override;
+
+private:
+    void Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor To);
+    // The picture with its transparent colour (bottom-left pixel) cleared,
+    // premultiplied for drawing; made once per picture.
+    const QImage& TransparentPicture(TMarkPicture Slot);
+
+    QImage FPictures[mpCount];
+    QImage FTransparent[mpCount];
+    TColor FBuyColor = clRed;
+    TColor FSellColor = clBlue;
+    bool FBlink = true;
+    QTimer* FTimer = nullptr;
+    ChartValueList* FIds = nullptr;
+    qint64 FNextId = 1;
+    std::unordered_map<qint64, std::unique_ptr<TMarkList>> FLists;
+};
+
+}  // namespace kivo

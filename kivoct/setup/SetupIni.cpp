@@ -1,0 +1,60 @@
+#include "kivoct/setup/SetupIni.h"
+
+#include "kivoct/util/SetupValue.h"
+#include "platform/vcl/IniFiles.h"
+
+#include <QDebug>
+
+namespace kivo {
+namespace {
+
+void Unconverted(const QString& Section, const QString& Key, const QString& Text, const char* kind)
+{
+    qWarning().noquote() << "setup file: [" + Section + "]" << Key << "=" << Text << "is not" << kind
+                         << "- the current value stays";
+}
+
+}  // namespace
+
+int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
+{
+    const QString text = Inf.ReadString(Section, Key, QString());
+    if (text.isEmpty())
+        return Current;
+    int v = 0;
+    if (TextToInteger(text, v))
+        return v;
+    Unconverted(Section, Key, text, "an integer");
+    return Current;
+}
+
+double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current)
+{
+    const QString text = Inf.ReadString(Section, Key, QString());
+    if (text.isEmpty())
+        return Current;
+    double v = 0;
+    if (TextToFloat(text, v))
+        return v;
+    Unconverted(Section, Key, text, "a number");
+    return Current;
+}
+
+bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Missing, bool Current)
+{
+    const QString text = Inf.ReadString(Section, Key, QString());
+    if (text.isEmpty())
+        return Missing;
+    int v = 0;
+    if (TextToInteger(text, v))
+        return v != 0;
+    Unconverted(Section, Key, text, "a boolean (0 or 1)");
+    return Current;
+}
+
+QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current)
+{
+    return Inf.ReadString(Section, Key, Current);
+}
+
+}  // namespace kivo

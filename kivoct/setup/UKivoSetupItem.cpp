@@ -1,0 +1,497 @@
+#include "kivoct/setup/UKivoSetupItem.h"
+
+#include "kivoct/setup/SetupIni.h"
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "platform/vcl/IniFiles.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace kivo {
+namespace {
+
+const QString kActive = QStringLiteral("ACTIVE");
+const QString kMode = QStringLiteral("MODE");
+const QString kTag = QStringLiteral("TAG");
+const QString kPlotCount = QStringLiteral("PLOT_COUNT");
+const QString kVarCount = QStringLiteral("VAR_COUNT");
+const QString kSeries = QStringLiteral("SERIES");
+const QString kName = QStringLiteral("NAME");
+const QString kValue = QStringLiteral("VALUE");
+const QString kCount = QStringLiteral("COUNT");
+const QString kSection = QStringLiteral("SECTION");
+const QString kStrategy = QStringLiteral("STRATEGY");
+const QString kSubType = QStringLiteral("SUB_TYPE");
+const QString kPlotPart = QStringLiteral("_PLOT_");
+const QString kVarPart = QStringLiteral("_VAR_");
+
+}  // namespace
+
+// ---- TSetupChartItem
+
+TSetupChartItem::TSetupChartItem(QObject* AOwner)
+    : QObject(nullptr),
+      FVars(new TSetupChartVars(this)),
+      FPlots(new TSetupChartPlots(this)),
+      FBases(new TSetupChartBaseLines(this))
+{
+    // The owning list is not the QObject parent: items move between lists
+    // (Pop, Push) and the list frees what it holds.
+    if (auto* list = qobject_cast<TSetupChartItems*>(AOwner)) {
+        FOwner = list;
+        FPeriod = list->Period();
+    }
+}
+
+TSetupChartItem::~TSetupChartItem()
+{
+    if (FOwner)
+        FOwner->RemoveItem(this);
+}
+
+void TSetupChartItem::SetMode(int Value)
+{
+    if (Value >= 0 && Value < GetModeCount()) {
+        FMode = Value;
+        FLegend = FModeTitle[Value].trimmed();
+        return;
+    }
+    FMode = 0;
+}
+
+int TSetupChartItem::AddMode(const QString& Title, const QString& Memo)
+{
+    FModeTitle.append(Title);
+    FModeMemo.append(Memo);
+    if (FMode >= 0 && FMode < GetModeCount())
+        FLegend = FModeTitle[FMode];
+    return GetModeCount();
+}
+
+int TSetupChartItem::IncMode()
+{
+    FMode = FMode + 1;
+    if (FMode >= GetModeCount())
+        FMode = 0;
+    return FMode;
+}
+
+TSetupChartVar* TSetupChartItem::AddVar(const QString& VarName, const TSetupValue& Value)
+{
+    if (TSetupChartVar* v = FVars->Find(VarName)) {
+        v->SetValue(Value);
+        return v;
+    }
+    auto* v = static_cast<TSetupChartVar*>(FVars->Add());
+    v->SetName(VarName);
+    v->SetValue(Value);
+    v->SetDefault(Value);
+    return v;
+}
+
+TSetupChartVar* TSetupChartItem::SetVar(const QString& VarName, const TSetupValue& Value)
+{
+    TSetupChartVar* v = FVars->Find(VarName);
+    if (v)
+        v->SetValue(Value);
+    return v;
+}
+
+TSetupChartVar* TSetupChartItem::LoadVar(TCustomIniFile& Inf, const QString& Section, const QString& VarName)
+{
+    TSetupChartVar* v = FVars->Find(VarName);
+    if (!v) {
+        v = static_cast<TSetupChartVar*>(FVars->Add());
+        v->SetName(VarName);
+    }
+    v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble())));
+    return v;
+}
+
+TSetupChartPlot* TSetupChartItem::AddPlot(const QString& PlotName, const QString& SeriesName, int Period)
+{
+    if (TSetupChartPlot* plot = FPlots->Find(PlotName))
+        return plot;
+    TSetupChartPlot* plot = FPlots->AddPlot(PlotName, SeriesName);
+    plot->SetPeriod(Period);
+    return plot;
+}
+
+TSetupChartBaseLine* TSetupChartItem::AddBase(const QString& BaseLineName, double Value, TColor Color, int Width,
+                                              int Style, bool ValueVisible)
+{
+    if (TSetupChartBaseLine* line = FBases->Find(BaseLineName))
+        return line;
+    TSetupChartBaseLine* line = FBases->AddBaseLine(Value, BaseLineName);
+    line->SetColor(Color);
+    line->SetWidth(Width);
+    line->SetStyle(Style);
+    line->SetValueVisible(ValueVisible);
+    return line;
+}
+
+void TSetupChartItem::Assign(const TSetupChartItem* Source)
+{
+    if (!Source || Source == this)
+        return;
+    FSingle = Source->FSingle;
+    FSingleLegend = Source->FSingleLegend;
+    FChartMode = Source->FChartMode;
+    FChartType = Source->FChartType;
+    FBandType = Source->FBandType;
+    FSection = Source->FSection;
+    FStrategy = Source->FStrategy;
+    FFuncClass = Source->FFuncClass;
+    FActive = Source->FActive;
+    FMultiplier = Source->FMultiplier;
+    FTag = Source->FTag;
+    FMode = Source->FMode;
+    FModeTitle = Source->FModeTitle;
+    FModeMemo = Source->FModeMemo;
+    FLegend = Source->FLegend;
+    FVars->Assign(Source->FVars);
+    FPlots->Assign(Source->FPlots);
+    FBases->Assign(Source->FBases);
+    if (FChartType == ctSignal)
+        FTradeSetup.Assign(Source->FTradeSetup);
+}
+
+void TSetupChartItem::Clear()
+{
+    FVars->Clear();
+    FPlots->Clear();
+    FBases->Clear();
+    FActive = false;
+    FLegend.clear();
+    FBandIndex = -1;
+    FPeriod = 0;
+    FChartType = ctChart;
+    FSection.clear();
+    FStrategy.clear();
+}
+
+int TSetupChartItem::GetPos() const
+{
+    if (!FOwner)
+        return -1;
+    const auto& items = FOwner->FItems;
+    const auto it = std::find(items.begin(), items.end(), this);
+    return it == items.end() ? -1 : int(it - items.begin());
+}
+
+QString TSetupChartItem::DespSection() const
+{
+    // In a pane the entry number, not the position in its own list: a signal and
+    // an indicator at the same position would otherwise share one section and
+    // the later save would overwrite the other's settings.
+    if (FBandIndex >= 0)
+        return QStringLiteral("BAND%1_%2_%3").arg(FPeriod).arg(FBandIndex).arg(FBandEntry >= 0 ? FBandEntry : GetPos());
+    QString s = FStrategy + u'_' + QString::number(FPeriod);
+    if (FOwner)
+        s += u'_' + QString::number(GetPos());
+    return s;
+}
+
+QString TSetupChartItem::DespSetup() const
+{
+    QString s;
+    for (int i = 0; i < FVars->Count(); ++i) {
+        const TSetupChartVar* v = FVars->Items(i);
+        if (i == 0)
+            s = v->AsString();
+        else
+            s += u',' + FloatToStr(v->AsDouble());
+    }
+    return s;
+}
+
+void TSetupChartItem::Save(TCustomIniFile& Inf) const
+{
+    const QString s = DespSection();
+    Inf.WriteBool(s, kActive, FActive);
+    Inf.WriteInteger(s, kMode, FMode);
+    Inf.WriteInteger(s, kTag, FTag);
+    FVars->Save(Inf, s);
+    FBases->Save(Inf, s);
+    Inf.WriteInteger(s, kPlotCount, FPlots->Count());
+    for (int i = 0; i < FPlots->Count(); ++i) {
+        const TSetupChartPlot* plot = FPlots->Items(i);
+        const QString ps = s + kPlotPart + QString::number(i);
+        Inf.WriteString(ps, kSeries, plot->SeriesName());
+        plot->Save(Inf, ps);
+    }
+    if (FChartType == ctSignal)
+        FTradeSetup.Save(Inf, s);
+}
+
+void TSetupChartItem::Load(TCustomIniFile& Inf)
+{
+    const QString s = DespSection();
+    FActive = SetupReadBool(Inf, s, kActive, false, FActive);
+    SetMode(SetupReadInteger(Inf, s, kMode, Inf.ReadString(s, kMode, QString()).isEmpty() ? 0 : FMode));
+    FTag = SetupReadInteger(Inf, s, kTag, Inf.ReadString(s, kTag, QString()).isEmpty() ? 0 : FTag);
+    FVars->Load(Inf, s);
+    FBases->Load(Inf, s);
+    for (int i = 0; i < FPlots->Count(); ++i) {
+        TSetupChartPlot* plot = FPlots->Items(i);
+        const QString ps = s + kPlotPart + QString::number(i);
+        plot->SetSeriesName(Inf.ReadString(ps, kSeries, plot->SeriesName()));
+        plot->Load(Inf, ps);
+    }
+    if (FChartType == ctSignal)
+        FTradeSetup.Load(Inf, s);
+}
+
+// ---- TSetupChartItems
+
+TSetupChartItems::TSetupChartItems(QObject* AOwner, TChartType ChartType, int Period)
+    : QObject(AOwner), FChartType(ChartType), FPeriod(Period)
+{
+}
+
+TSetupChartItems::~TSetupChartItems()
+{
+    Clear();
+}
+
+void TSetupChartItems::SetBandIndex(int Value)
+{
+    FBandIndex = Value;
+    for (TSetupChartItem* item : FItems)
+        item->FBandIndex = Value;
+}
+
+void TSetupChartItems::SetPeriod(int Value)
+{
+    FPeriod = Value;
+    for (TSetupChartItem* item : FItems)
+        item->FPeriod = Value;
+}
+
+TSetupChartItem* TSetupChartItems::GetItem(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    return FItems[size_t(Index)];
+}
+
+TSetupChartItem* TSetupChartItems::Append(TSetupChartItem* Item)
+{
+    FItems.push_back(Item);
+    return Item;
+}
+
+void TSetupChartItems::SetItem(int Index, TSetupChartItem* Item)
+{
+    if (!Item || Index < 0 || Index >= Count())
+        return;
+    // An item lives in one list at a time: it leaves the list that held it
+    // and this list becomes its owner, so freeing it never leaves a dangling entry.
+    if (Item->FOwner)
+        Item->FOwner->RemoveItem(Item);
+    FItems.insert(FItems.begin() + Index, Item);
+    Item->FOwner = this;
+}
+
+TSetupChartItem* TSetupChartItems::Add(TFunctionClass aClass)
+{
+    if (!aClass) {
+        qWarning("TSetupChartItems::Add: no function class to register");
+        return nullptr;
+    }
+    auto* item = Append(new TSetupChartItem(this));
+    aClass->RegClass(item);
+    aClass->RegSetup(item);
+    return item;
+}
+
+TSetupChartItem* TSetupChartItems::Add(const QString& Section, const QString& Strategy)
+{
+    auto* item = Append(new TSetupChartItem(this));
+    item->FBandIndex = FBandIndex;
+    item->FSection = Section;
+    item->FStrategy = Strategy;
+    return item;
+}
+
+TSetupChartItem* TSetupChartItems::Add(const TSetupChartItem* SetupItem)
+{
+    if (!SetupItem)
+        return nullptr;
+    auto* item = Append(new TSetupChartItem(this));
+    item->Assign(SetupItem);
+    if (item->FChartType == ctSignal)
+        item->FBandType = csCandle;
+    item->FPeriod = FPeriod;
+    return item;
+}
+
+void TSetupChartItems::Assign(const TSetupChartItems* Source)
+{
+    if (!Source || Source == this)
+        return;
+    Clear();
+    for (const TSetupChartItem* src : Source->FItems)
+        Add(src->Section(), src->Strategy())->Assign(src);
+}
+
+void TSetupChartItems::Registry(const TSetupChartItems* Source)
+{
+    if (!Source || Source == this)
+        return;
+    Clear();
+    for (const TSetupChartItem* src : Source->FItems) {
+        if (!src->FuncClass()) {
+            qWarning().noquote() << "TSetupChartItems::Registry:" << src->Strategy() << "has no function class";
+            continue;
+        }
+        Add(src->FuncClass());
+    }
+}
+
+void TSetupChartItems::Clear()
+{
+    std::vector<TSetupChartItem*> old;
+    old.swap(FItems);
+    for (TSetupChartItem* item : old) {
+        item->FOwner = nullptr;
+        delete item;
+    }
+}
+
+void TSetupChartItems::Delete(const QString& Strategy)
+{
+    std::vector<TSetupChartItem*> doomed;
+    for (TSetupChartItem* item : FItems)
+        if (item->Strategy() == Strategy)
+            doomed.push_back(item);
+    for (TSetupChartItem* item : doomed)
+        delete item;
+}
+
+void TSetupChartItems::Delete(TSetupChartItem* SetupItem)
+{
+    if (std::find(FItems.begin(), FItems.end(), SetupItem) != FItems.end())
+        delete SetupItem;
+}
+
+TSetupChartItem* TSetupChartItems::Find(const QString& Strategy, int Pos) const
+{
+    int remaining = std::max(Pos, 0);
+    for (TSetupChartItem* item : FItems) {
+        if (item->Strategy() != Strategy)
+            continue;
+        if (remaining == 0)
+            return item;
+        --remaining;
+    }
+    return nullptr;
+}
+
+int TSetupChartItems::Pop(TSetupChartItem* SetupItem)
+{
+    const auto it = std::find(FItems.begin(), FItems.end(), SetupItem);
+    if (it == FItems.end())
+        return -1;
+    const int pos = int(it - FItems.begin());
+    FItems.erase(it);
+    // Out of the list, the item has no owner until a list takes it again.
+    SetupItem->FOwner = nullptr;
+    return pos;
+}
+
+void TSetupChartItems::Push(TSetupChartItem* SetupItem)
+{
+    if (!SetupItem)
+        return;
+    if (SetupItem->FOwner && SetupItem->FOwner != this)
+        SetupItem->FOwner->RemoveItem(SetupItem);
+    FItems.push_back(SetupItem);
+    SetupItem->FOwner = this;
+}
+
+void TSetupChartItems::RemoveItem(TSetupChartItem* Item)
+{
+    const auto it = std::find(FItems.begin(), FItems.end(), Item);
+    if (it != FItems.end())
+        FItems.erase(it);
+}
+
+void TSetupChartItems::Save(TCustomIniFile& Inf) const
+{
+    const QString p = QString::number(FPeriod);
+    const QString head = p + FName;
+    Inf.WriteInteger(head, kCount, Count());
+    for (int i = 0; i < Count(); ++i) {
+        const TSetupChartItem* item = FItems[size_t(i)];
+        const QString entry = head + u'_' + QString::number(i);
+        Inf.WriteString(entry, kSection, item->Section());
+        Inf.WriteString(entry, kStrategy, item->Strategy());
+        const QString s = p + item->Strategy();
+        Inf.WriteBool(s, kActive, item->Active());
+        Inf.WriteInteger(s, kSubType, cmChartSubTypeToInt(item->BandType()));
+        const TSetupChartPlots* plots = item->Plots();
+        Inf.WriteInteger(s, kPlotCount, plots->Count());
+        for (int j = 0; j < plots->Count(); ++j) {
+            const TSetupChartPlot* plot = plots->Items(j);
+            const QString ps = s + kPlotPart + QString::number(j);
+            Inf.WriteString(ps, kName, plot->Name());
+            Inf.WriteString(ps, kSeries, plot->SeriesName());
+            plot->Save(Inf, ps);
+        }
+        const TSetupChartVars* vars = item->Vars();
+        Inf.WriteInteger(s, kVarCount, vars->Count());
+        for (int j = 0; j < vars->Count(); ++j) {
+            const TSetupChartVar* v = vars->Items(j);
+            const QString vs = s + kVarPart + QString::number(j);
+            Inf.WriteString(vs, kName, v->Name());
+            Inf.WriteFloat(vs, kValue, v->AsDouble());
+        }
+    }
+}
+
+void TSetupChartItems::Load(TCustomIniFile& Inf)
+{
+    const QString p = QString::number(FPeriod);
+    const QString head = p + FName;
+    // No count in the file can be larger than its number of sections; a
+    // damaged count must not make millions of empty items.
+    const int sections = int(std::min<qsizetype>(Inf.ReadSections().size(), 1 << 20));
+    const int count = std::min(SetupReadInteger(Inf, head, kCount, 0), sections);
+    for (int i = 0; i < count; ++i) {
+        const QString entry = head + u'_' + QString::number(i);
+        const QString section = Inf.ReadString(entry, kSection, QString());
+        const QString strategy = Inf.ReadString(entry, kStrategy, QString());
+        // A strategy the list holds already (a registered class) takes the
+        // saved settings; appending a copy would leave the registered item
+        // unchanged and grow the file by every load and save.
+        TSetupChartItem* item = Find(strategy, 0);
+        const bool existing = item != nullptr;
+        if (!item)
+            item = Add(section, strategy);
+        const QString s = p + strategy;
+        item->SetActive(SetupReadBool(Inf, s, kActive, false, item->Active()));
+        const int subDefault = existing ? cmChartSubTypeToInt(item->BandType()) : 0;
+        item->SetBandType(cmIntToChartSubType(SetupReadInteger(Inf, s, kSubType, subDefault)));
+        const int plotCount = std::min(SetupReadInteger(Inf, s, kPlotCount, 0), sections);
+        for (int j = 0; j < plotCount; ++j) {
+            const QString ps = s + kPlotPart + QString::number(j);
+            const QString name = Inf.ReadString(ps, kName, QString());
+            if (name.isEmpty())
+                continue;
+            TSetupChartPlot* plot = item->AddPlot(name, Inf.ReadString(ps, kSeries, QString()), 1);
+            plot->Load(Inf, ps);
+        }
+        const int varCount = std::min(SetupReadInteger(Inf, s, kVarCount, 0), sections);
+        for (int j = 0; j < varCount; ++j) {
+            const QString vs = s + kVarPart + QString::number(j);
+            const QString name = Inf.ReadString(vs, kName, QString());
+            if (name.isEmpty())
+                continue;
+            item->LoadVar(Inf, vs, name);
+        }
+    }
+}
+
+}  // namespace kivo

@@ -1,0 +1,451 @@
+#include "kivoct/setup/UKivoSetupObject.h"
+
+#include "kivoct/util/AsciiCase.h"
+#include "kivoct/setup/SetupIni.h"
+#include "platform/vcl/IniFiles.h"
+
+namespace kivo {
+
+// ---- TSetupChartObject
+
+TSetupChartObject::TSetupChartObject(TCollection* AOwner) : TCollectionItem(AOwner) {}
+
+bool TSetupChartObject::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TSetupChartObject*>(Source);
+    if (!src)
+        return false;
+    FName = src->FName;
+    return true;
+}
+
+void TSetupChartObject::Load(TCustomIniFile&, const QString&) {}
+
+void TSetupChartObject::Save(TCustomIniFile&, const QString&) const {}
+
+// ---- TSetupChartObjects
+
+TSetupChartObjects::TSetupChartObjects(QObject* AOwner) : TCollection(AOwner) {}
+
+TSetupChartObject* TSetupChartObjects::Add()
+{
+    return static_cast<TSetupChartObject*>(NewItem());
+}
+
+TSetupChartObject* TSetupChartObjects::Items(int Index) const
+{
+    return static_cast<TSetupChartObject*>(Item(Index));
+}
+
+TSetupChartObject* TSetupChartObjects::Find(QStringView Name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        TSetupChartObject* item = Items(i);
+        if (AsciiSameText(item->Name(), Name))
+            return item;
+    }
+    return nullptr;
+}
+
+void TSetupChartObjects::Remove(QStringView Name)
+{
+    delete Find(Name);
+}
+
+void TSetupChartObjects::Load(TCustomIniFile& Inf, const QString& Section)
+{
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Load(Inf, Section);
+}
+
+void TSetupChartObjects::Save(TCustomIniFile& Inf, const QString& Section) const
+{
+    for (int i = 0; i < Count(); ++i)
+        Items(i)->Save(Inf, Section);
+}
+
+// ---- TSetupChartVar
+
+TSetupChartVar::TSetupChartVar(TCollection* AOwner) : TSetupChartObject(AOwner) {}
+
+void TSetupChartVar::SetValue(const TSetupValue& Value)
+{
+    FValue = Value;
+    if (FDefault.IsNull())
+        FDefault = Value;
+    FValueType = Value.Type();
+}
+
+void TSetupChartVar::SetDefault(const TSetupValue& Value)
+{
+    FDefault = Value;
+    if (FValue.IsNull())
+        FValue = Value;
+}
+
+void TSetupChartVar::SetVarBln(bool Value)
+{
+    FValue = TSetupValue(Value);
+    FValueType = TSetupValue::varBoolean;
+}
+
+void TSetupChartVar::SetVarInt(int Value)
+{
+    FValue = TSetupValue::Integer(Value);
+    FValueType = TSetupValue::varInteger;
+}
+
+void TSetupChartVar::SetVarDbl(double Value)
+{
+    FValue = TSetupValue(Value);
+    FValueType = TSetupValue::varDouble;
+}
+
+void TSetupChartVar::SetVarStr(const QString& Value)
+{
+    FValue = TSetupValue(Value);
+    FValueType = TSetupValue::varString;
+}
+
+bool TSetupChartVar::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TSetupChartVar*>(Source);
+    if (!src)
+        return false;
+    FName = src->FName;
+    FValueType = src->FValueType;
+    FMin = src->FMin;
+    FMax = src->FMax;
+    FValue = src->FValue;
+    FDefault = src->FDefault;
+    return true;
+}
+
+void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
+{
+    switch (FValueType) {
+    case TSetupValue::varInteger:
+        SetValue(TSetupValue::Integer(SetupReadInteger(Inf, Section, FName, FValue.ToInteger())));
+        break;
+    case TSetupValue::varBoolean:
+        // A missing key gives false, not the current value.
+        SetValue(TSetupValue(SetupReadBool(Inf, Section, FName, false, FValue.ToBoolean())));
+        break;
+    case TSetupValue::varString:
+        SetValue(TSetupValue(SetupReadString(Inf, Section, FName, FValue.ToString())));
+        break;
+    default:
+        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble())));
+        break;
+    }
+}
+
+void TSetupChartVar::Save(TCustomIniFile& Inf, const QString& Section) const
+{
+    switch (FValueType) {
+    case TSetupValue::varInteger:
+        Inf.WriteInteger(Section, FName, FValue.ToInteger());
+        break;
+    case TSetupValue::varBoolean:
+        Inf.WriteBool(Section, FName, FValue.ToBoolean());
+        break;
+    case TSetupValue::varString:
+        Inf.WriteString(Section, FName, FValue.ToString());
+        break;
+    default:
+        Inf.WriteFloat(Section, FName, FValue.ToDouble());
+        break;
+    }
+}
+
+// ---- TSetupChartVars
+
+TSetupChartVars::TSetupChartVars(QObject* AOwner)
+    : TSetupChartObjects(AOwner), FTemp(std::make_unique<TSetupChartVar>())
+{
+}
+
+TSetupChartVars::~TSetupChartVars()
+{
+    Clear();
+}
+
+TCollectionItem* TSetupChartVars::NewItem()
+{
+    return new TSetupChartVar(this);
+}
+
+TSetupChartVar* TSetupChartVars::Items(int Index) const
+{
+    return static_cast<TSetupChartVar*>(Item(Index));
+}
+
+TSetupChartVar* TSetupChartVars::Find(QStringView Name) const
+{
+    return static_cast<TSetupChartVar*>(TSetupChartObjects::Find(Name));
+}
+
+TSetupChartVar* TSetupChartVars::Field(QStringView Name) const
+{
+    TSetupChartVar* found = Find(Name);
+    return found ? found : FTemp.get();
+}
+
+TSetupChartVar* TSetupChartVars::AddVar(const QString& Name, const TSetupValue& Value)
+{
+    TSetupChartVar* v = Find(Name);
+    if (!v) {
+        v = static_cast<TSetupChartVar*>(Add());
+        v->SetName(Name);
+    }
+    v->SetValue(Value);
+    return v;
+}
+
+TSetupChartVar* TSetupChartVars::AddDouble(const QString& Name, double Value)
+{
+    TSetupChartVar* v = Find(Name);
+    if (!v) {
+        v = static_cast<TSetupChartVar*>(Add());
+        v->SetName(Name);
+        v->SetValue(TSetupValue(Value));
+    }
+    v->SetVarDbl(Value);
+    return v;
+}
+
+// ---- TSetupChartPlot
+
+namespace {
+
+const QString kLegendKeys[5] = {
+    QStringLiteral("LTSTRATEGY"), QStringLiteral("LTTITLE"), QStringLiteral("LTMODE"),
+    QStringLiteral("LTVALUE"), QStringLiteral("LTCOLORVALUE"),
+};
+const TLegendTypeItem kLegendFlags[5] = {ltStrategy, ltTitle, ltMode, ltValue, ltColorValue};
+
+}  // namespace
+
+TSetupChartPlot::TSetupChartPlot(TCollection* AOwner)
+    : TSetupChartObject(AOwner), FPlotVars(new TSetupChartVars(this))
+{
+}
+
+TSetupChartPlot::~TSetupChartPlot() = default;
+
+void TSetupChartPlot::SetSeriesName(const QString& Value)
+{
+    FSeriesName = Value;
+    TSetupChartVars& v = *FPlotVars;
+    v.Clear();
+    v.AddVar(QStringLiteral("ACTIVE"), true);
+    v.AddVar(QStringLiteral("COLOR"), 255);
+    v.AddVar(QStringLiteral("TRANSPARENT"), 0);
+    if (Value == u"SELLBUY" || Value == u"SIGNAL") {
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+        v.AddVar(QStringLiteral("LABEL_VISIBLE"), true);
+    } else if (Value == u"VOLUME") {
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR"), 0x8000);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+    } else if (Value == u"LINE") {
+        v.AddVar(QStringLiteral("LINEWIDTH"), 1);
+        v.AddVar(QStringLiteral("LINESTYLE"), 0);
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+        v.AddVar(QStringLiteral("COLOR_CENTER"), 0xFFFF);
+        v.AddVar(QStringLiteral("BLINK"), false);
+        v.AddVar(QStringLiteral("COLOR_TARGET"), int(clNone));
+        v.AddVar(QStringLiteral("COLOR_INVERT"), int(clNone));
+    } else if (Value == u"LINEEX") {
+        v.AddVar(QStringLiteral("LINEWIDTH"), 1);
+        v.AddVar(QStringLiteral("LINESTYLE"), 0);
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+        v.AddVar(QStringLiteral("COLOR_CENTER"), 0xFFFF);
+    } else if (Value == u"CANDLE") {
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+        v.AddVar(QStringLiteral("EFFECT_COLOR_UP"), 0xFF80FF);
+        v.AddVar(QStringLiteral("EFFECT_COLOR_DOWN"), 0);
+        v.AddVar(QStringLiteral("EFFECT_TIME"), 10);
+        v.AddVar(QStringLiteral("EFFECT_KEEP"), 30);
+    } else if (Value == u"AREA" || Value == u"UDAREA" || Value == u"UPDOWN") {
+        v.AddVar(QStringLiteral("COLOR_UP"), 255);
+        v.AddVar(QStringLiteral("COLOR"), 0xFFFF);
+        v.AddVar(QStringLiteral("COLOR_DOWN"), 0xFF0000);
+    } else if (Value == u"POINT") {
+        v.AddVar(QStringLiteral("LINEWIDTH"), 1);
+        v.AddVar(QStringLiteral("COLOR"), 255);
+    }
+}
+
+bool TSetupChartPlot::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TSetupChartPlot*>(Source);
+    if (!src)
+        return false;
+    FActive = src->FActive;
+    FName = src->FName;
+    FSeriesName = src->FSeriesName;
+    FPeriod = src->FPeriod;
+    FLegendType = src->FLegendType;
+    FPlotVars->Assign(src->FPlotVars);
+    return true;
+}
+
+void TSetupChartPlot::Load(TCustomIniFile& Inf, const QString& Section)
+{
+    TLegendType legend;
+    for (int i = 0; i < 5; ++i)
+        if (SetupReadBool(Inf, Section, kLegendKeys[i], FLegendType.testFlag(kLegendFlags[i])))
+            legend |= kLegendFlags[i];
+    FLegendType = legend;
+    FPlotVars->Load(Inf, Section);
+}
+
+void TSetupChartPlot::Save(TCustomIniFile& Inf, const QString& Section) const
+{
+    for (int i = 0; i < 5; ++i)
+        Inf.WriteBool(Section, kLegendKeys[i], FLegendType.testFlag(kLegendFlags[i]));
+    FPlotVars->Save(Inf, Section);
+}
+
+// ---- TSetupChartPlots
+
+TSetupChartPlots::TSetupChartPlots(QObject* AOwner) : TSetupChartObjects(AOwner) {}
+
+TCollectionItem* TSetupChartPlots::NewItem()
+{
+    return new TSetupChartPlot(this);
+}
+
+TSetupChartPlot* TSetupChartPlots::Items(int Index) const
+{
+    return static_cast<TSetupChartPlot*>(Item(Index));
+}
+
+void TSetupChartPlots::SetItem(int Index, const TSetupChartPlot* Value)
+{
+    if (TSetupChartPlot* plot = Items(Index); plot && Value)
+        plot->Assign(Value);
+}
+
+TSetupChartPlot* TSetupChartPlots::Find(QStringView Name) const
+{
+    return static_cast<TSetupChartPlot*>(TSetupChartObjects::Find(Name));
+}
+
+TSetupChartPlot* TSetupChartPlots::AddPlot(const QString& Name, const QString& SeriesName)
+{
+    auto* plot = static_cast<TSetupChartPlot*>(Add());
+    plot->SetName(Name);
+    plot->SetSeriesName(SeriesName);
+    plot->SetPeriod(1);
+    return plot;
+}
+
+int TSetupChartPlots::GetPlotVarInt(QStringView Name, QStringView VarName) const
+{
+    const TSetupChartPlot* plot = Find(Name);
+    if (!plot)
+        return 0;
+    const TSetupChartVar* v = plot->PlotVars()->Find(VarName);
+    return v ? v->AsInteger() : 0;
+}
+
+bool TSetupChartPlots::SetPlotVar(QStringView Name, QStringView VarName, const TSetupValue& Value)
+{
+    TSetupChartPlot* plot = Find(Name);
+    if (!plot)
+        return false;
+    TSetupChartVar* v = plot->PlotVars()->Find(VarName);
+    if (!v)
+        return false;
+    v->SetValue(Value);
+    return true;
+}
+
+// ---- TSetupChartBaseLine
+
+TSetupChartBaseLine::TSetupChartBaseLine(TCollection* AOwner) : TSetupChartObject(AOwner) {}
+
+void TSetupChartBaseLine::SetValue(double Value)
+{
+    FValue = Value;
+    FUserValue = Value;
+}
+
+bool TSetupChartBaseLine::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TSetupChartBaseLine*>(Source);
+    if (!src)
+        return false;
+    FName = src->FName;
+    FValue = src->FValue;
+    FColor = src->FColor;
+    FInvertColor = src->FInvertColor;
+    FWidth = src->FWidth;
+    FStyle = src->FStyle;
+    FUserValue = src->FUserValue;
+    FValueVisible = src->FValueVisible;
+    return true;
+}
+
+void TSetupChartBaseLine::Load(TCustomIniFile& Inf, const QString& Section)
+{
+    const QString n = FName;
+    FValueVisible = SetupReadBool(Inf, Section, n + QStringLiteral("_BASE_VISIBLE"), FValueVisible);
+    FValue = SetupReadFloat(Inf, Section, n + QStringLiteral("_BASE_VALUE"), FValue);
+    FColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_COLOR"), FColor);
+    FInvertColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FColor);
+    FStyle = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_STYLE"), FStyle);
+    FWidth = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_WIDTH"), FWidth);
+}
+
+void TSetupChartBaseLine::Save(TCustomIniFile& Inf, const QString& Section) const
+{
+    const QString n = FName;
+    Inf.WriteBool(Section, n + QStringLiteral("_BASE_VISIBLE"), FValueVisible);
+    Inf.WriteFloat(Section, n + QStringLiteral("_BASE_VALUE"), FValue);
+    Inf.WriteInteger(Section, n + QStringLiteral("_BASE_COLOR"), FColor);
+    Inf.WriteInteger(Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FInvertColor);
+    Inf.WriteInteger(Section, n + QStringLiteral("_BASE_STYLE"), FStyle);
+    Inf.WriteInteger(Section, n + QStringLiteral("_BASE_WIDTH"), FWidth);
+}
+
+// ---- TSetupChartBaseLines
+
+TSetupChartBaseLines::TSetupChartBaseLines(QObject* AOwner) : TSetupChartObjects(AOwner) {}
+
+TCollectionItem* TSetupChartBaseLines::NewItem()
+{
+    return new TSetupChartBaseLine(this);
+}
+
+TSetupChartBaseLine* TSetupChartBaseLines::Items(int Index) const
+{
+    return static_cast<TSetupChartBaseLine*>(Item(Index));
+}
+
+void TSetupChartBaseLines::SetItem(int Index, const TSetupChartBaseLine* Value)
+{
+    if (TSetupChartBaseLine* line = Items(Index); line && Value)
+        line->Assign(Value);
+}
+
+TSetupChartBaseLine* TSetupChartBaseLines::Find(QStringView Name) const
+{
+    return static_cast<TSetupChartBaseLine*>(TSetupChartObjects::Find(Name));
+}
+
+TSetupChartBaseLine* TSetupChartBaseLines::AddBaseLine(double Value, const QString& Name)
+{
+    auto* line = static_cast<TSetupChartBaseLine*>(Add());
+    line->SetName(Name);
+    line->SetValue(Value);
+    return line;
+}
+
+}  // namespace kivo

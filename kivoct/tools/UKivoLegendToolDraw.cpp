@@ -1,0 +1,97 @@
+// TLegendTool::DrawLegend: the legend line of one plot. It reads the plot
+// item, the indicator function's setup item and bar store and the chart's
+// legend font, so it lives beside the plot list rather than in the tool's
+// own unit, which knows none of them.
+
+#include "kivoct/tools/UKivoLegendTool.h"
+
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/chart/UKivoChart.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncObject.h"
+#include "platform/chart/ChartCanvas.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kivo {
+
+void TLegendTool::DrawLegend()
+{
+    const auto* func = dynamic_cast<const TObjectFunction*>(Func);
+    auto* plot = qobject_cast<TPlotItem*>(PlotItem.data());
+    if (!func || !plot || FShape.Left() <= 0) return;
+    const TSetupChartPlot* setup = plot->SetupPlot();
+    const TLegendType flags = setup ? setup->LegendType() : TLegendType();
+    if (!flags) return;
+    ChartCanvas* canvas = Canvas();
+    if (!canvas) return;
+
+    FFont = canvas->Font();
+    ChartFont font = FFont;
+    if (auto* chart = qobject_cast<TKivoChart*>(ParentChart()); chart && chart->Prop())
+        font = chart->Prop()->LegendFont();
+    const QFont& style = FShape.Font().Font;
+    font.Font.setBold(style.bold());
+    font.Font.setItalic(style.italic());
+    font.Font.setUnderline(style.underline());
+    canvas->SetFont(font);
+
+    const TQuoteValue* quote = func->QuoteValue();
+    if (!quote) {
+        canvas->SetFont(FFont);
+        return;
+    }
+    const TSetupChartItem* item = func->SetupItem();
+    const ChartSeries* series = plot->ChartSeries();
+    const QString& kind = plot->SeriesName();
+    const TColor seriesColor = kind == QLatin1String("AREA") || kind == QLatin1String("UPDOWN") || !series
+                                   ? clBlack
+                                   : series->SeriesColor();
+
+    QString text;
+    int x = FShape.Left();
+    const int y = FShape.Top();
+    TColor lastColor = clBlack;
+    auto piece = [&](const QString& t, TColor color, bool advance) {
+        canvas->SetFontColor(color);
+        canvas->TextOut(x, y, t);
+        if (advance) x += canvas->TextWidth(t);
+        text += t;
+        lastColor = color;
+    };
+
+    if (flags & ltStrategy) piece(item ? item->Strategy() : QString(), clBlack, true);
+    if (flags & ltTitle) piece(plot->ChartName(), seriesColor, true);
+    if ((flags & ltMode) && item && !item->Legend().isEmpty())
+        piece(QLatin1Char('(') + item->Legend() + QStringLiteral(") "), clBlack, true);
+    if (flags & (ltValue | ltColorValue)) {
+        const int n = series ? series->Count() - 1 : -1;
+        const double v = n >= 0 ? series->YValues().Value(n) : 0.0;
+        QString value;
+        const QLocale locale;
+        if (n < 0) {
+            value = QStringLiteral("(N/A) ");
+        } else if (item && item->Multiplier() > 0) {
+            value = QLatin1Char('(') + locale.toString(std::nearbyint(v / item->Multiplier()), 'f', 0) +
+                    QStringLiteral(") ");
+        } else {
+            const int floatDigits = quote->Group() ? quote->Group()->Float() : 0;
+            const int precision = v > 1 && floatDigits == 0 ? 0 : 2;
+            value = QLatin1Char('(') + locale.toString(v, 'f', precision) + QStringLiteral(") ");
+        }
+        TColor color = lastColor;
+        if (flags == TLegendType(ltValue))
+            color = seriesColor;
+        else if (flags == TLegendType(ltColorValue))
+            color = v > 0 ? clRed : v < 0 ? clBlue : clBlack;
+        piece(value, color, false);
+    }
+    SetText(text);
+    canvas->SetFont(FFont);
+}
+
+}  // namespace kivo

@@ -1,0 +1,394 @@
+#include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "platform/vcl/IniFiles.h"
+#include "tests/support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kivo;
+
+namespace {
+
+QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+// A registry with three small classes: two indicators and a signal.
+struct Classes {
+    TFunctionClassRegistry registry;
+    TFunctionClass ma, rsi, sig;
+    int regClassCalls = 0;
+
+    Classes()
+    {
+        ma = registry.Register("TMovAvgFunction", nullptr,
+            [this](TSetupChartItem* item) {
+                ++regClassCalls;
+                item->SetSection(U(u"가격 지표"));
+                item->SetStrategy("MA");
+                item->SetBandType(csCandle);
+                item->SetFuncClass(ma);
+            },
+            [](TSetupChartItem* item) {
+                item->AddPlot("MA1", "LINE", 1);
+                item->AddVar(U(u"기간"), item->Period() == 2 ? 13 : 20);
+            });
+        rsi = registry.Register("TRSIfunction", nullptr,
+            [this](TSetupChartItem* item) {
+                item->SetSection(U(u"변동성 지표"));
+                item->SetStrategy("RSI");
+                item->SetSingle(true);
+                item->SetFuncClass(rsi);
+            },
+            [](TSetupChartItem* item) {
+                item->AddPlot("RSI", "LINE", 1);
+                item->AddVar(U(u"기간"), 14);
+                item->AddBase(U(u"기준"), 50, 0, 1, 0, false);
+            });
+        sig = registry.Register("TMBCSignal", nullptr,
+            [this](TSetupChartItem* item) {
+                item->SetSection(U(u"QDX 시스템"));
+                item->SetStrategy("MBC");
+                item->SetChartType(ctSignal);
+                item->SetBandType(csCandle);
+                item->SetFuncClass(sig);
+            },
+            [](TSetupChartItem* item) { item->AddPlot("MBC", "SELLBUY", 1)->SetLegendType(ltStrategy | ltMode); });
+    }
+};
+
+}  // namespace
+
+TEST(SetupItem, ModesAndLegend)
+{
+    TSetupChartItem item;
+    EXPECT_EQ(item.AddMode(U(u"박스 표시없음"), "a"), 1);
+    EXPECT_EQ(item.AddMode(U(u"박스1        "), "b"), 2);
+    EXPECT_EQ(item.Legend(), U(u"박스 표시없음"));
+    item.SetMode(1);
+    EXPECT_EQ(item.Mode(), 1);
+    EXPECT_EQ(item.Legend(), U(u"박스1"));
+    item.SetMode(5);
+    EXPECT_EQ(item.Mode(), 0);
+    EXPECT_EQ(item.Legend(), U(u"박스1"));
+    item.SetMode(-1);
+    EXPECT_EQ(item.Mode(), 0);
+    EXPECT_EQ(item.IncMode(), 1);
+    EXPECT_EQ(item.IncMode(), 0);
+    EXPECT_EQ(item.Legend(), U(u"박스1"));  // IncMode leaves the legend
+
+    TSetupChartItem none;
+    EXPECT_EQ(none.IncMode(), 0);
+    none.SetMode(0);
+    EXPECT_EQ(none.Mode(), 0);
+}
+
+TEST(SetupItem, AddVarAddPlotAddBase)
+{
+    TSetupChartItem item;
+    TSetupChartVar* v = item.AddVar("PERIOD", 5);
+    EXPECT_EQ(v->AsInteger(), 5);
+    EXPECT_EQ(v->DefaultValue().ToInteger(), 5);
+    EXPECT_EQ(item.AddVar("period", 20), v);
+    EXPECT_EQ(v->AsInteger(), 20);
+    EXPECT_EQ(v->DefaultValue().ToInteger(), 5);
+    EXPECT_EQ(item.SetVar("PERIOD", 7), v);
+    EXPECT_EQ(item.SetVar("NONE", 7), nullptr);
+    EXPECT_EQ(item.Vars()->Count(), 1);
+
+    TSetupChartPlot* p = item.AddPlot("MA", "LINE", 2);
+    EXPECT_EQ(p->Period(), 2);
+    EXPECT_EQ(item.AddPlot("MA", "CANDLE", 1), p);
+    EXPECT_EQ(p->SeriesName(), "LINE");
+
+    TSetupChartBaseLine* b = item.AddBase(U(u"기준"), 50, 255, 2, 1, true);
+    EXPECT_EQ(b->Value(), 50);
+    EXPECT_EQ(b->Color(), 255);
+    EXPECT_EQ(b->Width(), 2);
+    EXPECT_EQ(b->Style(), 1);
+    EXPECT_TRUE(b->ValueVisible());
+    EXPECT_EQ(item.AddBase(U(u"기준"), 0, 0, 1, 0, false), b);
+    EXPECT_EQ(b->Value(), 50);
+
+    item.AddVar("B", 60);
+    item.AddVar("C", 2.5);
+    EXPECT_EQ(item.DespSetup(), "7,60,2.5");
+    TSetupChartItem empty;
+    EXPECT_EQ(empty.DespSetup(), "");
+}
+
+TEST(SetupItem, DespSection)
+{
+    TSetupChartItems list(nullptr, ctChart, 1);
+    TSetupChartItem* item = list.Add("S", "MA");
+    EXPECT_EQ(item->DespSection(), "MA_1_0");
+    item->SetBandIndex(2);
+    EXPECT_EQ(item->DespSection(), "BAND1_2_0");
+    TSetupChartItem loose;
+    loose.SetStrategy("MA");
+    loose.SetPeriod(1);
+    EXPECT_EQ(loose.DespSection(), "MA_1");
+    EXPECT_EQ(loose.GetPos(), -1);
+}
+
+TEST(SetupItem, AssignCopiesTheDescription)
+{
+    Classes c;
+    TSetupChartItems list(nullptr, ctSignal, 3);
+    TSetupChartItem* src = list.Add(c.sig);
+    src->AddMode("1", "one");
+    src->TradeSetup().LossRate = 4;
+    src->SetTag(9);
+    src->SetBandIndex(4);
+    TSetupChartItem copy;
+    copy.Assign(src);
+    EXPECT_EQ(copy.Strategy(), "MBC");
+    EXPECT_EQ(copy.ChartType(), ctSignal);
+    EXPECT_EQ(copy.FuncClass(), c.sig);
+    EXPECT_EQ(copy.Tag(), 9);
+    EXPECT_EQ(copy.ModeTitle(), QStringList({"1"}));
+    EXPECT_EQ(copy.TradeSetup().LossRate, 4);
+    EXPECT_EQ(copy.BandIndex(), -1);
+    EXPECT_EQ(copy.Period(), 0);
+    ASSERT_EQ(copy.Plots()->Count(), 1);
+    EXPECT_NE(copy.Plots()->Items(0), src->Plots()->Items(0));
+    EXPECT_EQ(copy.Plots()->Items(0)->LegendType(), ltStrategy | ltMode);
+
+    TSetupChartItem indicator;
+    indicator.TradeSetup().LossRate = 1;
+    TSetupChartItems charts(nullptr, ctChart, 1);
+    indicator.Assign(charts.Add(c.ma));
+    EXPECT_EQ(indicator.TradeSetup().LossRate, 1);  // only signalList copy trade settings
+
+    copy.Clear();
+    EXPECT_EQ(copy.Strategy(), "");
+    EXPECT_EQ(copy.ChartType(), ctChart);
+    EXPECT_EQ(copy.Plots()->Count(), 0);
+    EXPECT_EQ(copy.ModeCount(), 1);  // modes stay
+    EXPECT_EQ(copy.FuncClass(), c.sig);
+}
+
+TEST(SetupItems, AddFindDeleteAndMoves)
+{
+    Classes c;
+    TSetupChartItems list(nullptr, ctChart, 2);
+    TSetupChartItem* ma = list.Add(c.ma);
+    ASSERT_NE(ma, nullptr);
+    EXPECT_EQ(ma->Period(), 2);
+    EXPECT_EQ(ma->Vars()->Find(U(u"기간"))->AsInteger(), 13);  // RegSetup saw the period
+    EXPECT_EQ(list.Add(TFunctionClass(nullptr)), nullptr);
+    TSetupChartItem* ma2 = list.Add("S", "MA");
+    TSetupChartItem* sig = list.Add(static_cast<const TSetupChartItem*>(TSetupChartItems(nullptr, ctSignal, 1).Add(c.sig)));
+    EXPECT_EQ(sig->BandType(), csCandle);
+    EXPECT_EQ(sig->Period(), 2);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Find("MA", 0), ma);
+    EXPECT_EQ(list.Find("MA", -3), ma);
+    EXPECT_EQ(list.Find("MA", 1), ma2);
+    EXPECT_EQ(list.Find("MA", 2), nullptr);
+    EXPECT_EQ(list.Find("ma", 0), nullptr);
+    EXPECT_EQ(list.GetItem(3), nullptr);
+    EXPECT_EQ(list.GetItem(-1), nullptr);
+
+    EXPECT_EQ(list.Pop(ma2), 1);
+    EXPECT_EQ(list.Pop(ma2), -1);
+    EXPECT_EQ(ma2->Owner(), nullptr);
+    list.SetItem(0, ma2);  // inserts
+    EXPECT_EQ(list.GetItem(0), ma2);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_EQ(ma2->Owner(), &list);
+
+    TSetupChartItems other(nullptr, ctChart, 5);
+    other.Push(ma2);  // leaves the first list
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(ma2->GetPos(), 0);
+    delete ma2;  // freeing an item takes it out of its list
+    EXPECT_EQ(other.Count(), 0);
+
+    list.SetBandIndex(3);
+    list.SetPeriod(6);
+    EXPECT_EQ(ma->BandIndex(), 3);
+    EXPECT_EQ(ma->Period(), 6);
+
+    list.Add("S", "MA");
+    list.Delete("MA");
+    EXPECT_EQ(list.Count(), 1);
+    list.Delete(sig);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(SetupItems, RegistryRegistersAfreshAndAssignCopies)
+{
+    Classes c;
+    TSetupChartItems master(nullptr, ctChart, 0);
+    master.Add(c.ma);
+    master.Add(c.rsi);
+    master.Add("S", "NOCLASS");
+    master.GetItem(0)->Vars()->Items(0)->SetValue(99);
+    master.GetItem(0)->SetActive(true);
+
+    TSetupChartItems week(nullptr, ctChart, 2);
+    week.Add("S", "OLD");
+    week.Registry(&master);
+    ASSERT_EQ(week.Count(), 2);  // the item without a class is skipped
+    EXPECT_EQ(week.GetItem(0)->Strategy(), "MA");
+    EXPECT_EQ(week.GetItem(0)->Period(), 2);
+    EXPECT_EQ(week.GetItem(0)->Vars()->Items(0)->AsInteger(), 13);
+    EXPECT_FALSE(week.GetItem(0)->Active());
+
+    TSetupChartItems copy(nullptr, ctChart, 4);
+    copy.SetBandIndex(1);
+    copy.Assign(&master);
+    ASSERT_EQ(copy.Count(), 3);
+    EXPECT_EQ(copy.GetItem(0)->Vars()->Items(0)->AsInteger(), 99);
+    EXPECT_TRUE(copy.GetItem(0)->Active());
+    EXPECT_EQ(copy.GetItem(0)->BandIndex(), 1);
+    EXPECT_EQ(copy.GetItem(0)->Period(), 4);
+}
+
+TEST(SetupItem, GoldenItemSectionInTheCodePage)
+{
+    Classes c;
+    test::TempHome home;
+    TSetupChartItems list(nullptr, ctChart, 1);
+    TSetupChartItem* rsi = list.Add(c.rsi);
+    rsi->SetActive(true);
+    rsi->SetTag(3);
+    {
+        TMemIniFile ini(home.file("item.INF"));
+        rsi->Save(ini);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    const QByteArray expected =
+        "[RSI_1_0]\r\n"
+        "ACTIVE=1\r\n"
+        "MODE=0\r\n"
+        "TAG=3\r\n"
+        "\xb1\xe2\xb0\xa3=14\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_VISIBLE=0\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_VALUE=50\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_COLOR=0\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_INVERT_COLOR=0\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_STYLE=0\r\n"
+        "\xb1\xe2\xc1\xd8_BASE_WIDTH=1\r\n"
+        "PLOT_COUNT=1\r\n"
+        "\r\n"
+        "[RSI_1_0_PLOT_0]\r\n"
+        "SERIES=LINE\r\n"
+        "LTSTRATEGY=0\r\n"
+        "LTTITLE=1\r\n"
+        "LTMODE=0\r\n"
+        "LTVALUE=0\r\n"
+        "LTCOLORVALUE=0\r\n"
+        "ACTIVE=1\r\n"
+        "COLOR=255\r\n"
+        "TRANSPARENT=0\r\n"
+        "LINEWIDTH=1\r\n"
+        "LINESTYLE=0\r\n"
+        "COLOR_UP=255\r\n"
+        "COLOR_DOWN=16711680\r\n"
+        "COLOR_CENTER=65535\r\n"
+        "BLINK=0\r\n"
+        "COLOR_TARGET=536870911\r\n"
+        "COLOR_INVERT=536870911\r\n"
+        "\r\n";
+    EXPECT_EQ(home.read("item.INF"), expected);
+}
+
+TEST(SetupItem, SaveLoadRoundTripOfASignal)
+{
+    Classes c;
+    TMemIniFile ini{QString()};
+    TSetupChartItems list(nullptr, ctSignal, 1);
+    TSetupChartItem* a = list.Add(c.sig);
+    a->AddMode("1", "");
+    a->AddMode("2", "");
+    a->AddVar("N", TSetupValue::Integer(3));
+    a->SetMode(1);
+    a->SetTag(-4);
+    a->TradeSetup().ActiveLoss = true;
+    a->TradeSetup().LossRate = 2.5;
+    a->Plots()->Items(0)->PlotVars()->Find(u"COLOR")->SetValue(0xFF00);
+    a->Save(ini);
+
+    TSetupChartItems other(nullptr, ctSignal, 1);
+    TSetupChartItem* b = other.Add(c.sig);
+    b->AddMode("1", "");
+    b->AddMode("2", "");
+    b->AddVar("N", TSetupValue::Integer(0));
+    b->Plots()->Items(0)->SetSeriesName("LINE");  // the file's SERIES puts it back
+    b->Load(ini);
+    EXPECT_EQ(b->Mode(), 1);
+    EXPECT_EQ(b->Legend(), "2");
+    EXPECT_EQ(b->Tag(), -4);
+    EXPECT_EQ(b->Vars()->Find(u"N")->AsInteger(), 3);
+    EXPECT_TRUE(b->TradeSetup().ActiveLoss);
+    EXPECT_EQ(b->TradeSetup().LossRate, 2.5);
+    EXPECT_EQ(b->Plots()->Items(0)->SeriesName(), "SELLBUY");
+    EXPECT_EQ(b->Plots()->GetPlotVarInt(u"MBC", u"COLOR"), 0xFF00);
+    EXPECT_EQ(b->Plots()->Items(0)->LegendType(), ltStrategy | ltMode);
+}
+
+TEST(SetupItems, CatalogueFormatLoadAppendsNewStrategiesAndMergesKnownOnes)
+{
+    Classes c;
+    TMemIniFile ini{QString()};
+    TSetupChartItems saved(nullptr, ctChart, 3);
+    saved.SetName("CHART");
+    TSetupChartItem* ma = saved.Add(c.ma);
+    ma->SetActive(true);
+    ma->Vars()->Items(0)->SetValue(33);
+    ma->Plots()->Items(0)->PlotVars()->Find(u"LINEWIDTH")->SetValue(4);
+    TSetupChartItem* user = saved.Add(U(u"사용자"), U(u"내지표"));
+    user->SetBandType(csVolume);
+    user->AddPlot("P", "AREA", 1);
+    user->AddVar("X", true);
+    saved.Save(ini);
+
+    EXPECT_EQ(ini.ReadString("3CHART", "COUNT", ""), "2");
+    EXPECT_EQ(ini.ReadString("3CHART_1", "STRATEGY", ""), U(u"내지표"));
+    EXPECT_EQ(ini.ReadString("3MA", "SUB_TYPE", ""), "1");
+    EXPECT_EQ(ini.ReadString("3MA_PLOT_0", "NAME", ""), "MA1");
+    EXPECT_EQ(ini.ReadString("3MA_VAR_0", "VALUE", ""), "33");
+    EXPECT_EQ(ini.ReadString(U(u"3내지표_VAR_0"), "VALUE", ""), "-1");  // a boolean as a number
+
+    TSetupChartItems loaded(nullptr, ctChart, 3);
+    loaded.SetName("CHART");
+    TSetupChartItem* registered = loaded.Add(c.ma);
+    loaded.Load(ini);
+    ASSERT_EQ(loaded.Count(), 2);  // MA merged, the user's item appended
+    EXPECT_EQ(loaded.GetItem(0), registered);
+    EXPECT_TRUE(registered->Active());
+    EXPECT_EQ(registered->Vars()->Items(0)->AsInteger(), 33);
+    EXPECT_EQ(registered->Plots()->GetPlotVarInt(u"MA1", u"LINEWIDTH"), 4);
+    EXPECT_EQ(registered->FuncClass(), c.ma);
+    TSetupChartItem* u = loaded.GetItem(1);
+    EXPECT_EQ(u->Strategy(), U(u"내지표"));
+    EXPECT_EQ(u->Section(), U(u"사용자"));
+    EXPECT_EQ(u->BandType(), csVolume);
+    EXPECT_EQ(u->Plots()->Items(0)->SeriesName(), "AREA");
+    EXPECT_TRUE(u->Vars()->Find(u"X")->AsBoolean());
+
+    loaded.Load(ini);  // a second load adds nothing
+    EXPECT_EQ(loaded.Count(), 2);
+
+    TSetupChartItems signalList(nullptr, ctSignal, 3);
+    signalList.SetName("SIGNAL");
+    signalList.Load(ini);  // another list's name: other sections
+    EXPECT_EQ(signalList.Count(), 0);
+}
+
+TEST(SetupItems, DamagedCountsStayBounded)
+{
+    TMemIniFile ini{QString()};
+    ini.WriteString("1CHART", "COUNT", "2000000000");
+    ini.WriteString("1CHART_0", "STRATEGY", "A");
+    ini.WriteString("1A", "PLOT_COUNT", "2147483647");
+    ini.WriteString("1A", "VAR_COUNT", "-5");
+    TSetupChartItems list(nullptr, ctChart, 1);
+    list.SetName("CHART");
+    list.Load(ini);
+    // No more entries than sections; the missing ones share the empty strategy.
+    EXPECT_LE(list.Count(), 3);
+    EXPECT_EQ(list.GetItem(0)->Strategy(), "A");
+}
