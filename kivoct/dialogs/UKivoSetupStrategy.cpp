@@ -530,6 +530,12 @@ void TfrmSetupStrategy::Apply()
 
     if (auto* func = dynamic_cast<TObjectFunction*>(item->Func()))
         func->Reset();
+    // The new values may lie outside the pane's range.
+    if (TSubChartItem* sub = FSubItem ? FSubItem.data() : static_cast<TSubChartItem*>(item->SubItem()))
+        if (TChartItem* pane = sub->ChartItem())
+            pane->FindYMinMax();
+    if (TKivoChart* chart = FChart.data())
+        chart->Invalidate();
 }
 
 }  // namespace kivo

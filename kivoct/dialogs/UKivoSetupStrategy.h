@@ -9,8 +9,9 @@
 // opens it from the function's popup menu (Execute). It works on the setup
 // item of the function's pane entry, on copies of the item's plots and base
 // lines, and writes everything back into the item on "적용", after which the
-// function recalculates; "닫기" closes it. Nothing is written to any file:
-// the chart saves its setup items later. User-interface thread only.
+// function recalculates and its pane fits its range again; "닫기" closes it.
+// Nothing is written to any file: the chart saves its setup items later.
+// User-interface thread only.
 //
 // Every edit made since the dialog opened is applied: a base line's controls
 // and a plot page are kept in the working copies when the focus moves to

@@ -47,6 +47,35 @@ TSetupChartObject* TSetupChartObjects::Find(QStringView Name) const
     return nullptr;
 }
 
+bool TSetupChartObjects::Assign(const QObject* Source)
+{
+    auto* src = qobject_cast<const TSetupChartObjects*>(Source);
+    if (!src || src == this)
+        return TCollection::Assign(Source);
+    std::vector<TSetupChartObject*> kept;
+    kept.reserve(size_t(src->Count()));
+    std::vector<bool> taken(size_t(Count()), false);
+    for (int i = 0; i < src->Count(); ++i) {
+        const TSetupChartObject* from = src->Items(i);
+        TSetupChartObject* to = nullptr;
+        for (int j = 0; j < Count() && !to; ++j)
+            if (!taken[size_t(j)] && Items(j)->Name() == from->Name()) {
+                taken[size_t(j)] = true;
+                to = Items(j);
+            }
+        kept.push_back(to);
+    }
+    for (int j = Count() - 1; j >= 0; --j)
+        if (!taken[size_t(j)])
+            Delete(j);
+    for (int i = 0; i < src->Count(); ++i) {
+        TSetupChartObject* to = kept[size_t(i)] ? kept[size_t(i)] : Add();
+        to->Assign(src->Items(i));
+        to->SetIndex(i);
+    }
+    return true;
+}
+
 void TSetupChartObjects::Remove(QStringView Name)
 {
     delete Find(Name);

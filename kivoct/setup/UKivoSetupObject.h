@@ -57,6 +57,10 @@ public:
 
     TSetupChartObject* Add();
     TSetupChartObject* Items(int Index) const;
+    // Takes Source's items: an item of the same name takes its copy in place
+    // (plots and legends that point to it keep pointing to what they show);
+    // the others are made new or freed; the order becomes Source's.
+    bool Assign(const QObject* Source) override;
     // First item whose name matches with a-z taken as upper case; nullptr when none.
     TSetupChartObject* Find(QStringView Name) const;
     // Frees the item Find returns.

@@ -4,7 +4,8 @@
 // ("가격", a candle plot), the volume ("거래량", a line) and the psychological
 // line ("심리선", a line with three display modes). The fakes derive from
 // the indicator base, so they have plot lists, legends and menus as the real
-// ones, and plot the close (times a factor) at every bar. UI thread only.
+// ones, and plot the close (times a factor, or times their parameter "배율"
+// when they have one) at every bar. UI thread only.
 
 #include "support_ChartFixture.h"
 
@@ -13,6 +14,9 @@
 #include "kivoct/indicators/UKivoFuncInter.h"
 
 #include <QCoreApplication>
+
+#include <functional>
+#include <memory>
 
 namespace kivo::test {
 
@@ -26,15 +30,19 @@ public:
         TInterFunction::Execute(i);
         if (!PlotList() || PlotList()->Count() == 0 || !C()) return;
         const QString name = PlotList()->GetItem(0)->ChartName();
+        const TSetupChartVar* scale = SetupItem() ? SetupItem()->Vars()->Find(u"배율") : nullptr;
         if (Candle)
             Plot(O()->GetValue(i), H()->GetValue(i), L()->GetValue(i), C()->GetValue(i), name);
         else
-            Plot(C()->GetValue(i) * Factor, name);
+            Plot(C()->GetValue(i) * (scale ? scale->AsDouble() : Factor), name);
     }
 };
 
+// Setup the test adds to a fake's registration (parameters, base lines).
+using TFakeSetup = std::function<void(TSetupChartItem* item)>;
+
 inline void RegisterFake(TFunctionClassRegistry& registry, const char16_t* className, bool candle, double factor,
-                         int modes)
+                         int modes, TFakeSetup extra = {})
 {
     const int row = CatalogueRow(className);
     TFunctionClassRegistry* r = &registry;
@@ -57,11 +65,12 @@ inline void RegisterFake(TFunctionClassRegistry& registry, const char16_t* class
             item->SetFuncClass(r->FindClass(QStringView(e.ClassName)));
             for (int m = 0; m < modes; ++m) item->AddMode(QStringLiteral("모드%1").arg(m), QString());
         },
-        [row, candle](TSetupChartItem* item) {
+        [row, candle, extra](TSetupChartItem* item) {
             const TCatalogueEntry& e = CatalogueOrder[size_t(row)];
             TSetupChartPlot* plot =
                 item->AddPlot(QString::fromUtf16(e.Strategy), candle ? QStringLiteral("CANDLE") : QStringLiteral("LINE"), 1);
             plot->SetLegendType(ltStrategy);
+            if (extra) extra(item);
         });
 }
 
@@ -75,7 +84,7 @@ inline std::unique_ptr<TFunctionClassRegistry> FakeIndicatorRegistry()
 }
 
 struct InteractionChart {
-    std::unique_ptr<TFunctionClassRegistry> registry = FakeIndicatorRegistry();
+    std::unique_ptr<TFunctionClassRegistry> registry;
     TKivoChartSetup setup{nullptr, registry.get()};
     TKivoChartQuote quote;
     TQuoteValue* bars = nullptr;
@@ -86,7 +95,9 @@ struct InteractionChart {
     TSubChartItem* volume = nullptr;
     TSubChartItem* simrido = nullptr;
 
-    explicit InteractionChart(int count = 120, int width = 800, int height = 600)
+    explicit InteractionChart(int count = 120, int width = 800, int height = 600,
+                              std::unique_ptr<TFunctionClassRegistry> classes = FakeIndicatorRegistry())
+        : registry(std::move(classes))
     {
         bars = quote.Add(kKey, 1, 0);
         for (int i = 0; i < count; ++i) {
