@@ -322,22 +322,7 @@ void TChartCursor::OnMouseUp(ChartButton, ChartShift Shift, int, int Y)
         FMode = cmNormal;
         if (FCursorTool) FCursorTool->SetActive(false);
     } else if (FMode == cmColorLine) {
-        TChartItem* lower = PaneOfLine(FDragLine.data());
-        TChartItem* upper = lower ? lower->BeforeItem() : nullptr;
-        const int span = chart->ChartHeight() - 20;
-        // A chart of 20 pixels or less has no room to place a separator in.
-        if (lower && upper && span > 0) {
-            const double p = double(Y) / span * 100.0;
-            TChartSetupBand* lowBand = lower->SetupBand();
-            TChartSetupBand* upBand = upper->SetupBand();
-            if (lowBand && upBand && p < lower->VertEnd() - 3 && p > upper->VertStart() + 3) {
-                lowBand->SetVertStart(p);
-                upBand->SetVertEnd(p);
-            }
-        }
-        FDragLine = nullptr;
-        FMode = cmNormal;
-        if (FCursorTool) FCursorTool->SetActive(false);
+        DropSeparator(Y);
     }
     chart->SetChartCursor(crDefault);
     chart->Refresh();
@@ -345,12 +330,40 @@ void TChartCursor::OnMouseUp(ChartButton, ChartShift Shift, int, int Y)
     if (keys == (ssShift | ssAlt | ssCtrl)) TfrmSetupEasterEgg::ChartMouseUp(chart, ModifiersOf(keys));
 }
 
+void TChartCursor::DropSeparator(int Y)
+{
+    TKivoChart* chart = FChart.data();
+    TChartItem* lower = PaneOfLine(FDragLine.data());
+    TChartItem* upper = lower ? lower->BeforeItem() : nullptr;
+    const int span = chart ? chart->ChartHeight() - 20 : 0;
+    // A chart of 20 pixels or less has no room to place a separator in.
+    if (lower && upper && span > 0) {
+        const double p = double(Y) / span * 100.0;
+        TChartSetupBand* lowBand = lower->SetupBand();
+        TChartSetupBand* upBand = upper->SetupBand();
+        if (lowBand && upBand && p < lower->VertEnd() - 3 && p > upper->VertStart() + 3) {
+            lowBand->SetVertStart(p);
+            upBand->SetVertEnd(p);
+        }
+    }
+    FDragLine = nullptr;
+    // Back to the mode the drag began in: drawing goes on, the data view
+    // keeps its cross-hair.
+    FMode = FLineMode == cmCrossLine || FLineMode == cmColorLine ? cmNormal : FLineMode;
+    if (FMode == cmDataView && chart)
+        ChangeCross(chart->MousePos().x(), Y);
+    else if (FCursorTool)
+        FCursorTool->SetActive(false);
+}
+
 void TChartCursor::OnBeginDragLine(TColorLineToolEx* Sender)
 {
     TKivoChart* chart = FChart.data();
     if (!chart || !Sender || !FCursorTool) return;
-    FOldMode = FMode;
+    FLineMode = FMode;
     FMode = cmColorLine;
+    // The press moves the separator; it starts no drawing as well.
+    if (FDrawTool) FDrawTool->CancelDrawing();
     FDragLine = Sender;
     FCursorTool->FollowMouse = true;
     FCursorTool->SetSeries(nullptr);
@@ -365,7 +378,15 @@ void TChartCursor::OnEndDragLine(TColorLineToolEx* Sender)
 {
     // The separator stays at its pane's top edge; the drop moves the panes.
     if (Sender) Sender->SetStyle(clMaximum);
-    if (FChart) FChart->SetChartCursor(crDefault);
+    TKivoChart* chart = FChart.data();
+    if (!chart) return;
+    chart->SetChartCursor(crDefault);
+    // The release ends the drag here, whether or not the chart's own mouse-up
+    // follows (a drawing tool takes every release in the drawing mode).
+    if (FMode == cmColorLine && Sender == FDragLine.data()) {
+        DropSeparator(chart->MousePos().y());
+        chart->Refresh();
+    }
 }
 
 void TChartCursor::PrintCursorLabel(int X, int Y, double XValue, double YValue)

@@ -103,6 +103,10 @@ public:
 
 private:
     TChartItem* PaneOfLine(TColorLineToolEx* Line) const;
+    // The separator being dragged is dropped at height Y: both panes take
+    // it when it keeps 3 % from their far edges; the drag line goes and the
+    // mode the drag began in comes back.
+    void DropSeparator(int Y);
 
     QPointer<TKivoChart> FChart;
     TCursorToolEx* FCursorTool = nullptr;       // owned
@@ -119,6 +123,7 @@ private:
     int FXValue = -1;
     TCursorMode FMode = cmNormal;
     TCursorMode FOldMode = cmNormal;
+    TCursorMode FLineMode = cmNormal;  // the mode a separator drag began in
     QRect FOldLeft, FOldRight, FOldBottom;
     QString FValueText, FDateText;
     QPoint FMenuPoint{-1, -1};

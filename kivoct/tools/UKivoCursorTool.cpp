@@ -132,12 +132,25 @@ ChartAxis* TCursorToolEx::HorizAxis() const { return GetHorizAxis(); }
 
 ChartAxis* TCursorToolEx::VertAxis() const { return GetVertAxis(); }
 
+namespace {
+
+// An axis without a range (the chart's own axis where every pane has its
+// own) turns every pixel into one value and that value into its middle.
+bool Places(const ChartAxis* Axis)
+{
+    return Axis->Maximum() != Axis->Minimum();
+}
+
+}  // namespace
+
 void TCursorToolEx::CalcScreenPositions()
 {
     const ChartAxis* h = HorizAxis();
     const ChartAxis* v = VertAxis();
     if (!h || !v) return;
-    IPoint = QPoint(h->CalcPosValue(IXValue), v->CalcPosValue(IYValue));
+    // On such an axis the cursor keeps the pixel it was placed at.
+    if (Places(h)) IPoint.setX(h->CalcPosValue(IXValue));
+    if (Places(v)) IPoint.setY(v->CalcPosValue(IYValue));
 }
 
 void TCursorToolEx::CalcValuePositions(int X, int Y)
@@ -145,8 +158,14 @@ void TCursorToolEx::CalcValuePositions(int X, int Y)
     const ChartAxis* h = HorizAxis();
     const ChartAxis* v = VertAxis();
     if (!h || !v) return;
-    if (IDragging != ccHorizontal) IXValue = h->CalcPosPoint(X);
-    if (IDragging != ccVertical) IYValue = v->CalcPosPoint(Y);
+    if (IDragging != ccHorizontal) {
+        IXValue = h->CalcPosPoint(X);
+        if (!Places(h)) IPoint.setX(X);
+    }
+    if (IDragging != ccVertical) {
+        IYValue = v->CalcPosPoint(Y);
+        if (!Places(v)) IPoint.setY(Y);
+    }
 }
 
 QRect TCursorToolEx::GetAxisRect()

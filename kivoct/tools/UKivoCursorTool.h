@@ -4,9 +4,10 @@
 // it twice at one place erases it. It follows the mouse (FollowMouse) or is
 // dragged by a line or the crossing, converts its position to axis values,
 // can snap to the nearest point of a series, and reports every move through
-// OnChange (and OnSnapChange when the snapped point changes). The chart
-// cursor adds one to each chart for its cross-line, data-view and separator
-// modes. Between repaints the figure is drawn on the chart's shown frame
+// OnChange (and OnSnapChange when the snapped point changes). On an axis
+// without a range (the chart's own axes when every pane has its own) it
+// follows the pointer's pixel. The chart cursor adds one to each chart for
+// its cross-line, data-view and separator modes. Between repaints the figure is drawn on the chart's shown frame
 // (ChartWidget::DrawLive); each repaint starts clean and draws it once more.
 // User-interface thread only.
 //

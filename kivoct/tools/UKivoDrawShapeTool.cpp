@@ -332,6 +332,14 @@ void TDrawShapeTool::DeleteSelected()
     Repaint();
 }
 
+void TDrawShapeTool::CancelDrawing()
+{
+    if (!IDrawing) return;
+    IDrawing = false;
+    IPoints.Clear();
+    Repaint();
+}
+
 const QImage& TDrawShapeTool::ArrowImage(TDrawShapeStyle Style) const
 {
     switch (Style) {
@@ -566,11 +574,23 @@ void TDrawShapeTool::ChartMouseEvent(ChartMouseKind AEvent, ChartButton Button, 
         if (IHandle != chNone && ISelected) {
             TDrawShape* s = ISelected.data();
             ChartAxis* v = s->VertAxis();
-            if (IHandle == chStart || IHandle == chSeries) {
+            if (IHandle == chSeries) {
+                // The whole drawing moves by the pointer's way in axis values,
+                // its stroke too: its shape stays as it was. (Taking both ends
+                // anew from their pixels bent it by a pixel each time, and
+                // left a stroke behind.)
+                const QPoint was = s->StartPixel();
+                QPointF by = ScreenPoint(FromPoint) - ScreenPoint(was);
+                if (v) by.setY(v->CalcPosPoint(FromPoint.y()) - v->CalcPosPoint(was.y()));
+                s->StartPos += by;
+                s->EndPos += by;
+                s->Points().Translate(by);
+            }
+            if (IHandle == chStart) {
                 s->StartPos = ScreenPoint(FromPoint);
                 if (v) s->StartPos.setY(v->CalcPosPoint(FromPoint.y()));
             }
-            if (IHandle == chEnd || IHandle == chSeries) {
+            if (IHandle == chEnd) {
                 s->EndPos = ScreenPoint(ToPoint);
                 if (v) s->EndPos.setY(v->CalcPosPoint(ToPoint.y()));
             }

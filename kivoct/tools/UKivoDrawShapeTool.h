@@ -188,6 +188,8 @@ public:
     TDrawShape* Clicked(int X, int Y) const { return Clicked(X, Y, FClick); }
     TDrawShape* Clicked(int X, int Y, int Tolerance) const;
     void DeleteSelected();
+    // Drops the drawing begun by the last press (another tool took the press).
+    void CancelDrawing();
     // Draws Shape (or, with none, the tool's Style) from P0 to P1 on Canvas.
     void DrawShape(ChartCanvas& Canvas, const TDrawShape* Shape, const QPoint& P0, TDrawShapeStyle Style,
                    const QPoint& P1, bool Drawing) const;

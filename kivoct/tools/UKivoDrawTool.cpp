@@ -24,4 +24,9 @@ QPointF TPoints::Point(int Index) const
     return FList[size_t(Index)];
 }
 
+void TPoints::Translate(const QPointF& By)
+{
+    for (QPointF& p : FList) p += By;
+}
+
 }  // namespace kivo

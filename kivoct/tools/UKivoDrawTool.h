@@ -26,6 +26,8 @@ public:
     void Assign(const TPoints& Points);
     // The point, or (0, 0) for an index outside the list.
     QPointF Point(int Index) const;
+    // Moves every point by By.
+    void Translate(const QPointF& By);
     int Count() const { return int(FList.size()); }
 
 private:

@@ -863,6 +863,170 @@ TEST(ChartCursorModes, DataViewFollowsTheMouseAndTheTipShowsAfterItsDelay)
         << c->MarksTipTool()->CurrentText().toStdString();
 }
 
+// Pixels of row y that differ between two frames.
+int RowDiff(const QImage& a, const QImage& b, int y)
+{
+    int n = 0;
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// How many pixels the cursor tool's figure changes on row y of a frame drawn now.
+int CursorRowInk(TKivoChart& chart, TCursorToolEx* tool, int y)
+{
+    const QImage with = chart.RenderToImage();
+    tool->SetActive(false);
+    const QImage without = chart.RenderToImage();
+    tool->SetActive(true);
+    return RowDiff(with, without, y);
+}
+
+TEST(ChartCursorLines, CrossHairAndSeparatorLineFollowThePointer)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TCursorToolEx* tool = fx.cursor()->CursorTool();
+    const int middle = chart.height() / 2;
+    // The cross-hair in two panes, above and below the chart's middle.
+    const QPoint start(BarX(chart, 100), MidY(fx.price) - 40);
+    Press(&chart, Qt::LeftButton, start);
+    for (const QPoint p : {QPoint(BarX(chart, 105), MidY(fx.price) - 30), QPoint(BarX(chart, 110), MidY(fx.simrido) + 7)}) {
+        SCOPED_TRACE(p.y());
+        Move(&chart, p);
+        EXPECT_EQ(tool->Point().y(), p.y());
+        EXPECT_NEAR(tool->Point().x(), p.x(), 1);
+        EXPECT_GT(CursorRowInk(chart, tool, p.y()), chart.width() / 2) << "the horizontal line crosses the chart there";
+        EXPECT_LT(CursorRowInk(chart, tool, middle), chart.width() / 2) << "and not at the middle";
+    }
+    Release(&chart, Qt::LeftButton, QPoint(BarX(chart, 110), MidY(fx.simrido) + 7));
+
+    // The line that follows a dragged separator.
+    TColorLineToolEx* line = PaneOf(fx.volume)->ColorLine();
+    const QPoint grab(BarX(chart, 115), line->LinePos());
+    Move(&chart, grab);
+    Press(&chart, Qt::LeftButton, grab);
+    ASSERT_EQ(fx.cursor()->Mode(), cmColorLine);
+    const QPoint to(grab.x(), grab.y() - 25);
+    Move(&chart, to);
+    EXPECT_EQ(tool->Point().y(), to.y());
+    EXPECT_GT(CursorRowInk(chart, tool, to.y()), chart.width() / 2);
+    Release(&chart, Qt::LeftButton, to);
+}
+
+TEST(ChartCursorSeparators, DragStartedInTheDrawingModeEndsWithItsRelease)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    c->SetMode(cmDrawShape);
+    TChartItem* lower = PaneOf(fx.volume);
+    TChartItem* upper = lower->BeforeItem();
+    const double start = lower->SetupBand()->VertStart();
+    const QPoint grab(BarX(chart, 115), lower->ColorLine()->LinePos());
+    Move(&chart, grab);
+    Press(&chart, Qt::LeftButton, grab);
+    EXPECT_EQ(c->Mode(), cmColorLine);
+    const QPoint drop(grab.x(), grab.y() - 30);
+    Move(&chart, drop);
+    Release(&chart, Qt::LeftButton, drop);
+    EXPECT_EQ(c->Mode(), cmDrawShape) << "back to drawing";
+    EXPECT_FALSE(c->CursorTool()->Active()) << "no drag line left";
+    EXPECT_LT(lower->SetupBand()->VertStart(), start) << "the separator moved up";
+    EXPECT_DOUBLE_EQ(upper->SetupBand()->VertEnd(), lower->SetupBand()->VertStart());
+    EXPECT_EQ(c->DrawTool()->Lines()->Count(), 0) << "a separator drag draws nothing";
+
+    // Drawing goes on as before.
+    const QPoint a(BarX(chart, 100), MidY(fx.simrido) - 10), b(BarX(chart, 110), MidY(fx.simrido) + 10);
+    Move(&chart, a);
+    Press(&chart, Qt::LeftButton, a);
+    Move(&chart, b);
+    Release(&chart, Qt::LeftButton, b);
+    EXPECT_EQ(c->DrawTool()->Lines()->Count(), 1);
+    EXPECT_EQ(c->Mode(), cmDrawShape);
+}
+
+TEST(ChartDrawing, MovedByItsBodyKeepsItsShape)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TDrawShapeTool* tool = fx.cursor()->DrawTool();
+    ChartAxis* axis = PaneOf(fx.price)->RightAxis();
+    TDrawShape* line = tool->Lines()->AddLine(100, axis->CalcPosPoint(MidY(fx.price) + 30), 110,
+                                              axis->CalcPosPoint(MidY(fx.price) - 30));
+    line->SetVertAxis(axis);
+    tool->SetClickTolerance(2);
+    fx.Render();
+    const double width = line->X1() - line->X0(), height = line->Y1() - line->Y0();
+    const QPoint s = line->StartPixel(), e = line->EndPixel();
+    const QPoint body = (s + e) / 2;
+    Press(&chart, Qt::LeftButton, body);  // selects it
+    Release(&chart, Qt::LeftButton, body);
+    ASSERT_EQ(tool->Selected(), line);
+    const QPoint by(-40, 25);
+    Press(&chart, Qt::LeftButton, body);
+    EXPECT_EQ(tool->Handle(), chSeries);
+    Move(&chart, body + by / 2);
+    Move(&chart, body + by);
+    Release(&chart, Qt::LeftButton, body + by);
+    fx.Render();
+    EXPECT_EQ(line->StartPixel(), s + by);
+    EXPECT_EQ(line->EndPixel(), e + by);
+    EXPECT_NEAR(line->X1() - line->X0(), width, 1e-9);
+    EXPECT_NEAR(line->Y1() - line->Y0(), height, 1e-9 * std::abs(height));
+    EXPECT_EQ(line->VertAxis(), axis);
+
+    // A pencil stroke moves with its body.
+    fx.cursor()->SetMode(cmDrawShape);
+    tool->SetStyle(dlPencil);
+    const QPoint a(BarX(chart, 95), MidY(fx.simrido) - 20), b(BarX(chart, 105), MidY(fx.simrido) + 20);
+    Move(&chart, a);
+    Press(&chart, Qt::LeftButton, a);
+    Move(&chart, (a + b) / 2 + QPoint(0, 15));
+    Move(&chart, b);
+    Release(&chart, Qt::LeftButton, b);
+    TDrawShape* stroke = tool->Lines()->Last();
+    ASSERT_TRUE(stroke && stroke->Style() == dlPencil && stroke->Points().Count() == 3);
+    fx.cursor()->SetMode(cmNormal);
+    fx.Render();
+    ChartAxis* lower = PaneOf(fx.simrido)->RightAxis();
+    auto pixel = [&](const QPointF& p) { return QPoint(BarX(chart, p.x()), lower->CalcPosValue(p.y())); };
+    const QPoint middle = pixel(stroke->Points().Point(1));
+    const QPoint grab(stroke->StartPixel().x(), (stroke->StartPixel().y() + stroke->EndPixel().y()) / 2);
+    Press(&chart, Qt::LeftButton, grab);  // selects it
+    Release(&chart, Qt::LeftButton, grab);
+    ASSERT_EQ(tool->Selected(), stroke);
+    Press(&chart, Qt::LeftButton, grab);
+    Move(&chart, grab + by);
+    Release(&chart, Qt::LeftButton, grab + by);
+    EXPECT_EQ(pixel(stroke->Points().Point(1)), middle + by);
+    EXPECT_EQ(stroke->StartPixel(), pixel(stroke->Points().Point(0)));
+}
+
+TEST(ChartDrawing, LineInALowerPaneEndsAtThePriceUnderThePointer)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TChartCursor* c = fx.cursor();
+    c->SetMode(cmDrawShape);
+    for (TSubChartItem* sub : {fx.volume, fx.simrido}) {
+        SCOPED_TRACE(sub->Strategy().toStdString());
+        ChartAxis* axis = PaneOf(sub)->RightAxis();
+        const QPoint a(BarX(chart, 95), MidY(sub) + 15), b(BarX(chart, 108), MidY(sub) - 12);
+        Move(&chart, a);
+        Press(&chart, Qt::LeftButton, a);
+        Move(&chart, b);
+        Release(&chart, Qt::LeftButton, b);
+        TDrawShape* line = c->DrawTool()->Lines()->Last();
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->VertAxis(), axis);
+        EXPECT_DOUBLE_EQ(line->Y0(), axis->CalcPosPoint(a.y()));
+        EXPECT_DOUBLE_EQ(line->Y1(), axis->CalcPosPoint(b.y()));
+        EXPECT_NEAR(line->X1(), 108, 0.5);
+        fx.Render();
+        EXPECT_EQ(line->EndPixel(), b) << "drawn where it was released";
+    }
+}
+
 // ---- dialogs the mouse opens
 
 // Closes the modal dialog the next event loop shows and returns its class name.
