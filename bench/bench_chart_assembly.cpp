@@ -4,6 +4,10 @@
 //
 // LastTick: ChartLastUpdate of the last bar (the close moves every tick) at
 // 1,000 and 100,000 bars (target: the larger within 1.5x of the smaller).
+// NewBarTick: a tick that starts a bar (the bar appended, ChartLastUpdate
+// with the view following the end) at the same sizes, on a chart of its own
+// made before the timing and grown by the 250 timed ticks only (target: the
+// larger within 1.5x of the smaller).
 // FullUpdate: ChartUpdate without fields at both sizes (target: the larger
 // within 120x of the smaller).
 // Frame: a 1600x900 frame of that chart (legends, axis label handlers, pane
@@ -258,6 +262,23 @@ void BM_LastTick(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LastTick)->Arg(1000)->Arg(100000);
+
+void BM_NewBarTick(benchmark::State& state)
+{
+    Chart c(Size(state));
+    TQuoteValue* s = c.store;
+    QDate day = QDate::fromString(s->Date().last(), QStringLiteral("yyyyMMdd"));
+    double price = s->Close()->GetValue(s->Count() - 1);
+    for (auto _ : state) {
+        day = day.addDays(1);
+        price += 1;
+        s->AddOHLC(day.toString(QStringLiteral("yyyyMMdd")), QStringLiteral("00000000"), price, price + 1, price - 1,
+                   price, 100, 0, 0);
+        c.chart->ChartLastUpdate(kKey, 1, 0, {});
+    }
+    state.counters["bars"] = s->Count();
+}
+BENCHMARK(BM_NewBarTick)->Arg(1000)->Arg(100000)->Iterations(250);
 
 void BM_FullUpdate(benchmark::State& state)
 {

@@ -357,19 +357,41 @@ void TChartBar::ChangeBottomAxis()
     if (period < 1 || period > 6) return;
     FLabelKind = ChooseLabelKind(period, prop->Step(), TrackPosition(), FLabelKind);
     ChartAxis* axis = chart->BottomAxis();
-    axis->ClearCustomLabels();
 
     const QStringList& dates = store->Date();
     const QStringList& times = store->Time();
-    int lastYear = 0, lastMonth = 0, lastDay = 0, lastHour = 0;
-    int counter = 0;
-    bool placed[3] = {false, false, false};
+    const int count = int(dates.size());
     const QString today = prop->Today();
+    QString alarms;
+    for (int n = 1; n <= 3; ++n) alarms += QString::number(prop->AlarmCheck(n)) + prop->AlarmTime(n) + u'|';
+    auto timeAt = [&](int i) { return i < times.size() ? times[i] : QString(); };
+
+    // A new bar costs its own labels only: the walk goes on from the state
+    // kept before the last bar labelled (which may have changed since), as
+    // long as the labels were built for the same bars and settings.
+    TLabelCache& c = FLabels;
+    const bool goesOn = c.Valid && c.Store == store && c.Kind == FLabelKind && c.Period == period &&
+                        c.Step == prop->Step() && c.Today == today && c.Alarms == alarms && c.Bars >= 1 &&
+                        count >= c.Bars && axis->CustomLabels().size() == c.Labels &&
+                        (c.Bars < 2 || (dates[c.Bars - 2] == c.Date && timeAt(c.Bars - 2) == c.Time));
+    TLabelWalk w;
+    int from = 0;
+    if (goesOn) {
+        axis->TruncateCustomLabels(c.LabelsBefore);
+        w = c.Before;
+        from = c.Bars - 1;
+    } else {
+        axis->ClearCustomLabels();
+    }
     auto add = [&](int i, const QString& text) {
         axis->AddCustomLabel(i - 0.5, text);
-        counter = 0;
+        w.Counter = 0;
     };
-    for (int i = 0; i < dates.size(); ++i) {
+    for (int i = from; i < count; ++i) {
+        if (i == count - 1) {
+            c.Before = w;
+            c.LabelsBefore = axis->CustomLabels().size();
+        }
         const QString& date = dates[i];
         const int year = Num(date, 0, 4);
         const int month = Num(date, 4, 2);
@@ -377,11 +399,11 @@ void TChartBar::ChangeBottomAxis()
         switch (FLabelKind) {
         case 11:
         case 21:
-            if (month != lastMonth) {
-                lastMonth = month;
+            if (month != w.LastMonth) {
+                w.LastMonth = month;
                 if (FLabelKind == 21 && month != 1 && month != 7) break;
-                if (year != lastYear) {
-                    lastYear = year;
+                if (year != w.LastYear) {
+                    w.LastYear = year;
                     add(i, QStringLiteral("%1/%2").arg(year).arg(month));
                 } else {
                     add(i, QString::number(month));
@@ -391,14 +413,14 @@ void TChartBar::ChangeBottomAxis()
         case 12:
         case 22:
         case 31:
-            if (year != lastYear) {
-                lastYear = year;
+            if (year != w.LastYear) {
+                w.LastYear = year;
                 add(i, QString::number(year));
             }
             break;
         case 32:
-            if (year != lastYear) {
-                lastYear = year;
+            if (year != w.LastYear) {
+                w.LastYear = year;
                 if (year % 10 == 0 || year % 10 == 5) add(i, QString::number(year));
             }
             break;
@@ -408,41 +430,41 @@ void TChartBar::ChangeBottomAxis()
         case 51:
         case 52:
         case 53: {
-            ++counter;
-            const QString time = i < times.size() ? times[i] : QString();
+            ++w.Counter;
+            const QString time = timeAt(i);
             bool alarm = false;
             for (int n = 1; n <= 3 && !alarm; ++n) {
-                if (!prop->AlarmCheck(n) || placed[n - 1] || date != today) continue;
+                if (!prop->AlarmCheck(n) || w.Placed[n - 1] || date != today) continue;
                 if (time.toLongLong() > prop->AlarmTime(n).toLongLong() * 100) {
                     add(i, QStringLiteral("경보%1").arg(n));
-                    placed[n - 1] = true;
+                    w.Placed[n - 1] = true;
                     alarm = true;
                 }
             }
             if (alarm) break;
             if (FLabelKind == 51) {
                 const int h = int(time.toLongLong() / 1000000);
-                if (h == lastHour) break;
-                lastHour = h;
+                if (h == w.LastHour) break;
+                w.LastHour = h;
                 if (h == 15 || h > 24) break;
-                if (day != lastDay) {
-                    lastDay = day;
+                if (day != w.LastDay) {
+                    w.LastDay = day;
                     add(i, QStringLiteral("%1/%2").arg(month).arg(day));
-                } else if (counter >= 6) {
+                } else if (w.Counter >= 6) {
                     add(i, QString::number(h));
                 }
             } else if (FLabelKind == 52) {
-                if (day != lastDay) {
-                    lastDay = day;
-                    if (month != lastMonth) {
-                        lastMonth = month;
+                if (day != w.LastDay) {
+                    w.LastDay = day;
+                    if (month != w.LastMonth) {
+                        w.LastMonth = month;
                         add(i, QStringLiteral("%1/%2").arg(month).arg(day));
                     } else {
                         add(i, QString::number(day));
                     }
                 }
-            } else if (month != lastMonth) {
-                lastMonth = month;
+            } else if (month != w.LastMonth) {
+                w.LastMonth = month;
                 add(i, QString::number(month));
             }
             break;
@@ -451,6 +473,17 @@ void TChartBar::ChangeBottomAxis()
             break;
         }
     }
+    c.Valid = count > 0;
+    c.Store = store;
+    c.Kind = FLabelKind;
+    c.Period = period;
+    c.Step = prop->Step();
+    c.Today = today;
+    c.Alarms = alarms;
+    c.Bars = count;
+    c.Labels = axis->CustomLabels().size();
+    c.Date = count >= 2 ? dates[count - 2] : QString();
+    c.Time = count >= 2 ? timeAt(count - 2) : QString();
 }
 
 }  // namespace kivo

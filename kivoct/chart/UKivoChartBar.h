@@ -24,6 +24,7 @@ class QTimer;
 namespace kivo {
 
 class TKivoChart;
+class TQuoteValue;
 
 class TChartBar : public QObject {
     Q_OBJECT
@@ -75,12 +76,35 @@ public:
     // One auto-scroll tick.
     void MoveTick();
     void ChangeTrack();
+    // The time-axis labels for the bars. They are extended from the last bar
+    // labelled when the bars before it are as they were; the host's full
+    // update (ChartUpdate) builds them afresh through InvalidateLabels.
     void ChangeBottomAxis();
+    void InvalidateLabels() { FLabels.Valid = false; }
 
     // The label scheme for a period kind, step and zoom; Current for kinds without one.
     static int ChooseLabelKind(int Period, int Step, int v, int Current);
 
 private:
+    // Where the walk over the bars stands between two bars.
+    struct TLabelWalk {
+        int LastYear = 0, LastMonth = 0, LastDay = 0, LastHour = 0;
+        int Counter = 0;
+        bool Placed[3] = {false, false, false};
+    };
+    // The labels as last built, and what they were built for.
+    struct TLabelCache {
+        bool Valid = false;
+        const TQuoteValue* Store = nullptr;
+        int Kind = 0, Period = 0, Step = 0;
+        QString Today, Alarms;
+        int Bars = 0;             // bars labelled
+        TLabelWalk Before;        // the walk before the last of them
+        size_t LabelsBefore = 0;  // the axis' labels before the last of them
+        size_t Labels = 0;        // the axis' labels after them
+        QString Date, Time;       // the bar before the last, as labelled
+    };
+
     void SyncScroll();
     void ScrollMoved(int Value);
     void TrackMoved();
@@ -97,6 +121,7 @@ private:
     int FScrollPage = 0;
     int FScrollPos = 1;
     bool FUpdating = false;
+    TLabelCache FLabels;
     QTimer* FTimer;  // owned (child)
 };
 

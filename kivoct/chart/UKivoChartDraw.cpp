@@ -230,4 +230,10 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     }
 }
 
+ChartPointerStyle TChartDraw::CandleGetPointerStyle(ChartPointSeries* Sender, int ValueIndex)
+{
+    if (Sender) Sender->PointerPen().Color = Sender->ValueColor(ValueIndex);
+    return ChartPointerStyle::Rectangle;
+}
+
 }  // namespace kivo

@@ -10,6 +10,7 @@
 // indicator series and pane axis. User-interface thread only (drawing).
 
 #include "kivoct/chart/UKivoChartGroup.h"
+#include "platform/chart/ChartPointSeries.h"
 
 #include <QImage>
 #include <QObject>
@@ -45,6 +46,9 @@ public:
     void ChangeSize();
     void HorizAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int& Z, QString& Text, bool& DrawLabel);
     void VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int& Z, QString& Text, bool& DrawLabel);
+    // A point series' pointer-style handler (nothing attaches it): outlines
+    // point ValueIndex in the point's own colour, as a rectangle.
+    ChartPointerStyle CandleGetPointerStyle(ChartPointSeries* Sender, int ValueIndex);
 
     // The text of a value label: "M" from 90,000,000, "K" above 900,000,
     // right-aligned in ten characters on a pane axis (minimum offset 5), else

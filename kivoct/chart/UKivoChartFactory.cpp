@@ -10,12 +10,32 @@
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartCandleSeries.h"
 #include "platform/chart/ChartFastLineSeries.h"
+#include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
 
 #include <QDebug>
 
 namespace kivo {
+
+namespace {
+
+template <class S>
+ChartSeries* MakeSeries(QObject* Owner)
+{
+    return new S(Owner);
+}
+
+const TSeriesClassInfo kLineSeriesClass{"ChartLineSeries", &MakeSeries<ChartLineSeries>};
+const TSeriesClassInfo kCandleSeriesClass{"ChartCandleSeries", &MakeSeries<ChartCandleSeries>};
+
+}  // namespace
+
+TSeriesClass TChartFactory::StrToSeriesClass(const QString& S)
+{
+    return S == QLatin1String("CANDLE") ? &kCandleSeriesClass : &kLineSeriesClass;
+}
 
 TChartFactory::TChartFactory(TKivoChart* AOwner) : QObject(nullptr), FChart(AOwner)
 {

@@ -65,6 +65,9 @@ public:
     // nullptr without catalogue, and for a setup item without a function class.
     TSubChartItem* AddChart(TChartItem* Item, TSetupChartItem* SetupItem);
     void DoCalculate() {}
+    // The candle series class for "CANDLE" (exactly), the line series class
+    // for any other word.
+    static TSeriesClass StrToSeriesClass(const QString& S);
 
 private:
     QString FPath;

@@ -487,13 +487,7 @@ bool TChartGroup::LastUpdate(const QString& IndexKey, int Period, int Step, cons
         const int last = store->Count() - 1;
         if (last < 0) return false;
         ForEachFunction([&](TSubChartItem*, TObjectFunction* f) {
-            if (!f->ExecuteKey().isEmpty()) return;
-            if (f->Index() == last) {
-                f->Execute(last);
-            } else {
-                f->LastAdd(last, Fields);
-                result = true;
-            }
+            if (f->ExecuteKey().isEmpty() && LastUpdate(f, last)) result = true;
         });
         return result;
     }
@@ -504,6 +498,21 @@ bool TChartGroup::LastUpdate(const QString& IndexKey, int Period, int Step, cons
         if (f->ExecuteKey() == key) f->Execute(last);
     });
     return false;
+}
+
+bool TChartGroup::LastUpdate(TObjectFunction* Func, int Last)
+{
+    if (!Func || Last < 0) return false;
+    if (Func->Index() == Last) {
+        Func->Execute(Last);
+        return false;
+    }
+    // Each appended bar runs in turn, so the function has seen every bar as a
+    // full recalculation does (running only the last left the ones between
+    // unseen). A function that ran no bar yet takes the last only.
+    const int from = Func->Index() >= 0 && Func->Index() < Last ? Func->Index() + 1 : Last;
+    for (int i = from; i <= Last; ++i) Func->LastAdd(i, QStringList());
+    return true;
 }
 
 void TChartGroup::ReCalculate()

@@ -80,6 +80,11 @@ public:
     void ReExecute(const QString& IndexKey, int Period, int Step, const QStringList& Fields);
     void ReExecute();
     bool LastUpdate(const QString& IndexKey, int Period, int Step, const QStringList& Fields);
+    // The real-time step of one function whose bar store ends at bar Last:
+    // that bar again when the function is there already, else every bar it
+    // has not run yet, in order (a quiet step on a minute chart appends
+    // several at once). True when bars were appended.
+    static bool LastUpdate(TObjectFunction* Func, int Last);
     void ReCalculate();
     void ReCalculate(const QStringList& Fields);
     void FindYMinMax();

@@ -537,22 +537,23 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
             for (int pos = first; pos <= last; ++pos) signal->FindYMinMax(pos, MinPos, MaxPos, MinValue, MaxValue);
             continue;
         }
-        // Plots are right-aligned with the parent series, and each position
-        // reads the point one to its left, reporting one past it: the range
-        // the pane fits has always been taken so.
+        // Plots are right-aligned with the parent series: position p is bar
+        // p, the plot's point p - (P - N). (Reading the point one to its left
+        // left the rightmost bar in view out of the range.) A plot on a time
+        // axis of its own: position p is its point p.
         const std::vector<double>& y = s->YValues().Values();
-        const int offset = parentCount - n + 1;
+        const int offset = s->UsesCustomHorizAxis() ? 0 : parentCount - n;
         const int from = std::max(first, offset);
         const int to = std::min(last, offset + n - 1);
         for (int pos = from; pos <= to; ++pos) {
             const double v = y[size_t(pos - offset)];
             if (v > MaxValue) {
                 MaxValue = v;
-                MaxPos = pos + 1;
+                MaxPos = pos;
             }
             if (v < MinValue) {
                 MinValue = v;
-                MinPos = pos + 1;
+                MinPos = pos;
             }
         }
     }

@@ -181,9 +181,9 @@ public:
 
     // Widens the running extremes by the plots over bars StartPos..EndPos
     // (a plot on a time axis of its own: all its points). Plots are aligned
-    // right with the parent series; position p reads the point one to its
-    // left and reports p + 1. Candles, signal marks and inactive or sell/buy
-    // series follow their own rules (see the source).
+    // right with the parent series; an extreme reports its bar. Candles,
+    // signal marks and inactive or sell/buy series follow their own rules
+    // (see the source).
     void FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, double& MinValue, double& MaxValue);
     // Draws the legends in a row from TopLeft (only Top and TopLeft are used).
     void DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

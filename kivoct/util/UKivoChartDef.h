@@ -31,11 +31,11 @@
 #include <initializer_list>
 #include <optional>
 
-class QMetaObject;
 class QObject;
 
 namespace kivo {
 
+class ChartSeries;
 class TStringList;
 class TFunctionClassInfo;
 
@@ -72,9 +72,14 @@ enum TLegendTypeItem {
 using TLegendType = QFlags<TLegendTypeItem>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(TLegendType)
 
-// A chart series class of our chart layer (its meta-object: the chart creates
-// series by it).
-using TSeriesClass = const QMetaObject*;
+// A chart series class of our chart layer: its name and how to make one on
+// an owner (the chart factory chooses it by a kind word). Class references
+// are compared by address.
+struct TSeriesClassInfo {
+    const char* ClassName;
+    ChartSeries* (*Create)(QObject* Owner);
+};
+using TSeriesClass = const TSeriesClassInfo*;
 // A chart function class: an entry of the class registry (UKivoFunctionClass.h).
 using TFunctionClass = const TFunctionClassInfo*;
 // Event: the chart's period changed.

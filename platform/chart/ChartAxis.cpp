@@ -175,6 +175,12 @@ void ChartAxis::AddCustomLabel(double value, const QString& text) {
     Changed();
 }
 
+void ChartAxis::TruncateCustomLabels(size_t count) {
+    if (count >= customLabels_.size()) return;
+    customLabels_.resize(count);
+    Changed();
+}
+
 void ChartAxis::Place(const QRect& r) {
     if (horizontal_) {
         const int span = r.right() - r.left();

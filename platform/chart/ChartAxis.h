@@ -146,6 +146,8 @@ public:
     };
     void ClearCustomLabels();
     void AddCustomLabel(double value, const QString& text);
+    // Keeps the first count custom labels.
+    void TruncateCustomLabels(size_t count);
     const std::vector<CustomLabel>& CustomLabels() const { return customLabels_; }
 
     void SetOnDrawLabel(DrawLabelHandler handler) { onDrawLabel_ = std::move(handler); }

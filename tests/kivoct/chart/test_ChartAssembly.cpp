@@ -2,16 +2,20 @@
 // their ranges, factory, drawing texts, chart updates and the view.
 
 #include "support_ChartFixture.h"
+#include "support_InteractionChart.h"
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartFactory.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/series/UKivoSignalSeries.h"
 #include "platform/chart/ChartAnnotationTool.h"
+#include "platform/chart/ChartLineSeries.h"
+#include "platform/chart/ChartPointSeries.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTime>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,8 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
     const Case cases[] = {
         {"own, last bar again", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false},
         {"own, new bar", kKey, {}, -1, {}, {QStringLiteral("LastAdd 99")}, true},
+        {"own, three new bars after a quiet step", kKey, {}, -3, {},
+         {QStringLiteral("LastAdd 97"), QStringLiteral("LastAdd 98"), QStringLiteral("LastAdd 99")}, true},
         {"own, another step (not compared)", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false, 5},
         {"own, function of another instrument skipped", kKey, {}, 0, QStringLiteral("1.F.201.1.0"), {}, false},
         {"other instrument, its function", other, {QStringLiteral("C")}, 0, QStringLiteral("1.F.201.1.0"),
@@ -96,6 +102,31 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
         EXPECT_EQ(fx.group()->LastUpdate(c.key, 1, c.step, c.fields), c.result) << c.what;
         EXPECT_EQ(f->Log, c.log) << c.what;
     }
+}
+
+TEST(ChartGroupExecution, TickAfterAQuietMinuteRunsEveryBarItAdded)
+{
+    ChartFixture fx(0);
+    TQuoteValue* m1 = fx.quote.Add(kKey, 5, 1);
+    for (int i = 0; i < 30; ++i)
+        m1->AddOHLC(QStringLiteral("20240102"), QTime(9, 0).addSecs(60 * i).toString(QStringLiteral("HHmmss")) + "00",
+                    100, 101, 99, 100, 10, 0, 0);
+    fx.chart->Prop()->SetPeriod(5);
+    fx.chart->Prop()->SetStep(1);
+    fx.chart->SetValue(m1);
+    RecordingFunction* f = ChartFixture::func(fx.add(QStringLiteral("심리선")));
+    ASSERT_TRUE(f);
+    fx.chart->ChartUpdate(kKey, 5, 1, {});
+    f->Log.clear();
+    // Nothing traded from 09:29 to 09:33: the tick brings four bars.
+    ASSERT_EQ(m1->UpdatePrice(QStringLiteral("20240102"), QStringLiteral("09330000"), 101, 500, 0, 0), 1);
+    ASSERT_EQ(m1->Count(), 34);
+    fx.chart->ChartLastUpdate(kKey, 5, 1, {});
+    QStringList runs;
+    for (const QString& line : f->Log)
+        if (line.startsWith(QStringLiteral("LastAdd")) || line.startsWith(QStringLiteral("Execute"))) runs << line;
+    EXPECT_EQ(runs, (QStringList{"LastAdd 30", "LastAdd 31", "LastAdd 32", "LastAdd 33"}));
+    EXPECT_EQ(fx.chart->ChartBar()->ScrollMax(), 34);
 }
 
 // ---- panes
@@ -456,6 +487,62 @@ TEST(KivoChartUpdate, PartialUpdateRecalculatesOnlyTheReaders)
     EXPECT_EQ(fb->QuoteValue(), other);
 }
 
+// The highest close of the bars lo..hi.
+double MaxClose(const TQuoteValue* bars, int lo, int hi)
+{
+    double m = bars->Close()->GetValue(lo);
+    for (int i = lo; i <= hi; ++i) m = std::max(m, bars->Close()->GetValue(i));
+    return m;
+}
+
+TEST(ChartItemRange, EveryDrawnBarIsInsideItsPanesRange)
+{
+    // A spike on the rightmost bar drawn: at the end with an odd and an even
+    // bar count, and with the view scrolled back.
+    struct Case {
+        const char* what;
+        int bars;
+        int scrollTo;  // 0: at the end
+    };
+    const Case cases[] = {{"odd count at the end", 121, 0}, {"even count at the end", 120, 0},
+                          {"scrolled back", 121, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::InteractionChart fx(c.bars);
+        fx.slider.setValue(60);  // sixty bars in view
+        const int right = c.scrollTo ? c.scrollTo + 59 : c.bars - 1;
+        fx.bars->High()->SetValue(right, 5000);
+        fx.bars->Close()->SetValue(right, 4000);
+        fx.chart->ChartUpdate(test::kKey, 1, 0, {});
+        fx.slider.setValue(60);
+        if (c.scrollTo) fx.scroll.setValue(c.scrollTo);
+        const ChartAxis* bottom = fx.chart->BottomAxis();
+        ASSERT_LT(right, bottom->Maximum());
+        ASSERT_LE(bottom->Maximum(), right + 1) << "the spike's bar is the rightmost drawn";
+        EXPECT_DOUBLE_EQ(fx.price->ChartItem()->RightAxis()->Maximum(), 5000);
+        EXPECT_DOUBLE_EQ(fx.volume->ChartItem()->RightAxis()->Maximum(), 40000);
+        EXPECT_DOUBLE_EQ(fx.simrido->ChartItem()->RightAxis()->Maximum(), 2000);
+    }
+}
+
+TEST(ChartItemRange, EachLowerPaneFitsItsOwnValues)
+{
+    test::InteractionChart fx(200);
+    fx.slider.setValue(50);
+    fx.scroll.setValue(100);  // bars 100 ... 149 in view
+    const double lo = fx.bars->Close()->GetValue(100), hi = MaxClose(fx.bars, 100, 149);
+    const struct {
+        TSubChartItem* sub;
+        double factor;
+    } panes[] = {{fx.volume, 10}, {fx.simrido, 0.5}};
+    for (const auto& p : panes) {
+        SCOPED_TRACE(p.sub->Strategy().toStdString());
+        const ChartAxis* axis = p.sub->ChartItem()->RightAxis();
+        EXPECT_DOUBLE_EQ(axis->Minimum(), lo * p.factor);
+        EXPECT_DOUBLE_EQ(axis->Maximum(), hi * p.factor);
+    }
+}
+
 // ---- factory
 
 TEST(ChartFactory, RefusesWithoutCatalogueOrFunctionClass)
@@ -471,7 +558,60 @@ TEST(ChartFactory, RefusesWithoutCatalogueOrFunctionClass)
     EXPECT_EQ(fx.chart->ChartFactory()->AddChart(pane, ma), nullptr);
 }
 
+TEST(ChartFactory, SeriesClassOfAKindWord)
+{
+    const struct {
+        const char* word;
+        bool candle;
+    } cases[] = {{"CANDLE", true}, {"LINE", false}, {"candle", false}, {"", false}, {"VOLUME", false}};
+    ChartWidget chart;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const TSeriesClass cls = TChartFactory::StrToSeriesClass(QString::fromLatin1(c.word));
+        ASSERT_NE(cls, nullptr);
+        EXPECT_EQ(cls, TChartFactory::StrToSeriesClass(QString::fromLatin1(c.candle ? "CANDLE" : "LINE")));
+        std::unique_ptr<ChartSeries> made(cls->Create(&chart));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(dynamic_cast<ChartCandleSeries*>(made.get()) != nullptr, c.candle);
+        EXPECT_EQ(dynamic_cast<ChartLineSeries*>(made.get()) != nullptr, !c.candle);
+    }
+}
+
 // ---- drawing texts
+
+TEST(ChartDrawPointer, CandleGetPointerStyleOutlinesEachPointInItsColour)
+{
+    ChartFixture fx;
+    ChartWidget plain;
+    plain.resize(300, 200);
+    auto* points = new ChartPointSeries(&plain);
+    points->SetParentChart(&plain);
+    points->AddXY(0, 1, QString(), clRed);
+    points->AddXY(1, 2, QString(), clBlue);
+    TChartDraw* draw = fx.chart->ChartDraw();
+    for (int i : {1, 0}) {
+        EXPECT_EQ(draw->CandleGetPointerStyle(points, i), ChartPointerStyle::Rectangle);
+        EXPECT_EQ(points->PointerPen().Color, points->ValueColor(i));
+    }
+    EXPECT_EQ(draw->CandleGetPointerStyle(nullptr, 0), ChartPointerStyle::Rectangle);
+    // As a series' handler: every pointer is outlined in its own colour, not
+    // in the pointer pen's.
+    points->SetPointerWidth(9);
+    points->SetPointerHeight(9);
+    points->PointerPen().Color = clBlack;
+    auto inColour = [&](int i) {
+        const QImage frame = plain.RenderToImage();
+        const QRect r = points->PointerRect(i).adjusted(-1, -1, 1, 1);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += frame.pixelColor(x, y) == ColorToQColor(points->ValueColor(i));
+        return n;
+    };
+    const int outlined[2] = {inColour(0), inColour(1)};
+    points->SetOnGetPointerStyle(
+        [draw](ChartPointSeries* s, int i) { return draw->CandleGetPointerStyle(s, i); });
+    for (int i : {0, 1}) EXPECT_GT(inColour(i), outlined[i]) << i;
+}
 
 TEST(ChartDrawText, ValueLabelsKeepTheSign)
 {
@@ -743,6 +883,69 @@ QStringList Labels(const ChartAxis* axis)
     QStringList out;
     for (const auto& l : axis->CustomLabels()) out << QStringLiteral("%1:%2").arg(l.Value).arg(l.Text);
     return out;
+}
+
+// Bar k of a label case: one-minute bars from 14:00 of the day before today
+// into today, or days from 2023-11-20.
+void LabelBar(int period, const QString& today, int k, QString& date, QString& time)
+{
+    if (period == 1) {
+        date = QDate(2023, 11, 20).addDays(k).toString(QStringLiteral("yyyyMMdd"));
+        time = QStringLiteral("00000000");
+        return;
+    }
+    const QDate day = QDate::fromString(today, QStringLiteral("yyyyMMdd"));
+    const bool first = k < 91;  // 14:00 ... 15:30
+    date = (first ? day.addDays(-1) : day).toString(QStringLiteral("yyyyMMdd"));
+    time = (first ? QTime(14, 0).addSecs(60 * k) : QTime(9, 0).addSecs(60 * (k - 91))).toString(QStringLiteral("HHmmss")) +
+           QStringLiteral("00");
+}
+
+void PrepareLabels(ChartFixture& fx, TQuoteValue* store, int period, int step, int bars)
+{
+    const QString today = fx.chart->Prop()->Today();
+    for (int k = 0; k < bars; ++k) {
+        QString date, time;
+        LabelBar(period, today, k, date, time);
+        store->AddOHLC(date, time, 1, 1, 1, 1, 1, 0, 0);
+    }
+    fx.chart->Prop()->SetPeriod(period);
+    fx.chart->Prop()->SetStep(step);
+    fx.chart->Prop()->SetAlarmCheck(1, true);
+    fx.chart->Prop()->SetAlarmTime(1, QStringLiteral("090500"));
+    fx.chart->SetValue(store);
+    fx.add(kPrice);  // a chart shows at least its price
+}
+
+TEST(ChartBarLabels, NewBarsGiveTheLabelsOfAFreshBuild)
+{
+    const struct {
+        const char* what;
+        int period, step, view;
+    } cases[] = {{"minutes into today with an alarm", 5, 1, 150}, {"days over months", 1, 0, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartFixture live(0);
+        TQuoteValue* store = live.quote.Add(kKey, c.period, c.step);
+        PrepareLabels(live, store, c.period, c.step, 80);
+        live.chart->Prop()->CurrentProp()->SetViewDefault(c.view);
+        live.chart->ChartUpdate(kKey, c.period, c.step, {});
+        const QString today = live.chart->Prop()->Today();
+        for (int k = 80; k < 130; ++k) {
+            QString date, time;
+            LabelBar(c.period, today, k, date, time);
+            store->AddOHLC(date, time, 1, 1, 1, 1, 1, 0, 0);
+            live.chart->ChartLastUpdate(kKey, c.period, c.step, {});
+            if (k % 8 != 0 && k != 129) continue;
+            ChartFixture fresh(0);
+            PrepareLabels(fresh, fresh.quote.Add(kKey, c.period, c.step), c.period, c.step, k + 1);
+            fresh.chart->ChartBar()->SetTrackPosition(live.chart->ChartBar()->TrackPosition());
+            fresh.chart->ChartBar()->ChangeBottomAxis();
+            EXPECT_EQ(Labels(live.chart->BottomAxis()), Labels(fresh.chart->BottomAxis())) << k;
+        }
+        const QStringList all = Labels(live.chart->BottomAxis());
+        if (c.period == 5) EXPECT_EQ(all.filter(QStringLiteral("경보1")).size(), 1) << all.join(u',').toStdString();
+    }
 }
 
 TEST(ChartBarLabels, DailyMinuteAndAlarmSequences)

@@ -97,7 +97,46 @@ std::vector<HarnessBar> MakeMinute()
     return bars;
 }
 
+std::vector<HarnessTick> MakeTicks()
+{
+    std::vector<HarnessTick> ticks;
+    unsigned seed = 11;
+    double price = 5120, volume = 0;
+    for (const QDate& day : {QDate(2024, 1, 12), QDate(2024, 1, 15)}) {
+        int second = 9 * 3600 + 58 * 60;  // 09:58, so the first session crosses 10:00
+        for (int n = 0; n < 36; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            second += 12 + int((seed >> 8) % 30);
+            if (n == 8) second += 3 * 60;  // quiet steps
+            if (n == 16) second += 7 * 60;
+            if (n == 24) second += 12 * 60;
+            if (n == 30) second = (second / 3600 + 1) * 3600;  // on the hour
+            price += 5.0 * (int((seed >> 12) % 5) - 2);
+            volume += 10 + double((seed >> 4) % 90);
+            HarnessTick t;
+            t.Date = Text(day);
+            t.Time = QStringLiteral("%1%2%3").arg(second / 3600, 2, 10, QLatin1Char('0'))
+                         .arg(second / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(second % 60, 2, 10, QLatin1Char('0')) + QStringLiteral("00");
+            t.P = price;
+            t.V = volume;
+            t.M = volume * price;
+            ticks.push_back(t);
+        }
+    }
+    return ticks;
+}
+
 }  // namespace
+
+const std::vector<HarnessScript>& GapScripts()
+{
+    static const std::vector<HarnessScript> scripts = {
+        {"one-minute chart", 5, 1, MakeTicks()},
+        {"tick chart of step 3", 6, 3, MakeTicks()},
+    };
+    return scripts;
+}
 
 const std::vector<HarnessBar>& DailyBars()
 {

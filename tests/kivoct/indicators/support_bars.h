@@ -28,6 +28,23 @@ const std::vector<HarnessBar>& DailyBars();
 // month's gap, 2024-02-15) with eight-digit times, bars exactly on half-hour
 // boundaries, a gap from 09:10 to 10:15 and a flat run.
 const std::vector<HarnessBar>& MinuteBars();
+// One tick of the real-time feed: price, and the day's volume and money so far.
+struct HarnessTick {
+    QString Date;  // "YYYYMMDD"
+    QString Time;  // "HHMMSSxx"
+    double P = 0, V = 0, M = 0;
+};
+// A store's kind and step with the ticks it is fed.
+struct HarnessScript {
+    const char* Name;
+    int Period;  // 5 minute, 6 tick
+    int Step;
+    std::vector<HarnessTick> Ticks;
+};
+// Ticks of two sessions, several a minute, with quiet steps of 3, 7 and 12
+// minutes and a tick exactly on an hour: for a one-minute chart (a quiet step
+// appends several bars at once) and a tick chart of step 3.
+const std::vector<HarnessScript>& GapScripts();
 // Appends bars [0, Count) (all when Count < 0) to the store.
 void LoadBars(TQuoteValue& Store, const std::vector<HarnessBar>& Bars, int Count = -1);
 

@@ -1,6 +1,7 @@
 #include "support_harness.h"
 
 #include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/series/UKivoColorLineTool.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
@@ -317,18 +318,88 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
     return QString();
 }
 
+namespace {
+
+TFuncFactory FactoryOf(TFunctionClass Class)
+{
+    return [Class](QObject* Host) { return dynamic_cast<TInterFunction*>(Class->Create(Host)); };
+}
+
+TSetupFiller FillerOf(TFunctionClass Class)
+{
+    return [Class](TSetupChartItem* Item) {
+        Class->RegClass(Item);
+        Class->RegSetup(Item);
+    };
+}
+
+// The bars of a store, to load into a fresh one.
+std::vector<HarnessBar> BarsOf(TQuoteValue& Store)
+{
+    std::vector<HarnessBar> bars;
+    for (int i = 0; i < Store.Count(); ++i) {
+        HarnessBar b;
+        b.Date = Store.Date()[i];
+        b.Time = Store.Time()[i];
+        b.O = Store.Open()->GetValue(i);
+        b.H = Store.High()->GetValue(i);
+        b.L = Store.Low()->GetValue(i);
+        b.C = Store.Close()->GetValue(i);
+        b.V = Store.Totvol()->GetValue(i);
+        b.M = Store.Money()->GetValue(i);
+        b.K = Store.Lock()->GetValue(i);
+        bars.push_back(b);
+    }
+    return bars;
+}
+
+}  // namespace
+
 QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>& Bars, const TFuncOptions& Options)
 {
     if (!Class)
         return QStringLiteral("no class");
-    const TFuncFactory factory = [Class](QObject* Host) {
-        return dynamic_cast<TInterFunction*>(Class->Create(Host));
-    };
-    const TSetupFiller filler = [Class](TSetupChartItem* Item) {
-        Class->RegClass(Item);
-        Class->RegSetup(Item);
-    };
-    return CheckTickEqualsFull(factory, filler, Bars, Options);
+    return CheckTickEqualsFull(FactoryOf(Class), FillerOf(Class), Bars, Options);
+}
+
+QString CheckScriptEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler, const HarnessScript& Script,
+                              const TFuncOptions& Options)
+{
+    TFuncOptions options = Options;
+    options.Period = Script.Period;
+    options.Step = Script.Step;
+    TFuncEnv live(Factory, Filler, options);
+    TFuncEnv twin(Factory, Filler, options);
+    for (size_t t = 0; t < Script.Ticks.size(); ++t) {
+        const HarnessTick& tick = Script.Ticks[t];
+        for (TFuncEnv* env : {&live, &twin}) {
+            env->Store().UpdatePrice(tick.Date, tick.Time, tick.P, tick.V, tick.M, 0);
+            TChartGroup::LastUpdate(env->Func(), env->Store().Count() - 1);
+        }
+        twin.Func()->Reset();
+        const std::vector<HarnessBar> bars = BarsOf(live.Store());
+        TFuncEnv fresh(Factory, Filler, options, bars, int(bars.size()));
+        const QString where = QStringLiteral("%1, tick %2 (%3 %4, bar %5): ")
+                                  .arg(QString::fromLatin1(Script.Name))
+                                  .arg(t)
+                                  .arg(tick.Date, tick.Time)
+                                  .arg(bars.size() - 1);
+        const QStringList expected = TakeSnapshot(*fresh.Func());
+        QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
+        if (!diff.isEmpty())
+            return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
+        diff = CompareSnapshots(expected, TakeSnapshot(*twin.Func()));
+        if (!diff.isEmpty())
+            return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
+    }
+    return QString();
+}
+
+QString CheckScriptEqualsFull(TFunctionClass Class, const HarnessScript& Script, const TFuncOptions& Options)
+{
+    if (!Class)
+        return QStringLiteral("no class");
+    return CheckScriptEqualsFull(FactoryOf(Class), FillerOf(Class), Script, Options);
 }
 
 }  // namespace kivo

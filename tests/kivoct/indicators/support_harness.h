@@ -97,4 +97,13 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
 QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>& Bars,
                             const TFuncOptions& Options = {});
 
+// The harness for a store fed tick by tick (UpdatePrice) as the host feeds
+// the chart, and the function driven as the chart drives it on each tick
+// (the last bar again, or every bar the tick appended, in order). After every
+// tick it compares with a full recalculation and a Reset twin as above.
+// The script's kind and step replace those of Options.
+QString CheckScriptEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler, const HarnessScript& Script,
+                              const TFuncOptions& Options = {});
+QString CheckScriptEqualsFull(TFunctionClass Class, const HarnessScript& Script, const TFuncOptions& Options = {});
+
 }  // namespace kivo

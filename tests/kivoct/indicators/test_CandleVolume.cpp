@@ -105,6 +105,8 @@ TEST(Candle, TickEqualsFull)
         EXPECT_EQ(CheckTickEqualsFull(candle, DailyBars(), With({}, mode)).toStdString(), "");
         EXPECT_EQ(CheckTickEqualsFull(candle, MinuteBars(), With({}, mode, 5)).toStdString(), "");
     }
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(candle, script, With({})).toStdString(), "") << script.Name;
 }
 
 TEST(Candle, AlarmProceduresTickEqualsFull)
@@ -314,6 +316,8 @@ TEST(Volume, TickEqualsFullInEveryMode)
         EXPECT_EQ(CheckTickEqualsFull(volume, DailyBars(), With({}, mode)).toStdString(), "");
     }
     EXPECT_EQ(CheckTickEqualsFull(volume, MinuteBars(), With({}, 1, 5)).toStdString(), "");
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(volume, script, With({}, 1)).toStdString(), "") << script.Name;
 }
 
 TEST(Volume, NetTradingMode)
@@ -382,6 +386,8 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
 
     EXPECT_EQ(CheckTickEqualsFull(simrido, DailyBars(), With({})).toStdString(), "");
     EXPECT_EQ(CheckTickEqualsFull(simrido, MinuteBars(), With({}, 0, 5)).toStdString(), "");
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(simrido, script, With({})).toStdString(), "") << script.Name;
 }
 
 }  // namespace

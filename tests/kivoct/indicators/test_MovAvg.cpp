@@ -141,6 +141,8 @@ TEST(MovAvg, TickEqualsFull)
     }
     TFuncOptions minute = With({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD_BLINK", 3}, {"TC", true}}, 1, 5);
     EXPECT_EQ(CheckTickEqualsFull(levels, Filler(MaClass()), MinuteBars(), minute).toStdString(), "");
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(levels, Filler(MaClass()), script, minute).toStdString(), "") << script.Name;
 }
 
 TEST(MovAvg, VolumeAverageTickEqualsFull)
@@ -148,6 +150,8 @@ TEST(MovAvg, VolumeAverageTickEqualsFull)
     EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), With({{"PERIOD", 5}})).toStdString(), "");
     EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), With({{"PERIOD", 3}, {"UD", true}})).toStdString(), "");
     EXPECT_EQ(CheckTickEqualsFull(VmaClass(), MinuteBars(), With({{"UD", true}}, 0, 5)).toStdString(), "");
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(VmaClass(), script, With({{"UD", true}})).toStdString(), "") << script.Name;
 }
 
 // Daily bars from (open, close) pairs; high and low around them.

@@ -1,8 +1,9 @@
 // Every standard indicator passes the tick-equals-full harness: on daily and
-// minute bars, with the default parameters and with short ones (so that every
-// line is live within the shared bar set), a live tick writes exactly what a
-// full recalculation of the same bars writes, and a second Reset exactly what
-// a fresh function writes.
+// minute bars, and on minute and tick charts fed tick by tick with quiet
+// steps, with the default parameters and with short ones (so that every line
+// is live within the shared bar set), a live tick writes exactly what a full
+// recalculation of the same bars writes, and a second Reset exactly what a
+// fresh function writes.
 
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
@@ -47,6 +48,16 @@ TEST_P(StdHarness, TickEqualsFullOnMinuteBars)
     options.Step = 5;
     options.Adjust = ShortPeriods;
     EXPECT_EQ(CheckTickEqualsFull(cls, MinuteBars(), options).toStdString(), "");
+}
+
+TEST_P(StdHarness, TicksWithQuietStepsEqualFull)
+{
+    const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(QStringView(GetParam()->ClassName));
+    ASSERT_NE(cls, nullptr);
+    TFuncOptions options;
+    options.Adjust = ShortPeriods;
+    for (const HarnessScript& script : GapScripts())
+        EXPECT_EQ(CheckScriptEqualsFull(cls, script, options).toStdString(), "") << script.Name;
 }
 
 std::vector<const TStdEntry*> Entries()

@@ -365,18 +365,18 @@ struct Range {
     double MinValue = 1e14, MaxValue = -1e14;
 };
 
-TEST(ScriptPlot, FindYMinMaxReadsOnePointToTheLeftAndReportsOnePast)
+TEST(ScriptPlot, FindYMinMaxReadsTheBarsOfTheRangeAndReportsTheirPositions)
 {
     RangeFixture f(20);
     TPlotItem* p = f.Add("LINE");
-    for (int i = 0; i < 20; ++i) p->Plot(i, i == 9 ? -5.0 : i == 11 ? 50.0 : double(i));
+    for (int i = 0; i < 20; ++i) p->Plot(i, i == 9 ? -5.0 : i == 12 ? 50.0 : i == 13 ? 70.0 : double(i));
     Range r;
     f.list.FindYMinMax(10, 12, r.MinPos, r.MaxPos, r.MinValue, r.MaxValue);
-    // Positions 10..12 read points 9, 10, 11.
-    EXPECT_EQ(r.MinValue, -5.0);
-    EXPECT_EQ(r.MinPos, 11);
+    // Positions 10..12 read points 10, 11, 12: neither 9 nor 13.
+    EXPECT_EQ(r.MinValue, 10.0);
+    EXPECT_EQ(r.MinPos, 10);
     EXPECT_EQ(r.MaxValue, 50.0);
-    EXPECT_EQ(r.MaxPos, 13);
+    EXPECT_EQ(r.MaxPos, 12);
     // The extremes only widen.
     Range wide{1, 2, -100, 100};
     f.list.FindYMinMax(10, 12, wide.MinPos, wide.MaxPos, wide.MinValue, wide.MaxValue);
@@ -391,10 +391,10 @@ TEST(ScriptPlot, FindYMinMaxAlignsShortPlotsRightAndSkipsWhatItMust)
     for (int i = 0; i < 10; ++i) shortPlot->ChartSeries()->AddXY(10 + i, 100 + i);  // points 0..9 = bars 10..19
     Range r;
     f.list.FindYMinMax(15, 16, r.MinPos, r.MaxPos, r.MinValue, r.MaxValue);
-    // i = p - (P - N) - 1: positions 15, 16 read points 4 and 5.
-    EXPECT_EQ(r.MinValue, 104.0);
-    EXPECT_EQ(r.MaxValue, 105.0);
-    EXPECT_EQ(r.MaxPos, 17);
+    // i = p - (P - N): positions 15, 16 read points 5 and 6 (bars 15 and 16).
+    EXPECT_EQ(r.MinValue, 105.0);
+    EXPECT_EQ(r.MaxValue, 106.0);
+    EXPECT_EQ(r.MaxPos, 16);
 
     TPlotItem* inactive = f.Add("LINE", "꺼짐");
     for (int i = 0; i < 20; ++i) inactive->Plot(i, 1000.0);
@@ -403,7 +403,7 @@ TEST(ScriptPlot, FindYMinMaxAlignsShortPlotsRightAndSkipsWhatItMust)
     static_cast<TSellBuySeries*>(sellBuy->ChartSeries())->AddSellBuy(15, 5000, 1, "표시", 0, "");
     Range s;
     f.list.FindYMinMax(15, 16, s.MinPos, s.MaxPos, s.MinValue, s.MaxValue);
-    EXPECT_EQ(s.MaxValue, 105.0);
+    EXPECT_EQ(s.MaxValue, 106.0);
 
     // A candle hands over the whole range.
     TPlotItem* candle = f.Add("CANDLE", "봉");
@@ -422,11 +422,11 @@ TEST(ScriptPlot, FindYMinMaxOfAPlotOnItsOwnTimeAxisTakesAllItsPoints)
     p->ChartSeries()->SetHorizAxis(f.chart.AddCustomAxis(true));
     Range r;
     f.list.FindYMinMax(15, 16, r.MinPos, r.MaxPos, r.MinValue, r.MaxValue);
-    // Positions 0..4 whatever the view; they read points 0..3.
+    // Positions 0..4 whatever the view: its points 0..4.
     EXPECT_EQ(r.MinValue, 0.0);
-    EXPECT_EQ(r.MinPos, 2);
-    EXPECT_EQ(r.MaxValue, 30.0);
-    EXPECT_EQ(r.MaxPos, 5);
+    EXPECT_EQ(r.MinPos, 0);
+    EXPECT_EQ(r.MaxValue, 40.0);
+    EXPECT_EQ(r.MaxPos, 4);
 }
 
 TEST(ScriptPlot, ClearDebugRemovesEmptyPlotsWithTheirSetup)
