@@ -134,17 +134,18 @@ void TKivoChart::SetOnChangeView(TOnChangeView Value)
     FProp->SetOnChangeView(std::move(Value));
 }
 
-void TKivoChart::Load(const QString& sFileName)
+bool TKivoChart::Load(const QString& sFileName, QString* Error)
 {
-    if (!QFileInfo::exists(sFileName)) return;
+    if (Error) Error->clear();
+    if (!QFileInfo::exists(sFileName)) return true;
     // Loading frees the bands the panes point to: the panes hold them
     // weakly until the host rebuilds them with Reset.
-    FProp->Load(sFileName);
+    return FProp->Load(sFileName, Error);
 }
 
-void TKivoChart::Save(const QString& sFileName)
+bool TKivoChart::Save(const QString& sFileName, QString* Error)
 {
-    FProp->Save(sFileName);
+    return FProp->Save(sFileName, Error);
 }
 
 void TKivoChart::Reset()
@@ -243,6 +244,8 @@ void TKivoChart::ChartUpdate(const QString& IndexKey, int Period, int Step, cons
     bar->SetScrollPos(bar->ScrollMax() - bar->ScrollPage());
 
     FChartGroup->ReExecute(IndexKey, Period, Step, Fields);
+    // New history: the time-axis labels are built afresh.
+    bar->InvalidateLabels();
     bar->ChangeTrack();
     FChartGroup->FindYMinMax();
     item->SetViewDefault(viewDefault);

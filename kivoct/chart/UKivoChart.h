@@ -14,7 +14,7 @@
 //
 //   TKivoChart chart;
 //   chart.SetQuote(&quote);  chart.SetSetup(&setup);
-//   chart.Load(file);        chart.SetValue(quote.Find(key, 1, 0));
+//   chart.Load(file, &why);  chart.SetValue(quote.Find(key, 1, 0));
 //   chart.ChartBar()->SetTrack(&slider);  chart.ChartBar()->SetScrol(&scroll);
 //   chart.Reset();
 //   chart.ChartUpdate(key, 1, 0, {});        // after history arrived
@@ -99,9 +99,14 @@ public:
     // Once the host has set the chart up: the factory's base series (made on
     // first need otherwise) and the mouse controller's tools.
     void Loaded();
-    // The properties from the file, when it exists.
-    void Load(const QString& sFileName);
-    void Save(const QString& sFileName);
+    // The properties from the setup file. True when it loaded whole or does
+    // not exist (nothing changes); false with Error (and a log line) saying
+    // what was wrong and where the damaged file was kept aside.
+    bool Load(const QString& sFileName, QString* Error = nullptr);
+    // True once the file holds the properties whole; false with Error when it
+    // could not be written (the old file stays) or is a damaged file that
+    // could not be kept aside. See TChartSetupProp.
+    bool Save(const QString& sFileName, QString* Error = nullptr);
     // Removes all panes and builds those of the current period.
     void Reset();
     TSubChartItem* Add(TSetupChartItem* Item);

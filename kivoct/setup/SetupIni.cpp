@@ -1,20 +1,27 @@
 #include "kivoct/setup/SetupIni.h"
 
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/util/SetupValue.h"
 #include "platform/vcl/IniFiles.h"
-
-#include <QDebug>
 
 namespace kivo {
 namespace {
 
 void Unconverted(const QString& Section, const QString& Key, const QString& Text, const char* kind)
 {
-    qWarning().noquote() << "setup file: [" + Section + "]" << Key << "=" << Text << "is not" << kind
-                         << "- the current value stays";
+    TSetupLoadReport::Note(QStringLiteral("[%1] %2=%3 is not %4: the current value stays")
+                               .arg(Section, Key, Text, QString::fromLatin1(kind)));
 }
 
 }  // namespace
+
+bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section)
+{
+    if (Inf.SectionExists(Section))
+        return true;
+    TSetupLoadReport::Note(QStringLiteral("[%1] missing").arg(Section));
+    return false;
+}
 
 int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
 {

@@ -1,9 +1,10 @@
 #pragma once
 // Typed reads of the chart's INF files for the setup objects. A missing key
 // (or an empty value) gives the caller's current value; a text that does not
-// convert keeps the current value too and logs a line naming the section and
-// key, so a hand-edited or damaged file never stops a load. User-interface
-// thread, like the setup objects.
+// convert keeps the current value too and is noted, with its section and key,
+// in the open load report (SetupLoadReport.h) and the log, so a hand-edited or
+// damaged file never stops a load and never passes for a whole one.
+// User-interface thread, like the setup objects.
 
 #include <QString>
 
@@ -13,12 +14,14 @@ class TCustomIniFile;
 
 int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current);
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current);
-// Missing: Missing; not a number: Current (logged); else the number is not 0.
+// Missing: Missing; not a number: Current (noted); else the number is not 0.
 bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Missing, bool Current);
 inline bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Current)
 {
     return SetupReadBool(Inf, Section, Key, Current, Current);
 }
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current);
+// Whether Section is in the file; a missing one is noted ("[Section] missing").
+bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section);
 
 }  // namespace kivo

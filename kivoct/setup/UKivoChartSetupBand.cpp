@@ -2,6 +2,7 @@
 
 #include "kivoct/util/Rounding.h"
 #include "kivoct/setup/SetupIni.h"
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/vcl/IniFiles.h"
@@ -152,11 +153,17 @@ void TChartSetupBand::LoadEntry(TCustomIniFile& Inf, int Entry, int Sections)
     SetVertEnd(std::max(ClampExtent(SetupReadFloat(Inf, s, kVertEnd, 100), 100), FVertStart));
     for (int j = 0; j < count; ++j) {
         const QString es = EntrySection(FPeriod, Entry, j);
+        if (!SetupSectionThere(Inf, es))
+            continue;
         const QString strategy = Inf.ReadString(es, kStrategy, QString());
         const TChartType type = SetupReadInteger(Inf, es, kChartType, -1) == 1 ? ctSignal : ctChart;
         const TSetupChartItem* source = FSetupGroup ? FSetupGroup->Find(type, strategy) : nullptr;
-        if (!source)
-            continue;  // no longer in the catalogue: it leaves the layout
+        if (!source) {
+            // Not in the catalogue (or a damaged name): it leaves the layout, and says so.
+            TSetupLoadReport::Note(QStringLiteral("[%1] %2=\"%3\" is not in the catalogue: left out")
+                                       .arg(es, kStrategy, strategy));
+            continue;
+        }
         const QString section = Inf.ReadString(es, kSection, QString());
         TSetupChartItem* item = List(type)->Add(section, strategy);
         item->Assign(source);
@@ -337,7 +344,7 @@ void TChartSetupBands::Load(TCustomIniFile& Inf)
     const int count = std::min(SetupReadInteger(Inf, BandSection(FPeriod), kBandCnt, 0), sections);
     for (int i = 0; i < count; ++i) {
         const QString s = PaneSection(FPeriod, i);
-        if (SetupReadInteger(Inf, s, kSubCnt, 0) <= 0)
+        if (!SetupSectionThere(Inf, s) || SetupReadInteger(Inf, s, kSubCnt, 0) <= 0)
             continue;
         TChartSetupBand* band = Add(false);
         band->SetVertStart(SetupReadFloat(Inf, s, kVertStart, 0));

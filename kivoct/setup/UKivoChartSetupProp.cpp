@@ -2,6 +2,7 @@
 
 #include "kivoct/util/ChartClock.h"
 #include "kivoct/setup/SetupIni.h"
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoChartSetupBand.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupChart.h"
@@ -9,9 +10,7 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartResources.h"
 #include "platform/chart/ChartWidget.h"
-#include "platform/vcl/FileSave.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/win32/CodePage.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -304,21 +303,25 @@ void TChartSetupProp::UpdateProp()
     chart->Invalidate();
 }
 
-bool TChartSetupProp::Load(const QString& sFileName)
+bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
 {
+    if (Error)
+        Error->clear();
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
     const QFileInfo info(name);
     if (!info.exists())
         return true;
-    if (!info.isFile() || !info.isReadable()) {
-        qWarning().noquote() << "TChartSetupProp::Load:" << name << "cannot be read";
-        return false;
-    }
+    if (!info.isFile() || !info.isReadable())
+        return SetupFailed("load", QStringLiteral("%1 cannot be read").arg(name), Error);
+    TSetupLoadReport report;
     TMemIniFile inf(name);
     for (TChartSetupPropItem* item : FItems)
         item->Load(inf);
 
     const QString& s = kPropMain;
+    // Written last: without it the file ends early.
+    if (!inf.SectionExists(s))
+        TSetupLoadReport::Note(QStringLiteral("[%1] missing: the file ends early").arg(s));
     SetRightMargin(SetupReadInteger(inf, s, QStringLiteral("RIGHT_MARGIN"), 20));
     FCandleSkip = SetupReadBool(inf, s, QStringLiteral("CANDLE_SKIP"), true, FCandleSkip);
     FCandleFront = SetupReadBool(inf, s, QStringLiteral("CANDLE_FRONT"), true, FCandleFront);
@@ -349,12 +352,14 @@ bool TChartSetupProp::Load(const QString& sFileName)
     FCategory = inf.ReadString(s, QStringLiteral("CATEGORY"), FCategory);
     FCode = inf.ReadString(s, QStringLiteral("CODE"), FCode);
     UpdateProp();
-    return true;
+    return FFiles.Loaded(name, report, Error);
 }
 
-bool TChartSetupProp::Save(const QString& sFileName)
+bool TChartSetupProp::Save(const QString& sFileName, QString* Error)
 {
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
+    if (!FFiles.MayWrite(name, Error))
+        return false;
     // A fresh image: nothing of the old file survives, and sections come in
     // the order of their first write.
     TMemIniFile inf{QString()};
@@ -391,21 +396,8 @@ bool TChartSetupProp::Save(const QString& sFileName)
     inf.WriteBool(s, QStringLiteral("LEFT_LABLE"), FLeftLable);
     inf.WriteBool(s, QStringLiteral("RIGHT_LABLE"), FRightLable);
 
-    QString text;
-    for (const QString& line : inf.GetStrings()) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    const QByteArray bytes = ToAnsi(text);
-    if (FromAnsi(bytes) != text)
-        qWarning().noquote() << "TChartSetupProp::Save:" << name << "stores '?' for characters outside CP949";
     // The old file is replaced only once the new one is complete.
-    QString error;
-    if (!SaveFileLossless(name, bytes, &error)) {
-        qWarning().noquote() << "TChartSetupProp::Save:" << name << "not written:" << error;
-        return false;
-    }
-    return true;
+    return SetupWriteFile(inf, name, "TChartSetupProp::Save", Error);
 }
 
 }  // namespace kivo

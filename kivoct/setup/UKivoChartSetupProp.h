@@ -14,11 +14,14 @@
 //
 //   TChartSetupProp prop(chart);
 //   prop.SetSetup(&catalogue);             // before a load: panes find their items there
-//   prop.Load(dir + "/chart.INF");         // a missing file changes nothing
+//   QString why;
+//   if (!prop.Load(dir + "/chart.INF", &why))   // a missing file changes nothing (true)
+//       ...                                      // why: what was wrong; the file is kept aside
 //   prop.CurrentProp()->SetViewCount(120); // raises OnChangeView
-//   if (!prop.Save(dir + "/chart.INF"))    // the old file stays whole
+//   if (!prop.Save(dir + "/chart.INF", &why))   // the old file stays whole
 //       ...
 
+#include "kivoct/setup/SetupFileGuard.h"
 #include "kivoct/util/UKivoChartDef.h"
 #include "platform/chart/ChartTypes.h"
 #include "platform/chart/ChartWidget.h"
@@ -277,17 +280,23 @@ public:
     // colour, label margins.
     void UpdateProp();
 
-    // A missing file changes nothing (true); an unreadable one gives false and a log line.
-    bool Load(const QString& sFileName = QString());
+    // A missing file changes nothing (true). A file that does not load whole
+    // (unreadable, cut short, a pane or value that could not be taken) gives
+    // what could be read, false, a log line and in Error what was wrong; it is
+    // kept aside before any save can write over it (SetupFileGuard.h).
+    bool Load(const QString& sFileName = QString(), QString* Error = nullptr);
     // Writes a fresh file and replaces the old one only once the new one is
-    // complete. False (old file whole, a log line) when it cannot be written.
-    bool Save(const QString& sFileName = QString());
+    // complete. False (old file whole, a log line, Error) when it cannot be
+    // written, or when it is a file that did not load whole and could not be
+    // kept aside. Error is emptied on success.
+    bool Save(const QString& sFileName = QString(), QString* Error = nullptr);
 
 private:
     QPointer<ChartWidget> FChart;
     TKivoChartQuote* FQuote;
     TFunctionClassRegistry* FRegistry;
     TOnChangeView FOnChangeView;
+    TSetupFileGuard FFiles;
 
     bool FCandleSkip = false;
     bool FCandleFront = false;

@@ -1,12 +1,10 @@
 #include "kivoct/setup/UKivoSetupChart.h"
 
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
-#include "platform/vcl/FileSave.h"
 #include "platform/vcl/IniFiles.h"
-#include "platform/win32/CodePage.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -245,41 +243,34 @@ void TKivoChartSetup::Clear()
     FSignalSetup->Clear();
 }
 
-bool TKivoChartSetup::Load(const QString& sFileName)
+bool TKivoChartSetup::Load(const QString& sFileName, QString* Error)
 {
+    if (Error)
+        Error->clear();
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
     const QFileInfo info(name);
     if (!info.exists())
         return true;
-    if (!info.isFile() || !info.isReadable()) {
-        qWarning().noquote() << "TKivoChartSetup::Load:" << name << "cannot be read";
-        return false;
-    }
+    if (!info.isFile() || !info.isReadable())
+        return SetupFailed("load", QStringLiteral("%1 cannot be read").arg(name), Error);
+    TSetupLoadReport report;
     TMemIniFile inf(name);
     for (TSetupChartGroup* group : FItems)
         group->Load(inf);
-    return true;
+    return FFiles.Loaded(name, report, Error);
 }
 
-bool TKivoChartSetup::Save(const QString& sFileName) const
+bool TKivoChartSetup::Save(const QString& sFileName, QString* Error) const
 {
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
+    if (!FFiles.MayWrite(name, Error))
+        return false;
     // A fresh image of the file: the file then holds exactly what is saved.
     TMemIniFile inf{QString()};
     for (const TSetupChartGroup* group : FItems)
         group->Save(inf);
-    QString text;
-    for (const QString& line : inf.GetStrings()) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
     // The old file is replaced only once the new one is complete.
-    QString error;
-    if (!SaveFileLossless(name, ToAnsi(text), &error)) {
-        qWarning().noquote() << "TKivoChartSetup::Save:" << name << "not written:" << error;
-        return false;
-    }
-    return true;
+    return SetupWriteFile(inf, name, "TKivoChartSetup::Save", Error);
 }
 
 }  // namespace kivo

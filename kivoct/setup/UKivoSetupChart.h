@@ -21,8 +21,11 @@
 //   TKivoChartSetup setup;
 //   TSetupChartGroup* days = setup.GetSetupGroup(1);
 //   TSetupChartItem* ma = days->Find(ctChart, "MA");
-//   setup.Save(dir + "/chart.INF");        // false (and the old file whole) on failure
+//   QString why;
+//   setup.Load(dir + "/chart.INF", &why);  // false: why says what was wrong
+//   setup.Save(dir + "/chart.INF", &why);  // false (and the old file whole) on failure
 
+#include "kivoct/setup/SetupFileGuard.h"
 #include "kivoct/util/UKivoChartDef.h"
 
 #include <QObject>
@@ -125,11 +128,17 @@ public:
     // Empties both master lists (the groups keep their items).
     void Clear();
     // Reads the whole file and loads every group (slot 1 first). A missing
-    // file changes nothing (true); an unreadable one gives false and a log line.
-    bool Load(const QString& sFileName = QString());
+    // file changes nothing (true). A file that does not load whole
+    // (unreadable, cut short, an entry or value that could not be taken)
+    // gives what could be read, false, a log line and in Error what was
+    // wrong; it is kept aside before any save can write over it (SetupFileGuard.h).
+    // An entry without a strategy is never added.
+    bool Load(const QString& sFileName = QString(), QString* Error = nullptr);
     // Writes every group into a fresh file image and replaces the file only
-    // once the new one is complete. False (old file whole, a log line) on failure.
-    bool Save(const QString& sFileName = QString()) const;
+    // once the new one is complete. False (old file whole, a log line, Error)
+    // on failure, or for a file that did not load whole and could not be
+    // kept aside. Error is emptied on success.
+    bool Save(const QString& sFileName = QString(), QString* Error = nullptr) const;
 
 private:
     QString FPath;
@@ -138,6 +147,7 @@ private:
     QString FMasterFile, FSetupFile;
     TSetupChartItems* FChartSetup;   // owned
     TSetupChartItems* FSignalSetup;  // owned
+    TSetupFileGuard FFiles;
     TFunctionClassRegistry* FRegistry;
 };
 

@@ -1,6 +1,7 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 
 #include "kivoct/setup/SetupIni.h"
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "platform/vcl/IniFiles.h"
 
@@ -458,11 +459,21 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
     // No count in the file can be larger than its number of sections; a
     // damaged count must not make millions of empty items.
     const int sections = int(std::min<qsizetype>(Inf.ReadSections().size(), 1 << 20));
+    if (!SetupSectionThere(Inf, head))
+        return;
     const int count = std::min(SetupReadInteger(Inf, head, kCount, 0), sections);
     for (int i = 0; i < count; ++i) {
         const QString entry = head + u'_' + QString::number(i);
+        if (!SetupSectionThere(Inf, entry))
+            continue;
         const QString section = Inf.ReadString(entry, kSection, QString());
         const QString strategy = Inf.ReadString(entry, kStrategy, QString());
+        // An entry without a strategy (a damaged or cut file) adds no item:
+        // it could be neither found nor shown.
+        if (strategy.isEmpty()) {
+            TSetupLoadReport::Note(QStringLiteral("[%1] has no %2: left out").arg(entry, kStrategy));
+            continue;
+        }
         // A strategy the list holds already (a registered class) takes the
         // saved settings; appending a copy would leave the registered item
         // unchanged and grow the file by every load and save.
@@ -471,6 +482,7 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
         if (!item)
             item = Add(section, strategy);
         const QString s = p + strategy;
+        SetupSectionThere(Inf, s);
         item->SetActive(SetupReadBool(Inf, s, kActive, false, item->Active()));
         const int subDefault = existing ? cmChartSubTypeToInt(item->BandType()) : 0;
         item->SetBandType(cmIntToChartSubType(SetupReadInteger(Inf, s, kSubType, subDefault)));
@@ -478,8 +490,10 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
         for (int j = 0; j < plotCount; ++j) {
             const QString ps = s + kPlotPart + QString::number(j);
             const QString name = Inf.ReadString(ps, kName, QString());
-            if (name.isEmpty())
+            if (name.isEmpty()) {
+                SetupSectionThere(Inf, ps);  // a missing section is damage, an empty name is not
                 continue;
+            }
             TSetupChartPlot* plot = item->AddPlot(name, Inf.ReadString(ps, kSeries, QString()), 1);
             plot->Load(Inf, ps);
         }
@@ -487,8 +501,10 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
         for (int j = 0; j < varCount; ++j) {
             const QString vs = s + kVarPart + QString::number(j);
             const QString name = Inf.ReadString(vs, kName, QString());
-            if (name.isEmpty())
+            if (name.isEmpty()) {
+                SetupSectionThere(Inf, vs);  // a missing section is damage, an empty name is not
                 continue;
+            }
             item->LoadVar(Inf, vs, name);
         }
     }

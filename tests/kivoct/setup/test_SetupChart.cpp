@@ -249,7 +249,51 @@ TEST_F(Catalogue, FailedSaveIntoAMissingFolderReportsIt)
 {
     test::TempHome home;
     TKivoChartSetup setup(nullptr, registry.get());
-    EXPECT_FALSE(setup.Save(home.file("no/such/folder/catalogue.INF")));
+    QString why;
+    EXPECT_FALSE(setup.Save(home.file("no/such/folder/catalogue.INF"), &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("catalogue.INF"))) << why.toStdString();
+}
+
+TEST_F(Catalogue, DamagedFileIsReportedKeptAsideAndAddsNoNamelessItem)
+{
+    const struct {
+        const char* what;
+        double keep;  // share of the file kept
+        const char* named;
+    } cases[] = {{"cut in the middle", 0.5, "missing"}, {"cut near its end", 0.98, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempHome home;
+        const QString file = home.file("catalogue.INF");
+        {
+            TKivoChartSetup setup(nullptr, registry.get());
+            setup.GetSetupGroup(7)->Find(ctChart, "MA")->SetActive(true);
+            ASSERT_TRUE(setup.Save(file));
+        }
+        const QByteArray whole = home.read("catalogue.INF");
+        const QByteArray cut = whole.left(qsizetype(whole.size() * c.keep));
+        home.write("catalogue.INF", cut);
+
+        TKivoChartSetup loaded(nullptr, registry.get());
+        QString why;
+        EXPECT_FALSE(loaded.Load(file, &why));
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.named))) << why.toStdString();
+        EXPECT_EQ(home.read("catalogue.INF.damaged"), cut);
+        for (int p = 1; p <= 7; ++p)
+            for (TChartType type : {ctChart, ctSignal}) {
+                const TSetupChartItems* list = loaded.GetSetupGroup(p)->List(type);
+                EXPECT_EQ(list->Count(), type == ctChart ? 76 : 23) << p;
+                for (int i = 0; i < list->Count(); ++i) {
+                    EXPECT_FALSE(list->GetItem(i)->Strategy().isEmpty()) << p << " " << i;
+                    EXPECT_NE(list->GetItem(i)->FuncClass(), nullptr) << p << " " << i;
+                }
+            }
+        // The next save writes the whole catalogue; the damaged file stays aside.
+        ASSERT_TRUE(loaded.Save(file, &why)) << why.toStdString();
+        EXPECT_EQ(home.read("catalogue.INF.damaged"), cut);
+        TKivoChartSetup again(nullptr, registry.get());
+        EXPECT_TRUE(again.Load(file, &why)) << why.toStdString();
+    }
 }
 
 namespace {

@@ -388,7 +388,7 @@ TEST(SetupItems, DamagedCountsStayBounded)
     TSetupChartItems list(nullptr, ctChart, 1);
     list.SetName("CHART");
     list.Load(ini);
-    // No more entries than sections; the missing ones share the empty strategy.
-    EXPECT_LE(list.Count(), 3);
+    // No more entries than sections; the missing ones, without a strategy, add nothing.
+    EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetItem(0)->Strategy(), "A");
 }
