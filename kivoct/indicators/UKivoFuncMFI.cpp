@@ -23,15 +23,18 @@ public:
         const int g = GetPeriodVar(QStringLiteral("시그널"));
         if (!n || !g || Beyond(n, iIndex, -5))
             return;
+        // The window's flows from the newest bar back, in the listed order
+        // (the sums' last bits depend on it).
         double pos = 0, neg = 0;
-        double tpPrev = Typical(iIndex - n);
-        for (int k = iIndex - n + 1; k <= iIndex; ++k) {
-            const double tp = Typical(k);
-            if (tp > tpPrev)
-                pos += tp * Vv(k);
-            else if (tp < tpPrev)
-                neg += tp * Vv(k);
-            tpPrev = tp;
+        double tp = Typical(iIndex);
+        for (int k = 0; k < n; ++k) {
+            const int bar = iIndex - k;
+            const double before = Typical(bar - 1);
+            if (tp > before)
+                pos += tp * Vv(bar);
+            else if (tp < before)
+                neg += tp * Vv(bar);
+            tp = before;
         }
         if (!(neg > 0))
             return;

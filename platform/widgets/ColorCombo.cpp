@@ -29,20 +29,27 @@ QIcon Swatch(TColor value)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setPen(Qt::black);
-    if (value == clNone) {
+    const QColor fill = ColorToQColor(value);
+    if (!fill.isValid()) {  // none, or the default colour: no colour of its own
         p.setBrush(Qt::white);
         p.drawRect(0, 0, 23, 11);
         p.drawLine(0, 11, 23, 0);
     } else {
-        p.setBrush(ColorToQColor(value));
+        p.setBrush(fill);
         p.drawRect(0, 0, 23, 11);
     }
     return QIcon(pm);
 }
 
-QString HexName(TColor value)
+// A colour the list does not name, as a user reads it: red, green and blue
+// ("#FF8000"), not the stored $00BBGGRR.
+QString ValueName(TColor value)
 {
-    return QStringLiteral("$%1").arg(quint32(value), 8, 16, QLatin1Char('0')).toUpper();
+    if (value == clDefault)
+        return QString::fromUtf16(u"기본");
+    const QColor c = ColorToQColor(value);
+    return c.isValid() ? c.name(QColor::HexRgb).toUpper()
+                       : QStringLiteral("$%1").arg(quint32(value), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 }  // namespace
@@ -74,7 +81,7 @@ int ColorCombo::AddCustom(TColor value)
         insertItem(customIndex_, QString(), QVariant());
     }
     setItemIcon(customIndex_, Swatch(value));
-    setItemText(customIndex_, HexName(value));
+    setItemText(customIndex_, ValueName(value));
     setItemData(customIndex_, QVariant(qint32(value)));
     return customIndex_;
 }

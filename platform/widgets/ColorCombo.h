@@ -3,8 +3,9 @@
 // pick of the setup dialogs (base lines, plot pages). It holds the colour as a
 // 32-bit Windows colour value ($00BBGGRR, $1FFFFFFF for none) and gives back
 // exactly the value it was given until the user picks another: a system colour
-// or a colour not in the list gets an entry of its own, so reading the combo
-// never changes a stored setting by itself. The last entry, "기타...", opens
+// or a colour not in the list gets an entry of its own, shown as the listed
+// ones are, by its swatch and, for a name, its value in red, green and blue
+// ("#FF8000"), so reading the combo never changes a stored setting by itself. The last entry, "기타...", opens
 // the colour dialog. User-interface thread only.
 //
 //   ColorCombo combo;

@@ -5,10 +5,13 @@
 // base lines out of the master item.
 
 #include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "platform/chart/ChartLineSeries.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,25 @@ TEST(StdCatalogue, EveryStandardIndicatorRegistersItsTableRow)
             masterExpected[5] = masterExpected[6] = QString();
         EXPECT_EQ(StdText(master).toStdString(), masterExpected.join(u'|').toStdString());
     }
+}
+
+TEST(StdCatalogue, AFractionalParameterComesBackFromTheCatalogueFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("catalogue.INF"));
+    {
+        TKivoChartSetup setup;
+        TSetupChartItem* env = setup.GetSetupGroup(1)->Find(ctChart, QStringLiteral("Envelop"));
+        ASSERT_NE(env, nullptr);
+        env->Vars()->Find(u"상한")->SetVarDbl(2.5);
+        ASSERT_TRUE(setup.Save(file));
+    }
+    TKivoChartSetup loaded;
+    ASSERT_TRUE(loaded.Load(file));
+    const TSetupChartItem* env = loaded.GetSetupGroup(1)->Find(ctChart, QStringLiteral("Envelop"));
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->Vars()->Find(u"상한")->AsDouble(), 2.5);
+    EXPECT_EQ(env->Vars()->Find(u"하한")->AsDouble(), 8);
 }
 
 TEST(StdCatalogue, EverySubLineRegistersItsTableRow)

@@ -254,6 +254,40 @@ TEST(StdEdges, RunningTotals)
     EXPECT_DOUBLE_EQ(vr.Values(QStringLiteral("VOLUMRTO")).at(22), (9000.0 + 1000) / (9000.0 + 1000) * 100);
 }
 
+TEST(StdEdges, MoneyFlowSumsItsWindowNewestBarFirst)
+{
+    const std::vector<HarnessBar> bars = WalkBars(400, 7);
+    const TStdRun run(QStringLiteral("TMFIfunction"), bars);
+    const std::map<int, double> mfi = run.Values(QStringLiteral("MFI"));
+    const int n = 14;
+    auto typical = [&](int i) {
+        const HarnessBar& b = bars[size_t(i)];
+        return (b.C + b.H + b.L) / 3;
+    };
+    // The flows of bar i - k for k = 0 ... N - 1, added in that order (or the other).
+    auto flowIndex = [&](int i, bool newestFirst) {
+        double pos = 0, neg = 0;
+        for (int j = 0; j < n; ++j) {
+            const int k = newestFirst ? j : n - 1 - j;
+            const double tp = typical(i - k), before = typical(i - k - 1);
+            if (tp > before) pos += tp * bars[size_t(i - k)].V;
+            else if (tp < before) neg += tp * bars[size_t(i - k)].V;
+        }
+        return neg > 0 ? 100 - 100 / (pos / neg + 1) : std::nan("");
+    };
+    int orderShows = 0, compared = 0, differ = 0, first = -1;
+    for (const auto& [i, v] : mfi) {
+        const double listed = flowIndex(i, true);
+        if (std::isnan(listed)) continue;  // no falling price: the line carries the next value over
+        if (v != listed && differ++ == 0) first = i;
+        orderShows += listed != flowIndex(i, false);
+        ++compared;
+    }
+    EXPECT_EQ(differ, 0) << "first at bar " << first;
+    EXPECT_GT(compared, 300);
+    EXPECT_GT(orderShows, 0) << "the bars must tell the two orders apart";
+}
+
 TEST(StdEdges, DirectionalMovementTieClearsPlusDM)
 {
     // Period 1 shows each bar's own +DM and -DM over the true range.

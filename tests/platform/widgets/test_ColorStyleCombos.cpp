@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -29,6 +30,35 @@ TEST(ColorCombo, ValuesComeBackExactly)
     EXPECT_EQ(combo.count(), listed);
     combo.SetColor(clNone);
     EXPECT_EQ(combo.currentText(), QStringLiteral("없음"));
+}
+
+TEST(ColorCombo, ColourNotInTheListShowsItsSwatchAndItsValue)
+{
+    const struct {
+        TColor value;
+        const char* text;
+        QColor swatch;
+    } cases[] = {
+        {0x000080FF, "#FF8000", QColor(255, 128, 0)},  // orange, stored as $00BBGGRR
+        {0x00FF80FF, "#FF80FF", QColor(255, 128, 255)},
+        {RGBColor(1, 2, 3), "#010203", QColor(1, 2, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ColorCombo combo;
+        combo.resize(160, 24);
+        combo.SetColor(c.value);
+        EXPECT_EQ(combo.currentText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(combo.Color(), c.value);
+        // Drawn as the listed ones are: the swatch in the colour, then the value.
+        QImage image(combo.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        combo.render(&image);
+        int swatch = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width() / 3; ++x) swatch += image.pixelColor(x, y) == c.swatch;
+        EXPECT_GT(swatch, 30);
+    }
 }
 
 TEST(ColorCombo, PickingSendsTheColourAndSettingDoesNot)
