@@ -279,6 +279,20 @@ std::vector<HarnessBar> Ticks(const HarnessBar& Bar)
     return {open, up, down, Bar};
 }
 
+// "" when the live function and its Reset twin wrote what the fresh one did;
+// else which of them differs and where.
+QString LiveAndTwinAgree(TFuncEnv& Fresh, TFuncEnv& Live, TFuncEnv& Twin)
+{
+    const QStringList expected = TakeSnapshot(*Fresh.Func());
+    QString diff = CompareSnapshots(expected, TakeSnapshot(*Live.Func()));
+    if (!diff.isEmpty())
+        return QStringLiteral("live path differs from a full recalculation\n") + diff;
+    diff = CompareSnapshots(expected, TakeSnapshot(*Twin.Func()));
+    if (!diff.isEmpty())
+        return QStringLiteral("a second Reset differs from a fresh function\n") + diff;
+    return QString();
+}
+
 }  // namespace
 
 QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
@@ -304,14 +318,9 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
             seen.resize(size_t(i));
             seen.push_back(b);
             TFuncEnv fresh(Factory, Filler, Options, seen, i + 1);
-            const QStringList expected = TakeSnapshot(*fresh.Func());
-            const QString where = QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t);
-            QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
+            const QString diff = LiveAndTwinAgree(fresh, live, twin);
             if (!diff.isEmpty())
-                return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
-            diff = CompareSnapshots(expected, TakeSnapshot(*twin.Func()));
-            if (!diff.isEmpty())
-                return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
+                return QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t) + diff;
         }
         seen.back() = Bars[size_t(i)];
     }
@@ -379,18 +388,14 @@ QString CheckScriptEqualsFull(const TFuncFactory& Factory, const TSetupFiller& F
         twin.Func()->Reset();
         const std::vector<HarnessBar> bars = BarsOf(live.Store());
         TFuncEnv fresh(Factory, Filler, options, bars, int(bars.size()));
-        const QString where = QStringLiteral("%1, tick %2 (%3 %4, bar %5): ")
-                                  .arg(QString::fromLatin1(Script.Name))
-                                  .arg(t)
-                                  .arg(tick.Date, tick.Time)
-                                  .arg(bars.size() - 1);
-        const QStringList expected = TakeSnapshot(*fresh.Func());
-        QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
+        const QString diff = LiveAndTwinAgree(fresh, live, twin);
         if (!diff.isEmpty())
-            return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
-        diff = CompareSnapshots(expected, TakeSnapshot(*twin.Func()));
-        if (!diff.isEmpty())
-            return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
+            return QStringLiteral("%1, tick %2 (%3 %4, bar %5): ")
+                       .arg(QString::fromLatin1(Script.Name))
+                       .arg(t)
+                       .arg(tick.Date, tick.Time)
+                       .arg(bars.size() - 1) +
+                   diff;
     }
     return QString();
 }
