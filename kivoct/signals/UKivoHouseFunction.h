@@ -77,7 +77,7 @@ struct TToolkitCall {
     int Start = 0;                     // the bar or entry the call is about
     std::array<int, 5> Args{};         // the integer arguments after Start, in order
     double Value = 0;                  // the routine's own result
-    bool Error = false;                // the routine's window did not fit
+    bool Error = false;                // Error after the routine: its window did not fit, or an earlier one
 };
 
 // A forced result: the value the caller gets and whether the call raises Error.
@@ -254,7 +254,7 @@ private:
             return Own();
         return R(Forced(Routine, List, Start, Args, [&] { return double(Own()); }));
     }
-    // Runs the routine with Error cleared, then asks the override.
+    // Runs the routine as without an override (some read Error), then asks the override.
     template <class Run>
     double Forced(TToolkitRoutine Routine, const TValueList* List, int Start, std::initializer_list<int> Args,
                   Run&& Own)
@@ -265,7 +265,6 @@ private:
         call.Start = Start;
         std::copy_n(Args.begin(), std::min(Args.size(), call.Args.size()), call.Args.begin());
         const bool before = Error();
-        SetError(false);
         call.Value = Own();
         call.Error = Error();
         return Answer(call, before);
