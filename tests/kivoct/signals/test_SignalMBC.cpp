@@ -209,7 +209,7 @@ TEST(MBCSignal, NoSecondBuyWhileTheMonthsStayBullishTheNextMarkIsASell)
     EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy), Mark(dec1, SideSell)}));
 }
 
-TEST(MBCSignal, ARealLookingYearAlternatesAndMarksAtTheBarsLowAndHigh)
+TEST(MBCSignal, ARealLookingYearAlternatesBuysAndSells)
 {
     TSignalEnv env(Mbc(), RuleBars(TBarKind::Day));
     const TMarks marks = env.Marks();
