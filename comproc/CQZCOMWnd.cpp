@@ -182,7 +182,7 @@ kivo::LRESULT CQZCOMWnd::WindowProc(kivo::UINT msg, kivo::WPARAM wParam, kivo::L
         return 0;
     case WM_COMPROC_EXIT:
         // Posted by this process only.
-        if (sender.pid == ::getpid())
+        if (sender.pid == kivo::CurrentProcessId())
             OnComProcExit();
         return 0;
     default:
@@ -196,7 +196,7 @@ bool CQZCOMWnd::CheckClient(ComWnd client, const kivo::MessageSender& sender, co
 {
     // Copy-data arrives with the sender's window already checked against its
     // connection; other messages name it unchecked.
-    const bool ok = client != 0 && sender.uid == ::geteuid() && sender.pid != 0 &&
+    const bool ok = client != 0 && sender.uid == kivo::CurrentUserId() && sender.pid != 0 &&
                     (sender.window == static_cast<kivo::HWND>(client) ||
                      kivo::GetWindowProcessId(static_cast<kivo::HWND>(client)) == sender.pid);
     if (!ok) {
@@ -476,13 +476,13 @@ void CQZCOMWnd::SendToClientMessage(ComWnd window, unsigned message, uintptr_t w
         CountDroppedPush(window);
 }
 
-void CQZCOMWnd::CountDroppedPush(ComWnd window)
+void CQZCOMWnd::CountDroppedPush(ComWnd window, uint64_t count)
 {
     const SdMemPtr rec = sdmem_.Open(window);
     if (!rec || rec->size() < kReplyDropAt + sizeof(uint64_t))
         return;
     std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(rec->data() + kReplyDropAt))
-        .fetch_add(1, std::memory_order_relaxed);
+        .fetch_add(count, std::memory_order_relaxed);
 }
 
 void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
@@ -540,6 +540,25 @@ CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, 
     if (!gone && msg == WM_PB_DATA)
         CountDroppedPush(window);
     return gone ? Gone : Failed;
+}
+
+CClientLink::Result CQZCOMWnd::DeliverPushes(int thread, ComWnd window,
+                                             const std::vector<std::pair<uintptr_t, intptr_t>>& notices)
+{
+    std::vector<kivo::BatchMessage> burst;
+    burst.reserve(notices.size());
+    for (const auto& [wParam, lParam] : notices)
+        burst.push_back(kivo::BatchMessage{WM_PB_DATA, wParam, lParam});
+    if (kivo::SendMessages(static_cast<kivo::HWND>(window), burst.data(), burst.size()))
+        return Delivered;
+    const kivo::SendFailure f = kivo::LastSendFailure();
+    WriteLog("SendThreadProc: Send Failed!! num[%d] hwnd[%d] msg[%u] count[%zu] reason[%d]\n", thread, Signed(window),
+             WM_PB_DATA, notices.size(), static_cast<int>(f));
+    if (f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone)
+        return Gone;
+    // Not known to have arrived: each is counted as lost.
+    CountDroppedPush(window, notices.size());
+    return Failed;
 }
 
 }  // namespace hxcom

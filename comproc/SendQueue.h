@@ -8,6 +8,12 @@
 // client is told, so a later reply cannot overwrite it before the client read it.
 // Copy-data notifications (login outcomes, failed sends, server states) travel the
 // same way with their data.
+//
+// Pushes for a window gather in the batch of its last entry while that entry
+// waits: the delivery thread hands the window every push notice that waits for
+// it, in order, in one burst, so a client that is busy for a while catches up in
+// one round trip instead of one per push, and the ring fills by windows, not by
+// pushes.
 
 #include "comproc/CComMainWnd.h"
 #include "comproc/CSdMemMgr.h"
@@ -22,6 +28,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hxcom {
@@ -29,6 +36,15 @@ namespace hxcom {
 inline constexpr int kMaxSendThreads = 32;
 inline constexpr int kSendRingSize = 1024;
 inline constexpr int kSendIdleMs = 100;
+inline constexpr size_t kMaxPbBatch = 4096;  // push notices in one burst
+
+// WM_PB_DATA notices for one window (wParam, lParam), in order. The main thread
+// adds while the delivery thread has not taken them.
+struct PbBatch {
+    std::mutex mutex;
+    bool taken = false;
+    std::vector<std::pair<uintptr_t, intptr_t>> notices;
+};
 
 struct SendEntry {
     ComWnd hwnd = 0;
@@ -40,6 +56,8 @@ struct SendEntry {
     SdMemPtr mapping;
     // WM_COPYDATA: its data (lParam is the code).
     std::shared_ptr<const std::vector<uint8_t>> copyData;
+    // WM_PB_DATA: the notices to hand over (wParam and lParam are unused).
+    std::shared_ptr<PbBatch> pushes;
 };
 
 struct SendQueue {
@@ -65,6 +83,11 @@ public:
     // code in lParam.
     virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                            const std::vector<uint8_t>* copyData) = 0;
+    // WM_PB_DATA notices (wParam, lParam) for one window, in order, in one go.
+    // By default one Deliver each. A push that fails is counted as the window's
+    // lost push by the implementation, as Deliver does.
+    virtual Result DeliverPushes(int thread, ComWnd window,
+                                 const std::vector<std::pair<uintptr_t, intptr_t>>& notices);
 };
 
 class CSendThreads {
@@ -111,6 +134,11 @@ private:
         uint64_t count = 0;
     };
     std::unordered_map<ComWnd, LastEntry> last_;
+    // Main thread only: the batch each window's pushes go to while it is not taken.
+    std::unordered_map<ComWnd, std::shared_ptr<PbBatch>> openBatch_;
+    bool Queue(int index, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+               std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
+               std::shared_ptr<const std::vector<uint8_t>> copyData, std::shared_ptr<PbBatch> pushes);
     mutable std::mutex goneMutex_;
     std::set<ComWnd> gone_;
 };
