@@ -284,6 +284,7 @@ void BM_HxcomSustainedPushes(benchmark::State& state)
 BENCHMARK(BM_HxcomSustainedPushes)
     ->Args({1, 20000})
     ->Args({10, 2000})
+    ->Args({10, 20000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -301,6 +301,7 @@ struct Conn {
     pid_t pid = 0;
     uid_t uid = 0;
     std::unordered_map<HWND, int> verified;
+    QSocketNotifier* notifier = nullptr;  // owned by the thread's pump
 
     void forgetVerified()
     {
@@ -482,7 +483,7 @@ public:
     ThreadState() : tid_(ThreadId()) {}
     ~ThreadState()
     {
-        delete pump_;
+        releasePump();
         for (auto& [id, c] : conns_)
             ::close(c->fd);
         for (auto& [t, o] : outs_)
@@ -700,7 +701,10 @@ public:
     {
         delete pump_;
         pump_ = nullptr;
-        notifier_ = nullptr;
+        listenNotifier_ = nullptr;
+        spareNotifiers_.clear();
+        for (auto& [id, c] : conns_)
+            c->notifier = nullptr;
     }
 
 private:
@@ -721,18 +725,61 @@ private:
         ::closedir(d);
     }
 
+    // The event loop watches the listener and each connection itself: a message
+    // is read on the loop's own wake-up, with no second wait on the epoll set
+    // (which serves only the waits inside a send).
     void ensurePump()
     {
-        if (notifier_ || !QAbstractEventDispatcher::instance() || epfd_ < 0)
+        if (!QAbstractEventDispatcher::instance() || epfd_ < 0)
             return;
-        pump_ = new QObject;
-        notifier_ = new QSocketNotifier(epfd_, QSocketNotifier::Read, pump_);
-        QObject::connect(notifier_, &QSocketNotifier::activated, pump_, [this] {
-            serviceIncoming();
+        if (!pump_) {
+            pump_ = new QObject;
+            for (auto& [id, c] : conns_)
+                watchConn(id, *c);
+            if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+                qAddPostRoutine(&ReleaseMainThreadPump);
+        }
+        if (!listenNotifier_ && listenFd_ >= 0) {
+            listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, pump_);
+            // Enabled already; said here, while descriptors are to be had, so that a
+            // checked build's first look at the type is not made out of descriptors.
+            listenNotifier_->setEnabled(true);
+            QObject::connect(listenNotifier_, &QSocketNotifier::activated, pump_, [this] {
+                acceptAll();
+                drainPosted();
+            });
+        }
+    }
+
+    // A closed connection's notifier is kept for the next one: none is deleted
+    // while the loop may still be dispatching it.
+    void watchConn(quint64 id, Conn& c)
+    {
+        if (!pump_)
+            return;
+        if (spareNotifiers_.empty()) {
+            c.notifier = new QSocketNotifier(c.fd, QSocketNotifier::Read, pump_);
+        } else {
+            c.notifier = spareNotifiers_.back();
+            spareNotifiers_.pop_back();
+            c.notifier->setSocket(c.fd);
+            c.notifier->setEnabled(true);
+        }
+        QObject::connect(c.notifier, &QSocketNotifier::activated, pump_, [this, id] {
+            readConn(id);
             drainPosted();
         });
-        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
-            qAddPostRoutine(&ReleaseMainThreadPump);
+    }
+
+    // Stops watching before the descriptor closes.
+    void Unwatch(QSocketNotifier*& n)
+    {
+        if (!n)
+            return;
+        n->setEnabled(false);
+        QObject::disconnect(n, nullptr, nullptr, nullptr);
+        spareNotifiers_.push_back(n);
+        n = nullptr;
     }
 
     void scheduleDrain()
@@ -762,6 +809,7 @@ private:
     {
         if (listenFd_ < 0)
             return;
+        Unwatch(listenNotifier_);
         ::close(listenFd_);  // also leaves the epoll set
         ::unlink(listenPath_.constData());
         listenFd_ = -1;
@@ -957,6 +1005,7 @@ private:
                 ::close(fd);
                 continue;
             }
+            watchConn(id, *c);
             conns_[id] = std::move(c);
         }
     }
@@ -983,6 +1032,7 @@ private:
         auto it = conns_.find(id);
         if (it == conns_.end())
             return;
+        Unwatch(it->second->notifier);
         ::epoll_ctl(epfd_, EPOLL_CTL_DEL, it->second->fd, nullptr);
         ::close(it->second->fd);
         conns_.erase(it);
@@ -1069,7 +1119,8 @@ private:
     QByteArray listenPath_;
     QByteArray listenBus_;
     QObject* pump_ = nullptr;
-    QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* listenNotifier_ = nullptr;
+    std::vector<QSocketNotifier*> spareNotifiers_;  // owned by pump_
     bool drainScheduled_ = false;
     int waitDepth_ = 0;
     quint64 nextConnId_ = 1;
