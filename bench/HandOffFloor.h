@@ -75,6 +75,41 @@ inline bool LoopbackPair(int& a, int& b)
     return true;
 }
 
+// The main window's hand-over to the delivery thread: a count under a lock.
+struct HandOffRing {
+    std::mutex mutex;
+    std::condition_variable wake;
+    int queued = 0;
+    bool stop = false;
+
+    void Put()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++queued;
+        }
+        wake.notify_one();
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+    }
+    // False once stopped with nothing left.
+    bool Take()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return queued > 0 || stop; });
+        if (queued == 0)
+            return false;
+        --queued;
+        return true;
+    }
+};
+
 // apart: the main window, receive and delivery stages run in a process of their
 // own, as in HXCOM, and the client and the server in this one; switching
 // between processes costs more than between threads.
@@ -102,10 +137,7 @@ inline void HandOffFloor(benchmark::State& state, size_t packetSize, bool apart 
     }
     // The middle stages; each ends when its input closes.
     auto middle = [&] {
-        std::mutex ringMutex;
-        std::condition_variable ringWake;
-        int queued = 0;
-        bool stop = false;
+        HandOffRing ring;
         std::thread mainWindow([&] {
             std::vector<char> buf(packetSize);
             while (ReadAll(client[1], buf.data(), kNotice) && WriteAll(client[1], buf.data(), kAnswer) &&
@@ -113,15 +145,9 @@ inline void HandOffFloor(benchmark::State& state, size_t packetSize, bool apart 
                 uint64_t one = 0;
                 if (::read(handOver, &one, sizeof one) != sizeof one)
                     break;
-                {
-                    std::lock_guard<std::mutex> lock(ringMutex);
-                    ++queued;
-                }
-                ringWake.notify_one();
+                ring.Put();
             }
-            std::lock_guard<std::mutex> lock(ringMutex);
-            stop = true;
-            ringWake.notify_one();
+            ring.Stop();
         });
         std::thread receive([&] {
             std::vector<char> buf(packetSize);
@@ -131,17 +157,9 @@ inline void HandOffFloor(benchmark::State& state, size_t packetSize, bool apart 
         });
         std::thread deliver([&] {
             char buf[kNotice] = {};
-            for (;;) {
-                {
-                    std::unique_lock<std::mutex> lock(ringMutex);
-                    ringWake.wait(lock, [&] { return queued > 0 || stop; });
-                    if (queued == 0)
-                        return;
-                    --queued;
-                }
+            while (ring.Take())
                 if (!WriteAll(delivery[0], buf, kNotice) || !ReadAll(delivery[0], buf, kAnswer))
                     return;
-            }
         });
         mainWindow.join();
         receive.join();
@@ -198,10 +216,7 @@ inline void MessageRoadFloorIn(benchmark::State& state, size_t packetSize)
         state.SkipWithError("no loopback connection");
         return;
     }
-    std::mutex ringMutex;
-    std::condition_variable ringWake;
-    int queued = 0;
-    bool stop = false;
+    HandOffRing ring;
     uint64_t notices = 0;
 
     // The client's window on this thread, the main window on a thread of its own.
@@ -240,28 +255,14 @@ inline void MessageRoadFloorIn(benchmark::State& state, size_t packetSize)
     std::thread receive([&] {
         std::vector<char> buf(packetSize);
         while (ReadAll(toServer, buf.data(), packetSize))
-            QMetaObject::invokeMethod(&mainContext, [&] {
-                {
-                    std::lock_guard<std::mutex> lock(ringMutex);
-                    ++queued;
-                }
-                ringWake.notify_one();
-            });
+            QMetaObject::invokeMethod(&mainContext, [&] { ring.Put(); });
     });
     const kivo::HWND to = client.handle();
     std::thread deliver([&] {
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(ringMutex);
-                ringWake.wait(lock, [&] { return queued > 0 || stop; });
-                if (queued == 0)
-                    return;
-                --queued;
-            }
-            kivo::LRESULT r = 0;
+        kivo::LRESULT r = 0;
+        while (ring.Take())
             if (!kivo::SendMessageTimeout(to, kNotice, 1, 1, 0, &r))
                 return;
-        }
     });
 
     const std::vector<char> request(packetSize, 'q');
@@ -275,11 +276,7 @@ inline void MessageRoadFloorIn(benchmark::State& state, size_t packetSize)
             break;
         }
     }
-    {
-        std::lock_guard<std::mutex> lock(ringMutex);
-        stop = true;
-    }
-    ringWake.notify_one();
+    ring.Stop();
     deliver.join();
     ::shutdown(atServer, SHUT_RDWR);
     ::shutdown(toServer, SHUT_RDWR);

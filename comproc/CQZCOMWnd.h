@@ -109,8 +109,7 @@ public:
     // CClientLink (delivery threads)
     Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                    const std::vector<uint8_t>* copyData) override;
-    Result DeliverPushes(int thread, ComWnd window,
-                         const std::vector<std::pair<uintptr_t, intptr_t>>& notices) override;
+    Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices) override;
 
 private:
     struct HandOver {

@@ -45,8 +45,20 @@ bool PushRingWriter::Write(uint8_t* map, size_t mapSize, uint64_t number, const 
     std::atomic_thread_fence(std::memory_order_release);
     Word(entry + 8).store(pos, std::memory_order_relaxed);
     Word(entry).store(number, std::memory_order_release);
+    Word(map + 8).store(number, std::memory_order_release);
     head_ = pos + size;
     return true;
+}
+
+uint64_t LatestPush(const uint8_t* map, size_t mapSize)
+{
+    return map && mapSize >= kPushMapSize ? Word(map + 8).load(std::memory_order_acquire) : 0;
+}
+
+uint64_t FullPushNumber(uint64_t latest, uint32_t counter)
+{
+    const uint64_t back = (latest - (counter & 0xFFFFu)) & 0xFFFFu;
+    return latest > back ? latest - back : 0;
 }
 
 PushRead ReadPushRecord(const uint8_t* map, size_t mapSize, uint32_t counter, int total, uint64_t newerThan,

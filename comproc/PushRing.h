@@ -5,7 +5,8 @@
 // told of from any process, without a lock.
 //
 // Layout: a header page whose first 8 bytes hold the end of what the writer may
-// be writing now (an ever-growing byte position), then an index of 65,536
+// be writing now (an ever-growing byte position) and the next 8 the number of
+// the last push written, then an index of 65,536
 // entries (what the 16 bits of a push number in a notification can tell), each
 // {push number, ring position}, then the ring of records {push number, length,
 // packet}. A record never wraps: one that would not fit before the end starts
@@ -49,6 +50,17 @@ public:
 private:
     uint64_t head_ = 0;  // where the next record goes, counted over all laps
 };
+
+// The number of the last push written (0 before the first).
+uint64_t LatestPush(const uint8_t* map, size_t mapSize);
+
+// The full number of the latest push at or before latest whose number ends in
+// the 16 bits counter (0 when there is none).
+uint64_t FullPushNumber(uint64_t latest, uint32_t counter);
+
+// A window told of a push this far behind the latest might read a later push
+// under its number (the index keeps 65,536): HXCOM does not hand it over.
+inline constexpr uint64_t kPbNoticeHorizon = kPbIndexCount / 2;
 
 // Copies the push whose number ends in the 16 bits counter, total bytes long,
 // into out (total bytes). It must be newer than newerThan. Its full number goes

@@ -7,14 +7,13 @@
 
 namespace hxcom {
 
-CClientLink::Result CClientLink::DeliverPushes(int thread, ComWnd window,
-                                              const std::vector<std::pair<uintptr_t, intptr_t>>& notices)
+CClientLink::Result CClientLink::DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices)
 {
     // As separate notifications would fare: a failed one does not stop the rest,
     // a gone window does.
     Result result = Delivered;
-    for (const auto& [wParam, lParam] : notices) {
-        const Result r = Deliver(thread, window, WM_PB_DATA, wParam, lParam, nullptr);
+    for (const PushNotice& n : notices) {
+        const Result r = Deliver(thread, window, WM_PB_DATA, n.wParam, n.lParam, nullptr);
         if (r == Gone)
             return Gone;
         if (r == Failed)
@@ -99,23 +98,28 @@ bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wP
                                        std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
                                        std::shared_ptr<const std::vector<uint8_t>> copyData)
 {
-    if (msg != WM_PB_DATA || reply || copyData) {
-        // Later pushes go after this one, not into a batch before it.
-        openBatch_.erase(window);
-        return Queue(ChooseQueue(window), window, msg, wParam, lParam, std::move(reply), std::move(mapping),
-                     std::move(copyData), {});
-    }
+    if (msg == WM_PB_DATA && !reply && !copyData)
+        return SendPushNotice(window, wParam, lParam, 0);
+    // Later pushes go after this one, not into a batch before it.
+    openBatch_.erase(window);
+    return Queue(ChooseQueue(window), window, msg, wParam, lParam, std::move(reply), std::move(mapping),
+                 std::move(copyData), {});
+}
+
+bool CSendThreads::SendPushNotice(ComWnd window, uintptr_t wParam, intptr_t lParam, uint64_t push)
+{
+    const PushNotice notice{wParam, lParam, push};
     if (auto it = openBatch_.find(window); it != openBatch_.end()) {
         PbBatch& open = *it->second;
         std::lock_guard<std::mutex> lock(open.mutex);
         if (!open.taken && open.notices.size() < kMaxPbBatch) {
-            open.notices.emplace_back(wParam, lParam);
+            open.notices.push_back(notice);
             return true;
         }
     }
     auto batch = std::make_shared<PbBatch>();
-    batch->notices.emplace_back(wParam, lParam);
-    if (!Queue(ChooseQueue(window), window, msg, 0, 0, {}, {}, {}, batch)) {
+    batch->notices.push_back(notice);
+    if (!Queue(ChooseQueue(window), window, WM_PB_DATA, 0, 0, {}, {}, {}, batch)) {
         openBatch_.erase(window);
         return false;
     }
@@ -202,7 +206,7 @@ void CSendThreads::SendThreadProc(int index)
             if (deliver && link_) {
                 CClientLink::Result r;
                 if (e.pushes) {
-                    std::vector<std::pair<uintptr_t, intptr_t>> notices;
+                    std::vector<PushNotice> notices;
                     {
                         std::lock_guard<std::mutex> lock(e.pushes->mutex);
                         e.pushes->taken = true;

@@ -38,12 +38,19 @@ inline constexpr int kSendRingSize = 1024;
 inline constexpr int kSendIdleMs = 100;
 inline constexpr size_t kMaxPbBatch = 4096;  // push notices in one burst
 
-// WM_PB_DATA notices for one window (wParam, lParam), in order. The main thread
-// adds while the delivery thread has not taken them.
+// One WM_PB_DATA notice; push: the push's full number (0: not known).
+struct PushNotice {
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    uint64_t push = 0;
+};
+
+// WM_PB_DATA notices for one window, in order. The main thread adds while the
+// delivery thread has not taken them.
 struct PbBatch {
     std::mutex mutex;
     bool taken = false;
-    std::vector<std::pair<uintptr_t, intptr_t>> notices;
+    std::vector<PushNotice> notices;
 };
 
 struct SendEntry {
@@ -83,11 +90,10 @@ public:
     // code in lParam.
     virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                            const std::vector<uint8_t>* copyData) = 0;
-    // WM_PB_DATA notices (wParam, lParam) for one window, in order, in one go.
-    // By default one Deliver each. A push that fails is counted as the window's
-    // lost push by the implementation, as Deliver does.
-    virtual Result DeliverPushes(int thread, ComWnd window,
-                                 const std::vector<std::pair<uintptr_t, intptr_t>>& notices);
+    // WM_PB_DATA notices for one window, in order, in one go. By default one
+    // Deliver each. A push that fails is counted as the window's lost push by
+    // the implementation, as Deliver does.
+    virtual Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices);
 };
 
 class CSendThreads {
@@ -108,6 +114,9 @@ public:
     bool SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                              std::shared_ptr<const std::vector<uint8_t>> reply = {}, SdMemPtr mapping = {},
                              std::shared_ptr<const std::vector<uint8_t>> copyData = {});
+    // Queues one WM_PB_DATA notice of push number push; false (with the log line)
+    // when the ring is full.
+    bool SendPushNotice(ComWnd window, uintptr_t wParam, intptr_t lParam, uint64_t push);
     // The ring a notification for window goes to.
     int ChooseQueue(ComWnd window) const;
     // The window's notifications are no longer delivered (its client is gone) /

@@ -60,7 +60,7 @@ TEST_F(PushRingTest, PushesAreKeptByTheirLengthUntilTheWriterLapsThem)
     constexpr uint64_t kCount = 20000;
     for (uint64_t n = 1; n <= kCount; ++n)
         ASSERT_TRUE(Put(n, 300));
-    for (uint64_t n : {uint64_t{1}, uint64_t{1025}, uint64_t{30000}, kCount}) {
+    for (uint64_t n : {uint64_t{1}, uint64_t{1025}, kCount / 2, kCount}) {
         std::string got;
         ASSERT_EQ(Get(n, 300, &got), PushRead::Ok) << n;
         EXPECT_EQ(got, Record(n, 300));
@@ -86,6 +86,26 @@ TEST_F(PushRingTest, PushesAreKeptByTheirLengthUntilTheWriterLapsThem)
     EXPECT_EQ(got, Record(n, kPbMaxLength));
     ASSERT_EQ(Get(n - 1000, kPbMaxLength, &got), PushRead::Ok);
     EXPECT_EQ(got, Record(n - 1000, kPbMaxLength));
+}
+
+// The 16 bits a notice carries and the latest push give the push's full number;
+// the latest is kept in the mapping.
+TEST_F(PushRingTest, FullNumbersFromSixteenBits)
+{
+    struct Case {
+        uint64_t latest;
+        uint32_t counter;
+        uint64_t full;
+    };
+    for (const Case& c : {Case{70000, 70000 & 0xFFFF, 70000}, Case{70000, 69999 & 0xFFFF, 69999},
+                          Case{70000, 70001 & 0xFFFF, 70001 - 65536}, Case{5, 5, 5}, Case{5, 6, 0},
+                          Case{0, 0, 0}, Case{65536, 0, 65536}, Case{65537, 0, 65536}})
+        EXPECT_EQ(FullPushNumber(c.latest, c.counter), c.full) << c.latest << " " << c.counter;
+    EXPECT_EQ(LatestPush(mem, map.size()), 0u);
+    ASSERT_TRUE(Put(1, 10));
+    ASSERT_TRUE(Put(2, 10));
+    EXPECT_EQ(LatestPush(mem, map.size()), 2u);
+    EXPECT_EQ(LatestPush(mem, 100), 0u);
 }
 
 TEST_F(PushRingTest, AnIndexEntryPointingOutsideTheRingIsRefused)

@@ -206,14 +206,13 @@ public:
         done.push_back(d);
         return gone.count(window) ? Gone : Delivered;
     }
-    Result DeliverPushes(int thread, ComWnd window,
-                         const std::vector<std::pair<uintptr_t, intptr_t>>& notices) override
+    Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
         cond_.wait(lock, [&] { return open_; });
-        Done d{thread, window, WM_PB_DATA, notices.front().first, {}, {}};
-        for (const auto& n : notices)
-            d.burst.push_back(n.first);
+        Done d{thread, window, WM_PB_DATA, notices.front().wParam, {}, {}};
+        for (const PushNotice& n : notices)
+            d.burst.push_back(n.wParam);
         done.push_back(d);
         return gone.count(window) ? Gone : Delivered;
     }
