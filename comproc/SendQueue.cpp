@@ -190,6 +190,14 @@ void CSendThreads::SendThreadProc(int index)
             continue;
         }
         SendEntry& e = q.ring[read % kSendRingSize];
+        // A batch is closed once its entry is reached, delivered or not: later
+        // pushes go to a new one.
+        std::vector<PushNotice> notices;
+        if (e.pushes) {
+            std::lock_guard<std::mutex> lock(e.pushes->mutex);
+            e.pushes->taken = true;
+            notices.swap(e.pushes->notices);
+        }
         if (!IsGone(e.hwnd)) {
             bool deliver = true;
             if (e.reply) {
@@ -206,12 +214,6 @@ void CSendThreads::SendThreadProc(int index)
             if (deliver && link_) {
                 CClientLink::Result r;
                 if (e.pushes) {
-                    std::vector<PushNotice> notices;
-                    {
-                        std::lock_guard<std::mutex> lock(e.pushes->mutex);
-                        e.pushes->taken = true;
-                        notices.swap(e.pushes->notices);
-                    }
                     r = link_->DeliverPushes(index, e.hwnd, notices);
                 } else {
                     r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam, e.copyData.get());
