@@ -56,6 +56,76 @@ inline double PlainWindow(const std::vector<double>& Values, int Window)
     return total;
 }
 
+// What a chart function computes at every bar, as its definition writes it:
+// the plain loop a full recalculation is held to (beside the engine's floor).
+//   Sum  values added in window sums (all windows of the bar together)
+//   Ext  values compared in window highs and lows
+//   Typ  typical prices formed and weighted by volume in a window
+//   Ema  exponential smoothing steps
+struct TWork {
+    int Sum = 0;
+    int Ext = 0;
+    int Typ = 0;
+    int Ema = 0;
+};
+
+// The bars a plain loop reads, as plain arrays.
+struct TLoopBars {
+    std::vector<double> O, H, L, C, V;
+};
+
+// The plain loop of Work over Bars: every bar from the first whole window on
+// computes what Work says and writes Plots values into Out (one array each),
+// in index order, from plain arrays, with nothing of the engine around it.
+inline void PlainLoop(const TLoopBars& Bars, const TWork& Work, int Plots, std::vector<std::vector<double>>& Out)
+{
+    const int n = int(Bars.C.size());
+    Out.resize(size_t(std::max(Plots, 1)));
+    for (auto& o : Out)
+        o.resize(size_t(n));
+    const double* c = Bars.C.data();
+    const double* h = Bars.H.data();
+    const double* l = Bars.L.data();
+    const double* v = Bars.V.data();
+    double ema[16] = {};
+    const int from = std::max({Work.Sum, Work.Ext, Work.Typ + 1, 1});
+    for (int i = from; i < n; ++i) {
+        double x = c[i];
+        if (Work.Sum > 0) {
+            double sum = 0;
+            for (int k = i - Work.Sum + 1; k <= i; ++k)
+                sum += c[k];
+            x = sum / Work.Sum;
+        }
+        if (Work.Ext > 0) {
+            double hh = h[i], ll = l[i];
+            for (int k = i - Work.Ext + 1; k < i; ++k) {
+                hh = std::max(hh, h[k]);
+                ll = std::min(ll, l[k]);
+            }
+            x = (x - ll) / (hh - ll + 1);
+        }
+        if (Work.Typ > 0) {
+            double pos = 0, neg = 0, prev = (h[i - Work.Typ] + l[i - Work.Typ] + c[i - Work.Typ]) / 3;
+            for (int k = i - Work.Typ + 1; k <= i; ++k) {
+                const double tp = (h[k] + l[k] + c[k]) / 3;
+                if (tp > prev)
+                    pos += tp * v[k];
+                else if (tp < prev)
+                    neg += tp * v[k];
+                prev = tp;
+            }
+            x += pos / (neg + 1);
+        }
+        for (int e = 0; e < std::min(Work.Ema, 16); ++e) {
+            ema[e] = x * 0.1 + 0.9 * ema[e];
+            x = ema[e];
+        }
+        for (int p = 0; p < Plots; ++p)
+            Out[size_t(p)][size_t(i)] = x + p;
+    }
+}
+
 // Milliseconds one call of Fn takes. A benchmark that times a function and its
 // floor or peer in turn, iteration by iteration, keeps their ratio on a
 // machine whose speed drifts.

@@ -310,14 +310,6 @@ TPlotItem* TKivoScriptObject::Plot(const QString& Name)
     return FindOrAddPlot(Name, QStringLiteral("LINE"));
 }
 
-TPlotItem* TKivoScriptObject::Plot(double Value, const QString& Name, int XValue)
-{
-    if (!FSetupItem || FIndex < FStart) return nullptr;
-    TPlotItem* plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
-    plot->Plot(XValue < 0 ? FIndex : XValue, Value);
-    return plot;
-}
-
 TPlotItem* TKivoScriptObject::Plot(double Value1, double Value2, const QString& Name)
 {
     if (!FSetupItem || FIndex < FStart) return nullptr;
