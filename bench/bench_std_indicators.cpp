@@ -108,14 +108,14 @@ struct Chart {
             return nullptr;
         return Bind(func, item);
     }
-    TInterFunction* AddFloor(int Plots)
+    TInterFunction* AddFloor(int Plots, bool UseMonth = false, bench::TFloorWrite Write = bench::TFloorWrite::Line)
     {
         TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), QStringLiteral("TFloorFunction"));
         item->SetPeriod(5);
         item->SetStep(1);
         auto* host = new ChartLineSeries(&widget);
         host->SetParentChart(&widget);
-        return Bind(new bench::TFloorFunction(host, Plots), item);
+        return Bind(new bench::TFloorFunction(host, Plots, UseMonth, Write), item);
     }
     TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
     {
@@ -204,21 +204,25 @@ TA(STDDEV, TA_STDDEV(0, Last(b), b.C.data(), 11, 1, &beg, &cnt, b.out1.data()))
 #endif
 
 // One member of the table: its class, what it computes at every bar, its
-// TA-Lib counterpart (nullptr for none) and whether TA-Lib computes the same
+// TA-Lib counterpart (nullptr for none), whether TA-Lib computes the same
 // definition in the same way (running sums where the member keeps them,
-// window loops where it loops), so that the TA-Lib goal applies.
+// window loops where it loops), so that the TA-Lib goal applies, and how its
+// floor writes (as the member writes its values; the month family where the
+// member keeps it).
 struct TMember {
     const char* Class;
     bench::TWork Work;
     void (*TaLib)(TaBars&);
     bool TaLibSame;
+    bench::TFloorWrite Write = bench::TFloorWrite::Line;
+    bool Month = false;
 };
 
-// What one member measured, for the closing table.
+// What one member measured, summed over its runs, for the closing table.
 struct TResult {
     int Plots = 0;
+    double Runs = 0;
     double Member = 0, Floor = 0, Loop = 0, TaLib = 0;
-    bool TaLibSame = false;
 };
 std::map<std::string, TResult>& Results()
 {
@@ -235,7 +239,7 @@ void BM_Full(benchmark::State& state, TMember Member)
         return;
     }
     const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
-    TInterFunction* floor = chart.AddFloor(plots);
+    TInterFunction* floor = chart.AddFloor(plots, Member.Month, Member.Write);
     const bench::TLoopBars bars = LoopBars(*chart.store);
     std::vector<std::vector<double>> out;
     double member = 0, floorMs = 0, loopMs = 0, taLibMs = 0;
@@ -264,7 +268,13 @@ void BM_Full(benchmark::State& state, TMember Member)
         state.counters["x_floor_talib"] = floorMs / taLibMs;
         state.counters["talib_goal"] = Member.TaLibSame;
     }
-    Results()[Member.Class] = TResult{plots, member / n, floorMs / n, loopMs / n, taLibMs / n, Member.TaLibSame};
+    TResult& r = Results()[Member.Class];
+    r.Plots = plots;
+    r.Runs += n;
+    r.Member += member;
+    r.Floor += floorMs;
+    r.Loop += loopMs;
+    r.TaLib += taLibMs;
 }
 
 void BM_FloorOnly(benchmark::State& state)
@@ -321,27 +331,27 @@ BENCHMARK(BM_ChartTick)->Arg(1000)->Arg(100000);
 #endif
 
 // The table: one line a member. Work counts what the member computes at every
-// bar at its default parameters (bench::TWork: Sum, Ext, Typ, Ema).
+// bar at its default parameters (bench::TWork: Sum, Ext, Split, Typ, Ema).
 const TMember Members[] = {
     {"TMovAvgFunction", {.Sum = 5 + 5 + 4}, TA_PEER(SMA5), false},
     {"TVolMovAvgFunction", {.Sum = 1 + 1}, nullptr, false},
-    {"TCandleFunction", {}, nullptr, false},
-    {"TVolumeFunction", {}, nullptr, false},
+    {"TCandleFunction", {}, nullptr, false, bench::TFloorWrite::Candle, true},
+    {"TVolumeFunction", {}, nullptr, false, bench::TFloorWrite::Coloured},
     {"TMACDFunction", {.Ema = 3}, TA_PEER(MACD), true},
-    {"TMACDOCIFunction", {.Ema = 3}, TA_PEER(MACD), true},
+    {"TMACDOCIFunction", {.Ema = 3}, TA_PEER(MACD), true, bench::TFloorWrite::Coloured},
     {"TMACDSTOCfunction", {.Ext = 14, .Ema = 4}, TA_PEER(MACD), false},
-    {"TMACDRSIfunction", {.Sum = 14, .Ema = 3}, TA_PEER(MACD), false},
+    {"TMACDRSIfunction", {.Split = 14, .Ema = 3}, TA_PEER(MACD), false},
     {"TTRIXfunction", {.Ema = 4}, TA_PEER(TRIX), true},
     {"TPRI_OSCfunction", {.Sum = 5 + 20, .Ema = 1}, TA_PEER(PPO), false},
     {"TFomulafunction", {.Sum = 5 + 5}, nullptr, false},
-    {"TERBULLFunction", {.Ema = 1}, TA_PEER(EMA13), true},
-    {"TERBEARFunction", {.Ema = 1}, TA_PEER(EMA13), true},
+    {"TERBULLFunction", {.Ema = 1}, TA_PEER(EMA13), true, bench::TFloorWrite::Coloured},
+    {"TERBEARFunction", {.Ema = 1}, TA_PEER(EMA13), true, bench::TFloorWrite::Coloured},
     {"TVHFfunction", {.Sum = 14, .Ext = 14}, nullptr, false},
     {"TDMIfunction", {.Ema = 3}, TA_PEER(DMI), false},
     {"TADXfunction", {.Ema = 4}, TA_PEER(ADX), false},
     {"TParabolicfunction", {}, TA_PEER(SAR), false},
-    {"TRSIfunction", {.Sum = 14, .Ema = 1}, TA_PEER(RSI), false},
-    {"TRMIfunction", {.Sum = 14}, nullptr, false},
+    {"TRSIfunction", {.Split = 14, .Ema = 1}, TA_PEER(RSI), false},
+    {"TRMIfunction", {.Split = 14}, nullptr, false},
     {"TSTOC_SLWfunction", {.Ext = 5, .Ema = 2}, TA_PEER(STOCH), false},
     {"TSTOC_FSTfunction", {.Ext = 5, .Ema = 1}, TA_PEER(STOCHF), false},
     {"TSPR_Sfunction", {.Sum = 5 + 10 + 20 + 60}, TA_PEER(SMA4), false},
@@ -352,8 +362,8 @@ const TMember Members[] = {
     {"TPVIfunction", {.Ema = 1}, nullptr, false},
     {"TMFIfunction", {.Typ = 14, .Ema = 1}, TA_PEER(MFI), false},
     {"TADLINEfunction", {.Ema = 1}, TA_PEER(AD), false},
-    {"TVOLUMRTOFunction", {.Sum = 20}, nullptr, false},
-    {"TVOLUMOCIFunction", {.Ema = 2}, TA_PEER(PVO), false},
+    {"TVOLUMRTOFunction", {.Split = 20}, nullptr, false},
+    {"TVOLUMOCIFunction", {.Ema = 2}, TA_PEER(PVO), false, bench::TFloorWrite::Coloured},
     {"TBBandfunction", {.Sum = 20 + 20}, TA_PEER(BBANDS), false},
     {"TBand_Bfunction", {.Sum = 20 + 20}, TA_PEER(BBANDS), false},
     {"TEnvelopfunction", {.Sum = 13}, TA_PEER(SMA13), false},
@@ -386,12 +396,12 @@ void PrintTable()
             continue;
         const TResult& r = it->second;
         const double goal = r.Member / (r.Floor + r.Loop);
-        std::printf("| %s | %d | %.2f | %.2f | %.2f | %.2f%s |", m.Class, r.Plots, r.Member, r.Floor, r.Loop, goal,
-                    goal > 1.5 ? " !" : "");
+        std::printf("| %s | %d | %.2f | %.2f | %.2f | %.2f%s |", m.Class, r.Plots, r.Member / r.Runs,
+                    r.Floor / r.Runs, r.Loop / r.Runs, goal, goal > 1.5 ? " !" : "");
         if (r.TaLib > 0) {
             const double x = r.Member / r.TaLib;
-            std::printf(" %.2f | %.1f%s | %.1f |\n", r.TaLib, x, r.TaLibSame ? (x > 3 ? " !" : "") : " (other)",
-                        r.Floor / r.TaLib);
+            std::printf(" %.2f | %.1f%s | %.1f |\n", r.TaLib / r.Runs, x,
+                        m.TaLibSame ? (x > 3 ? " !" : "") : " (other)", r.Floor / r.TaLib);
         } else {
             std::printf(" | | |\n");
         }
