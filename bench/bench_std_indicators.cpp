@@ -19,7 +19,8 @@
 // At the end the program prints these as a table (member, plots, the times,
 // the ratios). A member is one line of the table in Register.
 // Floor/<plots>: the floor alone; ns_bar_plot is its cost per bar and plot
-// (goal: 10 ns).
+// (goal: 10 ns), ns_bar per bar. Floor/0 is the bar cycle with nothing
+// plotted: what a plot adds is the step from one to the next.
 // ChartTick/<bars>: one tick on the live bar through every function of a chart
 // (these members, and the moving averages, candles and volume where they are
 // registered) at 1,000 and 100,000 bars (target: the larger within 1.5x).
@@ -286,9 +287,12 @@ void BM_FloorOnly(benchmark::State& state)
     for (auto _ : state)
         ms += bench::TimeMs([&] { func->Reset(); });
     state.SetItemsProcessed(state.iterations() * chart.store->Count());
-    state.counters["ns_bar_plot"] = ms * 1e6 / (double(state.iterations()) * chart.store->Count() * plots);
+    const double ns = ms * 1e6 / (double(state.iterations()) * chart.store->Count());
+    state.counters["ns_bar"] = ns;
+    if (plots > 0)
+        state.counters["ns_bar_plot"] = ns / plots;
 }
-BENCHMARK(BM_FloorOnly)->Name("Floor")->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorOnly)->Name("Floor")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 // One tick through every function of a chart.
 void BM_ChartTick(benchmark::State& state)
