@@ -244,6 +244,10 @@ void BM_Full(benchmark::State& state, TMember Member)
     const bench::TLoopBars bars = LoopBars(*chart.store);
     std::vector<std::vector<double>> out;
     double member = 0, floorMs = 0, loopMs = 0, taLibMs = 0;
+#ifdef KIVO_HAVE_TALIB
+    if (Member.TaLib)
+        Ta();  // its bars are made before the first timing
+#endif
     for (auto _ : state) {
         const double ms = bench::TimeMs([&] { func->Reset(); });
         member += ms;
