@@ -21,9 +21,9 @@
 // Floor/<plots>: the floor alone; ns_bar_plot is its cost per bar and plot
 // (goal: 10 ns), ns_bar per bar. Floor/0 is the bar cycle with nothing
 // plotted: what a plot adds is the step from one to the next.
-// ChartTick/<bars>: one tick on the live bar through every function of a chart
-// (these members, and the moving averages, candles and volume where they are
-// registered) at 1,000 and 100,000 bars (target: the larger within 1.5x).
+// ChartTick: one tick on the live bar through every function of a chart
+// (these members, and the moving averages, candles and volume), at 1,000 and
+// at 100,000 bars in turn (x_history, goal: the larger within 1.5x).
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
@@ -298,39 +298,55 @@ void BM_FloorOnly(benchmark::State& state)
 }
 BENCHMARK(BM_FloorOnly)->Name("Floor")->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// One tick through every function of a chart.
+// A chart of every function: these members, the candles, the volume and the
+// moving averages 5, 20, 60 and 120, over Count bars.
+std::unique_ptr<Chart> FullChart(int Count)
+{
+    auto chart = std::make_unique<Chart>(Count);
+    for (const TStdEntry& e : StdCatalogue())
+        chart->Add(QString::fromUtf16(e.ClassName));
+    for (const char* other : {"TCandleFunction", "TVolumeFunction"})
+        chart->Add(QString::fromLatin1(other));
+    for (int period : {5, 20, 60, 120})
+        if (TInterFunction* ma = chart->Add(QStringLiteral("TMovAvgFunction"))) {
+            ma->SetupItem()->AddVar(QStringLiteral("PERIOD"), TSetupValue(period));
+            ma->Reset();
+        }
+    return chart;
+}
+
+// One tick on the live bar of Chart through every function (the K-th tick).
+void Tick(Chart& Chart, int K)
+{
+    TQuoteValue& store = *Chart.store;
+    const int last = store.Count() - 1;
+    const double high = store.High()->GetValue(last), low = store.Low()->GetValue(last);
+    const double close = low + double(K % 5) * (high - low) / 4;
+    store.UpdateOHLC(store.Date().value(last), store.Time().value(last), store.Open()->GetValue(last), high, low,
+                     close, 1500 + K % 7, 0, 0);
+    for (TInterFunction* f : Chart.funcs)
+        f->Execute(last);
+}
+
+// One tick through every function of a chart of 1,000 bars and of one of
+// 100,000, in turn: x_history is the second over the first (goal: 1.5).
 void BM_ChartTick(benchmark::State& state)
 {
-    static std::map<int, std::unique_ptr<Chart>> charts;
-    const int count = state.range(0) > 1000 ? LargeCount() : int(state.range(0));
-    auto& chart = charts[count];
-    if (!chart) {
-        chart = std::make_unique<Chart>(count);
-        for (const TStdEntry& e : StdCatalogue())
-            chart->Add(QString::fromUtf16(e.ClassName));
-        for (const char* other : {"TCandleFunction", "TVolumeFunction"})
-            chart->Add(QString::fromLatin1(other));
-        for (int period : {5, 20, 60, 120})
-            if (TInterFunction* ma = chart->Add(QStringLiteral("TMovAvgFunction"))) {
-                ma->SetupItem()->AddVar(QStringLiteral("PERIOD"), TSetupValue(period));
-                ma->Reset();
-            }
-    }
-    TQuoteValue& store = *chart->store;
-    const int last = store.Count() - 1;
-    const QString date = store.Date().value(last), time = store.Time().value(last);
-    const double open = store.Open()->GetValue(last), high = store.High()->GetValue(last),
-                 low = store.Low()->GetValue(last);
+    static const std::unique_ptr<Chart> small = FullChart(1000), large = FullChart(LargeCount());
+    double smallMs = 0, largeMs = 0;
     int k = 0;
     for (auto _ : state) {
-        const double close = low + double(k++ % 5) * (high - low) / 4;
-        store.UpdateOHLC(date, time, open, high, low, close, 1500 + k % 7, 0, 0);
-        for (TInterFunction* f : chart->funcs)
-            f->Execute(last);
+        ++k;
+        smallMs += bench::TimeMs([&] { Tick(*small, k); });
+        largeMs += bench::TimeMs([&] { Tick(*large, k); });
     }
-    state.counters["functions"] = double(chart->funcs.size());
+    const double n = double(state.iterations());
+    state.counters["functions"] = double(large->funcs.size());
+    state.counters["us_1000"] = smallMs * 1000 / n;
+    state.counters["us_large"] = largeMs * 1000 / n;
+    state.counters["x_history"] = largeMs / smallMs;
 }
-BENCHMARK(BM_ChartTick)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_ChartTick);
 
 #ifndef KIVO_HAVE_TALIB
 #define TA_PEER(Name) nullptr
