@@ -212,20 +212,35 @@ TEST(RuntimeDir, StaleObjectsOfTheScopeAreRemovedLiveOnesKept)
         // of a name without a scope as programs made them before.
         const QByteArray unscoped =
             "/kivo." + QByteArray::number(qulonglong(::geteuid())) + ".SDMAP" + QByteArray::number(::getpid());
+        // The child holds both until the parent has seen them: an unscoped name is
+        // reachable from every test process, and one starting meanwhile sweeps stale ones.
+        int ready[2], go[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             FileMapping* leaked = new FileMapping;
             auto* old = new detail::NamedSegment;
             const bool made = leaked->create(QStringLiteral("SDMAP12345"), 4096) &&
                               old->create(unscoped, detail::NamedSegment::Kind::Mapping, 4096, {}, nullptr);
+            const char said = made ? '1' : '0';
+            char heard = 0;
+            (void)!::write(ready[1], &said, 1);
+            (void)!::read(go[0], &heard, 1);
             ::_exit(made ? 0 : 1);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        char said = 0;
+        EXPECT_EQ(::read(ready[0], &said, 1), 1);
+        EXPECT_EQ(said, '1');
         const QByteArray dead = UserObjectName(QStringLiteral("SDMAP12345"));
         EXPECT_TRUE(ShmExists(dead));
         EXPECT_TRUE(ShmExists(unscoped));
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
 
         FileMapping live;
         EXPECT_TRUE(live.create(QStringLiteral("SDMAP_PB"), 4096));
