@@ -5,9 +5,9 @@
 // LastTick: ChartLastUpdate of the last bar (the close moves every tick) at
 // 1,000 and 100,000 bars (target: the larger within 1.5x of the smaller).
 // NewBarTick: a tick that starts a bar (the bar appended, ChartLastUpdate
-// with the view following the end) at the same sizes, on a chart of its own
-// made before the timing and grown by the 250 timed ticks only (target: the
-// larger within 1.5x of the smaller).
+// with the view following the end) on a chart of 1,000 bars and one of
+// 100,000 in turn, each made before the timing and grown by the 250 timed
+// ticks only (x_history, target: the larger within 1.5x of the smaller).
 // FullUpdate: ChartUpdate without fields at both sizes (target: the larger
 // within 120x of the smaller).
 // Frame: a 1600x900 frame of that chart (legends, axis label handlers, pane
@@ -36,6 +36,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -263,22 +264,33 @@ void BM_LastTick(benchmark::State& state)
 }
 BENCHMARK(BM_LastTick)->Arg(1000)->Arg(100000);
 
+// Appends the bar after the last of Chart and updates the chart with it.
+void NewBar(Chart& C)
+{
+    TQuoteValue* s = C.store;
+    const QDate day = QDate::fromString(s->Date().last(), QStringLiteral("yyyyMMdd")).addDays(1);
+    const double price = s->Close()->GetValue(s->Count() - 1) + 1;
+    s->AddOHLC(day.toString(QStringLiteral("yyyyMMdd")), QStringLiteral("00000000"), price, price + 1, price - 1, price,
+               100, 0, 0);
+    C.chart->ChartLastUpdate(kKey, 1, 0, {});
+}
+
+// A tick that starts a bar on a chart of 1,000 bars and on one of 100,000,
+// in turn: x_history is the second over the first (goal: 1.5).
 void BM_NewBarTick(benchmark::State& state)
 {
-    Chart c(Size(state));
-    TQuoteValue* s = c.store;
-    QDate day = QDate::fromString(s->Date().last(), QStringLiteral("yyyyMMdd"));
-    double price = s->Close()->GetValue(s->Count() - 1);
+    Chart small(1000), large(Size(state));
+    double smallMs = 0, largeMs = 0;
     for (auto _ : state) {
-        day = day.addDays(1);
-        price += 1;
-        s->AddOHLC(day.toString(QStringLiteral("yyyyMMdd")), QStringLiteral("00000000"), price, price + 1, price - 1,
-                   price, 100, 0, 0);
-        c.chart->ChartLastUpdate(kKey, 1, 0, {});
+        smallMs += bench::TimeMs([&] { NewBar(small); });
+        largeMs += bench::TimeMs([&] { NewBar(large); });
     }
-    state.counters["bars"] = s->Count();
+    const double n = double(state.iterations());
+    state.counters["us_1000"] = smallMs * 1000 / n;
+    state.counters["us_large"] = largeMs * 1000 / n;
+    state.counters["x_history"] = largeMs / smallMs;
 }
-BENCHMARK(BM_NewBarTick)->Arg(1000)->Arg(100000)->Iterations(250);
+BENCHMARK(BM_NewBarTick)->Arg(100000)->Iterations(250);
 
 void BM_FullUpdate(benchmark::State& state)
 {

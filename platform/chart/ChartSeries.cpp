@@ -128,9 +128,12 @@ int ChartSeries::AddXY(double x, double y, const QString& label, TColor color) {
 
 void ChartSeries::Reserve(int count) {
     if (count <= 0) return;
-    xValues_.values_.reserve(size_t(count));
-    yValues_.values_.reserve(size_t(count));
-    for (auto& l : extraLists_) l->values_.reserve(size_t(count));
+    // Room beyond count as well: the bars that follow a full pass one by one
+    // must not copy every list on the first of them.
+    const size_t room = size_t(count) + size_t(count) / 4 + 64;
+    xValues_.values_.reserve(room);
+    yValues_.values_.reserve(room);
+    for (auto& l : extraLists_) l->values_.reserve(room);
 }
 
 int ChartSeries::Add(double y, const QString& label, TColor color) { return AddXY(Count(), y, label, color); }

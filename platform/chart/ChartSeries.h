@@ -151,8 +151,9 @@ public:
         yValues_.values_.push_back(y);
         return int(xs.size()) - 1;
     }
-    // Room for count points in every list, kept across Clear: a function
-    // about to write count bars grows none of them on the way.
+    // Room for count points and a quarter more in every list, kept across
+    // Clear: a function about to write count bars grows none of them on the
+    // way, nor on the first new bars after.
     void Reserve(int count);
     // At the next X (the point count).
     int Add(double y, const QString& label = QString(), TColor color = clDefault);
