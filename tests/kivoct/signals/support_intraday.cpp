@@ -120,4 +120,21 @@ TMarks OwnMarks(const TSignalEnv& Env)
     return marks;
 }
 
+TSignalRules IntradayRules(std::vector<TBarKind> Serves, std::vector<int> Modes, const std::vector<HarnessBar>* Ticks,
+                           int TickCount)
+{
+    TSignalRules rules;
+    rules.Serves = Serves;
+    rules.ModesFor = [Serves, Modes](TBarKind Kind) {
+        return std::find(Serves.begin(), Serves.end(), Kind) != Serves.end() ? Modes : std::vector<int>{Modes.front()};
+    };
+    if (Ticks)
+        rules.BarsFor = [Ticks, TickCount](TBarKind Kind) {
+            return Kind == TBarKind::Tick
+                       ? std::vector<HarnessBar>(Ticks->begin(), Ticks->begin() + std::min(TickCount, int(Ticks->size())))
+                       : RuleBars(Kind);
+        };
+    return rules;
+}
+
 }  // namespace kivo

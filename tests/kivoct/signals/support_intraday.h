@@ -11,6 +11,7 @@
 
 #include "support_calendar.h"
 #include "support_signal_env.h"
+#include "support_signal_rules.h"
 #include "support_toolkit.h"
 
 #include <optional>
@@ -46,5 +47,12 @@ TForcedRow Forced(TToolkitRoutine Routine, const char* List, std::optional<int> 
 TForcedRow Failing(TToolkitRoutine Routine, std::optional<int> Arg, int Bar);
 // Only the marks the function under test placed.
 TMarks OwnMarks(const TSignalEnv& Env);
+
+// The harness's rules for a class serving the kinds Serves: every mode of
+// Modes there, the first mode on the other kinds (where only the guards run,
+// whatever the mode); on ticks the first TickCount bars of Ticks when given,
+// the rules' own bars elsewhere.
+TSignalRules IntradayRules(std::vector<TBarKind> Serves, std::vector<int> Modes,
+                           const std::vector<HarnessBar>* Ticks = nullptr, int TickCount = 0);
 
 }  // namespace kivo

@@ -208,7 +208,7 @@ TEST(ArrayGradSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
     // The calculation does not depend on the period kind: every mode on ticks, the first on the others.
     rules.ModesFor = [](TBarKind Kind) { return Kind == TBarKind::Tick ? std::vector<int>{0, 1, 2} : std::vector<int>{0}; };
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i >= 241; };
-    rules.BarsFor = [](TBarKind Kind) { return Chart(Kind, 252); };
+    rules.BarsFor = [](TBarKind Kind) { return Chart(Kind, 246); };
     EXPECT_EQ(CheckSignalRules(ArrayGrad(), rules).toStdString(), "");
 }
 

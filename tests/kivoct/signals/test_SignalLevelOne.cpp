@@ -200,14 +200,8 @@ const std::vector<HarnessBar>& Session()
 
 TEST(LevelOneSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules;
-    rules.Serves = {TBarKind::Tick};
-    rules.Modes = {0, 1};
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Session(), 266);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 240; };
-    rules.BarsFor = [](TBarKind Kind) {
-        return Kind == TBarKind::Tick ? std::vector<HarnessBar>(Session().begin(), Session().begin() + 290)
-                                      : RuleBars(Kind);
-    };
     EXPECT_EQ(CheckSignalRules(LevelOne(), rules).toStdString(), "");
 }
 

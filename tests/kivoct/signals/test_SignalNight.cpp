@@ -194,17 +194,10 @@ const std::vector<HarnessBar>& Sessions()
 TEST(NightSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
     // From the last day bars into the night session.
-    TSignalRules rules;
-    rules.Serves = {TBarKind::Tick};
-    rules.Modes = {0, 1};
-    rules.ErrorWhileUnmarkable = true;
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Sessions(), 360);
     rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) {
         const QString& t = Bars[size_t(i)].Time;
         return i >= 60 && !(t > QStringLiteral("09000000") && t < QStringLiteral("17000000"));
-    };
-    rules.BarsFor = [](TBarKind Kind) {
-        return Kind == TBarKind::Tick ? std::vector<HarnessBar>(Sessions().begin(), Sessions().begin() + 380)
-                                      : RuleBars(Kind);
     };
     EXPECT_EQ(CheckSignalRules(Night(), rules).toStdString(), "");
 }

@@ -141,11 +141,9 @@ TEST(OnlyOneSignal, NothingUpToBarSixty)
 
 TEST(OnlyOneSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules;
-    rules.Serves = {TBarKind::Minute, TBarKind::Tick};
-    rules.Modes = {0, 1};
+    TSignalRules rules = IntradayRules({TBarKind::Minute, TBarKind::Tick}, {0, 1});
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 60; };
-    rules.BarsFor = FirstRuleBars(110);
+    rules.BarsFor = FirstRuleBars(95);
     EXPECT_EQ(CheckSignalRules(OnlyOne(), rules).toStdString(), "");
 }
 

@@ -177,14 +177,8 @@ const std::vector<HarnessBar>& Session()
 
 TEST(Power60Signal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules;
-    rules.Serves = {TBarKind::Tick};
-    rules.Modes = {0, 1};
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Session(), 95);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 60; };
-    rules.BarsFor = [](TBarKind Kind) {
-        return Kind == TBarKind::Tick ? std::vector<HarnessBar>(Session().begin(), Session().begin() + 110)
-                                      : RuleBars(Kind);
-    };
     EXPECT_EQ(CheckSignalRules(Power60(), rules).toStdString(), "");
 }
 

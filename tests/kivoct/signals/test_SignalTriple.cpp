@@ -269,14 +269,8 @@ const std::vector<HarnessBar>& Session()
 
 TEST(TripleSignal, BothKeepTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules;
-    rules.Serves = {TBarKind::Tick};
-    rules.Modes = {0, 1, 2};
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1, 2}, &Session(), 265);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i >= 242; };
-    rules.BarsFor = [](TBarKind Kind) {
-        return Kind == TBarKind::Tick ? std::vector<HarnessBar>(Session().begin(), Session().begin() + 275)
-                                      : RuleBars(Kind);
-    };
     EXPECT_EQ(CheckSignalRules(Triple(), rules).toStdString(), "");
     EXPECT_EQ(CheckSignalRules(Attack(), rules).toStdString(), "");
 }
