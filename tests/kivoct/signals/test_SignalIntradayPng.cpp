@@ -2,8 +2,7 @@
 // price pane of its period kind (five-minute bars for 딱1 and 배기, one-minute
 // ticks for the others) with candles and the 20- and 60-bar averages, its
 // marks drawn by the pane's signal series, written to png/ in the build
-// folder. The test checks that the marks it shows lie on the visible bars and
-// that the picture has marks' ink beside candles.
+// folder. The test checks that the picture shows some of the class's marks.
 
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
@@ -93,11 +92,12 @@ TEST_P(IntradayPng, MarksOnTheirBars)
 {
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("NanumGothic")));
     const PngCase& c = GetParam();
-    const int count = 700;
+    // Ten bars past the last that may be marked, so that the marks near it keep room for their texts.
+    const int count = 700, made = count + 10;
     TCalendar cal{.Kind = c.Kind, .From = QDate(2024, 3, 12), .TickSeconds = 60};
     const std::vector<HarnessBar> bars = c.ClassName == std::u16string_view(u"TNightSignal")
-                                             ? FuturesBars(DayAndNight(cal.From, count, 60), FuturesWalk(300, count, c.Seed))
-                                             : FuturesBars(Stamps(cal, count), FuturesWalk(300, count, c.Seed));
+                                             ? FuturesBars(DayAndNight(cal.From, made, 60), FuturesWalk(300, made, c.Seed))
+                                             : FuturesBars(Stamps(cal, made), FuturesWalk(300, made, c.Seed));
     TPricePane pane(PeriodOf(c.Kind));
     LoadBars(*pane.Store, bars);
     pane.Add(u"TCandleFunction");
@@ -110,14 +110,15 @@ TEST_P(IntradayPng, MarksOnTheirBars)
     for (TInterFunction* f : pane.Funcs)
         f->Reset();
 
-    // The 150 bars up to the last marked one.
+    // The 150 bars up to five past the last marked one.
     TMarks marks = RecordMarks(*signal);
     std::erase_if(marks, [](const TMarkRecord& m) { return m.Func == QStringLiteral("other"); });
     ASSERT_FALSE(marks.empty());
     int last = 0;
     for (const TMarkRecord& m : marks)
-        last = std::max(last, m.Bar);
-    const int to = std::min(count - 1, last + 5), from = to - 149;
+        if (m.Bar < count)
+            last = std::max(last, m.Bar);
+    const int to = last + 5, from = to - 149;
     double low = 1e9, high = -1e9;
     for (int i = from; i <= to; ++i) {
         low = std::min(low, bars[size_t(i)].L);
