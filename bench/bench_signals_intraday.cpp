@@ -12,7 +12,8 @@
 //
 // Tick/<class>: one live tick (the last bar executed again with a moved
 // close) on a chart of 1,000 bars and one of 100,000 bars, in turn
-// (target: x_large at most 1.5).
+// (target: x_large at most 1.5); Tick/TPower60Signal/trend on charts of that
+// fall.
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
@@ -35,6 +36,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace kivo;
@@ -85,8 +87,8 @@ double Grid(double Price)
     return std::round(Price * 20) / 20;
 }
 
-// Closes of Count ticks: swings under a walk, or (Trend) a fall from 400
-// with a bounce of a few ticks every 500 bars.
+// Closes of Count ticks: swings under a walk, or (Trend) a fall from 400 of
+// 0.0025 a bar with a bounce of a few ticks every 500 bars.
 std::vector<double> Closes(int Count, bool Trend)
 {
     std::vector<double> out;
@@ -95,7 +97,7 @@ std::vector<double> Closes(int Count, bool Trend)
     for (int i = 0; i < Count; ++i) {
         seed = seed * 1103515245u + 12345u;
         if (Trend) {
-            level -= 250.0 / Count;
+            level -= 0.0025;
             const bool bounce = i % 500 >= 495;
             out.push_back(Grid(level + (bounce ? 0.05 * (i % 500 - 494) : 0)));
         } else {
@@ -228,28 +230,28 @@ void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
 }
 
 // The charts of the tick benchmark, made once per class and size.
-TickChart& TickChartFor(const QString& ClassName, int Count, TInterFunction*& Func)
+TickChart& TickChartFor(const QString& ClassName, int Count, bool Trend, TInterFunction*& Func)
 {
     struct Entry {
         std::unique_ptr<TickChart> Chart;
         TInterFunction* Func = nullptr;
     };
-    static std::map<std::pair<QString, int>, Entry> charts;
-    Entry& e = charts[{ClassName, Count}];
+    static std::map<std::tuple<QString, int, bool>, Entry> charts;
+    Entry& e = charts[{ClassName, Count, Trend}];
     if (!e.Chart) {
-        e.Chart = std::make_unique<TickChart>(Closes(Count, false));
+        e.Chart = std::make_unique<TickChart>(Closes(Count, Trend));
         e.Func = e.Chart->Add(ClassName);
     }
     Func = e.Func;
     return *e.Chart;
 }
 
-void BM_Tick(benchmark::State& state, QString ClassName)
+void BM_Tick(benchmark::State& state, QString ClassName, bool Trend)
 {
     TInterFunction* small = nullptr;
     TInterFunction* large = nullptr;
-    TickChart& smallChart = TickChartFor(ClassName, 1000, small);
-    TickChart& largeChart = TickChartFor(ClassName, LargeCount(), large);
+    TickChart& smallChart = TickChartFor(ClassName, 1000, Trend, small);
+    TickChart& largeChart = TickChartFor(ClassName, LargeCount(), Trend, large);
     if (!small || !large) {
         state.SkipWithError("not registered");
         return;
@@ -290,9 +292,12 @@ void Register()
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     for (const char* name : classes)
-        benchmark::RegisterBenchmark((std::string("Tick/") + name).c_str(), BM_Tick, QString::fromLatin1(name))
+        benchmark::RegisterBenchmark((std::string("Tick/") + name).c_str(), BM_Tick, QString::fromLatin1(name), false)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Tick/TPower60Signal/trend", BM_Tick, QStringLiteral("TPower60Signal"), true)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
