@@ -113,6 +113,21 @@ TForcedRow Failing(TToolkitRoutine Routine, std::optional<int> Arg, int Bar)
     return {.Routine = Routine, .Bar = Bar, .Arg = Arg, .Error = true};
 }
 
+void ForceAverages(TToolkitTable& Table, int Bar, double A20, double A60, double A240)
+{
+    Table.Add(Forced(TToolkitRoutine::Ma, "C", 20, Bar, A20));
+    Table.Add(Forced(TToolkitRoutine::Ma, "C", 60, Bar, A60));
+    Table.Add(Forced(TToolkitRoutine::Ma, "C", 240, Bar, A240));
+}
+
+void ForceMomentum(TToolkitTable& Table, int Bar, int Side)
+{
+    if (Side == 0)
+        return;
+    Table.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, Bar, Side));
+    Table.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, Bar, Side > 0 ? 250 : 350));
+}
+
 TMarks OwnMarks(const TSignalEnv& Env)
 {
     TMarks marks = Env.Marks();

@@ -45,6 +45,12 @@ TForcedRow Forced(TToolkitRoutine Routine, const char* List, std::optional<int> 
                   int Through = -1);
 // Routine answers 0 and raises Error at bar Bar (a window that does not fit).
 TForcedRow Failing(TToolkitRoutine Routine, std::optional<int> Arg, int Bar);
+// The 20-, 60- and 240-bar averages of the closes at bar Bar.
+void ForceAverages(TToolkitTable& Table, int Bar, double A20, double A60, double A240);
+// The half-hour momentum Side (1 or -1; 0 forces nothing) at bar Bar: the
+// four-bucket average turned that way, the close beyond the five-bucket one.
+void ForceMomentum(TToolkitTable& Table, int Bar, int Side);
+
 // Only the marks the function under test placed.
 TMarks OwnMarks(const TSignalEnv& Env);
 

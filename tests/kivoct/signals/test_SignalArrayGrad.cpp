@@ -67,13 +67,8 @@ TMarks Marked(const std::vector<Ev>& Events, int Mode, int Count = 290)
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 20, e.Bar, e.E));
         forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", 60, e.Bar, e.X));
         forced.Add(Forced(TToolkitRoutine::MaTwin, "C", 20, e.Bar, e.TW));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 20, e.Bar, e.A20));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 60, e.Bar, e.A60));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 240, e.Bar, e.A240));
-        if (e.M != 0) {
-            forced.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, e.Bar, e.M));
-            forced.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, e.Bar, e.M > 0 ? 250 : 350));
-        }
+        ForceAverages(forced, e.Bar, e.A20, e.A60, e.A240);
+        ForceMomentum(forced, e.Bar, e.M);
     }
     TSignalEnv env(ArrayGrad(), bars, ForKind(TBarKind::Tick, {.Mode = Mode, .Toolkit = &forced}));
     return OwnMarks(env);

@@ -36,13 +36,6 @@ void Quiet(TToolkitTable& Table)
     Table.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", std::nullopt, -1, 0));
 }
 
-// The half-hour direction of bar Bar: the four-bucket average turned, the close beyond the five-bucket one.
-void Direction(TToolkitTable& Forced_, int Bar, int Side)
-{
-    Forced_.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, Bar, Side));
-    Forced_.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, Bar, Side > 0 ? 250 : 350));
-}
-
 // A candle breaking up (down) through the flat 20-bar average, closing 1.00 beyond the flat 300.
 void Break(std::vector<HarnessBar>& Bars, int Bar, int Side)
 {
@@ -74,7 +67,7 @@ TMarks Marked(const BranchCase& c, int Mode, int Count = 300)
     Quiet(forced);
     for (const Event& e : c.Events) {
         if (e.DirectionSide != 0)
-            Direction(forced, e.Bar, e.DirectionSide);
+            ForceMomentum(forced, e.Bar, e.DirectionSide);
         if (e.BreakSide != 0)
             Break(bars, e.Bar, e.BreakSide);
     }
@@ -165,7 +158,7 @@ TEST(LevelOneSignal, TheSecondModeExitsAtFallingBarsAboveTheEntryAndTheLastExit)
         SetCandle(bars[size_t(f[0])], f[1] / 100.0, f[2] / 100.0);
     TToolkitTable forced;
     Quiet(forced);
-    Direction(forced, B, 1);
+    ForceMomentum(forced, B, 1);
     TSignalEnv second(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
     EXPECT_EQ(OwnMarks(second), (TMarks{L1(B, SideBuy), Exit(B + 3, SideSell), Exit(B + 7, SideSell)}));
     TSignalEnv first(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 0, .Toolkit = &forced}));
@@ -180,7 +173,7 @@ TEST(LevelOneSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
     SetCandle(bars[B + 4], 298.6, 298.9);  // above the last exit: none
     TToolkitTable forced;
     Quiet(forced);
-    Direction(forced, B, -1);
+    ForceMomentum(forced, B, -1);
     TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
     EXPECT_EQ(OwnMarks(env), (TMarks{L1(B, SideSell), Exit(B + 2, SideBuy)}));
 }

@@ -74,13 +74,8 @@ TMarks Marked(TFunctionClass Class, const std::vector<Ev>& Events, int Mode, int
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 60, e.Bar, e.E60));
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 240, e.Bar, e.E240));
         forced.Add(Forced(TToolkitRoutine::MaWave, "C", 60, e.Bar, e.W60));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 20, e.Bar, e.A20));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 60, e.Bar, e.A60));
-        forced.Add(Forced(TToolkitRoutine::Ma, "C", 240, e.Bar, e.A240));
-        if (e.M != 0) {
-            forced.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, e.Bar, e.M));
-            forced.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, e.Bar, e.M > 0 ? 250 : 350));
-        }
+        ForceAverages(forced, e.Bar, e.A20, e.A60, e.A240);
+        ForceMomentum(forced, e.Bar, e.M);
     }
     TSignalEnv env(Class, bars, ForKind(TBarKind::Tick, {.Mode = Mode, .Toolkit = &forced}));
     return OwnMarks(env);
