@@ -351,8 +351,8 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
         return 0;
     TKeepError keep(*this);
     const int c0 = Count + 3;
-    const int last = std::max(Start - c0 - Period, c0 - 1);
-    std::vector<double> m(size_t(last) + 1);
+    // Grown as the search goes back: it mostly stops long before the first bar.
+    std::vector<double> m(static_cast<size_t>(c0));
     m[0] = SumAverage(*VList, Start, Period);
     m[1] = RollBack(*VList, m[0], Start, Period);
     const int s = Direction(m[1], m[0]);
@@ -365,7 +365,7 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
     }
     int r = 0;
     for (int k = c0; k <= Start - c0 - Period; ++k) {
-        m[size_t(k)] = RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period);
+        m.push_back(RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period));
         if (k > c0 + Front + Back) {
             const int j = k - Back;
             if (TwinTurn(m, j, Front, Back, s)) {
@@ -394,9 +394,9 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
         return 0;
     TKeepError keep(*this);
     const int c0 = Count + 5;
-    const int last = std::max(Start - c0 - Period + 2, Count + 4);
-    std::vector<double> m(size_t(last) + 1);
-    std::vector<double> sm(size_t(last) + 1);
+    // Grown as the search goes back: it mostly stops long before the first bar.
+    std::vector<double> m(static_cast<size_t>(c0));
+    std::vector<double> sm(static_cast<size_t>(c0) - 2);
     m[0] = SumAverage(*VList, Start, Period);
     for (int i = 1; i <= Count + 4; ++i)
         m[size_t(i)] = RollBack(*VList, m[size_t(i) - 1], Start - i + 1, Period);
@@ -410,8 +410,8 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
             return 0;
     int r = 0;
     for (int k = c0; k <= Start - c0 - Period + 2; ++k) {
-        m[size_t(k)] = RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period);
-        sm[size_t(k) - 2] = (m[size_t(k) - 2] + m[size_t(k) - 1] + m[size_t(k)]) / 3;
+        m.push_back(RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period));
+        sm.push_back((m[size_t(k) - 2] + m[size_t(k) - 1] + m[size_t(k)]) / 3);
         if (k > c0 + Front + Back) {
             const int j = k - Back - 2;
             if (TwinTurn(sm, j, Front, Back, s)) {

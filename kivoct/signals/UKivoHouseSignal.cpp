@@ -3,6 +3,8 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/util/UKivoChartDef.h"
 
+#include <cmath>
+
 namespace kivo {
 
 namespace {
@@ -138,6 +140,31 @@ void THouseSignal::CheckExit(TSignalBook& Book)
     }
     if (Book.FClearPrice_1 == 0)
         NotSellBuy(ExitName(), -1);
+}
+
+double THouseSignal::PriceDistance(double A, double B)
+{
+    return std::round(std::abs(A - B) * 1e8) / 1e8;
+}
+
+int THouseSignal::Mode() const
+{
+    return SetupItem() ? SetupItem()->Mode() : 0;
+}
+
+int THouseSignal::HalfHourMomentum(double Close)
+{
+    const int n = MinC() ? MinC()->Count() - 1 : -1;
+    if (n < 5)
+        return 0;
+    const double a5 = Ma(MinC(), n, 5);
+    const int u4 = MaUpDown(MinC(), n, 4);
+    const int u5 = MaUpDown(MinC(), n, 5);
+    if ((u4 == 1 || u5 == 1) && Close > a5)
+        return 1;
+    if ((u4 == -1 || u5 == -1) && Close < a5)
+        return -1;
+    return 0;
 }
 
 }  // namespace kivo

@@ -192,7 +192,28 @@ public:
     // without an exit carries no "청산".
     void CheckExit(TSignalBook& Book);
 
+    // The direction a wave code gives: 1 for 1, 2 and 8 (rising), -1 for 4, 5
+    // and 6 (falling), 0 for 0, 3 and 7.
+    static int WaveDirection(int Code)
+    {
+        return Code == 1 || Code == 2 || Code == 8 ? 1 : (Code == 4 || Code == 5 || Code == 6 ? -1 : 0);
+    }
+
+    // The distance of two prices for thresholds in price units ("within 0.4"):
+    // rounded to 1e-8, so that a distance their hundredths make exact (300.00
+    // from 299.60) compares as exact and not as the binary difference
+    // 0.39999999999997726. Averages of up to 240 bars in hundredths lie 4e-5
+    // apart at least: the rounding never changes any other comparison.
+    static double PriceDistance(double A, double B);
+
 protected:
+    // The half-hour momentum of the intraday signals (UseMin): with n the
+    // latest half-hour bucket and n at least 5, 1 when the 4- or 5-bucket
+    // average of half-hour closes rose into n and Close is above their
+    // 5-bucket average; -1 when one fell and Close is below it; else 0.
+    // With six or seven buckets the averages raise Error.
+    int HalfHourMomentum(double Close);
+
     // Sets Error unless Ok; returns Ok.
     bool Guard(bool Ok)
     {
@@ -200,6 +221,8 @@ protected:
             SetError(true);
         return Ok;
     }
+    // The setup item's mode index (0 without an item).
+    int Mode() const;
     // The entry of the month aggregate that holds the current bar; -1 when none.
     int MonthLast() const { return MonC() ? MonC()->Count() - 1 : -1; }
 };

@@ -1,6 +1,8 @@
 #include "platform/chart/ChartResources.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 namespace kivo {
 
@@ -36,13 +38,22 @@ bool ChartResources::Contains(const QString& name) {
 }
 
 QImage ChartResources::Picture(const QString& name) {
+    // Decoded once per process: every mark series of every chart asks for the
+    // same pictures. A caller that paints on its copy detaches it (QImage
+    // shares its pixels until written), so the cached one stays as loaded.
+    static QMutex lock;
+    static QHash<QString, QImage> decoded;
+    QMutexLocker guard(&lock);
+    if (const auto it = decoded.constFind(name); it != decoded.constEnd()) return *it;
     const bool cursor = CursorNames().contains(name);
     if (!cursor && !BitmapNames().contains(name)) return QImage();
     QImage image(PathOf(name));
     if (image.isNull()) return image;
     // Bitmaps in 32-bit RGB, as they are recoloured and drawn with a
     // transparent colour; cursors keep their alpha.
-    return image.convertToFormat(cursor ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image = image.convertToFormat(cursor ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    decoded.insert(name, image);
+    return image;
 }
 
 }  // namespace kivo

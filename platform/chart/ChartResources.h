@@ -4,9 +4,10 @@
 // arrows ("UP_ARROW" ...), the stamps and the dragon and diver pictures, and
 // the cursor pictures ("CUR_PEN0" ...). They are our own artwork, drawn by
 // art/ChartArt.cpp into PNG files compiled into the library as Qt resources.
-// Loading returns a fresh copy each time, in 32-bit RGB (what the marks
-// recolour pixel by pixel) or, for cursors, with alpha. Any thread may load
-// (QImage is reentrant), though only the user-interface thread draws.
+// Each picture is decoded once per process; loading returns a copy of its own
+// (shared until written, so painting on it changes no other), in 32-bit RGB
+// (what the marks recolour pixel by pixel) or, for cursors, with alpha. Any
+// thread may load, though only the user-interface thread draws.
 //
 //   QImage buy = ChartResources::Picture("BUY1_ARROW");   // 17 x 17
 

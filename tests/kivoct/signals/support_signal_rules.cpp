@@ -134,7 +134,7 @@ QString CheckSignalRules(TFunctionClass Class, const TSignalRules& Rules)
     for (TBarKind kind : {TBarKind::Day, TBarKind::Week, TBarKind::Month, TBarKind::Minute, TBarKind::Tick}) {
         const std::vector<HarnessBar> bars = Rules.BarsFor ? Rules.BarsFor(kind) : RuleBars(kind);
         const bool served = std::find(Rules.Serves.begin(), Rules.Serves.end(), kind) != Rules.Serves.end();
-        for (int mode : Rules.Modes) {
+        for (int mode : Rules.ModesFor ? Rules.ModesFor(kind) : Rules.Modes) {
             TSignalOptions options;
             options.Mode = mode;
             options = ForKind(kind, options);

@@ -34,6 +34,10 @@ struct TSignalRules {
     bool ErrorOnOtherKinds = true;     // a kind not served raises Error on every bar
     bool ExpectMarks = true;           // chaotic results give some mark on every kind served
     std::vector<int> Modes{0};
+    // The modes checked on a kind (nullptr: Modes on every kind); a class
+    // whose calculation does not depend on the kind may check all its modes
+    // on one kind only.
+    std::function<std::vector<int>(TBarKind Kind)> ModesFor;
     // The bars of a kind (nullptr: RuleBars).
     std::function<std::vector<HarnessBar>(TBarKind Kind)> BarsFor;
     // Compare every tick from the first bar, not only from a few bars before the first markable one.

@@ -78,6 +78,14 @@ TEST(ChartResources, UnknownNamesGiveNothing) {
     EXPECT_TRUE(ChartResources::Contains(QStringLiteral("CLOSE")));
 }
 
+TEST(ChartResources, PaintingOnAPictureLeavesTheNextLoadAsDrawn) {
+    // The marks recolour their copies; a later chart must still get the artwork.
+    QImage first = ChartResources::Picture(QStringLiteral("BUY1_ARROW"));
+    const QImage drawn = first.copy();
+    first.fill(qRgb(0, 255, 0));
+    EXPECT_EQ(ChartResources::Picture(QStringLiteral("BUY1_ARROW")), drawn);
+}
+
 TEST(ChartCursors, SlotsFiveToNineTakeTheDrawingCursorsWithTipHotSpots) {
     ChartCursors::Reset();
     const char* names[] = {"CUR_PEN0", "CUR_UP", "CUR_DOWN", "CUR_LEFT", "CUR_RIGHT"};

@@ -1,0 +1,89 @@
+// The "밤야" signal of the tick chart: trades the turns of the 20-bar average
+// outside the day trading hours (before 09:00 and from 17:00 on), buying when
+// the average rises and the close is above it, selling when it falls and the
+// close is below it, alternating. Every date starts without a position. The
+// second mode adds the exit marks. Registered in the chart package's class
+// registry; user-interface thread only.
+
+#include "kivoct/signals/UKivoHouseSignal.h"
+
+namespace kivo {
+
+class TNightSignal final : public THouseSignal {
+public:
+    using THouseSignal::THouseSignal;
+    KIVO_SIGNAL_REG(TNightSignal)
+
+    void Execute(int Index) override
+    {
+        THouseSignal::Execute(Index);
+        if (!Guard(Index >= 60 && GetPeriod() == 6))
+            return;
+        CalcVip1();
+    }
+
+    void CalcVip1()
+    {
+        TState& s = *FState;
+        CommitSignal(s.Book);
+        const int i = Index();
+        if (i > 1 && Date() && Date()->value(i) != Date()->value(i - 1)) {
+            s.Book.FSignal = 0;
+            s.Book.FEnterPrice = 0;
+            s.Book.FClearPrice = 0;
+        }
+        // Day trading hours, 09:00:00.00 and 17:00:00.00 excluded. A time that
+        // is not eight digits cannot be placed outside them.
+        const qint64 t = TimeValue(i);
+        if (!Guard(t >= 0 && !(t > 9000000 && t < 17000000)))
+            return;
+
+        const double c = Cv(i);
+        const int e = MaEdge(C(), i, 20, 1, 3);
+        const double a20 = Ma(C(), 20);
+        static const QString name = QStringLiteral("밤야");
+        if (s.Book.FSignal != 1 && WaveDirection(e) == 1 && c > a20) {
+            s.Book.FSignal_1 = 1;
+            Buy(name, ImageArrow, BuyText());
+        } else if (s.Book.FSignal == -1 || WaveDirection(e) != -1) {
+            s.Book.FSignal_1 = 0;
+            NotSellBuy(name, -1);
+        } else if (c < a20) {
+            s.Book.FSignal_1 = -1;
+            Sell(name, ImageArrow, SellText());
+        } else {
+            s.Book.FSignal_1 = 0;
+            NotSellBuy(name, -1);
+        }
+        if (Mode() == 1)
+            CheckExit(s.Book);
+    }
+
+private:
+    // Bar i's time (hhmmsscc) as a number; -1 unless it is eight digits.
+    qint64 TimeValue(int i) const
+    {
+        const QStringList* times = Time();
+        if (!times || i < 0 || i >= times->size())
+            return -1;
+        const QString& text = times->at(i);
+        if (text.size() != 8)
+            return -1;
+        qint64 value = 0;
+        for (QChar ch : text) {
+            if (ch < u'0' || ch > u'9')
+                return -1;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        return value;
+    }
+
+    struct TState {
+        TSignalBook Book;  // FSignal / FSignal_1 with the entry and exit prices
+    };
+    TFuncState<TState> FState{this};
+};
+
+KIVO_SIGNAL_REGISTER(TNightSignal)
+
+}  // namespace kivo
