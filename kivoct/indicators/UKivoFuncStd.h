@@ -121,6 +121,10 @@ public:
 protected:
     // A period parameter; 0 (no value) when below 1 or missing.
     int GetPeriodVar(const QString& Name);
+    // Removes the points of Plot that lie left of X (the first points of its
+    // series), for a plot that shows a window of the latest bars only; the
+    // record of the live bar's points follows.
+    void DropPointsBefore(TPlotItem* Plot, double X);
     // a > b + c without overflow.
     static bool Beyond(long long a, long long b, long long c = 0) { return a > b + c; }
     // The bar values of the bound store; 0 without one or outside it.
