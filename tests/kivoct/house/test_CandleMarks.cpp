@@ -247,7 +247,7 @@ TEST_P(CandleMarkRules, HoldOnEveryPeriodKind)
 
 INSTANTIATE_TEST_SUITE_P(Classes, CandleMarkRules,
                          testing::Values(RulesCase{"SameCandle", u"TSameCandleFunction", 22, true, 60},
-                                         RulesCase{"TopCandle", u"TTopCandleFunction", 11, true, 50},
+                                         RulesCase{"TopCandle", u"TTopCandleFunction", 11, true, 64},
                                          RulesCase{"BigGD", u"TBigGDFunction", 242, false, 256}),
                          [](const testing::TestParamInfo<RulesCase>& Info) { return std::string(Info.param.Name); });
 

@@ -84,18 +84,31 @@ TEST(EightMnt, TheLiveBarComparesWithTheRatioOfTheBarBefore)
     TSignalEnv live(EightMnt(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 150));
     HarnessBar last = bars[150];
     live.Open(last);
-    // Ticks that climb back above the 5-bar average and fall again: every
-    // pass compares with bar 149's ratio, not with the ratio of the pass before.
-    for (double close : {175.0, 185.0, 120.0}) {
+    // A tick far below, then the bar's close: the last pass still compares
+    // with bar 149's ratio, not with the ratio of the pass before it.
+    for (double close : {100.0, 120.0}) {
         last.C = close;
-        last.H = std::max(last.H, close);
+        last.L = std::min(last.L, close);
         live.Tick(last);
     }
-    const TSignalEnv full(EightMnt(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 151));
+    std::vector<HarnessBar> final(bars.begin(), bars.begin() + 151);
+    final[150] = last;
+    const TSignalEnv full(EightMnt(), final);
     EXPECT_EQ(BarColours(live.Func(), plot).at(150), purple);
     EXPECT_EQ(live.Snapshot(), full.Snapshot());
-    live.Reset();  // the first bar after a reset sees no ratio of the run before
-    EXPECT_EQ(live.Snapshot(), full.Snapshot());
+}
+
+TEST(EightMnt, ARunAfterAResetStartsWithoutTheRatioOfTheRunBefore)
+{
+    // Bar 120 falls through its 5-bar average after bar 119 rose; the last bar
+    // stands far above its average.
+    const std::vector<HarnessBar> bars = Flat({{119, 101}, {120, 99}, {199, 200}});
+    TSignalEnv env(EightMnt(), bars);
+    ASSERT_EQ(BarColours(env.Func(), plot).at(120), white);
+    const QStringList first = env.Snapshot();
+    env.Reset();
+    EXPECT_EQ(BarColours(env.Func(), plot).at(120), white);
+    EXPECT_EQ(env.Snapshot(), first);
 }
 
 TEST(EightMnt, KeepsTheRulesOnEveryPeriodKind)

@@ -110,6 +110,33 @@ TEST(TrafficLight, AWeeklyCloseBreakingTheRememberedHighTurnsRed)
     EXPECT_EQ(live.Snapshot(), env.Snapshot());
 }
 
+TEST(TrafficLight, ALiveWeekRemembersOnlyTheHighOfItsLastTick)
+{
+    // Week 10 peaks (110) and week 11 falls back: the remembered high is 110.
+    // The live week 13 first dips below week 12 (a peak at 12 for that tick
+    // only), then closes at 115, through 110: red, as in a full pass.
+    std::vector<double> closes(14, 100.0);
+    closes[10] = 110, closes[11] = 105, closes[12] = 107, closes[13] = 115;
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MonthOpen, .Bar = 13, .Value = 200});
+    forced.Add({.Routine = TToolkitRoutine::Ma, .List = u"C"_qs, .Bar = 13, .Start = 13, .Arg = 5, .Value = 150});
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .List = u"C"_qs, .Bar = 13, .Arg = 4, .Value = -1});
+    const TCalendar weeks{.Kind = TBarKind::Week};
+    const std::vector<HarnessBar> bars = PathBars(weeks, closes);
+    const TSignalOptions options{.Period = 2, .Mode = 1, .Toolkit = &forced};
+    TSignalEnv live(Light(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 13), options);
+    HarnessBar last = bars[13];
+    last.C = 100;
+    last.L = std::min(last.L, 100.0);
+    live.Open(last);
+    last.C = 115;
+    live.Tick(last);
+    EXPECT_EQ(BarColours(live.Func(), plot).at(13), LightRed);
+    std::vector<HarnessBar> final = bars;
+    final[13] = last;
+    EXPECT_EQ(live.Snapshot(), TSignalEnv(Light(), final, options).Snapshot());
+}
+
 TEST(TrafficLight, AMonthlyChartNeedsEightBars)
 {
     const std::vector<double> rising = {10, 11, 12, 13, 14, 15, 16, 17, 18};

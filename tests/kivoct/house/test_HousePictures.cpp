@@ -178,8 +178,8 @@ TEST(HousePictures, ADailyChart)
 
     TPicturePane lines(quote, 1, 1100, 380);
     lines.Add(quote, store, u"TCandleFunction");
-    lines.Add(quote, store, u"TInterLineFunction");
     lines.Add(quote, store, u"TWaveFunction");
+    lines.Add(quote, store, u"TInterLineFunction");  // its points over the band
     const QImage c = lines.Render(from, last);
 
     TPicturePane trend(quote, 1, 1100, 150);
