@@ -14,17 +14,13 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
-#include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/script/UKivoScriptPlot.h"
-#include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
-#include "platform/chart/ChartLineSeries.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <QApplication>
 #include <QDate>
 
-#include "bench/IndicatorFloor.h"
+#include "bench/IndicatorChart.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -93,56 +89,22 @@ void Fill(TQuoteValue& Store, TKind Kind, int Count)
     }
 }
 
-// One chart: a bar store and functions of registered classes, each with its setup item.
-struct Chart {
-    Chart(TKind Kind, int Count) : kind(Kind)
-    {
-        store = quote.Add(QStringLiteral("2..001"), PeriodOf(Kind), Kind == TKind::Day ? 0 : 1);
-        Fill(*store, Kind, Count);
-    }
+// One chart of Count bars of Kind; its functions in mode 1 (every candle, every bar).
+struct Chart : bench::TBenchChart {
+    Chart(TKind Kind, int Count) : TBenchChart(PeriodOf(Kind), Kind == TKind::Day ? 0 : 1) { Fill(*store, Kind, Count); }
     TInterFunction* Add(const QString& ClassName)
     {
-        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
-        if (!cls)
-            return nullptr;
-        TSetupChartItem* item = NewItem(ClassName);
-        cls->RegClass(item);
-        cls->RegSetup(item);
-        item->SetMode(1);
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        auto* func = dynamic_cast<TInterFunction*>(cls->Create(host));
-        return func ? Bind(func, item) : nullptr;
+        return TBenchChart::Add(ClassName, [](TSetupChartItem* Item) { Item->SetMode(1); });
     }
-    TInterFunction* AddFloor(int Plots)
-    {
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        return Bind(new bench::TFloorFunction(host, Plots), NewItem(QStringLiteral("TFloorFunction")));
-    }
-    TSetupChartItem* NewItem(const QString& Name)
-    {
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), Name);
-        item->SetPeriod(PeriodOf(kind));
-        item->SetStep(kind == TKind::Day ? 0 : 1);
-        return item;
-    }
-    TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
-    {
-        func->SetQuote(&quote);
-        func->SetQuoteValue(store);
-        func->SetSetupItem(item);
-        func->Initialize();
-        funcs.push_back(func);
-        return func;
-    }
-    TKind kind;
-    ChartWidget widget;
-    TKivoChartQuote quote;
-    TSetupChartItems items{nullptr, ctChart, 1};
-    TQuoteValue* store = nullptr;
-    std::vector<TInterFunction*> funcs;
 };
+
+// The floor's writes as the class writes its values.
+bench::TFloorWrite WriteOf(const QString& ClassName)
+{
+    if (ClassName.contains(QLatin1String("Candle")))
+        return bench::TFloorWrite::Candle;
+    return bench::TFloorWrite::Coloured;
+}
 
 int Plots(TInterFunction* Func)
 {
@@ -158,7 +120,7 @@ void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
         state.SkipWithError("not registered");
         return;
     }
-    TInterFunction* floor = chart.AddFloor(Plots(func));
+    TInterFunction* floor = chart.AddFloor(Plots(func), false, WriteOf(ClassName));
     double member = 0, floorMs = 0;
     for (auto _ : state) {
         const double ms = bench::TimeMs([&] { func->Reset(); });

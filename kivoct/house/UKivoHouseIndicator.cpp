@@ -127,8 +127,7 @@ constexpr std::span<const THouseVar> noParams;
 
 // ---- base lines
 
-constexpr THouseBase bTrend[] = {
-    {u"기준", 0, 0, 1, 0, false}, {u"최대", 100, 0, 1, 0, false}, {u"최소", -100, 0, 1, 0, false}};
+constexpr THouseBase bTrend[] = {{u"기준", 0, 0, 1, 0, false}, {u"최대", 100, 0, 1, 0, false}, {u"최소", -100, 0, 1, 0, false}};
 constexpr THouseBase bZero[] = {{u"기준", 0, 0, 1, 0, false}};
 constexpr THouseBase bTraderWave[] = {{u"기준", 0, 0, 2, 0, false},        {u"상단", 1000, 255, 1, 1, false},
                                       {u"하단", -1000, 0xFF0000, 1, 1, false}, {u"고점", 0, 255, 2, 0, true},

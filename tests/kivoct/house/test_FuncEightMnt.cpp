@@ -100,14 +100,14 @@ TEST(EightMnt, TheLiveBarComparesWithTheRatioOfTheBarBefore)
 
 TEST(EightMnt, ARunAfterAResetStartsWithoutTheRatioOfTheRunBefore)
 {
-    // Bar 120 falls through its 5-bar average after bar 119 rose; the last bar
-    // stands far above its average.
-    const std::vector<HarnessBar> bars = Flat({{119, 101}, {120, 99}, {199, 200}});
+    // Bar 121, the first judged, falls through its 5-bar average after bar 120
+    // rose; the last bar stands far above its average.
+    const std::vector<HarnessBar> bars = Flat({{120, 101}, {121, 99}, {199, 200}});
     TSignalEnv env(EightMnt(), bars);
-    ASSERT_EQ(BarColours(env.Func(), plot).at(120), white);
+    ASSERT_EQ(BarColours(env.Func(), plot).at(121), white);
     const QStringList first = env.Snapshot();
     env.Reset();
-    EXPECT_EQ(BarColours(env.Func(), plot).at(120), white);
+    EXPECT_EQ(BarColours(env.Func(), plot).at(121), white);
     EXPECT_EQ(env.Snapshot(), first);
 }
 
