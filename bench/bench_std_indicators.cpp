@@ -37,6 +37,7 @@
 
 #include <QApplication>
 
+#include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
@@ -85,53 +86,9 @@ void Fill(TQuoteValue& Store, int Count)
     }
 }
 
-// One chart: a bar store and functions of registered classes, each with its setup item.
-struct Chart {
-    explicit Chart(int Count)
-    {
-        store = quote.Add(QStringLiteral("2..001"), 5, 1);
-        Fill(*store, Count);
-    }
-    TInterFunction* Add(const QString& ClassName)
-    {
-        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
-        if (!cls)
-            return nullptr;
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), ClassName);
-        item->SetPeriod(5);
-        item->SetStep(1);
-        cls->RegClass(item);
-        cls->RegSetup(item);
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        auto* func = dynamic_cast<TInterFunction*>(cls->Create(host));
-        if (!func)
-            return nullptr;
-        return Bind(func, item);
-    }
-    TInterFunction* AddFloor(int Plots, bool UseMonth = false, bench::TFloorWrite Write = bench::TFloorWrite::Line)
-    {
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), QStringLiteral("TFloorFunction"));
-        item->SetPeriod(5);
-        item->SetStep(1);
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        return Bind(new bench::TFloorFunction(host, Plots, UseMonth, Write), item);
-    }
-    TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
-    {
-        func->SetQuote(&quote);
-        func->SetQuoteValue(store);
-        func->SetSetupItem(item);
-        func->Initialize();
-        funcs.push_back(func);
-        return func;
-    }
-    ChartWidget widget;
-    TKivoChartQuote quote;
-    TSetupChartItems items{nullptr, ctChart, 5};
-    TQuoteValue* store = nullptr;
-    std::vector<TInterFunction*> funcs;
+// One chart of one-minute bars.
+struct Chart : bench::TBenchChart {
+    explicit Chart(int Count) : TBenchChart(5, 1) { Fill(*store, Count); }
 };
 
 bench::TLoopBars LoopBars(const TQuoteValue& Store)

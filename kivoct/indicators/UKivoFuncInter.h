@@ -183,8 +183,6 @@ private:
         double Week = 0;
         double Mon = 0;
     };
-    // The traffic light of SignalDay with the given rising test.
-    TColor SignalDayColor(int Pos, bool Rising);
     // The first bar of the day of the current bar, -1 when none.
     int DayStartBar();
     double DayValue(TValueList* List);

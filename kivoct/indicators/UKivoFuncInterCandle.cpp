@@ -8,6 +8,7 @@
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/util/Rounding.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/indicators/UKivoTrafficLight.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
@@ -18,18 +19,9 @@ namespace kivo {
 
 namespace {
 
-constexpr TColor SignalRed = 255;
-constexpr TColor SignalBlue = 0x00FF0000;
-constexpr TColor SignalYellow = 0x0000FFFF;
-
 QStringView Part(const QStringList& Dates, int Index, int From, int Length)
 {
     return QStringView(Dates[Index]).mid(From, Length);
-}
-
-double Value(TValueList* List, int Index)
-{
-    return List ? List->GetValue(Index) : 0.0;
 }
 
 }  // namespace
@@ -49,11 +41,11 @@ double TInterFunction::PeriodOpen(int Start, int From, int Length)
     double result = MissingValue;
     const QStringView m = Part(*dates, Start, From, Length);
     if (Part(*dates, Start - 1, From, Length) != m) {
-        result = Value(O(), Start);
+        result = ValueAt(O(), Start);
     } else {
         for (int n = Start - 1; n >= 2; --n)
             if (Part(*dates, n - 1, From, Length) != m) {
-                result = Value(O(), n);
+                result = ValueAt(O(), n);
                 break;
             }
     }
@@ -97,7 +89,7 @@ double TInterFunction::DayValue(TValueList* List)
     const int bar = DayStartBar();
     double result = MissingValue;
     if (bar >= 0)
-        result = Value(List, bar);
+        result = ValueAt(List, bar);
     if (result == MissingValue) {
         SetError(true);
         return 0.0;
@@ -157,7 +149,7 @@ int TInterFunction::FindCandleMaxPos(int Start, int Count)
         return -1;
     int p = Start;
     for (int j = Start - 1; j >= Start - Count + 1; --j)
-        if (Value(H(), p) < Value(H(), j))
+        if (ValueAt(H(), p) < ValueAt(H(), j))
             p = j;
     return p;
 }
@@ -168,7 +160,7 @@ int TInterFunction::FindCandleMinPos(int Start, int Count)
         return -1;
     int p = Start;
     for (int j = Start - 1; j >= Start - Count + 1; --j)
-        if (Value(L(), p) > Value(L(), j))
+        if (ValueAt(L(), p) > ValueAt(L(), j))
             p = j;
     return p;
 }
@@ -203,59 +195,25 @@ double TInterFunction::MinPosValue(TValueList* VLIST, int Start, int Count)
     return m;
 }
 
-TColor TInterFunction::SignalDayColor(int Pos, bool Rising)
-{
-    const double c = Value(C(), Pos);
-    const double mo = MonthOpen(Pos);
-    const double ma5 = Ma(C(), Pos, 5);
-    if (c < mo)
-        return (ma5 <= c && Rising) ? SignalYellow : SignalBlue;
-    if (c > mo)
-        return (ma5 < c || Rising) ? SignalRed : SignalYellow;
-    return SignalYellow;
-}
-
 TColor TInterFunction::SignalDay(int Pos)
 {
-    const bool rising = Ma(C(), Pos - 1, 4) < Ma(C(), Pos, 4);
-    return SignalDayColor(Pos, rising);
+    return DailyLight(*this, C(), Pos, MonthOpen(Pos));
 }
 
 TColor TInterFunction::SignalWek(int Pos)
 {
     if (Pos < 5)
-        return SignalYellow;
-    TValueList* c = C();
-    if (Value(c, Pos - 2) < Value(c, Pos - 1) && Value(c, Pos - 1) > Value(c, Pos))
-        FSignalHighs->Week = Value(c, Pos - 1);
-    TColor colour = SignalDayColor(Pos, MaUpDown(c, Pos, 4) == 1);
-    const double high = FSignalHighs->Week;
-    if (colour != SignalRed && high > Value(c, Pos - 1) && high < Value(c, Pos))
-        colour = SignalRed;
-    return colour;
+        return LightYellow;
+    return WeeklyLight(*this, C(), Pos, FSignalHighs->Week, MonthOpen(Pos));
 }
 
 TColor TInterFunction::SignalMon(int Pos)
 {
     if (Index() < 7) {
         SetError(true);
-        return SignalYellow;
+        return LightYellow;
     }
-    TValueList* c = C();
-    if (Value(c, Pos - 2) < Value(c, Pos - 1) && Value(c, Pos - 1) > Value(c, Pos))
-        FSignalHighs->Mon = Value(c, Pos - 1);
-    const double ma6 = Ma(c, Pos, 6);
-    const int d = MaUpDown(c, Pos, 6);
-    TColor colour = SignalYellow;
-    if (d == 1 && Value(c, Pos) > ma6)
-        colour = SignalRed;
-    else if (d == -1 && Value(c, Pos) < ma6)
-        colour = SignalBlue;
-    const double high = FSignalHighs->Mon;
-    if (colour != SignalRed && Value(c, Pos - 1) < Value(O(), Pos - 1) && Value(c, Pos) > Value(O(), Pos) &&
-        Value(c, Pos - 1) < high && high < Value(c, Pos) && Value(c, Pos) > ma6)
-        colour = SignalRed;
-    return colour;
+    return MonthlyLight(*this, C(), O(), Pos, FSignalHighs->Mon);
 }
 
 bool TInterFunction::CandleUpDown()
@@ -270,9 +228,9 @@ bool TInterFunction::CandleUpDown()
     const int a = int(RoundHalfEven(chart->BottomAxis()->Maximum() - 1.5));
     const double mid = (axis->Maximum() + axis->Minimum()) / 2;
     if (a > 0 && a < C()->Count()) {
-        if (Value(C(), a) > mid)
+        if (ValueAt(C(), a) > mid)
             return true;
-        return Value(O(), a) > mid;
+        return ValueAt(O(), a) > mid;
     }
     return false;
 }
@@ -282,12 +240,12 @@ bool TInterFunction::IsLongMBong(int Index, int iCnt)
     // No bars to average over: false rather than a division by zero.
     if (!C() || !O() || iCnt <= 0 || Index - iCnt <= 0)
         return false;
-    const double c = Value(C(), Index), o = Value(O(), Index);
-    if (!(c < o && c < Value(O(), Index - 1) && c < Value(C(), Index - 1)))
+    const double c = ValueAt(C(), Index), o = ValueAt(O(), Index);
+    if (!(c < o && c < ValueAt(O(), Index - 1) && c < ValueAt(C(), Index - 1)))
         return false;
     double sum = 0.0;
     for (int k = Index - 1; k >= Index - iCnt; --k)
-        sum += std::fabs(Value(C(), k) - Value(O(), k));
+        sum += std::fabs(ValueAt(C(), k) - ValueAt(O(), k));
     return std::fabs(c - o) > 2 * sum / iCnt;
 }
 
@@ -299,11 +257,11 @@ bool TInterFunction::IsMinPrice(int Index)
         Index = C()->Count() - 1;
     if (Index <= 0)
         return false;
-    const double previous = Value(C(), Index - 1);
+    const double previous = ValueAt(C(), Index - 1);
     // A previous close of 0 has no rate of change.
     if (previous == 0.0)
         return false;
-    const double close = Value(C(), Index);
+    const double close = ValueAt(C(), Index);
     const double r = (close - previous) / previous * 100;
     return r <= -14 || (close < 500 && r <= -12);
 }

@@ -319,6 +319,24 @@ void TStdFunction::Execute(int iIndex)
     }
 }
 
+void TStdFunction::DropPointsBefore(TPlotItem* Plot, double X)
+{
+    TPlotList* plots = PlotList();
+    ChartSeries* s = Plot ? Plot->ChartSeries() : nullptr;
+    if (!plots || !s)
+        return;
+    int dropped = 0;
+    while (s->Count() > 0 && s->XValues().Value(0) < X) {
+        s->Delete(0);
+        ++dropped;
+    }
+    if (dropped == 0 || !FRecorded)
+        return;
+    for (int j = 0; j < plots->Count() && j < int(FPointsBefore.size()); ++j)
+        if (plots->GetItem(j) == Plot)
+            FPointsBefore[size_t(j)] = std::max(0, FPointsBefore[size_t(j)] - dropped);
+}
+
 int TStdFunction::TimeValue(int i) const
 {
     const QStringList* times = Time();

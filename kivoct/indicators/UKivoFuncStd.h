@@ -138,6 +138,10 @@ protected:
         const int value = GetVarToInt(Name, 0);
         return value < 1 ? 0 : value;
     }
+    // Removes the points of Plot that lie left of X (the first points of its
+    // series), for a plot that shows a window of the latest bars only; the
+    // record of the live bar's points follows.
+    void DropPointsBefore(TPlotItem* Plot, double X);
     // a > b + c without overflow.
     static bool Beyond(long long a, long long b, long long c = 0) { return a > b + c; }
     // The bar values of the bound store; 0 without one or outside it.

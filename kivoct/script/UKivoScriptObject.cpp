@@ -327,11 +327,14 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
     ChartSeries* s = plot->ChartSeries();
     if (!s) return plot;
     const int last = s->Count() - 1;
+    // A candle already at the current bar is replaced: a plot of sparse
+    // candles never grows with the ticks of one bar.
+    const bool atBar = last >= 0 && s->XValues().Value(last) >= FIndex;
     // The plot's own candle class is told without a cast through the hierarchy on every bar.
     auto* candle = typeid(*s) == typeid(TCandleExSeries) ? static_cast<TCandleExSeries*>(s)
                                                          : dynamic_cast<ChartCandleSeries*>(s);
     if (candle) {
-        if (last < FIndex) {
+        if (!atBar) {
             candle->AddOHLC(FIndex, dOpen, dHigh, dLow, dClose);
         } else {
             candle->OpenValues().SetValue(last, dOpen);
@@ -345,7 +348,7 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
         shape->SetY0(dHigh);
         shape->SetX1(dLow);
         shape->SetY1(dClose);
-    } else if (last < FIndex) {
+    } else if (!atBar) {
         s->AddXY(FIndex, dClose);
     } else {
         s->YValues().SetValue(last, dClose);
@@ -362,9 +365,13 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
     ChartSeries* s = plot->ChartSeries();
     if (!s) return plot;
     const int last = s->Count() - 1;
+    // The candle the current bar started (Cnt 1) or carries (Cnt 0): another
+    // pass of the bar updates it instead of appending a second one.
+    const double lastX = last >= 0 ? s->XValues().Value(last) : -1.0;
+    const bool startedHere = last >= 0 && (Cnt == 0 ? lastX >= FIndex : lastX == FIndex);
     auto* candle = dynamic_cast<TCandleExSeries*>(s);
     if (!candle) {
-        if (Cnt == 1)
+        if (Cnt == 1 && !startedHere)
             s->AddXY(FIndex, dClose);
         else if (last >= 0)
             s->YValues().SetValue(last, dClose);
@@ -379,13 +386,11 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
         candle->EffectValues()->SetValue(i, Effect);
         candle->Repaint();
     };
-    if (Cnt == 0) {
-        if (last < FIndex)
-            candle->AddOHLCEx(FIndex, dOpen, dHigh, dLow, dClose, 0, Effect);
+    if (Cnt == 0 || Cnt == 1) {
+        if (startedHere)
+            overwrite(last, Cnt);
         else
-            overwrite(last, 0);
-    } else if (Cnt == 1) {
-        candle->AddOHLCEx(FIndex, dOpen, dHigh, dLow, dClose, 1, Effect);
+            candle->AddOHLCEx(FIndex, dOpen, dHigh, dLow, dClose, Cnt, Effect);
     } else if (last >= 0) {
         // The last candle spans the last Cnt bars: its X moves to their middle.
         const double x = (FIndex - Cnt) + Cnt / 2.0 + 0.5;

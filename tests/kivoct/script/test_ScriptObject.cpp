@@ -415,6 +415,46 @@ TEST(ScriptObject, MultiBarCandleStretchesOverItsBars)
     EXPECT_EQ(d->EffectValues()->Value(0), 2.0);
 }
 
+TEST(ScriptObject, ACandlePlotNeverGrowsWithTheTicksOfOneBar)
+{
+    IndicatorPane p;
+    Indicator ind = p.Add("지표");
+    // The first bar of a multi-bar candle, passed again and again: the candle it started is updated.
+    ind->SetIndex(10);
+    TPlotItem* plot = nullptr;
+    for (int tick = 0; tick < 1000; ++tick)
+        plot = ind->Plot(100, 105 + tick % 7, 99, 104, 1, 0, "월봉");
+    auto* c = dynamic_cast<TCandleExSeries*>(plot->ChartSeries());
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->Count(), 1);
+    EXPECT_EQ(c->HighValues().Value(0), 105 + 999 % 7);
+    EXPECT_EQ(c->SizeValues()->Value(0), 1.0);
+    ind->SetIndex(11);
+    for (int tick = 0; tick < 3; ++tick)
+        ind->Plot(100, 106, 98, 105, 2, 0, "월봉");
+    ASSERT_EQ(c->Count(), 1);
+    EXPECT_EQ(c->XValues().Value(0), 10.5);
+    ind->SetIndex(12);  // the next candle starts
+    ind->Plot(105, 107, 104, 106, 1, 0, "월봉");
+    ind->Plot(105, 108, 104, 107, 1, 0, "월봉");
+    ASSERT_EQ(c->Count(), 2);
+    EXPECT_EQ(c->XValues().Value(1), 12.0);
+    EXPECT_EQ(c->HighValues().Value(1), 108);
+    // Single-bar candles on some bars only: a bar's second write replaces its candle.
+    ind->SetIndex(5);
+    TPlotItem* sparse = ind->Plot(1, 3, 0, 2, "동캔들");
+    ind->Plot(1, 4, 0, 3, "동캔들");
+    ind->SetIndex(9);
+    ind->Plot(3, 5, 2, 4, "동캔들");
+    ind->Plot(3, 6, 2, 4, "동캔들");
+    auto* d = dynamic_cast<ChartCandleSeries*>(sparse->ChartSeries());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Count(), 2);
+    EXPECT_EQ(d->HighValues().Value(0), 4);
+    EXPECT_EQ(d->XValues().Value(1), 9.0);
+    EXPECT_EQ(d->HighValues().Value(1), 6);
+}
+
 TEST(ScriptObject, SetQuoteValueNilLeavesNoLists)
 {
     IndicatorPane p;

@@ -99,6 +99,8 @@ TFuncOptions FuncOptions(const TSignalOptions& Options)
     TFuncOptions out;
     out.Period = Options.Period;
     out.Step = Options.Step;
+    if (!Options.Key.isEmpty())
+        out.Key = Options.Key;
     const int mode = Options.Mode;
     out.Adjust = [mode](TSetupChartItem* Item) { Item->SetMode(mode); };
     return out;

@@ -62,6 +62,7 @@ struct TSignalOptions {
     int Step = 0;
     int Mode = 0;                         // the setup item's mode
     TToolkitOverride* Toolkit = nullptr;  // not owned
+    QString Key;                          // the instrument's index key; empty: the harness's own
 };
 // The period and step of a bar kind, with the rest of Base.
 TSignalOptions ForKind(TBarKind Kind, TSignalOptions Base = {});

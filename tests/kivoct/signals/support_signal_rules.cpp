@@ -42,17 +42,19 @@ QString Where(TBarKind Kind, int Mode)
     return QStringLiteral("%1 bars, mode %2: ").arg(QString::fromLatin1(KindName(Kind))).arg(Mode);
 }
 
-int OwnMarks(TSignalEnv& Env)
+// The function's own marks, and its plot points when Plots is set.
+int OwnMarks(TSignalEnv& Env, bool Plots)
 {
     const QString own = Env.Func().SetupItem() ? Env.Func().SetupItem()->Strategy() : QString();
     const TMarks marks = Env.Marks();
-    return int(std::count_if(marks.begin(), marks.end(), [&](const TMarkRecord& m) { return m.Func == own; }));
+    const int points = Plots ? int(Env.Plots().size()) : 0;
+    return points + int(std::count_if(marks.begin(), marks.end(), [&](const TMarkRecord& m) { return m.Func == own; }));
 }
 
 // Feeds Bars into an empty chart; after every step (each tick with Ticks)
 // the function must show no mark, and Error when Error is asked.
 QString FeedWithoutMarks(TFunctionClass Class, const std::vector<HarnessBar>& Bars, const TSignalOptions& Options,
-                         bool Ticks, bool Error)
+                         bool Ticks, bool Error, bool Plots)
 {
     TSignalEnv env(Class, {}, Options);
     for (int i = 0; i < int(Bars.size()); ++i) {
@@ -64,7 +66,7 @@ QString FeedWithoutMarks(TFunctionClass Class, const std::vector<HarnessBar>& Ba
                 env.Tick(steps[size_t(t)]);
             const QString at = QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(Bars[size_t(i)].Date,
                                                                                   Bars[size_t(i)].Time).arg(t);
-            if (OwnMarks(env) != 0)
+            if (OwnMarks(env, Plots) != 0)
                 return at + QStringLiteral("a mark where none may come");
             if (Error && !env.Func().Error())
                 return at + QStringLiteral("no Error");
@@ -84,12 +86,12 @@ QString CheckServed(TFunctionClass Class, const TSignalRules& Rules, const std::
     TSignalOptions chaotic = Options;
     chaotic.Toolkit = &chaos;
     const std::vector<HarnessBar> before(Bars.begin(), Bars.begin() + first);
-    QString failed = FeedWithoutMarks(Class, before, chaotic, true, Rules.ErrorWhileUnmarkable);
+    QString failed = FeedWithoutMarks(Class, before, chaotic, true, Rules.ErrorWhileUnmarkable, Rules.Plots);
     if (!failed.isEmpty())
         return QStringLiteral("before the first markable bar %1: ").arg(first) + failed;
 
     TSignalEnv full(Class, Bars, chaotic);
-    if (Rules.ExpectMarks && OwnMarks(full) == 0)
+    if (Rules.ExpectMarks && OwnMarks(full, Rules.Plots) == 0)
         return QStringLiteral("no mark at all with chaotic toolkit results (first markable bar %1)").arg(first);
     const QStringList once = full.Snapshot();
     full.Reset();
@@ -144,9 +146,9 @@ QString CheckSignalRules(TFunctionClass Class, const TSignalRules& Rules)
             } else {
                 TToolkitChaos chaos;
                 options.Toolkit = &chaos;
-                failed = FeedWithoutMarks(Class, bars, options, false, Rules.ErrorOnOtherKinds);
+                failed = FeedWithoutMarks(Class, bars, options, false, Rules.ErrorOnOtherKinds, Rules.Plots);
                 TSignalEnv full(Class, bars, options);
-                if (failed.isEmpty() && OwnMarks(full) != 0)
+                if (failed.isEmpty() && OwnMarks(full, Rules.Plots) != 0)
                     failed = QStringLiteral("a full recalculation marks a kind the class does not serve");
             }
             if (!failed.isEmpty())

@@ -33,6 +33,9 @@ struct TSignalRules {
     bool ErrorWhileUnmarkable = true;  // the guards raise Error on every bar before it
     bool ErrorOnOtherKinds = true;     // a kind not served raises Error on every bar
     bool ExpectMarks = true;           // chaotic results give some mark on every kind served
+    // The class plots: its plot points count with its marks (no point before
+    // the first markable bar or on a kind not served; some point on a kind served).
+    bool Plots = false;
     std::vector<int> Modes{0};
     // The modes checked on a kind (nullptr: Modes on every kind); a class
     // whose calculation does not depend on the kind may check all its modes
