@@ -81,21 +81,12 @@ void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
     const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
     if (marks) {
         // A mark series shows its marks: a bar whose marks were all taken
-        // away again shows nothing, whether or not its point stayed. The
-        // series keeps its points in the order they came (a bar marked again
-        // after a Reset comes last) and draws them by bar: compare by bar.
-        std::vector<std::pair<double, QStringList>> bars;
+        // away again shows nothing, whether or not its point stayed.
         for (int i = 0; i < Series->Count(); ++i) {
             const TMarkList* list = marks->ListAt(i);
-            if (!list || list->Count() == 0)
-                continue;
-            const double x = Series->XValues().Value(i);
-            bars.emplace_back(x, QStringList());
-            DumpMarks(bars.back().second, Tag + QStringLiteral(" x ") + Bits(x), list);
+            if (list && list->Count() > 0)
+                DumpMarks(Out, Tag + QStringLiteral(" x ") + Bits(Series->XValues().Value(i)), list);
         }
-        std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& bar : bars)
-            Out << bar.second;
         return;
     }
     Out << Tag + QStringLiteral(" count ") + QString::number(Series->Count()) + QStringLiteral(" active ") +
