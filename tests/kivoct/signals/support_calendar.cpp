@@ -214,12 +214,11 @@ namespace {
 
 // Bars on Stamps: each month's run of closes goes linearly from the run
 // before's target to TargetOf(month, run), nullopt where the bars end; the
-// runs' first bars open with the gap.
+// months open with the gap.
 std::vector<HarnessBar> MonthRuns(const std::vector<TStamp>& Stamps, double Start, double GapPercent,
                                   const std::function<std::optional<double>(int Month, int Run)>& TargetOf)
 {
     std::vector<double> closes;
-    std::vector<size_t> firsts;
     double from = Start;
     for (size_t i = 0, run = 0; i < Stamps.size(); ++run) {
         const int month = Stamps[i].Date.left(6).toInt();
@@ -231,28 +230,31 @@ std::vector<HarnessBar> MonthRuns(const std::vector<TStamp>& Stamps, double Star
             ++end;
         for (size_t k = i; k < end; ++k)
             closes.push_back(std::round((from + (*target - from) * double(k - i + 1) / double(end - i)) * 100) / 100);
-        firsts.push_back(i);
         from = *target;
         i = end;
     }
-    std::vector<HarnessBar> bars = PathBars(Stamps, closes);
-    for (size_t f : firsts) {
-        if (f == 0 || GapPercent == 0)
+    return GapMonths(PathBars(Stamps, closes), GapPercent);
+}
+
+}  // namespace
+
+std::vector<HarnessBar> GapMonths(std::vector<HarnessBar> Bars, double Percent)
+{
+    for (size_t f = 1; Percent != 0 && f < Bars.size(); ++f) {
+        HarnessBar& b = Bars[f];
+        if (b.Date.left(6) == Bars[f - 1].Date.left(6))
             continue;
-        HarnessBar& b = bars[f];
-        const double before = bars[f - 1].C;
+        const double before = Bars[f - 1].C;
         size_t last = f;
-        while (last + 1 < bars.size() && bars[last + 1].Date.left(6) == b.Date.left(6))
+        while (last + 1 < Bars.size() && Bars[last + 1].Date.left(6) == b.Date.left(6))
             ++last;
-        const double away = bars[last].C < before ? GapPercent : -GapPercent;
+        const double away = Bars[last].C < before ? Percent : -Percent;
         b.O = std::round(before * (100 + away)) / 100;
         b.H = std::max(b.H, b.O);
         b.L = std::min(b.L, b.O);
     }
-    return bars;
+    return Bars;
 }
-
-}  // namespace
 
 std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Targets, double Start)
 {

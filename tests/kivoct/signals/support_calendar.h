@@ -75,6 +75,11 @@ std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Tar
 std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std::vector<double>& Targets,
                                     double Start = 100, double GapPercent = 0);
 
+// Bars whose months open Percent away from the close before, against the
+// month's move (from its first bar's close before to its last bar's close): a
+// falling month opens above it, a rising one below; highs and lows widened.
+std::vector<HarnessBar> GapMonths(std::vector<HarnessBar> Bars, double Percent);
+
 // Bars on the stamps of Calendar with the given closes: each opens at the
 // close before (the first at its own close, nudged), high and low reach a
 // little beyond open and close; volume and amount move with the bar.
