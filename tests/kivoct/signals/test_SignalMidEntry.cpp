@@ -39,6 +39,25 @@ TEST(MidEntrySignal, TheRealAveragesOfASteadyRiseMatchNothing)
     EXPECT_TRUE(TSignalEnv(MidEntry(), Rising()).Marks().empty());
 }
 
+TEST(MidEntrySignal, SwingsBuyOnRisingBarsAboveTheMonthsOpenNeverOnAdjacentBars)
+{
+    // Two years of trend legs with a weekly swing on them.
+    const std::vector<HarnessBar> bars =
+        PathBars(TCalendar{.From = QDate(2022, 1, 3)},
+                 Wiggle(Path(10000, {{150, 13000}, {60, 11500}, {80, 14500}, {60, 12000}, {70, 14000}, {40, 12500}}), 2.5, 5));
+    const std::vector<int> buys = BarsOf(TSignalEnv(MidEntry(), bars).Marks());
+    ASSERT_GE(buys.size(), 3u) << testing::PrintToString(buys);
+    for (size_t k = 0; k < buys.size(); ++k) {
+        const int i = buys[k];
+        SCOPED_TRACE(i);
+        EXPECT_GT(i, 65);  // the older bars' 60-day averages must be formed
+        EXPECT_LT(bars[size_t(i)].O, bars[size_t(i)].C);
+        EXPECT_LT(bars[size_t(FirstBarOf(bars, bars[size_t(i)].Date.left(6).toInt()))].O, bars[size_t(i)].C);
+        if (k > 0)
+            EXPECT_GE(i - buys[k - 1], 2);
+    }
+}
+
 // ---- the golden-cross finder
 
 TEST(MidEntrySignal, TheGoldenCrossFinderLooksBackCountPlusOneBars)

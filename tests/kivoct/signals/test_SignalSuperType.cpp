@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace kivo {
 namespace {
 
@@ -90,6 +94,27 @@ INSTANTIATE_TEST_SUITE_P(
         BranchCase{"TwentyFiveIsNotHigh", {Line(40, 40, 25), Line(40, 39, 25)}, -1, EverySecond(jan1992)},
         BranchCase{"AFallingMonthClears", {}, 36, EverySecond(37)}),
     [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+
+// ---- a real-looking slide
+
+TEST(SuperTypeSignal, ASlideBuysItsRisingMonthsFrom1992Only)
+{
+    // A flat 1989, then four years whose every fifth month rises: the line
+    // stays at 25 or below from the slide's first year on, and a rising
+    // month follows a falling one.
+    std::vector<double> closes(12, 800);
+    std::vector<int> rising;
+    for (int k = 0; k < 48; ++k) {
+        closes.push_back(std::round(closes.back() * (k % 5 == 4 ? 1.04 : 0.975) * 100) / 100);
+        if (k % 5 == 4)
+            rising.push_back(int(closes.size()) - 1);
+    }
+    const std::vector<HarnessBar> bars = PathBars(TCalendar{.Kind = TBarKind::Month, .From = QDate(1989, 1, 2)}, closes);
+    std::vector<int> buys;
+    std::copy_if(rising.begin(), rising.end(), std::back_inserter(buys), [](int i) { return i >= jan1992; });
+    ASSERT_LT(rising.front(), jan1992);  // rising months of 1990 and 1991 that do not buy
+    EXPECT_EQ(BarsOf(TSignalEnv(SuperType(), bars, {.Period = 3}).Marks()), buys);
+}
 
 // ---- the live month
 
