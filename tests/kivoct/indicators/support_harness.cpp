@@ -15,10 +15,12 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
+#include "platform/vcl/Colors.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 
 namespace kivo {
 
@@ -349,6 +351,20 @@ QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>&
         Class->RegSetup(Item);
     };
     return CheckTickEqualsFull(factory, filler, Bars, Options);
+}
+
+bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour)
+{
+    const QColor want = ColorToQColor(Colour);
+    const QRect r = Rect.intersected(Image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = Image.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
+                std::abs(c.blue() - want.blue()) < 40)
+                return true;
+        }
+    return false;
 }
 
 }  // namespace kivo

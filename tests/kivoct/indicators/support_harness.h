@@ -23,6 +23,8 @@
 #include "kivoct/util/UKivoChartDef.h"
 #include "support_bars.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +93,10 @@ private:
     TInterFunction* FFunc = nullptr;
     std::vector<ChartSeries*> FHosts;  // of every function, the first one's first
 };
+
+// Whether some pixel of Image inside Rect has (about) the colour: a check of
+// a rendered chart.
+bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour);
 
 // Everything the function wrote, one line per fact; doubles by their bits.
 QStringList TakeSnapshot(TInterFunction& Func);

@@ -154,25 +154,11 @@ struct TMarkedChart {
                     // The first arrow of the side starts next to the bar's end, in the side's colour.
                     const int y = Marks->CalcYPosValue(buy ? b.L : b.H);
                     const QRect near = buy ? QRect(x - 3, y + 1, 7, 30) : QRect(x - 3, y - 30, 7, 30);
-                    EXPECT_TRUE(HasColour(near, buy ? Marks->BuyColor() : Marks->SellColor()));
+                    EXPECT_TRUE(HasColour(Image, near, buy ? Marks->BuyColor() : Marks->SellColor()));
                 }
             }
         }
         return seen;
-    }
-
-    bool HasColour(const QRect& Rect, TColor Colour) const
-    {
-        const QColor want = ColorToQColor(Colour);
-        const QRect r = Rect.intersected(Image.rect());
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const QColor c = Image.pixelColor(x, y);
-                if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
-                    std::abs(c.blue() - want.blue()) < 40)
-                    return true;
-            }
-        return false;
     }
 };
 
