@@ -138,6 +138,8 @@ public:
     // Appends a point and returns its index. Extra lists take their pending
     // values; colour clDefault means the series colour.
     int AddXY(double x, double y, const QString& label = QString(), TColor color = clDefault);
+    // The same at index (clamped to 0 .. Count()); the points from there on move up one.
+    int InsertXY(int index, double x, double y, const QString& label = QString(), TColor color = clDefault);
     // AddXY(x, y) without label or colour. A series that has no extra lists,
     // colours, labels or null flags appends in place: a full recalculation
     // writes every bar of every plot through here, so the vectors' appends

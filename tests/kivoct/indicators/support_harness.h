@@ -23,6 +23,8 @@
 #include "kivoct/util/UKivoChartDef.h"
 #include "support_bars.h"
 
+#include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +70,9 @@ public:
     TFuncEnv(const TFuncEnv&) = delete;
     TFuncEnv& operator=(const TFuncEnv&) = delete;
 
+    // Another function on the same pane and bars (initialized); the chart owns it.
+    TInterFunction* Add(const TFuncFactory& Factory, const TSetupFiller& Filler, const TFuncOptions& Options);
+
     ChartWidget& Chart() { return *FChart; }
     TKivoChartQuote& Quote() { return *FQuote; }
     TQuoteValue& Store() { return *FStore; }
@@ -86,7 +91,12 @@ private:
     ChartSeries* FHost = nullptr;
     TSetupChartItem* FItem = nullptr;
     TInterFunction* FFunc = nullptr;
+    std::vector<ChartSeries*> FHosts;  // of every function, the first one's first
 };
+
+// Whether some pixel of Image inside Rect has (about) the colour: a check of
+// a rendered chart.
+bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour);
 
 // Everything the function wrote, one line per fact; doubles by their bits.
 QStringList TakeSnapshot(TInterFunction& Func);

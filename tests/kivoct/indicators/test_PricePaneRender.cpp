@@ -19,6 +19,7 @@
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
 #include "platform/vcl/Colors.h"
+#include "support_harness.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -31,21 +32,6 @@
 
 namespace kivo {
 namespace {
-
-// Whether some pixel inside Rect has (about) the colour.
-bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour)
-{
-    const QColor want = ColorToQColor(Colour);
-    const QRect r = Rect.intersected(Image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = Image.pixelColor(x, y);
-            if (std::abs(c.red() - want.red()) < 40 && std::abs(c.green() - want.green()) < 40 &&
-                std::abs(c.blue() - want.blue()) < 40)
-                return true;
-        }
-    return false;
-}
 
 struct TPane {
     ChartWidget Chart;

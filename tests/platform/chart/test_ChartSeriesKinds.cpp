@@ -224,6 +224,31 @@ TEST(ChartSeriesPoints, ColoursLabelsAndNullsFollowTheirPoints) {
     EXPECT_EQ(s.Count(), 3);
 }
 
+TEST(ChartSeriesPoints, InsertedPointsTakeTheirPlaceWithEveryListAndKeepTheOrderKnown) {
+    ChartLineSeries s;
+    ChartValueList* size = s.AddValueList(QStringLiteral("Size"));
+    s.AddXY(1, 10);
+    s.AddXY(5, 50, QStringLiteral("E"), clRed);
+    s.AddNullXY(9);
+    size->SetPending(7);
+    EXPECT_EQ(s.InsertXY(1, 3, 30, QStringLiteral("C")), 1);
+    EXPECT_EQ(s.XValues().Values(), (std::vector<double>{1, 3, 5, 9}));
+    EXPECT_EQ(s.YValues().Value(1), 30);
+    EXPECT_EQ(size->Values(), (std::vector<double>{0, 7, 0, 0}));
+    EXPECT_EQ(s.Label(1), QStringLiteral("C"));
+    EXPECT_EQ(s.Label(2), QStringLiteral("E"));
+    EXPECT_EQ(s.ValueColor(2), clRed);
+    EXPECT_FALSE(s.IsNull(1));
+    EXPECT_TRUE(s.IsNull(3));
+    EXPECT_TRUE(s.XSorted());
+    EXPECT_EQ(s.InsertXY(-4, 0, 0), 0);    // clamped to the ends
+    EXPECT_EQ(s.InsertXY(99, 12, 0), 5);
+    EXPECT_TRUE(s.XSorted());
+    s.InsertXY(2, 8, 0);                   // out of place: the series scans from then on
+    EXPECT_FALSE(s.XSorted());
+    EXPECT_EQ(s.Count(), 7);
+}
+
 // AppendXY is AddXY without label and colour: the same points, order flag,
 // extra values, colours and null flags, whatever the series already holds;
 // Reserve and Clear keep what was added and nothing else.
