@@ -300,6 +300,12 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
 {
     TFuncEnv live(Factory, Filler, Options);
     TFuncEnv twin(Factory, Filler, Options);
+    const auto snapshot = [&Options](TInterFunction& Func) {
+        QStringList out = TakeSnapshot(Func);
+        if (Options.Facts)
+            out << Options.Facts(Func);
+        return out;
+    };
     std::vector<HarnessBar> seen;
     for (int i = 0; i < int(Bars.size()); ++i) {
         const std::vector<HarnessBar> ticks = LiveTicks(Bars[size_t(i)]);
@@ -317,11 +323,11 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
                 continue;
             twin.Func()->Reset();
             const QString where = QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t);
-            const QStringList reset = TakeSnapshot(*twin.Func());
+            const QStringList reset = snapshot(*twin.Func());
             const bool fresh = Options.FreshEachTick || t + 1 == int(ticks.size());
-            const QStringList expected = fresh ? TakeSnapshot(*TFuncEnv(Factory, Filler, Options, seen, i + 1).Func())
+            const QStringList expected = fresh ? snapshot(*TFuncEnv(Factory, Filler, Options, seen, i + 1).Func())
                                                : reset;
-            QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
+            QString diff = CompareSnapshots(expected, snapshot(*live.Func()));
             if (!diff.isEmpty())
                 return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
             diff = fresh ? CompareSnapshots(expected, reset) : QString();
