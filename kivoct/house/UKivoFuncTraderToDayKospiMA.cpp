@@ -25,7 +25,7 @@ protected:
         for (int w = 0; w < 3; ++w) {
             TValueList* list = List(w);
             if (list && list->Count() > Index())
-                Plot(Ma(list, Index(), n) * Scale(), QString::fromUtf16(Lines[size_t(w)]), Index());
+                Plot(Ma(list, Index(), n) * Scale(), LineName(w), Index());
         }
     }
 };

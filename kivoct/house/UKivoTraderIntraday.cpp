@@ -52,15 +52,14 @@ void TTraderIntraday::Initialize()
     // Makes the plots and recalculates, with the axis already there.
     THouseIndicator::Initialize();
     if (ChartAxis* axis = FHorizAxis.data()) {
-        for (const QString& name : {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
-                                    QString::fromUtf16(Lines[2]), QStringLiteral("투자자물결"),
-                                    QStringLiteral("신호등")}) {
+        for (const QString& name :
+             {LineName(0), LineName(1), LineName(2), QStringLiteral("투자자물결"), QStringLiteral("신호등")}) {
             TPlotItem* plot = PlotList() ? PlotList()->Find(name) : nullptr;
             if (plot && plot->ChartSeries())
                 plot->ChartSeries()->SetHorizAxis(axis);
         }
         if (FKind.HideInstitutions)
-            if (TPlotItem* plot = PlotList() ? PlotList()->Find(QString::fromUtf16(Lines[1])) : nullptr)
+            if (TPlotItem* plot = PlotList() ? PlotList()->Find(LineName(1)) : nullptr)
                 if (plot->ChartSeries())
                     plot->ChartSeries()->SetActive(false);
     }
@@ -91,16 +90,39 @@ void TTraderIntraday::ReExecute()
     if (!ExecuteKey().isEmpty())
         for (const char16_t* field : Fields)
             GetList(ExecuteKey(), QString::fromUtf16(field));
+    // One look-up of the store for the whole pass: nothing changes it meanwhile.
+    struct TPass {
+        TQuoteValue*& Store;
+        ~TPass() { Store = nullptr; }
+    } pass{FPassStore};
+    FPassStore = NetStore();
     THouseIndicator::ReExecute();
+}
+
+TQuoteValue* TTraderIntraday::NetStore() const
+{
+    if (FPassStore)
+        return FPassStore;
+    QString key;
+    int period = 0, step = 0;
+    if (!Quote() || !cmDeIndexKeyEx(ExecuteKey(), key, period, step))
+        return nullptr;
+    return Quote()->Find(key, period, step);
 }
 
 TValueList* TTraderIntraday::List(int Which) const
 {
-    QString key;
-    int period = 0, step = 0;
-    if (!Quote() || Which < 0 || Which > 2 || !cmDeIndexKeyEx(ExecuteKey(), key, period, step))
-        return nullptr;
-    return Quote()->Find(key, QString::fromUtf16(Fields[size_t(Which)]), period, step);
+    static const QString names[] = {QString::fromUtf16(Fields[0]), QString::fromUtf16(Fields[1]),
+                                    QString::fromUtf16(Fields[2])};
+    TQuoteValue* store = Which >= 0 && Which <= 2 ? NetStore() : nullptr;
+    return store ? store->Find(names[Which]) : nullptr;
+}
+
+const QString& TTraderIntraday::LineName(int Which)
+{
+    static const QString names[] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
+                                    QString::fromUtf16(Lines[2])};
+    return names[std::clamp(Which, 0, 2)];
 }
 
 double TTraderIntraday::Scale() const
@@ -137,7 +159,7 @@ void TTraderIntraday::Execute(int Index)
         const double value = list->GetValue(x) * Scale();
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, QString::fromUtf16(Lines[size_t(w)]), x);
+            Plot(value, LineName(w), x);
     }
     Calc(net);
 }
@@ -159,9 +181,9 @@ void TTraderIntraday::HourLabels(int Index)
         for (const ChartAxis::CustomLabel& label : kept)
             axis->AddCustomLabel(label.Value, label.Text);
     }
-    const QStringList* times = GetTime(ExecuteKey());
-    if (times && Index < times->size()) {
-        const QString& time = times->at(Index);
+    const TQuoteValue* store = NetStore();
+    if (store && Index < store->Time().size()) {
+        const QString& time = store->Time().at(Index);
         bool ok = false;
         int hour = time.left(2).toInt(&ok);
         if (!ok)

@@ -33,6 +33,7 @@
 
 namespace kivo {
 
+class TQuoteValue;
 class TValueList;
 
 // How one intraday class differs from the others.
@@ -77,9 +78,13 @@ protected:
     TValueList* List(int Which) const;
     // The setup item's multiplier (1 when none is set).
     double Scale() const;
+    // The name of the line of the investor group Which (as in List).
+    static const QString& LineName(int Which);
 
 private:
     void HourLabels(int Index);
+    // The net-trading store of the execute key; nullptr when missing.
+    TQuoteValue* NetStore() const;
 
     struct TState {
         int Hour = 9;    // hour of the last label
@@ -89,6 +94,7 @@ private:
     TTraderKind FKind;
     QPointer<ChartAxis> FHorizAxis;  // the chart owns it; freed with the function
     TFuncState<TState> FState{this};
+    TQuoteValue* FPassStore = nullptr;  // the store, while a full pass runs
 };
 
 }  // namespace kivo
