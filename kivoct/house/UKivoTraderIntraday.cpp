@@ -90,19 +90,24 @@ void TTraderIntraday::ReExecute()
     if (!ExecuteKey().isEmpty())
         for (const char16_t* field : Fields)
             GetList(ExecuteKey(), QString::fromUtf16(field));
-    // One look-up of the store for the whole pass: nothing changes it meanwhile.
+    // One look-up of the store and its lists for the whole pass: nothing
+    // changes them meanwhile.
     struct TPass {
-        TQuoteValue*& Store;
-        ~TPass() { Store = nullptr; }
-    } pass{FPassStore};
-    FPassStore = NetStore();
+        TTraderIntraday& Func;
+        ~TPass() { Func.FPass = {}; }
+    } pass{*this};
+    TPassLookup lookup;
+    lookup.Store = NetStore();
+    for (int w = 0; w < 3; ++w)
+        lookup.Lists[size_t(w)] = List(w);
+    FPass = lookup;
     THouseIndicator::ReExecute();
 }
 
 TQuoteValue* TTraderIntraday::NetStore() const
 {
-    if (FPassStore)
-        return FPassStore;
+    if (FPass.Store)
+        return FPass.Store;
     QString key;
     int period = 0, step = 0;
     if (!Quote() || !cmDeIndexKeyEx(ExecuteKey(), key, period, step))
@@ -114,7 +119,11 @@ TValueList* TTraderIntraday::List(int Which) const
 {
     static const QString names[] = {QString::fromUtf16(Fields[0]), QString::fromUtf16(Fields[1]),
                                     QString::fromUtf16(Fields[2])};
-    TQuoteValue* store = Which >= 0 && Which <= 2 ? NetStore() : nullptr;
+    if (Which < 0 || Which > 2)
+        return nullptr;
+    if (FPass.Store)
+        return FPass.Lists[size_t(Which)];
+    TQuoteValue* store = NetStore();
     return store ? store->Find(names[Which]) : nullptr;
 }
 

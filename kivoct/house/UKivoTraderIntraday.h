@@ -94,7 +94,12 @@ private:
     TTraderKind FKind;
     QPointer<ChartAxis> FHorizAxis;  // the chart owns it; freed with the function
     TFuncState<TState> FState{this};
-    TQuoteValue* FPassStore = nullptr;  // the store, while a full pass runs
+    // The store and its lists, while a full pass runs.
+    struct TPassLookup {
+        TQuoteValue* Store = nullptr;
+        std::array<TValueList*, 3> Lists{};
+    };
+    TPassLookup FPass;
 };
 
 }  // namespace kivo
