@@ -110,7 +110,7 @@ done
 # The broker on ephemeral ports; its first line names the login port.
 "$BIN/kivo_sim_broker" --server 301 --push-rate 2 --push-size 32 --quotes \
   --user "$USER_ID" --password "$PASSWORD" \
-  --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" --bars TRQ00002=120 >"$out" &
+  --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" --bars TRQ00002=250 >"$out" &
 broker=$!
 port=
 for _ in $(seq 100); do

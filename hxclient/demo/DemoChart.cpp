@@ -8,16 +8,20 @@
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
-#include "kivoct/indicators/UKivoFuncObject.h"
-#include "platform/chart/ChartCandleSeries.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/vcl/Colors.h"
 
 #include <QImage>
 #include <QSaveFile>
-#include <QtGlobal>
 #include <QScrollBar>
 #include <QSlider>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kivo::demo {
 
@@ -25,69 +29,18 @@ namespace {
 
 const QString kKey = QStringLiteral("1.S.005930");
 
-// The price pane's candles, red up and blue down, fitted to the bars in view.
-class DemoCandleFunction : public TObjectFunction {
-public:
-    explicit DemoCandleFunction(QObject* owner) : TObjectFunction(owner) {}
-
-    void Initialize() override
-    {
-        TObjectFunction::Initialize();
-        if (ChartSeries* host = ParentSeries()) {
-            host->SetActive(false);
-            FCandles = new ChartCandleSeries(host);
-            FCandles->SetParentChart(host->ParentChart());
-            FCandles->SetVertAxis(host->GetVertAxis());
-            FCandles->SetUpCloseColor(clRed);
-            FCandles->SetDownCloseColor(clBlue);
-            FCandles->SetBeforeDrawValues(host->BeforeDrawValues());
-            FCandles->SetAfterDrawValues(host->AfterDrawValues());
-        }
-        Reset();
-    }
-    void Reset() override
-    {
-        TObjectFunction::Reset();
-        if (FCandles) FCandles->Clear();
-        ReExecute();
-    }
-    void Execute(int i) override
-    {
-        TObjectFunction::Execute(i);
-        if (!FCandles || !O()) return;
-        const double o = O()->GetValue(i), h = H()->GetValue(i), l = L()->GetValue(i), c = C()->GetValue(i);
-        if (i < FCandles->Count()) {
-            FCandles->OpenValues().SetValue(i, o);
-            FCandles->HighValues().SetValue(i, h);
-            FCandles->LowValues().SetValue(i, l);
-            FCandles->CloseValues().SetValue(i, c);
-        } else {
-            FCandles->AddOHLC(i, o, h, l, c);
-        }
-    }
-    void FindYMinMax(int s, int e, int& minPos, int& maxPos, double& minV, double& maxV) override
-    {
-        if (!FCandles) return;
-        e = std::min(e, FCandles->Count() - 1);
-        for (int i = s; i <= e; ++i) {
-            if (FCandles->LowValues().Value(i) < minV) minV = FCandles->LowValues().Value(i), minPos = i;
-            if (FCandles->HighValues().Value(i) > maxV) maxV = FCandles->HighValues().Value(i), maxPos = i;
-        }
-    }
-
-private:
-    ChartCandleSeries* FCandles = nullptr;
+// A moving average of the price pane: its period and its line's colour.
+struct DemoAverage {
+    int Period;
+    TColor Color;
 };
+constexpr DemoAverage kAverages[] = {{5, TColor(0x000000FF)}, {20, TColor(0x00008000)}, {60, TColor(0x00FF00FF)}};
 
-// The demo's catalogue holds the price class alone; the chart properties say
-// so once for every period's averages, which is no news for the demo's reader.
-QtMessageHandler g_previous = nullptr;
+// The bars in view: the last half year; the averages and the signal read the whole history.
+constexpr int kView = 125;
 
-void QuietAboutAverages(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtWarningMsg && text.startsWith(QStringLiteral("TChartSetupPropItem:"))) return;
-    if (g_previous) g_previous(type, context, text);
-}
+// The house indicator drawn over the price: the first of these the catalogue holds.
+constexpr const char16_t* kHouse[] = {u"신호등", u"육각형"};
 
 }  // namespace
 
@@ -99,21 +52,8 @@ bool WriteChartPng(const DemoBars& Bars, const QString& Path, int Width, int Hei
         if (Error) *Error = QStringLiteral("no bars to draw");
         return false;
     }
-    TFunctionClassRegistry registry;
-    TFunctionClassRegistry* r = &registry;
-    registry.Register(
-        QStringLiteral("TCandleFunction"), [](QObject* owner) -> QObject* { return new DemoCandleFunction(owner); },
-        [r](TSetupChartItem* item) {
-            item->SetSection(QStringLiteral("가격 지표"));
-            item->SetStrategy(QStringLiteral("가격"));
-            item->SetChartType(ctChart);
-            item->SetBandType(csCandle);
-            item->SetSingle(true);
-            item->SetFuncClass(r->FindClass(u"TCandleFunction"));
-        },
-        [](TSetupChartItem*) {});
-    g_previous = qInstallMessageHandler(QuietAboutAverages);
-    TKivoChartSetup setup(nullptr, &registry);
+    // The chart package's own catalogue: every indicator, signal and house indicator it registers.
+    TKivoChartSetup setup(nullptr);
     TKivoChartQuote quote;
     TQuoteValue* store = quote.Add(kKey, 1, 0);
     for (int i = 0; i < n; ++i) {
@@ -129,11 +69,11 @@ bool WriteChartPng(const DemoBars& Bars, const QString& Path, int Width, int Hei
         }
         store->AddOHLC(Bars.Date[i].trimmed(), QStringLiteral("00000000"), o, h, l, c, v, 0, 0);
     }
+    if (n > 1) store->Group()->SetPrePrice(store->Close()->GetValue(n - 2));
 
     QSlider slider;
     QScrollBar scroll;
     TKivoChart chart;
-    qInstallMessageHandler(g_previous);
     chart.resize(Width, Height);
     chart.Prop()->SetIndexKey(kKey);
     chart.Prop()->SetPeriod(1);
@@ -144,18 +84,42 @@ bool WriteChartPng(const DemoBars& Bars, const QString& Path, int Width, int Hei
     chart.ChartBar()->SetTrack(&slider);
     chart.ChartBar()->SetScrol(&scroll);
     chart.Loaded();
-    chart.Prop()->CurrentProp()->SetViewDefault(n);
-    if (!chart.Add(ctChart, QStringLiteral("가격"))) {
-        if (Error) *Error = QStringLiteral("the price pane could not be made");
+    chart.Prop()->CurrentProp()->SetViewDefault(std::min(n, kView));
+    const auto fail = [Error](const QString& Why) {
+        if (Error) *Error = Why;
         return false;
+    };
+    // The price pane with its averages and a house indicator, the volume pane,
+    // MACD, and a signal's marks on the price.
+    if (!chart.Add(ctChart, QStringLiteral("가격"))) return fail(QStringLiteral("the price pane could not be made"));
+    std::vector<std::pair<TSubChartItem*, TColor>> averages;
+    for (const DemoAverage& a : kAverages) {
+        TSubChartItem* sub = chart.Add(ctChart, QStringLiteral("MA"));
+        TSetupChartItem* item = sub ? sub->SetupItem() : nullptr;
+        if (!item) return fail(QStringLiteral("the moving averages could not be made"));
+        item->SetVar(QStringLiteral("PERIOD"), a.Period);
+        averages.emplace_back(sub, a.Color);
     }
+    const auto house = std::find_if(std::begin(kHouse), std::end(kHouse), [&setup](const char16_t* s) {
+        return setup.GetSetupGroup(1)->Find(ctChart, QString::fromUtf16(s)) != nullptr;
+    });
+    if (house == std::end(kHouse) || !chart.Add(ctChart, QString::fromUtf16(*house)))
+        return fail(QStringLiteral("the house indicator could not be made"));
+    if (!chart.Add(ctChart, QStringLiteral("거래량")) || !chart.Add(ctChart, QStringLiteral("MACD")))
+        return fail(QStringLiteral("the volume and MACD panes could not be made"));
+    if (!chart.Add(ctSignal, QStringLiteral("MBC"))) return fail(QStringLiteral("the signal could not be made"));
     chart.ChartUpdate(kKey, 1, 0, {});
+    // The averages' lines in colours of their own (the line is named by its period once calculated).
+    for (const auto& [sub, colour] : averages) {
+        auto* func = dynamic_cast<TInterFunction*>(sub->Func());
+        TPlotItem* line = func && func->PlotList() ? func->PlotList()->GetItem(0) : nullptr;
+        if (line && line->ChartSeries()) line->ChartSeries()->SetSeriesColor(colour);
+    }
     const QImage image = chart.RenderToImage();
     // Whole or not at all: runs at the same time may write the same file.
     QSaveFile file(Path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        if (Error) *Error = QStringLiteral("cannot write %1").arg(Path);
-        return false;
+        return fail(QStringLiteral("cannot write %1").arg(Path));
     }
     return true;
 }

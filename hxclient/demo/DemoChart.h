@@ -1,8 +1,9 @@
 #pragma once
 // The chart of kivo_demo: daily bars that came back through the request road
 // go into a quote store and are drawn by the chart package's chart component
-// (a price pane) into a PNG. A small candle function stands in for the price
-// function of the indicator package. UI thread only.
+// into a PNG, with the package's own catalogue: the price pane with its moving
+// averages (5, 20, 60) and a house indicator, the volume pane, MACD, and the
+// marks of a trading signal on the price. UI thread only.
 
 #include <QString>
 #include <QStringList>

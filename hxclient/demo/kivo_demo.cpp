@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         } else {
             QString why;
             Print(QStringLiteral("daily bars: %1 received").arg(bars.Date.size()));
-            if (demo::WriteChartPng(bars, chartPath, 1000, 560, &why)) {
+            if (demo::WriteChartPng(bars, chartPath, 1000, 760, &why)) {
                 Print(QStringLiteral("chart: %1").arg(QDir::toNativeSeparators(chartPath)));
             } else {
                 Print(QStringLiteral("chart: not written: %1").arg(why));

@@ -54,6 +54,7 @@
 #include "platform/vcl/Colors.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -136,6 +137,12 @@ void HouseRegSetup(TSetupChartItem* Item, QStringView ClassName);
 class THouseIndicator : public THouseFunction {
 public:
     using THouseFunction::THouseFunction;
+
+    // What the indicator shows besides its plots, marks and base lines (level
+    // lines, pictures, diagrams, words, its own axis), one fact a line; empty
+    // for one that shows nothing else. A live tick gives the facts a full
+    // recalculation gives (the harness compares them).
+    virtual QStringList Drawing() const { return {}; }
 
 protected:
     // Sets Error unless Ok; returns Ok.

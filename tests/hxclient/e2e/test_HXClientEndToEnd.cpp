@@ -447,7 +447,7 @@ TEST_F(HXClientEndToEnd, DemoClientDrawsTheDailyBarsItFetched)
     EXPECT_TRUE(out.contains(QStringLiteral("chart: ") + png)) << out.toStdString();
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(1000, 560));
+    EXPECT_EQ(image.size(), QSize(1000, 760));
     int red = 0, blue = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {

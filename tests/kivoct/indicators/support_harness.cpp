@@ -304,11 +304,21 @@ void TickBar(TFuncEnv& Env, const HarnessBar& Bar, int Index)
 
 namespace {
 
+// The snapshot with the facts the test adds (drawings, pictures).
+QStringList Snapshot(TInterFunction& Func, const TFuncOptions& Options)
+{
+    QStringList out = TakeSnapshot(Func);
+    if (Options.Facts)
+        out << Options.Facts(Func);
+    return out;
+}
+
 // "" when the live function and its Reset twin (if given) wrote what was
 // expected; else which of them differs and where.
-QString LiveAndTwinAgree(const QStringList& Expected, TFuncEnv& Live, const QStringList* Twin)
+QString LiveAndTwinAgree(const QStringList& Expected, TFuncEnv& Live, const QStringList* Twin,
+                         const TFuncOptions& Options)
 {
-    QString diff = CompareSnapshots(Expected, TakeSnapshot(*Live.Func()));
+    QString diff = CompareSnapshots(Expected, Snapshot(*Live.Func(), Options));
     if (!diff.isEmpty())
         return QStringLiteral("live path differs from a full recalculation\n") + diff;
     diff = Twin ? CompareSnapshots(Expected, *Twin) : QString();
@@ -340,11 +350,11 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
             if (i < Options.CheckFrom)
                 continue;
             twin.Func()->Reset();
-            const QStringList reset = TakeSnapshot(*twin.Func());
+            const QStringList reset = Snapshot(*twin.Func(), Options);
             const bool fresh = Options.FreshEachTick || t + 1 == int(ticks.size());
-            const QStringList expected = fresh ? TakeSnapshot(*TFuncEnv(Factory, Filler, Options, seen, i + 1).Func())
+            const QStringList expected = fresh ? Snapshot(*TFuncEnv(Factory, Filler, Options, seen, i + 1).Func(), Options)
                                                : reset;
-            const QString diff = LiveAndTwinAgree(expected, live, fresh ? &reset : nullptr);
+            const QString diff = LiveAndTwinAgree(expected, live, fresh ? &reset : nullptr, Options);
             if (!diff.isEmpty())
                 return QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t) + diff;
         }
@@ -412,10 +422,11 @@ QString CheckScriptEqualsFull(const TFuncFactory& Factory, const TSetupFiller& F
             TChartGroup::LastUpdate(env->Func(), env->Store().Count() - 1);
         }
         twin.Func()->Reset();
-        const QStringList reset = TakeSnapshot(*twin.Func());
+        const QStringList reset = Snapshot(*twin.Func(), options);
         const std::vector<HarnessBar> bars = BarsOf(live.Store());
-        const QStringList expected = TakeSnapshot(*TFuncEnv(Factory, Filler, options, bars, int(bars.size())).Func());
-        const QString diff = LiveAndTwinAgree(expected, live, &reset);
+        const QStringList expected =
+            Snapshot(*TFuncEnv(Factory, Filler, options, bars, int(bars.size())).Func(), options);
+        const QString diff = LiveAndTwinAgree(expected, live, &reset, options);
         if (!diff.isEmpty())
             return QStringLiteral("%1, tick %2 (%3 %4, bar %5): ")
                        .arg(QString::fromLatin1(Script.Name))

@@ -59,6 +59,9 @@ struct TFuncOptions {
     // Compare with a fresh function after every tick; false: after a bar's
     // last tick only (the twin's Reset is still compared after every tick).
     bool FreshEachTick = true;
+    // More facts of what the function shows (drawings, pictures), compared
+    // with the snapshot's; none when empty.
+    std::function<QStringList(TInterFunction& Func)> Facts;
 };
 
 class TFuncEnv {

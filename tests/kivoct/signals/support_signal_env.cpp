@@ -1,5 +1,6 @@
 #include "support_signal_env.h"
 
+#include "kivoct/house/UKivoHouseIndicator.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/script/UKivoScriptObject.h"
 #include "kivoct/script/UKivoScriptPlot.h"
@@ -66,6 +67,12 @@ std::vector<TPlotRecord> RecordPlots(TInterFunction& Func)
     return out;
 }
 
+QStringList HouseFacts(TInterFunction& Func)
+{
+    const auto* house = dynamic_cast<const THouseIndicator*>(&Func);
+    return house ? house->Drawing() : QStringList();
+}
+
 TFunctionClass SignalClass(QStringView Name)
 {
     return TFunctionClassRegistry::Global().FindClass(Name);
@@ -111,6 +118,7 @@ TFuncOptions FuncOptions(const TSignalOptions& Options)
         out.Key = Options.Key;
     const int mode = Options.Mode;
     out.Adjust = [mode](TSetupChartItem* Item) { Item->SetMode(mode); };
+    out.Facts = HouseFacts;
     return out;
 }
 
@@ -134,7 +142,7 @@ int TSignalEnv::Count() const
 
 QStringList TSignalEnv::Snapshot() const
 {
-    return TakeSnapshot(Func());
+    return TakeSnapshot(Func()) << HouseFacts(Func());
 }
 
 void TSignalEnv::Open(const HarnessBar& Bar)

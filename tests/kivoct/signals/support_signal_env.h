@@ -59,6 +59,10 @@ std::vector<TPlotRecord> RecordPlots(TInterFunction& Func);
 // The class registered under Name in the chart package's registry (nullptr when none).
 TFunctionClass SignalClass(QStringView Name);
 
+// What a house indicator shows besides its plots and marks (its Drawing()),
+// as the snapshots compare it; empty for other functions.
+QStringList HouseFacts(TInterFunction& Func);
+
 struct TSignalOptions {
     int Period = 1;                       // 1 day, 2 week, 3 month, 5 minute, 6 tick
     int Step = 0;
@@ -89,7 +93,8 @@ public:
 
     TMarks Marks() const { return RecordMarks(Func()); }
     std::vector<TPlotRecord> Plots() const { return RecordPlots(Func()); }
-    // The snapshot of the indicator harness (everything the function wrote).
+    // The snapshot of the indicator harness (everything the function wrote)
+    // with the house facts.
     QStringList Snapshot() const;
 
     // The live feed: Open appends the bar, Tick replaces the live bar's values,

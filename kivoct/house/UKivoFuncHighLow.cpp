@@ -1,0 +1,297 @@
+// The limit lines ("HIGHLOW") of the daily price pane: a high and a low line
+// from the turning points of the closes ("종가선") and of their 5-bar average
+// ("5일선"), each labelled with its price. The low line runs from the oldest
+// trough of the current run of rising troughs to the last bar, at the lowest
+// low of that span; the high line mirrors it with peaks and the highest high.
+// Only the last bar computes; the registered plot stays empty. Registered in
+// the chart package's class registry; user-interface thread only.
+//
+// A trough is a bar whose value is below the bar before and whose next
+// differing value within 199 bars is higher. Whether a bar is one depends on
+// the bars after it only up to 199 bars on, so the turning points older than
+// 200 bars are kept as they become final, with where a chain reaching each of
+// them stops; a tick on the last bar scans only the last 200 bars and reads
+// the rest from what was kept, so its cost does not grow with the history.
+
+#include "kivoct/house/UKivoHouseIndicator.h"
+#include "kivoct/house/UKivoHouseLevel.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "platform/chart/ChartCanvas.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+// Bars after a candidate that decide whether it turns.
+constexpr int Window = 199;
+
+// The lowest (or highest) value over a range of an append-only list.
+class TExtremes {
+public:
+    explicit TExtremes(bool Highest) : FHighest(Highest) {}
+    int Count() const { return FCount; }
+    void Clear()
+    {
+        FCount = 0;
+        FSize = 0;
+        FTree.clear();
+    }
+    void Append(double Value)
+    {
+        if (FCount == FSize) {
+            // Double the leaves and rebuild: amortized O(log n) an append.
+            const int size = std::max(64, FSize * 2);
+            std::vector<double> tree(size_t(2 * size), Neutral());
+            std::copy_n(FTree.begin() + FSize, FCount, tree.begin() + size);
+            FTree.swap(tree);
+            FSize = size;
+            for (int k = FSize - 1; k >= 1; --k)
+                FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+        }
+        int k = FSize + FCount++;
+        FTree[size_t(k)] = Value;
+        for (k /= 2; k >= 1; k /= 2)
+            FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+    }
+    // Over From .. To, both appended.
+    double Query(int From, int To) const
+    {
+        double r = Neutral();
+        for (int a = From + FSize, b = To + FSize + 1; a < b; a /= 2, b /= 2) {
+            if (a & 1)
+                r = Pick(r, FTree[size_t(a++)]);
+            if (b & 1)
+                r = Pick(r, FTree[size_t(--b)]);
+        }
+        return r;
+    }
+
+private:
+    double Neutral() const { return FHighest ? -1e300 : 1e300; }
+    double Pick(double a, double b) const { return FHighest ? std::max(a, b) : std::min(a, b); }
+
+    bool FHighest;
+    int FCount = 0;
+    int FSize = 0;
+    std::vector<double> FTree;
+};
+
+// The turning points of one kind (troughs or peaks) of one value series.
+class TTurns {
+public:
+    using TValue = std::function<double(int)>;
+
+    explicit TTurns(bool Troughs) : FTroughs(Troughs) {}
+    void Clear()
+    {
+        FFinal.clear();
+        FNext = 2;
+    }
+    // Keeps the turning points among the bars up to Last - 200 (whose windows lie before Last).
+    void Settle(int Last, const TValue& v)
+    {
+        for (; FNext <= Last - Window - 1; ++FNext)
+            if (IsTurn(v, FNext, FNext + Window)) {
+                const int m = int(FFinal.size());
+                int stop = -1;
+                if (m > 0)
+                    stop = Breaks(FFinal[size_t(m - 1)].Value, v(FNext)) ? m - 1 : FFinal[size_t(m - 1)].Stop;
+                FFinal.push_back({FNext, v(FNext), stop});
+            }
+    }
+    // The span (oldest, newest turning point) of the chain from the newest
+    // turning point before Last back to where a turning point breaks the run;
+    // (0, 0) when there is none.
+    std::pair<int, int> Chain(int Last, const TValue& v) const
+    {
+        int newest = -1, oldest = -1;
+        double before = 0;
+        for (int t = Last - 1; t >= FNext; --t) {
+            if (!IsTurn(v, t, std::min(t + Window, Last)))
+                continue;
+            const double value = v(t);
+            oldest = t;
+            if (newest < 0)
+                newest = t;
+            else if (Breaks(value, before))
+                return {oldest, newest};
+            before = value;
+        }
+        if (FFinal.empty())
+            return newest < 0 ? std::pair{0, 0} : std::pair{oldest, newest};
+        const int m = int(FFinal.size()) - 1;
+        const TTurn& last = FFinal[size_t(m)];
+        if (newest < 0)
+            newest = last.Bar;
+        else if (Breaks(last.Value, before))
+            return {last.Bar, newest};
+        return {FFinal[size_t(last.Stop >= 0 ? last.Stop : 0)].Bar, newest};
+    }
+
+private:
+    struct TTurn {
+        int Bar;
+        double Value;
+        int Stop;  // where a chain that passed this point stops: the entry whose value breaks the run, -1 none
+    };
+    // An older turning point of Value ends a run whose newer point has Newer.
+    bool Breaks(double Value, double Newer) const { return FTroughs ? Value > Newer : Value < Newer; }
+    bool IsTurn(const TValue& v, int t, int Last) const
+    {
+        const double value = v(t);
+        const double before = v(t - 1);
+        if (FTroughs ? !(before > value) : !(before < value))
+            return false;
+        for (int k = t + 1; k <= Last; ++k) {
+            const double next = v(k);
+            if (next != value)
+                return FTroughs ? next > value : next < value;
+        }
+        return false;
+    }
+
+    bool FTroughs;
+    int FNext = 2;  // the first bar not yet settled
+    std::vector<TTurn> FFinal;
+};
+
+constexpr TColor Red = TColor(0x000000FF);
+constexpr TColor Blue = TColor(0x00FF0000);
+
+}  // namespace
+
+class THighLowFunction final : public THouseIndicator {
+public:
+    explicit THighLowFunction(QObject* AOwner = nullptr) : THouseIndicator(AOwner) {}
+    KIVO_HOUSE_REG(THighLowFunction)
+
+    void Initialize() override
+    {
+        for (TLine& line : FLines)
+            line.Level.Bind(ParentSeries());
+        THouseIndicator::Initialize();
+    }
+
+    void Reset() override
+    {
+        for (TLine& line : FLines) {
+            line.Level.Hide();
+            line.Turns.Clear();
+        }
+        FMa5.clear();
+        FLows.Clear();
+        FHighs.Clear();
+        THouseIndicator::Reset();
+    }
+
+    void Execute(int Index) override
+    {
+        THouseIndicator::Execute(Index);
+        if (GetPeriod() != 1 || !C())
+            return;
+        Keep(Index);
+        if (!Guard(IsLast() && Index >= 21))
+            return;
+        // The average's lines first, then the closes'.
+        for (TLine& line : FLines) {
+            const auto v = line.Average ? Ma5() : Closes();
+            const auto [from, to] = line.Turns.Chain(Index, v);
+            const double level = line.High ? FHighs.Query(from, to) : FLows.Query(from, to);
+            line.Level.Place(from + 0.5, Index + 0.5, level);
+        }
+    }
+
+    void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft, QPoint& RightTop,
+              QPoint& RightBottom) override
+    {
+        THouseIndicator::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
+        ChartCanvas* canvas = ParentChart() ? ParentChart()->Canvas() : nullptr;
+        if (!canvas)
+            return;
+        const int h = canvas->TextHeight();
+        for (int pair = 0; pair < 2; ++pair) {
+            const TLine& high = FLines[size_t(2 * pair + 1)];
+            const TLine& low = FLines[size_t(2 * pair)];
+            if (!high.Level.Shown() || !low.Level.Shown())
+                continue;
+            const int x = high.Level.Rect().left();
+            WriteLines(*canvas, x, high.Level.Rect().top() - h - 2, {Label(high)}, Red);
+            WriteLines(*canvas, x, low.Level.Rect().top() + 2, {Label(low)}, Blue);
+        }
+    }
+
+    QStringList Drawing() const override
+    {
+        QStringList out;
+        for (const TLine& line : FLines) {
+            out << line.Level.Describe(QString::fromUtf16(line.Name));
+            if (line.Level.Shown())
+                out << Label(line);
+        }
+        return out;
+    }
+
+private:
+    struct TLine {
+        const char16_t* Name;
+        bool Average;  // the 5-bar average's line, else the closes'
+        bool High;
+        THouseLevel Level;
+        TTurns Turns;
+    };
+
+    // The bars' values up to Index: the 5-bar averages, and the lows and
+    // highs of the bars before it; the turning points that became final.
+    void Keep(int Index)
+    {
+        if (int(FMa5.size()) > Index + 1)
+            FMa5.resize(size_t(Index + 1));
+        for (int k = int(FMa5.size()); k <= Index; ++k)
+            FMa5.push_back(0);
+        // Up to bar 5 the average has no window: 0.
+        FMa5[size_t(Index)] = Index > 5 ? Ma(C(), Index, 5) : 0;
+        for (int k = FLows.Count(); k < Index; ++k) {
+            FLows.Append(L()->GetValue(k));
+            FHighs.Append(H()->GetValue(k));
+        }
+        for (TLine& line : FLines)
+            line.Turns.Settle(Index, line.Average ? Ma5() : Closes());
+    }
+    TTurns::TValue Closes() const
+    {
+        const TValueList* c = C();
+        return [c](int k) { return c->GetValue(k); };
+    }
+    TTurns::TValue Ma5() const
+    {
+        const std::vector<double>* a = &FMa5;
+        return [a](int k) { return (*a)[size_t(k)]; };
+    }
+    int Decimals() const { return QuoteValue() && QuoteValue()->Group() ? QuoteValue()->Group()->Float() : 0; }
+    QString Label(const TLine& Line) const
+    {
+        static const QString words[2][2] = {{QStringLiteral("종가선 Low "), QStringLiteral("종가선  High ")},
+                                            {QStringLiteral("5일선 Low "), QStringLiteral("5일선 High ")}};
+        return words[Line.Average][Line.High] + LevelText(Line.Level.Level(), Decimals());
+    }
+
+    std::vector<double> FMa5;
+    TExtremes FLows{false};
+    TExtremes FHighs{true};
+    std::array<TLine, 4> FLines{{{u"ILow_5D", true, false, {this, Blue}, TTurns(true)},
+                                 {u"IHigh_5D", true, true, {this, Red}, TTurns(false)},
+                                 {u"ILow_Close", false, false, {this, Blue}, TTurns(true)},
+                                 {u"IHigh_Close", false, true, {this, Red}, TTurns(false)}}};
+};
+
+KIVO_HOUSE_REGISTER(THighLowFunction)
+
+}  // namespace kivo

@@ -1,0 +1,48 @@
+#include "kivoct/house/UKivoHexaConditions.h"
+
+#include "kivoct/indicators/UKivoTrafficLight.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/signals/UKivoHouseFunction.h"
+
+namespace kivo {
+
+bool THexaInputs::Caution() const
+{
+    return Light == LightYellow || Rate < -7 || LongFall;
+}
+
+THexaInputs HexaInputs(THouseFunction& Func, int i, THexaWave& Wave)
+{
+    TValueList* c = Func.C();
+    // Wave codes of the toolkit: 4 turned down after rising, 5 kept falling,
+    // 8 turned up after falling, 2 started rising from flat.
+    if (Wave.FUpWave1 > 0 && Wave.FUpWave1 + 3 < i) {
+        if (Func.MaWaveEx(c, Wave.FUpWave1 + 2, 5, 4) == 5)
+            Wave.FUpWave2 = Wave.FUpWave1;
+        Wave.FUpWave1 = -1;
+    }
+    if (Func.LineWaveEx(c, i, 3) == 8)
+        Wave.FLowValue = c->GetValue(i - 1);
+    const int w = Func.MaWaveEx(c, i, 5, 4);
+    if (w == 4)
+        Wave.FUpWave1 = i;
+    else if (w == 8)
+        Wave.FMa5LowValue = Func.Ma(c, i - 1, 5);
+
+    THexaInputs in;
+    in.Light = Func.SignalDay(i);
+    in.Close = c->GetValue(i);
+    in.Average5 = Func.Ma(c, 5);
+    in.Average20 = Func.Ma(c, 20);
+    in.Fall5 = Func.MaUpDown(c, i, 5) < 0;
+    in.Fall20 = Func.MaUpDown(c, i, 20) < 0;
+    const int turn = Func.MaWaveEx(c, i, 20, 4);
+    in.Turn20 = turn == 2 || turn == 8;
+    in.LowerTop = Wave.FUpWave1 > 0 && Wave.FUpWave2 > 0 && Wave.FUpWave1 == i &&
+                  Func.MaxPosValue(c, Wave.FUpWave2, 10) > Func.MaxPosValue(c, Wave.FUpWave1, 10);
+    in.Rate = Func.CalcRate(i);
+    in.LongFall = Func.IsLongMBong(i, 5);
+    return in;
+}
+
+}  // namespace kivo

@@ -1,0 +1,103 @@
+#include "kivoct/house/UKivoHouseLevel.h"
+
+#include "kivoct/util/UCommSrc.h"
+#include "platform/chart/ChartCanvas.h"
+#include "platform/chart/ChartShapeSeries.h"
+
+namespace kivo {
+
+THouseLevel::THouseLevel(QObject* Owner, TColor Colour) : FShape(new ChartShapeSeries(Owner)), FColor(Colour)
+{
+    FShape->SetStyle(ChartShapeStyle::HorizLine);
+    FShape->SetSeriesColor(Colour);
+    FShape->Pen() = ChartPen(Colour, 1, psDot);
+    FShape->Pen().FlatEnds = true;
+    FShape->SetActive(false);
+}
+
+THouseLevel::~THouseLevel()
+{
+    delete FShape;
+}
+
+void THouseLevel::Bind(ChartSeries* Series)
+{
+    if (Series && Series->ParentChart()) {
+        FShape->SetParentChart(Series->ParentChart());
+        FShape->SetVertAxis(Series->GetVertAxis());
+        FShape->SetBeforeDrawValues(Series->BeforeDrawValues());
+        FShape->SetAfterDrawValues(Series->AfterDrawValues());
+    }
+    FShape->Pen().Width = 2;
+    FShape->SetTransparent(true);
+    FShape->SetXYStyle(ChartShapeXYStyle::AxisValues);
+}
+
+void THouseLevel::Place(double X0, double X1, double Level)
+{
+    FShape->SetX0(X0);
+    FShape->SetX1(X1);
+    FShape->SetY0(Level);
+    FShape->SetY1(Level);
+    FShape->SetActive(true);
+}
+
+void THouseLevel::Hide()
+{
+    FShape->SetActive(false);
+}
+
+bool THouseLevel::Shown() const
+{
+    return FShape->Active() && FShape->Count() >= 2;
+}
+
+double THouseLevel::X0() const
+{
+    return FShape->Count() >= 2 ? FShape->X0() : 0.0;
+}
+
+double THouseLevel::X1() const
+{
+    return FShape->Count() >= 2 ? FShape->X1() : 0.0;
+}
+
+double THouseLevel::Level() const
+{
+    return FShape->Count() >= 2 ? FShape->Y0() : 0.0;
+}
+
+QRect THouseLevel::Rect() const
+{
+    return FShape->AdjustedRectangle();
+}
+
+QString THouseLevel::Describe(const QString& Name) const
+{
+    if (!Shown())
+        return Name + QStringLiteral(" hidden");
+    return QStringLiteral("%1 %2 .. %3 at %4")
+        .arg(Name)
+        .arg(X0(), 0, 'g', 17)
+        .arg(X1(), 0, 'g', 17)
+        .arg(Level(), 0, 'g', 17);
+}
+
+QString LevelText(double Value, int Decimals)
+{
+    return QString::fromLatin1(UCommSrc::cmFloatToStrEx(Value, Decimals));
+}
+
+void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour)
+{
+    const TColor saved = Canvas.Font().Color;
+    Canvas.SetFontColor(Colour);
+    const int h = Canvas.TextHeight();
+    for (const QString& line : Lines) {
+        Canvas.TextOut(X, Y, line);
+        Y += h;
+    }
+    Canvas.SetFontColor(saved);
+}
+
+}  // namespace kivo

@@ -1,0 +1,219 @@
+#include "kivoct/house/UKivoTraderIntraday.h"
+
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/util/UKivoChartDef.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/chart/ChartWidget.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kivo {
+
+namespace {
+
+const QString FirstLabel = QStringLiteral("9:00");
+
+// The store of the composite index.
+const QString CompositeKey = QStringLiteral("2..001");
+
+}  // namespace
+
+TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
+
+TTraderIntraday::~TTraderIntraday()
+{
+    delete FHorizAxis.data();  // the axis takes itself off its chart
+}
+
+void TTraderIntraday::Initialize()
+{
+    ChartSeries* host = ParentSeries();
+    ChartWidget* chart = host ? host->ParentChart() : nullptr;
+    if (chart && !FHorizAxis) {
+        // At the pane's lower edge: the pane keeps it there when it is resized.
+        ChartAxis* axis = chart->AddCustomAxis(true);
+        axis->SetOtherSide(true);
+        axis->SetVisible(true);
+        axis->SetAutomatic(false);
+        axis->SetAutomaticMinimum(false);
+        axis->SetAutomaticMaximum(false);
+        axis->ClearCustomLabels();
+        axis->AddCustomLabel(0, FirstLabel);
+        if (const ChartAxis* vert = host->GetVertAxis())
+            axis->SetPositionPercent(vert->EndPosition());
+        host->SetHorizAxis(axis);
+        FHorizAxis = axis;
+    }
+    // Makes the plots and recalculates, with the axis already there.
+    THouseIndicator::Initialize();
+    if (ChartAxis* axis = FHorizAxis.data()) {
+        for (const QString& name :
+             {LineName(0), LineName(1), LineName(2), QStringLiteral("투자자물결"), QStringLiteral("신호등")}) {
+            TPlotItem* plot = PlotList() ? PlotList()->Find(name) : nullptr;
+            if (plot && plot->ChartSeries())
+                plot->ChartSeries()->SetHorizAxis(axis);
+        }
+        if (FKind.HideInstitutions)
+            if (TPlotItem* plot = PlotList() ? PlotList()->Find(LineName(1)) : nullptr)
+                if (plot->ChartSeries())
+                    plot->ChartSeries()->SetActive(false);
+    }
+}
+
+void TTraderIntraday::Reset()
+{
+    QString key;
+    if (TQuoteGroup* group = QuoteValue() ? QuoteValue()->Group() : nullptr) {
+        if (FKind.Composite && (FKind.KeyWithoutCode || !group->Code().isEmpty()))
+            key = cmEnIndexKeyEx(CompositeKey, 0, 0);
+        else if (!FKind.Composite && !group->Code().isEmpty())
+            key = cmEnIndexKeyEx(group->Market() + QStringLiteral("..") + group->Code(), 0, 0);
+    }
+    SetExecuteKey(key);
+    if (ChartAxis* axis = FHorizAxis.data()) {
+        axis->SetMinMax(0, 800);
+        axis->ClearCustomLabels();
+        axis->AddCustomLabel(0, FirstLabel);
+    }
+    THouseIndicator::Reset();
+}
+
+void TTraderIntraday::ReExecute()
+{
+    // The lists are asked for (and their data keys recorded) before the
+    // records run: a store the host has not filled yet is filled on request.
+    if (!ExecuteKey().isEmpty())
+        for (const char16_t* field : Fields)
+            GetList(ExecuteKey(), QString::fromUtf16(field));
+    // One look-up of the store and its lists for the whole pass: nothing
+    // changes them meanwhile.
+    struct TPass {
+        TTraderIntraday& Func;
+        ~TPass() { Func.FPass = {}; }
+    } pass{*this};
+    TPassLookup lookup;
+    lookup.Store = NetStore();
+    for (int w = 0; w < 3; ++w)
+        lookup.Lists[size_t(w)] = List(w);
+    FPass = lookup;
+    THouseIndicator::ReExecute();
+}
+
+TQuoteValue* TTraderIntraday::NetStore() const
+{
+    if (FPass.Store)
+        return FPass.Store;
+    QString key;
+    int period = 0, step = 0;
+    if (!Quote() || !cmDeIndexKeyEx(ExecuteKey(), key, period, step))
+        return nullptr;
+    return Quote()->Find(key, period, step);
+}
+
+TValueList* TTraderIntraday::List(int Which) const
+{
+    static const QString names[] = {QString::fromUtf16(Fields[0]), QString::fromUtf16(Fields[1]),
+                                    QString::fromUtf16(Fields[2])};
+    if (Which < 0 || Which > 2)
+        return nullptr;
+    if (FPass.Store)
+        return FPass.Lists[size_t(Which)];
+    TQuoteValue* store = NetStore();
+    return store ? store->Find(names[Which]) : nullptr;
+}
+
+const QString& TTraderIntraday::LineName(int Which)
+{
+    static const QString names[] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
+                                    QString::fromUtf16(Lines[2])};
+    return names[std::clamp(Which, 0, 2)];
+}
+
+double TTraderIntraday::Scale() const
+{
+    const int multiplier = SetupItem() ? SetupItem()->Multiplier() : 0;
+    return multiplier > 0 ? double(multiplier) : 1.0;
+}
+
+void TTraderIntraday::Execute(int Index)
+{
+    THouseIndicator::Execute(Index);
+    if (FHorizAxis && !FKind.KeepAxis)
+        FHorizAxis->SetMinMax(0, 800);
+    if (!QuoteValue() || ExecuteKey().isEmpty()) {
+        if (FKind.Composite)
+            SetError(true);
+        return;
+    }
+    // The record's placeholder point, as a full recalculation gives it: the
+    // chart executes a new record without adding one.
+    if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
+        host->AddXY(Index, 0.0);
+    HourLabels(Index);
+    std::array<TValueList*, 3> lists{List(0), List(1), List(2)};
+    if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
+        SetError(true);
+    TNet net;
+    std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
+    for (int w = 0; w < 3; ++w) {
+        TValueList* list = lists[size_t(w)];
+        const int x = list ? std::min(Index, list->Count() - 1) : -1;
+        if (x < 0)
+            continue;
+        const double value = list->GetValue(x) * Scale();
+        *values[w] = value;
+        if (FKind.RawLines)
+            Plot(value, LineName(w), x);
+    }
+    Calc(net);
+}
+
+void TTraderIntraday::HourLabels(int Index)
+{
+    ChartAxis* axis = FHorizAxis.data();
+    if (!axis)
+        return;
+    TState& s = *FState;
+    if (Index == 0) {
+        axis->ClearCustomLabels();
+        axis->AddCustomLabel(0, FirstLabel);
+    } else if (int(axis->CustomLabels().size()) > s.Labels) {
+        // An earlier pass of this record labelled it: decide again.
+        std::vector<ChartAxis::CustomLabel> kept(axis->CustomLabels().begin(),
+                                                 axis->CustomLabels().begin() + s.Labels);
+        axis->ClearCustomLabels();
+        for (const ChartAxis::CustomLabel& label : kept)
+            axis->AddCustomLabel(label.Value, label.Text);
+    }
+    const TQuoteValue* store = NetStore();
+    if (store && Index < store->Time().size()) {
+        const QString& time = store->Time().at(Index);
+        bool ok = false;
+        int hour = time.left(2).toInt(&ok);
+        if (!ok)
+            hour = 0;
+        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
+            s.Hour = hour;
+            axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));
+        }
+    }
+    s.Labels = int(axis->CustomLabels().size());
+}
+
+QStringList TTraderIntraday::Drawing() const
+{
+    QStringList out;
+    if (const ChartAxis* axis = FHorizAxis.data()) {
+        out << QStringLiteral("axis %1 .. %2").arg(axis->Minimum()).arg(axis->Maximum());
+        for (const ChartAxis::CustomLabel& label : axis->CustomLabels())
+            out << QStringLiteral("label %1 %2").arg(label.Value).arg(label.Text);
+    }
+    return out;
+}
+
+}  // namespace kivo

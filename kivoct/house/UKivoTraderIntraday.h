@@ -1,0 +1,105 @@
+#pragma once
+// The base of the seven intraday investor net-trading indicators of the menu
+// group "순매매 지표": they run over the records of the net-trading store the
+// host fills during the day (period kind 0, step 0, keyed by the chart's
+// instrument, or by the composite index "2..001"), plot the net trading of
+// foreigners ("외국인", list "TFV"), institutions ("기관", "TIV") and
+// individuals ("개인", "TPV") in a pane of their own, and label a time axis of
+// their own with the hours of the records, from "9:00". The chart runs them
+// over the store's records (their execute key) and recalculates them when the
+// store changes. User-interface thread only.
+//
+// The time axis spans 800 records from the start (a range set when the
+// function is made and undone by the first full update would change with it).
+// The values carry the setup item's multiplier (1, or 100,000 for the
+// composite-index classes) as the value lists of the chart do; the legend
+// shows them divided by it again. The hour labels live in committed state: a
+// record decides its label on every pass from what the records before it
+// left, and a full recalculation starts again at "9:00". The axis is built
+// before the first recalculation, so the labels are there from the start.
+//
+//   class TMyTrader final : public TTraderIntraday {
+//       explicit TMyTrader(QObject* o) : TTraderIntraday(o, {.Composite = false}) {}
+//       void Calc(const TNet& Net) override { if (Net.F) PlotEx(*Net.F, "신호등", clRed); }
+//   };
+
+#include "kivoct/house/UKivoHouseIndicator.h"
+#include "platform/chart/ChartAxis.h"
+
+#include <QPointer>
+
+#include <array>
+#include <optional>
+
+namespace kivo {
+
+class TQuoteValue;
+class TValueList;
+
+// How one intraday class differs from the others.
+struct TTraderKind {
+    bool Composite = false;        // the composite index "2..001", else the chart's instrument
+    bool KeyWithoutCode = false;   // the composite index's store also when the instrument has no code
+    bool EveryHour = true;         // a label where the hour differs, after the record; else where it grows, at it
+    bool HideInstitutions = false; // "기관" is computed but not shown
+    bool KeepAxis = false;         // the axis range is set on a reset only; else also on every record
+    bool RawLines = true;          // the records' values are the lines (else the class plots its own)
+};
+
+class TTraderIntraday : public THouseIndicator {
+public:
+    // The list names of the three investor groups, in the order of TNet.
+    static constexpr std::array<const char16_t*, 3> Fields{u"TFV", u"TIV", u"TPV"};
+    static constexpr std::array<const char16_t*, 3> Lines{u"외국인", u"기관", u"개인"};
+
+    TTraderIntraday(QObject* AOwner, const TTraderKind& Kind);
+    ~TTraderIntraday() override;
+
+    void Initialize() override;
+    void Reset() override;
+    void Execute(int Index) override;
+    // Asks for the three lists (recording their data keys), then runs the records.
+    void ReExecute() override;
+    QStringList Drawing() const override;
+
+    // The function's own time axis (nullptr before Initialize).
+    ChartAxis* HorizAxis() const { return FHorizAxis.data(); }
+
+protected:
+    // The values of the current record (at the last record for a store that
+    // holds fewer), with the multiplier; unset when not read.
+    struct TNet {
+        std::optional<double> F, I, P;
+    };
+    // The class's own part, after the hour labels and the value lines.
+    virtual void Calc(const TNet& Net) { (void)Net; }
+    // The store's list of the investor group Which (0 foreigners, 1
+    // institutions, 2 individuals); nullptr when missing.
+    TValueList* List(int Which) const;
+    // The setup item's multiplier (1 when none is set).
+    double Scale() const;
+    // The name of the line of the investor group Which (as in List).
+    static const QString& LineName(int Which);
+
+private:
+    void HourLabels(int Index);
+    // The net-trading store of the execute key; nullptr when missing.
+    TQuoteValue* NetStore() const;
+
+    struct TState {
+        int Hour = 9;    // hour of the last label
+        int Labels = 1;  // labels on the axis after the record before ("9:00" first)
+    };
+
+    TTraderKind FKind;
+    QPointer<ChartAxis> FHorizAxis;  // the chart owns it; freed with the function
+    TFuncState<TState> FState{this};
+    // The store and its lists, while a full pass runs.
+    struct TPassLookup {
+        TQuoteValue* Store = nullptr;
+        std::array<TValueList*, 3> Lists{};
+    };
+    TPassLookup FPass;
+};
+
+}  // namespace kivo

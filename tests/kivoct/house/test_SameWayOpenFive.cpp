@@ -1,0 +1,334 @@
+// TSameWayFunction ("동방향") and TOpenFiveFunction ("시5") on intraday
+// charts: the six area colours and their deepening against the month's open,
+// the direction word's colours by period and step, the day's open of each
+// bar, the blink of a word that changed within the live bar and its timer,
+// the word drawn at the corner, a full recalculation's one repaint, the
+// harness rules on the 30-minute, minute and tick charts, and pictures.
+
+#include "kivoct/house/UKivoFuncOpenFive.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/chart/ChartWidget.h"
+#include "support_house_bars.h"
+#include "support_house_chart.h"
+#include "support_signal_rules.h"
+#include "support_toolkit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+TFunctionClass SameWay()
+{
+    return SignalClass(u"TSameWayFunction");
+}
+
+TFunctionClass OpenFive()
+{
+    return SignalClass(u"TOpenFiveFunction");
+}
+
+const TSignalOptions HalfHours{.Period = 5, .Step = 30};
+
+TCalendar HalfHourDays()
+{
+    return {.Kind = TBarKind::Minute, .From = QDate(2024, 1, 29), .StepMinutes = 30};
+}
+
+// Ten days of 30-minute bars rising (or falling) steadily.
+std::vector<HarnessBar> Trend(bool Rising, int Count = 130)
+{
+    return PathBars(HalfHourDays(), Rising ? Path(1000, {{Count - 1, 1300}}) : Path(1300, {{Count - 1, 1000}}));
+}
+
+// ---- the same-direction area
+
+struct AreaCase {
+    const char* Name;
+    bool Rising;     // the close above the daily close five days back
+    double Average;  // forced 5-bar average (-1: the last close)
+    int Direction;   // forced direction of the average
+    double MonthOpen;
+    TColor Colour;
+};
+
+class SameWayColours : public testing::TestWithParam<AreaCase> {};
+
+TEST_P(SameWayColours, ByTheAverageTheDailyCloseAndTheMonthsOpen)
+{
+    const AreaCase& c = GetParam();
+    const std::vector<HarnessBar> bars = Trend(c.Rising);
+    const int last = int(bars.size()) - 1;
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::Ma, .Bar = last, .Value = c.Average < 0 ? bars.back().C : c.Average});
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Bar = last, .Value = double(c.Direction)});
+    forced.Add({.Routine = TToolkitRoutine::MonthOpen, .Bar = last, .Value = c.MonthOpen, .Error = false});
+    TSignalOptions options = HalfHours;
+    options.Toolkit = &forced;
+    TSignalEnv env(SameWay(), bars, options);
+    ChartSeries* area = env.Func().PlotList()->Find(QStringLiteral("동방향"))->ChartSeries();
+    ASSERT_GT(area->Count(), 0);
+    EXPECT_EQ(area->XValues().Value(area->Count() - 1), last + 0.5);
+    EXPECT_EQ(area->YValues().Value(area->Count() - 1), bars.back().L);  // at the bar's low
+    EXPECT_EQ(area->ValueColor(area->Count() - 1), c.Colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SameWayColours,
+    testing::Values(AreaCase{"UpAboveTheMonthsOpen", true, 0, 1, 0, 0x003333FF},
+                    AreaCase{"UpAtTheMonthsOpen", true, 0, 1, 1300, 0x00FF00FF},
+                    AreaCase{"PreUpFlat", true, 0, 0, 0, 0x0055AAFF},
+                    AreaCase{"PreUpFalling", true, 0, -1, 0, 0x0055AAFF},
+                    AreaCase{"UnderTheAverage", true, 1e9, 1, 0, 0x00FFFFFF},
+                    AreaCase{"OnTheAverage", true, -1, 1, 0, 0x00FFFFFF},
+                    AreaCase{"DownUnderTheMonthsOpen", false, 1e9, -1, 1e9, 0x00717171},
+                    AreaCase{"DownAtTheMonthsOpen", false, 1e9, -1, 1000, 0x00FFB9B9},
+                    AreaCase{"PreDownFlat", false, 1e9, 0, 1e9, 0x00FFFF78},
+                    AreaCase{"PreDownRising", false, 1e9, 1, 1e9, 0x00FFFF78},
+                    AreaCase{"DownAboveTheAverage", false, 0, -1, 1e9, 0x00FFFFFF}),
+    [](const testing::TestParamInfo<AreaCase>& Info) { return std::string(Info.param.Name); });
+
+// The harness's tick-equals-full on 30-minute bars, with chaotic and with real toolkit results.
+QString CheckHalfHours(TFunctionClass Class, const std::vector<HarnessBar>& Bars)
+{
+    TFuncOptions options = FuncOptions(HalfHours);
+    options.FreshEachTick = false;
+    TToolkitChaos chaos;
+    for (TToolkitOverride* toolkit : {static_cast<TToolkitOverride*>(&chaos), static_cast<TToolkitOverride*>(nullptr)}) {
+        const QString failed =
+            CheckTickEqualsFull(HouseFactory(Class, toolkit), ClassFiller(Class, HalfHours.Period), Bars, options);
+        if (!failed.isEmpty())
+            return failed;
+    }
+    return QString();
+}
+
+std::vector<HarnessBar> Swings()
+{
+    return PathBars(HalfHourDays(), Wiggle(WalkPath(1000, 100, 0.0, 4), 3, 17));
+}
+
+TEST(SameWay, KeepsTheRulesOnThirtyMinuteChartsAndNothingElse)
+{
+    EXPECT_EQ(CheckHalfHours(SameWay(), Swings()).toStdString(), "");
+    TSignalRules rules;
+    rules.Serves = {};  // the rules' minute bars are five-minute bars
+    EXPECT_EQ(CheckSignalRules(SameWay(), rules).toStdString(), "");
+}
+
+// ---- the direction word
+
+struct WordCase {
+    const char* Name;
+    bool Rising;    // the day above its open
+    int Direction;  // forced direction of the 5-bar average
+    TColor Colour;
+};
+
+class OpenFiveWords : public testing::TestWithParam<WordCase> {};
+
+TEST_P(OpenFiveWords, TheDaysDirectionAgainstTheAverages)
+{
+    const WordCase& c = GetParam();
+    const std::vector<HarnessBar> bars = Trend(c.Rising);
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = double(c.Direction)});
+    TSignalOptions options = HalfHours;
+    options.Toolkit = &forced;
+    TSignalEnv env(OpenFive(), bars, options);
+    auto& word = static_cast<TOpenFiveFunction&>(env.Func());
+    EXPECT_EQ(word.Color(), c.Colour);
+    EXPECT_EQ(word.DayUpDown(), c.Rising ? 1 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpenFiveWords,
+                         testing::Values(WordCase{"BothUp", true, 1, TOpenFiveFunction::UpColor},
+                                         WordCase{"DayUpAverageDown", true, -1, TOpenFiveFunction::OutColor},
+                                         WordCase{"DayUpAverageFlat", true, 0, TOpenFiveFunction::OutColor},
+                                         WordCase{"BothDown", false, -1, TOpenFiveFunction::DownColor},
+                                         WordCase{"DayDownAverageUp", false, 1, TOpenFiveFunction::OutColor}),
+                         [](const testing::TestParamInfo<WordCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(OpenFive, AnUnchangedDayIsAlwaysOutOfStep)
+{
+    std::vector<TOhlc> flat(60, TOhlc{100, 100, 100, 100});
+    for (int direction : {1, -1, 0}) {
+        TToolkitTable forced;
+        forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = double(direction)});
+        TSignalOptions options = HalfHours;
+        options.Toolkit = &forced;
+        TSignalEnv env(OpenFive(), ExactBars(HalfHourDays(), flat), options);
+        const auto& word = static_cast<const TOpenFiveFunction&>(env.Func());
+        EXPECT_EQ(word.DayUpDown(), 0);
+        EXPECT_EQ(word.Word(), QStringLiteral("엇박자 "));
+    }
+}
+
+TEST(OpenFive, ShortStepsReadTheHalfHourCandlesAndTicksTheLongAverages)
+{
+    // Five-minute bars: the half-hour aggregate's closes, from its sixth candle.
+    TToolkitTable log;
+    TSignalEnv minutes(OpenFive(), RuleBars(TBarKind::Minute), ForKind(TBarKind::Minute, {.Toolkit = &log}));
+    const int last = minutes.Count() - 1;
+    const QStringList calls = log.CallsAt(last);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].startsWith(QStringLiteral("MaUpDown(MinC,"))) << calls[0].toStdString();
+    TSignalEnv early(OpenFive(), FirstRuleBars(20)(TBarKind::Minute), ForKind(TBarKind::Minute));
+    EXPECT_TRUE(early.Func().Error());
+    EXPECT_EQ(static_cast<const TOpenFiveFunction&>(early.Func()).Word(), QString());
+    // Ticks: the 60- and 240-bar averages and the 60-bar direction.
+    struct Case {
+        double A60, A240;
+        int Direction;
+        TColor Colour;
+    } cases[] = {{2, 1, 1, TOpenFiveFunction::UpColor},
+                 {1, 2, -1, TOpenFiveFunction::DownColor},
+                 {2, 1, -1, TOpenFiveFunction::OutColor},
+                 {1, 1, 1, TOpenFiveFunction::OutColor}};
+    for (const Case& c : cases) {
+        TToolkitTable forced;
+        forced.Add({.Routine = TToolkitRoutine::Ma, .Arg = 60, .Value = c.A60});
+        forced.Add({.Routine = TToolkitRoutine::Ma, .Arg = 240, .Value = c.A240});
+        forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = double(c.Direction)});
+        // Ticks a minute apart over four hours: eight half-hour candles.
+        TSignalEnv ticks(OpenFive(), PathBars(TCalendar{.Kind = TBarKind::Tick, .TickSeconds = 60}, WalkPath(300, 240, 0, 3)),
+                         ForKind(TBarKind::Tick, {.Toolkit = &forced}));
+        EXPECT_EQ(static_cast<const TOpenFiveFunction&>(ticks.Func()).Color(), c.Colour);
+    }
+    // Daily charts and minute charts of more than 30 minutes: no word.
+    TSignalEnv days(OpenFive(), RuleBars(TBarKind::Day));
+    EXPECT_TRUE(days.Func().Error());
+    EXPECT_EQ(static_cast<const TOpenFiveFunction&>(days.Func()).Word(), QString());
+}
+
+TEST(OpenFive, EachBarAgainstTheOpenOfItsOwnDay)
+{
+    // Day one rises from 1000 to 1100, day two opens at 1200 and stays under it.
+    std::vector<TOhlc> v;
+    for (int k = 0; k < 13; ++k)
+        v.push_back({1000.0 + k * 5, 1000.0 + k * 8, 1000.0 + k * 5, 1000.0 + k * 8});
+    for (int k = 0; k < 13; ++k)
+        v.push_back({1200.0 - k * 5, 1200.0 - k * 5, 1190.0 - k * 5, 1190.0 - k * 5});
+    const std::vector<HarnessBar> bars = ExactBars(HalfHourDays(), v);
+    // Day one ending: up against its own open, whatever the quote says of today.
+    TSignalEnv dayOne(OpenFive(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 13), HalfHours);
+    EXPECT_EQ(static_cast<const TOpenFiveFunction&>(dayOne.Func()).DayUpDown(), 1);
+    TSignalEnv both(OpenFive(), bars, HalfHours);
+    const auto& word = static_cast<const TOpenFiveFunction&>(both.Func());
+    EXPECT_EQ(word.DayUpDown(), -1);
+    // Today's bars follow the live quote's open once it is known.
+    both.Env().Store().Group()->SetOpenPrice(1000);
+    both.Reset();
+    EXPECT_EQ(word.DayUpDown(), 1);
+}
+
+TEST(OpenFive, BlinksWhileTheLiveBarsWordDiffersFromTheBarBefore)
+{
+    const std::vector<HarnessBar> bars = Trend(true, 60);
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    TSignalOptions options = HalfHours;
+    options.Toolkit = &forced;
+    TSignalEnv env(OpenFive(), std::vector<HarnessBar>(bars.begin(), bars.end() - 1), options);
+    auto& word = static_cast<TOpenFiveFunction&>(env.Func());
+    ASSERT_EQ(word.Color(), TOpenFiveFunction::UpColor);
+    EXPECT_FALSE(word.Blinking());
+    // A new bar keeping the colour: no blink.
+    const HarnessBar live = bars.back();
+    env.Open(live);
+    EXPECT_FALSE(word.Blinking());
+    // A tick that turns the word green: it blinks; back to red: it stops.
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = -1});
+    env.Tick(live);
+    EXPECT_EQ(word.Color(), TOpenFiveFunction::OutColor);
+    EXPECT_TRUE(word.Blinking());
+    word.OnTimer();
+    EXPECT_TRUE(word.Hidden());
+    word.OnTimer();
+    EXPECT_FALSE(word.Hidden());
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    env.Tick(live);
+    EXPECT_FALSE(word.Blinking());
+    // Green again, then a new bar that stays green: the blink ends with the bar.
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = -1});
+    env.Tick(live);
+    EXPECT_TRUE(word.Blinking());
+    HarnessBar next = live;
+    next.Time = QStringLiteral("15300000");
+    env.Open(next);
+    EXPECT_FALSE(word.Blinking());
+}
+
+TEST(OpenFive, TheWordAtTheCornerAndNothingInTheDarkPhase)
+{
+    const std::vector<HarnessBar> bars = Trend(true, 60);
+    THouseChart chart(bars, 5, 30);
+    auto* word = chart.Add<TOpenFiveFunction>(u"시5");
+    ASSERT_NE(word, nullptr);
+    // Red up to the bar before the last, green on the last: the live word blinks.
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Bar = int(bars.size()) - 1, .Value = -1});
+    word->SetToolkitOverride(&forced);
+    chart.Update();
+    ASSERT_EQ(word->Word(), QStringLiteral("엇박자 "));
+    ASSERT_TRUE(word->Blinking());
+    const QImage shown = chart.Render(QStringLiteral("openfive"));
+    const int right = chart.Chart().BottomAxis()->IEndPos();  // placed by the drawing
+    const QRect corner(right - 120, 0, 120, 40);
+    EXPECT_GT(CountColour(shown, corner, TOpenFiveFunction::OutColor, 40), 20);
+    word->OnTimer();
+    ASSERT_TRUE(word->Hidden());
+    EXPECT_EQ(CountColour(chart.Render(), corner, TOpenFiveFunction::OutColor, 40), 0);
+    word->OnTimer();
+    EXPECT_GT(CountColour(chart.Render(), corner, TOpenFiveFunction::OutColor, 40), 20);
+    word->SetToolkitOverride(nullptr);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Paints += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST(OpenFive, AFullRecalculationAsksForOneRepaint)
+{
+    // Colours that change from bar to bar: each stops a blink somewhere in the pass.
+    THouseChart chart(Swings(), 5, 30);
+    auto* word = chart.Add<TOpenFiveFunction>(u"시5");
+    ASSERT_NE(word, nullptr);
+    chart.Chart().show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    chart.Chart().installEventFilter(&counter);
+    word->Reset();
+    word->Reset();
+    QCoreApplication::processEvents();
+    EXPECT_LE(counter.Paints, 1);
+    chart.Chart().removeEventFilter(&counter);
+}
+
+TEST(OpenFive, KeepsTheRulesOnMinuteTickAndThirtyMinuteCharts)
+{
+    EXPECT_EQ(CheckHalfHours(OpenFive(), Swings()).toStdString(), "");
+    TSignalRules rules;
+    rules.Serves = {TBarKind::Minute, TBarKind::Tick};
+    rules.ExpectMarks = false;
+    rules.ErrorWhileUnmarkable = false;
+    rules.ErrorOnOtherKinds = true;
+    EXPECT_EQ(CheckSignalRules(OpenFive(), rules).toStdString(), "");
+}
+
+}  // namespace
+}  // namespace kivo

@@ -1,0 +1,166 @@
+// The intraday investor indicators on a whole chart, fed as the host feeds
+// it: records appended to the net-trading stores and moved, each change
+// followed by the chart's update of that store, end where a full update ends;
+// the wave's high and low lines follow the records, not the passing values of
+// a record's ticks; the values carry the multiplier the legends take off; and
+// a picture of each class.
+
+#include "kivoct/house/UKivoTraderIntraday.h"
+#include "kivoct/chart/UKivoChart.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/tools/UKivoLegendTool.h"
+#include "platform/chart/ChartSeries.h"
+#include "support_harness.h"
+#include "support_house_chart.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace kivo {
+namespace {
+
+const QString Composite = QStringLiteral("2..001");
+const QStringList NetFields{QStringLiteral("TFV"), QStringLiteral("TIV"), QStringLiteral("TPV")};
+
+struct TMember {
+    const char16_t* Strategy;
+    QString Key;  // the store it reads
+    const char* Picture;
+};
+const TMember Members[] = {
+    {u"일중 순매매", THouseChart::Key, "trader_today"},
+    {u"일중KOSPI순매매", Composite, "trader_today_kospi"},
+    {u"일중KOSPI순매매MA", Composite, "trader_today_kospi_ma"},
+    {u"순매매 물결", THouseChart::Key, "trader_wave"},
+    {u"순매매 물결2", THouseChart::Key, "trader_wave2_chart"},
+};
+
+std::vector<HarnessBar> MinuteBars()
+{
+    return PathBars(TCalendar{.Kind = TBarKind::Minute}, Wiggle(Path(330, {{70, 340}}), 1, 20));
+}
+
+QStringList State(TInterFunction& Func)
+{
+    return TakeSnapshot(Func) + HouseFacts(Func);
+}
+
+TPlotItem* PlotOf(TInterFunction& Func, const QString& Name)
+{
+    return Func.PlotList() ? Func.PlotList()->Find(Name) : nullptr;
+}
+
+TEST(TradersOnAChart, TheHostsFeedEndsWhereAFullUpdateEnds)
+{
+    THouseChart chart(MinuteBars(), 5, 1);
+    std::vector<TTraderIntraday*> funcs;
+    for (const TMember& m : Members) {
+        funcs.push_back(chart.Add<TTraderIntraday>(m.Strategy));
+        ASSERT_NE(funcs.back(), nullptr) << QString::fromUtf16(m.Strategy).toStdString();
+    }
+    // Each record opens at nothing, moves and settles, in both stores; the
+    // host tells the chart after every change, as the quote data arrives.
+    const std::vector<TNetRecord> records = NetRecords(40, 11, 10);
+    for (const TNetRecord& r : records) {
+        TNetRecord open = r, moved = r;
+        open.F = open.I = open.P = 0;
+        moved.F += 700, moved.P -= 900;
+        for (const QString& key : {THouseChart::Key, Composite}) {
+            AppendNet(chart.Quote(), key, open);
+            chart.Chart().ChartLastUpdate(key, 0, 0, NetFields);
+            for (const TNetRecord& tick : {moved, r}) {
+                UpdateNet(chart.Quote(), key, tick);
+                chart.Chart().ChartLastUpdate(key, 0, 0, NetFields);
+            }
+        }
+    }
+    std::vector<QStringList> live;
+    for (TTraderIntraday* f : funcs)
+        live.push_back(State(*f));
+    for (const QString& key : {THouseChart::Key, Composite})
+        chart.Chart().ChartUpdate(key, 0, 0, NetFields);
+    for (size_t k = 0; k < funcs.size(); ++k)
+        EXPECT_EQ(CompareSnapshots(State(*funcs[k]), live[k]).toStdString(), "")
+            << QString::fromUtf16(Members[k].Strategy).toStdString();
+    // Not empty: the foreigners' line holds every record, the axis its hours.
+    ChartSeries* f = PlotOf(*funcs[0], QStringLiteral("외국인"))->ChartSeries();
+    ASSERT_EQ(f->Count(), int(records.size()));
+    EXPECT_EQ(f->YValues().Value(f->Count() - 1), records.back().F);
+    EXPECT_EQ(funcs[0]->Drawing().filter(QStringLiteral("label ")).size(), 7);  // 9:00 .. 15:00
+}
+
+TEST(TradersOnAChart, TheWavesHighAndLowFollowTheRecordsNotTheirTicks)
+{
+    THouseChart chart(MinuteBars(), 5, 1);
+    auto* wave = chart.Add<TTraderIntraday>(u"순매매 물결");
+    ASSERT_NE(wave, nullptr);
+    const TNetRecord records[] = {{QStringLiteral("090000"), 5, 0, -3}, {QStringLiteral("090100"), 3, 0, 1}};
+    for (const TNetRecord& r : records) {
+        AppendNet(chart.Quote(), THouseChart::Key, r);
+        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, NetFields);
+    }
+    // The second record's foreigners pass 50 and -40 before they settle at 3 again.
+    for (double f : {50.0, -40.0, 3.0}) {
+        UpdateNet(chart.Quote(), THouseChart::Key, {QStringLiteral("090100"), f, 0, 1});
+        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, NetFields);
+    }
+    QStringList lines;
+    for (const QString& line : TakeSnapshot(*wave))
+        if (line.startsWith(QStringLiteral("base ")))
+            lines << line.section(u' ', 2, 2) + u' ' + line.section(u' ', 4, 4).section(u'#', 0, 0);
+    EXPECT_TRUE(lines.contains(QStringLiteral("고점 5"))) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("저점 3"))) << lines.join(u'\n').toStdString();
+}
+
+TEST(TradersOnAChart, ValuesCarryTheMultiplierTheLegendTakesOff)
+{
+    QLocale::setDefault(QLocale::c());
+    THouseChart chart(MinuteBars(), 5, 1);
+    // Level records: the averages equal the values.
+    for (int k = 0; k < 12; ++k)
+        for (const QString& key : {THouseChart::Key, Composite})
+            AppendNet(chart.Quote(), key, {QStringLiteral("09%1000").arg(k, 2, 10, QLatin1Char('0')), 1234, 7, -56});
+    const struct {
+        int Member;
+        int Multiplier;
+    } cases[] = {{0, 1}, {1, 100000}, {2, 100000}, {3, 1}, {4, 1}};
+    std::vector<TTraderIntraday*> funcs;
+    for (const auto& c : cases)
+        funcs.push_back(chart.Add<TTraderIntraday>(Members[c.Member].Strategy));
+    chart.Update();
+    chart.Render();  // the legends are written when the chart draws
+    for (size_t k = 0; k < funcs.size(); ++k) {
+        const std::string name = QString::fromUtf16(Members[cases[k].Member].Strategy).toStdString();
+        ASSERT_NE(funcs[k], nullptr) << name;
+        EXPECT_EQ(funcs[k]->SetupItem()->Multiplier(), cases[k].Multiplier) << name;
+        TPlotItem* f = PlotOf(*funcs[k], QStringLiteral("외국인"));
+        ASSERT_GT(f->ChartSeries()->Count(), 0) << name;
+        EXPECT_EQ(f->ChartSeries()->YValues().Value(f->ChartSeries()->Count() - 1), 1234.0 * cases[k].Multiplier)
+            << name;
+        EXPECT_TRUE(f->Legend()->Text().endsWith(QStringLiteral("(1234) "))) << name << " "
+                                                                               << f->Legend()->Text().toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(TradersOnAChart, APictureOfEachClass)
+{
+    for (const TMember& m : Members) {
+        THouseChart chart(MinuteBars(), 5, 1);
+        // A day of records, one a minute, from 09:00 to 15:30.
+        for (const TNetRecord& r : NetRecords(391, 5, 1))
+            AppendNet(chart.Quote(), m.Key, r);
+        ASSERT_NE(chart.Add(m.Strategy), nullptr);
+        chart.Update();
+        const QImage image = chart.Render(QString::fromLatin1(m.Picture));
+        // The foreigners' red line in the indicator's pane below the price.
+        const QRect pane(0, image.height() * 3 / 4, image.width(), image.height() / 4);
+        EXPECT_GT(CountColour(image, pane, TColor(0x000000FF), 30), 100) << m.Picture;
+    }
+}
+
+}  // namespace
+}  // namespace kivo
