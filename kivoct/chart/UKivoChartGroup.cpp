@@ -449,11 +449,15 @@ void TChartGroup::Invert()
 void TChartGroup::ReExecute(const QString& IndexKey, int Period, int Step, const QStringList& Fields)
 {
     if (IsOwn(IndexKey, Period) && Fields.isEmpty()) {
-        ForEachFunction([](TSubChartItem*, TObjectFunction* f) {
+        ForEachFunction([Step](TSubChartItem*, TObjectFunction* f) {
             if (!f->QuoteValue()) {
                 UKivoCTLog::cmLog(QStringLiteral("NO QUTEVALE ^^;"));
                 return;
             }
+            // The pane's items know their period from the band; the step
+            // (minutes a bar) only the chart's own store gives them.
+            if (TSetupChartItem* item = f->SetupItem())
+                item->SetStep(Step);
             f->Reset();
         });
         return;

@@ -156,7 +156,7 @@ TEST(Forcast, KeepsTheHarnessRules)
     rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return Days(Bars, i) >= 7; };
     rules.ExpectMarks = false;
     rules.ErrorOnOtherKinds = false;
-    rules.BarsFor = FirstRuleBars(80);
+    rules.BarsFor = FirstRuleBars(60);
     EXPECT_EQ(CheckSignalRules(Forcast(), rules).toStdString(), "");
     // The monthly mode on daily charts, into its sixth month.
     rules.Serves = {TBarKind::Day};

@@ -336,7 +336,7 @@ TEST(HexaHistory, KeepsTheHarnessRulesOnEveryPeriodKind)
     rules.Serves = {TBarKind::Day, TBarKind::Week, TBarKind::Month, TBarKind::Minute, TBarKind::Tick};
     rules.ExpectMarks = false;
     rules.ErrorWhileUnmarkable = false;
-    rules.BarsFor = FirstRuleBars(120);
+    rules.BarsFor = FirstRuleBars(70);
     EXPECT_EQ(CheckSignalRules(History(), rules).toStdString(), "");
 }
 

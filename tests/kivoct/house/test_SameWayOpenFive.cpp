@@ -122,6 +122,24 @@ TEST(SameWay, KeepsTheRulesOnThirtyMinuteChartsAndNothingElse)
     EXPECT_EQ(CheckSignalRules(SameWay(), rules).toStdString(), "");
 }
 
+TEST(SameWay, ThePictureShowsTheAreaBehindTheCandles)
+{
+    THouseChart chart(Swings(), 5, 30);
+    // The 30-minute step reaches the item from the chart's store.
+    ASSERT_NE(chart.Add(u"동방향"), nullptr);
+    chart.Update();
+    const QImage image = chart.Render(QStringLiteral("sameway"));
+    // Some of the six colours, 70 % see-through over the white pane.
+    int coloured = 0;
+    for (TColor c : {TColor(0x003333FF), TColor(0x00717171), TColor(0x00FF00FF), TColor(0x0055AAFF),
+                     TColor(0x00FFB9B9), TColor(0x00FFFF78)}) {
+        const QColor q = ColorToQColor(c);
+        const auto mix = [](int v) { return (v * 3 + 255 * 7 + 5) / 10; };
+        coloured += CountColour(image, image.rect(), TColor(mix(q.red()) | mix(q.green()) << 8 | mix(q.blue()) << 16), 6);
+    }
+    EXPECT_GT(coloured, 2000);
+}
+
 // ---- the direction word
 
 struct WordCase {
@@ -327,6 +345,8 @@ TEST(OpenFive, KeepsTheRulesOnMinuteTickAndThirtyMinuteCharts)
     rules.ExpectMarks = false;
     rules.ErrorWhileUnmarkable = false;
     rules.ErrorOnOtherKinds = true;
+    // The tick rule needs its 240-bar average: the whole morning there, a day elsewhere.
+    rules.BarsFor = [](TBarKind Kind) { return Kind == TBarKind::Tick ? RuleBars(Kind) : FirstRuleBars(80)(Kind); };
     EXPECT_EQ(CheckSignalRules(OpenFive(), rules).toStdString(), "");
 }
 

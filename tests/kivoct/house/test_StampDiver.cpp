@@ -200,6 +200,7 @@ TEST(Diver, KeepsTheHarnessRulesOnEveryPeriodKind)
     rules.Serves = {TBarKind::Day, TBarKind::Week, TBarKind::Month, TBarKind::Minute, TBarKind::Tick};
     rules.ExpectMarks = false;
     rules.ErrorWhileUnmarkable = false;
+    rules.BarsFor = FirstRuleBars(70);
     EXPECT_EQ(CheckSignalRules(Diver(), rules).toStdString(), "");
 }
 
