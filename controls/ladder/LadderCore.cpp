@@ -378,9 +378,29 @@ void TLadderCore::UpdateHoga(const TTRItem& Item, bool HogaMove, int CenterPos)
 
 void TLadderCore::UpdatePrice(const TTRItem& Item)
 {
+    const double held = Data.CurrPrice;
     Data.UpdatePrice(Item);
+    const double now = Data.CurrPrice;
+    Data.CurrPrice = held;
+    TakeLastPrice(now);
+}
+
+bool TLadderCore::IsLastPrice(double Price) const
+{
+    if (Rule.IsPresent(Price))
+        return true;
+    LadderLog(QStringLiteral("a last price of %1 is no price: not taken").arg(Price));
+    return false;
+}
+
+bool TLadderCore::TakeLastPrice(double Price)
+{
+    // A last price of 0 would "cross" every stop below the last real one.
+    if (!IsLastPrice(Price))
+        return false;
+    Data.CurrPrice = Price;
     if (Rule.SamePrice(Data.CurrPrice, Data.OldCurrPrice))
-        return;
+        return true;
     int row = -1;
     for (int i = 0; i < Count(); ++i) {
         const double p = fHogaList[size_t(i)];
@@ -392,6 +412,7 @@ void TLadderCore::UpdatePrice(const TTRItem& Item)
     const double prev = Data.OldCurrPrice;
     Data.OldCurrPrice = Data.CurrPrice;
     CheckStopOrder(Data.CurrPrice, row, prev);
+    return true;
 }
 
 void TLadderCore::UpdateJango(const TTRItem& Item)

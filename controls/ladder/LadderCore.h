@@ -182,6 +182,13 @@ public:
     // The rebuild rule and the mappings on the quote already held.
     void ResetHoga(bool HogaMove, int CenterPos);
     void UpdatePrice(const TTRItem& Item);
+    // Whether Price is a last price at all: 0 is none (logged).
+    bool IsLastPrice(double Price) const;
+    // A new last price: CurrPrice; when it is another price than the one last
+    // processed, the price cells of both repaint, OldCurrPrice takes it and
+    // the stops it reached or crossed trigger. A price of 0 is no price:
+    // nothing changes (false).
+    bool TakeLastPrice(double Price);
     void UpdateJango(const TTRItem& Item);
     void UpdateMatch(const TTRItem& Item);
     void UpdateMatchReal(const TTRItem& Item);

@@ -454,7 +454,7 @@ void TKivoSpeedGrid::AllClear()
     fHoga = Blank(TPriceHoga::Size);
     fCurr = Blank(TPriceCurr::Size);
     fMatch = Blank(TOrderMatch::Size);
-    FCore.Data.CurrPrice = 0;
+    FCore.Data.ClearPrices();
     ClearSellStop();
     ClearBuyStop();
     ResetList();
@@ -465,14 +465,26 @@ void TKivoSpeedGrid::AllClear()
 
 bool TKivoSpeedGrid::SetPriceMastInfo(ConstBytes pData)
 {
-    return Take(pData, fMast, TPriceMast::Size, "SetPriceMastInfo");
+    const QString held = MastCode();
+    if (!Take(pData, fMast, TPriceMast::Size, "SetPriceMastInfo"))
+        return false;
+    // Another instrument: the last trade held is not its own, and its first
+    // last price must not "cross" from the other one's.
+    if (!held.isEmpty() && MastCode() != held) {
+        fCurr = Blank(TPriceCurr::Size);
+        FCore.Data.ClearPrices();
+        RepaintPriceCol();
+    }
+    return true;
 }
 
 bool TKivoSpeedGrid::SetPriceCurrInfo(ConstBytes pData)
 {
     if (!Take(pData, fCurr, TPriceCurr::Size, "SetPriceCurrInfo"))
         return false;
-    FCore.Data.CurrPrice = double(ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price)) / 100.0;
+    const double price = double(ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price)) / 100.0;
+    if (FCore.Rule.IsPresent(price))
+        FCore.Data.CurrPrice = FCore.Data.OldCurrPrice = price;
     return true;
 }
 
@@ -518,21 +530,11 @@ bool TKivoSpeedGrid::UpdatePriceCurrInfo(ConstBytes pData)
     // Only a new last price is taken; the record's other fields are not read.
     if (ReadText(pData, TPriceCurr::curr_price) == ReadText(AsBytes(fCurr), TPriceCurr::curr_price))
         return true;
-    const qint64 old = ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price);
+    const double now = double(ReadNumber(pData, TPriceCurr::curr_price)) / 100.0;
+    if (!FCore.IsLastPrice(now))
+        return true;
     Take(pData, fCurr, TPriceCurr::Size, "UpdatePriceCurrInfo");
-    const qint64 now = ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price);
-    int row = -1;
-    for (int i = 0; i < FCore.Count(); ++i) {
-        const double p = FCore.fHogaList[size_t(i)];
-        if (SameAsRow(p, old))
-            InvalidateCell(fHogaCol, RowOfIndex(i));
-        if (SameAsRow(p, now)) {
-            InvalidateCell(fHogaCol, RowOfIndex(i));
-            row = i;
-        }
-    }
-    FCore.Data.CurrPrice = double(now) / 100.0;
-    FCore.CheckStopOrder(double(now) / 100.0, row, double(old) / 100.0);
+    FCore.TakeLastPrice(now);
     return true;
 }
 

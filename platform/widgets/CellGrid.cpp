@@ -149,30 +149,37 @@ int CellGrid::RowTop(int r) const
     return y;
 }
 
+namespace {
+
+// The index of the cell along one axis under v: a cell's own pixels, or the
+// line after it up to its middle (a 1-pixel line wholly), the rest of the line
+// going to the next cell; -1 before the first cell and after the last one.
+int CellAlong(const std::vector<int>& sizes, int line, int start, int v)
+{
+    int at = start;
+    const int n = int(sizes.size());
+    for (int i = 0; i < n; ++i) {
+        const int end = at + sizes[size_t(i)];
+        if (v < at)
+            return -1;
+        if (v < end)
+            return i;
+        if (i + 1 < n && v < end + line)
+            return v - end < (line + 1) / 2 ? i : i + 1;
+        at = end + line;
+    }
+    return -1;
+}
+
+}  // namespace
+
 TGridCoord CellGrid::MouseCoord(int X, int Y) const
 {
-    TGridCoord out;
-    int x = BorderWidth();
-    for (int c = 0; c < ColCount(); ++c) {
-        const int w = FColWidths[size_t(c)];
-        if (X >= x && X < x + w) {
-            out.X = c;
-            break;
-        }
-        x += w + FGridLineWidth;
-    }
-    int y = BorderWidth();
-    for (int r = 0; r < RowCount(); ++r) {
-        const int h = FRowHeights[size_t(r)];
-        if (Y >= y && Y < y + h) {
-            out.Y = r;
-            break;
-        }
-        y += h + FGridLineWidth;
-    }
-    if (out.X < 0 || out.Y < 0)
+    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), X);
+    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), Y);
+    if (x < 0 || y < 0)
         return {};
-    return out;
+    return {x, y};
 }
 
 QRect CellGrid::CellRect(int c, int r) const

@@ -8,12 +8,13 @@
 // the VCL-style hooks below. Lives and is called on the user-interface thread.
 //
 // A press on a cell makes it the current cell before MouseDown runs, as a
-// grid does. Mouse order. Qt delivers a double click as press, release, double click,
-// release; the grid hands it on as press, release, DblClick, press, release, the
-// order the ladders' gesture rules were written for. A release after a press is
-// delivered even when the pointer has left the control (the press captures the
-// mouse); the cell under it is then (-1, -1). Wheel angle deltas are added up
-// and every 120 of them (one notch) calls DoMouseWheelUp or DoMouseWheelDown.
+// grid does. Mouse order. Qt delivers a double click as press, release, double
+// click, release; the grid hands it on as press, release, DblClick, press,
+// release, the order the ladders' gesture rules were written for. A release
+// after a press is delivered even when the pointer has left the control (the
+// press captures the mouse); the cell under it is then (-1, -1) once it is
+// outside the grid. Wheel angle deltas are added up and every 120 of them (one
+// notch) calls DoMouseWheelUp or DoMouseWheelDown.
 //
 //   class Ladder : public kivo::CellGrid {
 //       void DrawCell(QPainter& p, int c, int r, const QRect& rect) override { ... }
@@ -83,8 +84,10 @@ public:
     // Moves the current cell (clamped to the grid) and calls CurrentCellChanged.
     void SetCurrent(int c, int r);
 
-    // Cell under a client point; (-1, -1) outside every cell (lines and the
-    // border included).
+    // Cell under a client point; (-1, -1) outside the grid (the border, and
+    // beyond the first and last cells). A line between two cells belongs to
+    // the nearer of them, its middle (all of a 1-pixel line) to the cell before
+    // it, so a release that slips onto a line is a release on a cell.
     TGridCoord MouseCoord(int X, int Y) const;
     // Client rectangle of a cell, lines excluded; empty for a cell outside.
     QRect CellRect(int c, int r) const;
