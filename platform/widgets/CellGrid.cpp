@@ -125,7 +125,7 @@ void CellGrid::SetCurrent(int c, int r)
         return;
     c = std::clamp(c, 0, ColCount() - 1);
     r = std::clamp(r, 0, RowCount() - 1);
-    if (c == FCol && r == FRow)
+    if ((c == FCol && r == FRow) || !SelectCell(c, r))
         return;
     const int oc = FCol, orow = FRow;
     FCol = c;
@@ -313,6 +313,8 @@ void CellGrid::MouseMove(Qt::KeyboardModifiers, int, int) {}
 void CellGrid::MouseUp(TGridMouseButton, Qt::KeyboardModifiers, int, int) {}
 void CellGrid::DblClick() {}
 void CellGrid::MouseLeave() {}
+bool CellGrid::SelectCell(int, int) { return true; }
+bool CellGrid::DoMouseWheel(Qt::KeyboardModifiers, int, const QPoint&) { return false; }
 bool CellGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&) { return false; }
 bool CellGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&) { return false; }
 void CellGrid::Resize() {}
@@ -329,6 +331,7 @@ void CellGrid::mousePressEvent(QMouseEvent* e)
         setFocus(Qt::MouseFocusReason);
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     const TGridCoord g = MouseCoord(pt.x(), pt.y());
     if (g.X >= 0)
         SetCurrent(g.X, g.Y);
@@ -339,6 +342,7 @@ void CellGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     MouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
@@ -346,6 +350,7 @@ void CellGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     MouseUp(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
     FInDoubleClick = false;
 }
@@ -357,6 +362,7 @@ void CellGrid::mouseDoubleClickEvent(QMouseEvent* e)
     FInDoubleClick = true;
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     DblClick();
     const TGridCoord g = MouseCoord(pt.x(), pt.y());
     if (g.X >= 0)
@@ -369,6 +375,11 @@ void CellGrid::wheelEvent(QWheelEvent* e)
     const int dy = e->angleDelta().y();
     if (dy == 0) {
         e->ignore();
+        return;
+    }
+    FLastButtons = e->buttons();
+    if (DoMouseWheel(e->modifiers(), dy, e->position().toPoint())) {
+        e->accept();
         return;
     }
     // A touchpad reports many small deltas: one step per notch of 120.
