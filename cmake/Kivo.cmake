@@ -84,14 +84,23 @@ function(kivo_add_bench name)
   endif()
 endfunction()
 
-# kivo_folder_tests(<program> LIBS ... [TIMEOUT s])
+# kivo_folder_tests(<program> LIBS ... [TIMEOUT s] [SUPPORT_LIB name])
 # The usual tests folder: every test_*.cpp of the folder goes into one GoogleTest
 # program, every fuzz_*.cpp becomes its own libFuzzer target (seeds in
-# fuzz_<name>_seeds/), and subfolders with a CMakeLists.txt are added.
+# fuzz_<name>_seeds/), and subfolders with a CMakeLists.txt are added. With
+# SUPPORT_LIB the folder's support_* files become a static library of that
+# name, which the program and the tests of other folders link.
 function(kivo_folder_tests program)
-  cmake_parse_arguments(K "" "TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "TIMEOUT;SUPPORT_LIB" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  if(K_SUPPORT_LIB AND helpers)
+    add_library(${K_SUPPORT_LIB} STATIC ${helpers})
+    target_link_libraries(${K_SUPPORT_LIB} PUBLIC ${K_LIBS} kivo_test_support)
+    target_include_directories(${K_SUPPORT_LIB} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    set(helpers)
+    list(APPEND K_LIBS ${K_SUPPORT_LIB})
+  endif()
   if(tests)
     if(K_TIMEOUT)
       kivo_add_gtest(${program} SOURCES ${tests} ${helpers} LIBS ${K_LIBS} kivo_test_support TIMEOUT ${K_TIMEOUT})

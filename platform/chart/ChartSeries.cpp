@@ -126,6 +126,13 @@ int ChartSeries::AddXY(double x, double y, const QString& label, TColor color) {
     return index;
 }
 
+void ChartSeries::Reserve(int count) {
+    if (count <= 0) return;
+    xValues_.values_.reserve(size_t(count));
+    yValues_.values_.reserve(size_t(count));
+    for (auto& l : extraLists_) l->values_.reserve(size_t(count));
+}
+
 int ChartSeries::Add(double y, const QString& label, TColor color) { return AddXY(Count(), y, label, color); }
 
 int ChartSeries::AddNullXY(double x, double y, const QString& label) {

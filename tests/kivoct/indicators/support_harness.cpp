@@ -16,6 +16,7 @@
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -80,12 +81,21 @@ void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
     const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
     if (marks) {
         // A mark series shows its marks: a bar whose marks were all taken
-        // away again shows nothing, whether or not its point stayed.
+        // away again shows nothing, whether or not its point stayed. The
+        // series keeps its points in the order they came (a bar marked again
+        // after a Reset comes last) and draws them by bar: compare by bar.
+        std::vector<std::pair<double, QStringList>> bars;
         for (int i = 0; i < Series->Count(); ++i) {
             const TMarkList* list = marks->ListAt(i);
-            if (list && list->Count() > 0)
-                DumpMarks(Out, Tag + QStringLiteral(" x ") + Bits(Series->XValues().Value(i)), list);
+            if (!list || list->Count() == 0)
+                continue;
+            const double x = Series->XValues().Value(i);
+            bars.emplace_back(x, QStringList());
+            DumpMarks(bars.back().second, Tag + QStringLiteral(" x ") + Bits(x), list);
         }
+        std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& bar : bars)
+            Out << bar.second;
         return;
     }
     Out << Tag + QStringLiteral(" count ") + QString::number(Series->Count()) + QStringLiteral(" active ") +
@@ -253,12 +263,7 @@ QString CompareSnapshots(const QStringList& Expected, const QStringList& Actual)
 
 // ---- the harness
 
-namespace {
-
-// The ticks of a live bar: it opens, its high runs above the final high, its
-// low below the final low, then it settles on its final values; the volume
-// goes up past its final value and back.
-std::vector<HarnessBar> Ticks(const HarnessBar& Bar)
+std::vector<HarnessBar> LiveTicks(const HarnessBar& Bar)
 {
     const double reach = std::max(1.0, (Bar.H - Bar.L) * 0.5);
     HarnessBar open = Bar;
@@ -278,7 +283,17 @@ std::vector<HarnessBar> Ticks(const HarnessBar& Bar)
     return {open, up, down, Bar};
 }
 
-}  // namespace
+void OpenBar(TFuncEnv& Env, const HarnessBar& Bar, int Index)
+{
+    Env.Store().AddOHLC(Bar.Date, Bar.Time, Bar.O, Bar.H, Bar.L, Bar.C, Bar.V, Bar.M, Bar.K);
+    Env.Func()->LastAdd(Index);
+}
+
+void TickBar(TFuncEnv& Env, const HarnessBar& Bar, int Index)
+{
+    Env.Store().UpdateOHLC(Bar.Date, Bar.Time, Bar.O, Bar.H, Bar.L, Bar.C, Bar.V, Bar.M, Bar.K);
+    Env.Func()->Execute(Index);
+}
 
 QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
                             const std::vector<HarnessBar>& Bars, const TFuncOptions& Options)
@@ -287,28 +302,29 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
     TFuncEnv twin(Factory, Filler, Options);
     std::vector<HarnessBar> seen;
     for (int i = 0; i < int(Bars.size()); ++i) {
-        const std::vector<HarnessBar> ticks = Ticks(Bars[size_t(i)]);
+        const std::vector<HarnessBar> ticks = LiveTicks(Bars[size_t(i)]);
         for (int t = 0; t < int(ticks.size()); ++t) {
             const HarnessBar& b = ticks[size_t(t)];
             for (TFuncEnv* env : {&live, &twin}) {
-                if (t == 0) {
-                    env->Store().AddOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
-                    env->Func()->LastAdd(i);
-                } else {
-                    env->Store().UpdateOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
-                    env->Func()->Execute(i);
-                }
+                if (t == 0)
+                    OpenBar(*env, b, i);
+                else
+                    TickBar(*env, b, i);
             }
-            twin.Func()->Reset();
             seen.resize(size_t(i));
             seen.push_back(b);
-            TFuncEnv fresh(Factory, Filler, Options, seen, i + 1);
-            const QStringList expected = TakeSnapshot(*fresh.Func());
+            if (i < Options.CheckFrom)
+                continue;
+            twin.Func()->Reset();
             const QString where = QStringLiteral("bar %1 (%2 %3) tick %4: ").arg(i).arg(b.Date, b.Time).arg(t);
+            const QStringList reset = TakeSnapshot(*twin.Func());
+            const bool fresh = Options.FreshEachTick || t + 1 == int(ticks.size());
+            const QStringList expected = fresh ? TakeSnapshot(*TFuncEnv(Factory, Filler, Options, seen, i + 1).Func())
+                                               : reset;
             QString diff = CompareSnapshots(expected, TakeSnapshot(*live.Func()));
             if (!diff.isEmpty())
                 return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
-            diff = CompareSnapshots(expected, TakeSnapshot(*twin.Func()));
+            diff = fresh ? CompareSnapshots(expected, reset) : QString();
             if (!diff.isEmpty())
                 return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
         }

@@ -52,6 +52,11 @@ struct TFuncOptions {
     QString Key = QStringLiteral("2..001");
     // Called on the setup item after it was filled (parameters, mode).
     std::function<void(TSetupChartItem* Item)> Adjust;
+    // The harness feeds the bars before this one with their ticks unchecked.
+    int CheckFrom = 0;
+    // Compare with a fresh function after every tick; false: after a bar's
+    // last tick only (the twin's Reset is still compared after every tick).
+    bool FreshEachTick = true;
 };
 
 class TFuncEnv {
@@ -87,6 +92,15 @@ private:
 QStringList TakeSnapshot(TInterFunction& Func);
 // "" when equal, else the first line that differs (with what was expected).
 QString CompareSnapshots(const QStringList& Expected, const QStringList& Actual);
+
+// The chart's feed of a live bar: it opens (the bar appended, LastAdd), then
+// every tick replaces its values and executes it again.
+void OpenBar(TFuncEnv& Env, const HarnessBar& Bar, int Index);
+void TickBar(TFuncEnv& Env, const HarnessBar& Bar, int Index);
+// The ticks of a live bar ending on Bar: it opens at its open, its high runs
+// above the final high, its low below the final low, then it settles on its
+// final values; the volume goes up past its final value and back.
+std::vector<HarnessBar> LiveTicks(const HarnessBar& Bar);
 
 // The harness. Ticks per bar: the bar opens (LastAdd), the high runs above
 // its final value, the low below it, then the final values; the volume goes

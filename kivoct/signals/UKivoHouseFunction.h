@@ -1,0 +1,281 @@
+#pragma once
+// The base of the house functions: the 23 trading signals (kivoct/signals/,
+// through THouseSignal) and the house indicators (kivoct/house/). It adds to
+// the standard frame (TStdFunction: the live bar's plot points taken back
+// before each repeat) the two things every house class needs so that a live
+// tick shows what a full recalculation shows:
+//
+// - Marks on the live bar follow its latest evaluation. Buy and Sell here
+//   remember the names they marked the live bar with; a repeat of that bar
+//   first withdraws them (NotSellBuy of each name), so a mark whose condition
+//   lapsed at a later tick is gone, whether or not the class withdraws it
+//   itself.
+// - The toolkit (Ma, MaEdge, MaTwin, MaUpDown, MaWave, ...) is called through
+//   this class, which lets a test force its results per bar (SetToolkitOverride).
+//   Without an override each call costs one pointer test.
+//
+// State carried from bar to bar lives in TFuncState holders (UKivoFuncState.h),
+// never in plain members. User-interface thread only.
+//
+//   class TMyHouse : public THouseFunction {
+//       TFuncState<TMyState> FState{this};
+//       void Execute(int i) override {
+//           THouseFunction::Execute(i);
+//           if (MaEdge(C(), i, 5, 3, 2) == 8) Buy("내신호", 0, "매수");
+//       }
+//   };
+
+#include "kivoct/indicators/UKivoFuncStd.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace kivo {
+
+class THouseFunction;
+
+// The toolkit routines a test can force.
+enum class TToolkitRoutine {
+    Ma,  // both forms; the current-bar form reports Start = Index
+    MaUpDown,
+    Simrido,
+    LineUpDown,
+    LineWaveEx,
+    MaWave,
+    MaWaveEx,
+    MaEdge,
+    MaMiddle,
+    MaUpLower,
+    MaUpLowerEx,
+    MaCrossTurn,
+    MaTwin,
+    MaTwinEx,
+    MonthOpen,
+    PosMonStart,
+    MaxPosValue,
+    MinPosValue,
+    SignalDay,
+    SignalWek,
+    SignalMon,
+    IsLongMBong,
+    IsMinPrice,
+    CalcRate,
+};
+inline constexpr int ToolkitRoutineCount = int(TToolkitRoutine::CalcRate) + 1;
+// The routine's name as the code calls it ("MaEdge").
+const char* ToolkitRoutineName(TToolkitRoutine Routine);
+
+// One toolkit call of a house function, with what the routine itself gave.
+struct TToolkitCall {
+    TToolkitRoutine Routine = TToolkitRoutine::Ma;
+    const TValueList* List = nullptr;  // nullptr for routines without a list
+    int Start = 0;                     // the bar or entry the call is about
+    std::array<int, 5> Args{};         // the integer arguments after Start, in order
+    double Value = 0;                  // the routine's own result
+    bool Error = false;                // Error after the routine: its window did not fit, or an earlier one
+};
+
+// A forced result: the value the caller gets and whether the call raises Error.
+struct TToolkitResult {
+    double Value = 0;
+    bool Error = false;
+};
+
+// Forces toolkit results; installed by tests only.
+class TToolkitOverride {
+public:
+    virtual ~TToolkitOverride() = default;
+    // The result Func gets for Call on its current bar; nullopt keeps the routine's own.
+    virtual std::optional<TToolkitResult> Force(const THouseFunction& Func, const TToolkitCall& Call) = 0;
+};
+
+class THouseFunction : public TStdFunction {
+public:
+    using TStdFunction::TStdFunction;
+
+    // The inherited step; a repeat of the live bar then withdraws the marks
+    // its earlier pass placed.
+    void Execute(int iIndex) override;
+
+    // The toolkit's results come from Value until it is reset to nullptr (not owned).
+    void SetToolkitOverride(TToolkitOverride* Value) { FToolkit = Value; }
+    TToolkitOverride* ToolkitOverride() const { return FToolkit; }
+
+    // Weekday of bar i's date as cmStrToWeek numbers it (1 Sunday ... 7
+    // Saturday); 0 for a bar outside the store or a malformed date (never the
+    // clock's day).
+    int Weekday(int i) const;
+    // Year and month (yyyymm) of bar i's date; 0 outside the store or when the
+    // first six characters are not digits.
+    int MonthCode(int i) const;
+
+    // ---- marks (as TInterFunction's; the live bar's are remembered for its next pass)
+    TPlotItem* Buy(const QString& SignalName, int Image, const QString& Mark);
+    TPlotItem* Sell(const QString& SignalName, int Image, const QString& Mark);
+
+    // ---- the toolkit (TInterFunction's routines, forceable)
+    double Ma(TValueList* VList, int Period)
+    {
+        return Tool<double>(TToolkitRoutine::Ma, VList, Index(), {Period},
+                            [&] { return TInterFunction::Ma(VList, Period); });
+    }
+    double Ma(TValueList* VList, int Start, int Period)
+    {
+        return Tool<double>(TToolkitRoutine::Ma, VList, Start, {Period},
+                            [&] { return TInterFunction::Ma(VList, Start, Period); });
+    }
+    int MaUpDown(TValueList* VList, int Start, int Period)
+    {
+        return Tool<int>(TToolkitRoutine::MaUpDown, VList, Start, {Period},
+                         [&] { return TInterFunction::MaUpDown(VList, Start, Period); });
+    }
+    double Simrido(TValueList* VList, int Start, int Period)
+    {
+        return Tool<double>(TToolkitRoutine::Simrido, VList, Start, {Period},
+                            [&] { return TInterFunction::Simrido(VList, Start, Period); });
+    }
+    int LineUpDown(TValueList* VList, int Start)
+    {
+        return Tool<int>(TToolkitRoutine::LineUpDown, VList, Start, {},
+                         [&] { return TInterFunction::LineUpDown(VList, Start); });
+    }
+    int LineWaveEx(TValueList* VList, int Start, int Count)
+    {
+        return Tool<int>(TToolkitRoutine::LineWaveEx, VList, Start, {Count},
+                         [&] { return TInterFunction::LineWaveEx(VList, Start, Count); });
+    }
+    int MaWave(TValueList* VList, int Start, int Period)
+    {
+        return Tool<int>(TToolkitRoutine::MaWave, VList, Start, {Period},
+                         [&] { return TInterFunction::MaWave(VList, Start, Period); });
+    }
+    int MaWaveEx(TValueList* VList, int Start, int Period, int Count)
+    {
+        return Tool<int>(TToolkitRoutine::MaWaveEx, VList, Start, {Period, Count},
+                         [&] { return TInterFunction::MaWaveEx(VList, Start, Period, Count); });
+    }
+    int MaEdge(TValueList* VList, int Start, int Period, int front, int back)
+    {
+        return Tool<int>(TToolkitRoutine::MaEdge, VList, Start, {Period, front, back},
+                         [&] { return TInterFunction::MaEdge(VList, Start, Period, front, back); });
+    }
+    int MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
+    {
+        return Tool<int>(TToolkitRoutine::MaMiddle, VList, Start, {Period1, Period2, Count},
+                         [&] { return TInterFunction::MaMiddle(VList, Start, Period1, Period2, Count); });
+    }
+    int MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double MaxGap)
+    {
+        return Tool<int>(TToolkitRoutine::MaUpLower, VList, Start, {Period1, Period2, Seq},
+                         [&] { return TInterFunction::MaUpLower(VList, Start, Period1, Period2, Seq, MaxGap); });
+    }
+    int MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front, double MaxGap)
+    {
+        return Tool<int>(TToolkitRoutine::MaUpLowerEx, VList, Start, {Period1, Period2, Seq, Front}, [&] {
+            return TInterFunction::MaUpLowerEx(VList, Start, Period1, Period2, Seq, Front, MaxGap);
+        });
+    }
+    int MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
+    {
+        return Tool<int>(TToolkitRoutine::MaCrossTurn, VList, Start, {Period1, Period2, Front, Back},
+                         [&] { return TInterFunction::MaCrossTurn(VList, Start, Period1, Period2, Front, Back); });
+    }
+    int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap)
+    {
+        return Tool<int>(TToolkitRoutine::MaTwin, VList, Start, {Period, Count, Front, Back},
+                         [&] { return TInterFunction::MaTwin(VList, Start, Period, Count, Front, Back, MaxGap); });
+    }
+    int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap)
+    {
+        return Tool<int>(TToolkitRoutine::MaTwinEx, VList, Start, {Period, Count, Front, Back},
+                         [&] { return TInterFunction::MaTwinEx(VList, Start, Period, Count, Front, Back, MaxGap); });
+    }
+    double MonthOpen(int Start)
+    {
+        return Tool<double>(TToolkitRoutine::MonthOpen, nullptr, Start, {},
+                            [&] { return TInterFunction::MonthOpen(Start); });
+    }
+    int PosMonStart(int MonCnt, int Start)
+    {
+        return Tool<int>(TToolkitRoutine::PosMonStart, nullptr, Start, {MonCnt},
+                         [&] { return TInterFunction::PosMonStart(MonCnt, Start); });
+    }
+    double MaxPosValue(TValueList* VList, int Start, int Count)
+    {
+        return Tool<double>(TToolkitRoutine::MaxPosValue, VList, Start, {Count},
+                            [&] { return TInterFunction::MaxPosValue(VList, Start, Count); });
+    }
+    double MinPosValue(TValueList* VList, int Start, int Count)
+    {
+        return Tool<double>(TToolkitRoutine::MinPosValue, VList, Start, {Count},
+                            [&] { return TInterFunction::MinPosValue(VList, Start, Count); });
+    }
+    TColor SignalDay(int Pos)
+    {
+        return Tool<TColor>(TToolkitRoutine::SignalDay, nullptr, Pos, {},
+                            [&] { return TInterFunction::SignalDay(Pos); });
+    }
+    TColor SignalWek(int Pos)
+    {
+        return Tool<TColor>(TToolkitRoutine::SignalWek, nullptr, Pos, {},
+                            [&] { return TInterFunction::SignalWek(Pos); });
+    }
+    TColor SignalMon(int Pos)
+    {
+        return Tool<TColor>(TToolkitRoutine::SignalMon, nullptr, Pos, {},
+                            [&] { return TInterFunction::SignalMon(Pos); });
+    }
+    bool IsLongMBong(int Start, int iCnt)
+    {
+        return Tool<bool>(TToolkitRoutine::IsLongMBong, nullptr, Start, {iCnt},
+                          [&] { return TInterFunction::IsLongMBong(Start, iCnt); });
+    }
+    bool IsMinPrice(int Start)
+    {
+        return Tool<bool>(TToolkitRoutine::IsMinPrice, nullptr, Start, {},
+                          [&] { return TInterFunction::IsMinPrice(Start); });
+    }
+    double CalcRate(int Start)
+    {
+        return Tool<double>(TToolkitRoutine::CalcRate, nullptr, Start, {},
+                            [&] { return TInterFunction::CalcRate(Start); });
+    }
+
+private:
+    template <class R, class Run>
+    R Tool(TToolkitRoutine Routine, const TValueList* List, int Start, std::initializer_list<int> Args, Run&& Own)
+    {
+        if (!FToolkit) [[likely]]
+            return Own();
+        return R(Forced(Routine, List, Start, Args, [&] { return double(Own()); }));
+    }
+    // Runs the routine as without an override (some read Error), then asks the override.
+    template <class Run>
+    double Forced(TToolkitRoutine Routine, const TValueList* List, int Start, std::initializer_list<int> Args,
+                  Run&& Own)
+    {
+        TToolkitCall call;
+        call.Routine = Routine;
+        call.List = List;
+        call.Start = Start;
+        std::copy_n(Args.begin(), std::min(Args.size(), call.Args.size()), call.Args.begin());
+        const bool before = Error();
+        call.Value = Own();
+        call.Error = Error();
+        return Answer(call, before);
+    }
+    // The override's answer to Call (or the routine's own); Error as the answer says, or as it was.
+    double Answer(const TToolkitCall& Call, bool ErrorBefore);
+    TPlotItem* Remember(TPlotItem* Placed, const QString& SignalName);
+
+    TToolkitOverride* FToolkit = nullptr;
+    // Names the live bar's marks carry, to withdraw on its next pass.
+    std::vector<QString> FLiveMarks;
+};
+
+}  // namespace kivo

@@ -1,0 +1,70 @@
+#pragma once
+// Bars for the signal and house-indicator tests: the stamps (date, eight-digit
+// time) of every period kind a chart shows, and bars on them from a price
+// path. Calendars: trading days (Monday to Friday without holidays and feed
+// gaps), weeks, months, intraday minutes of a day session with a lunch break
+// or of a night session outside 09:00-17:00 (crossing midnight), and tick
+// bars (several a minute, hundredths in the time). Everything is
+// deterministic: the same bars on every run.
+//
+//   TCalendar days;                                     // trading days from 2023-01-02
+//   auto bars = PathBars(days, Path(1000, {{60, 1200}, {40, 900}}));   // up 60 bars, down 40
+//   TCalendar ticks{.Kind = TBarKind::Tick};
+//   auto t = PathBars(ticks, Wiggle(Path(250, {{200, 260}}), 0.8, 9));
+
+#include "support_bars.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace kivo {
+
+enum class TBarKind { Day, Week, Month, Minute, Tick };
+// The chart's period kind of the bars: 1 day, 2 week, 3 month, 5 minute, 6 tick.
+int PeriodOf(TBarKind Kind);
+const char* KindName(TBarKind Kind);
+
+struct TCalendar {
+    TBarKind Kind = TBarKind::Day;
+    QDate From = QDate(2023, 1, 2);
+    QList<QDate> Closed;                  // market holidays: no bars
+    QList<std::pair<QDate, QDate>> Gaps;  // days the feed missed (inclusive): no bars
+    int StepMinutes = 5;                  // minute bars: the bar length
+    int Open = 900, Close = 1530;         // the day session (hhmm); the first bar ends at Open + step
+    int LunchFrom = 1200, LunchTo = 1300; // no bars ending after LunchFrom up to LunchTo; equal: none
+    bool Night = false;                   // minute and tick bars of the night session 18:00 .. 05:00
+    int TickSeconds = 13;                 // tick bars: one every that many seconds
+};
+
+struct TStamp {
+    QString Date;  // yyyyMMdd
+    QString Time;  // hhmmsscc; empty for day, week and month bars
+};
+
+// Count stamps of the calendar. Week bars carry the week's last trading day,
+// month bars the month's last trading day.
+std::vector<TStamp> Stamps(const TCalendar& Calendar, int Count);
+
+// Closes from Start through anchors: each leg goes linearly to its target
+// over its number of bars; prices rounded to hundredths.
+std::vector<double> Path(double Start, std::initializer_list<std::pair<int, double>> Legs);
+// Adds a deterministic swing of Amplitude percent with a period of Period bars.
+std::vector<double> Wiggle(std::vector<double> Closes, double Amplitude, int Period);
+// A deterministic walk of Count closes from Start with a drift per bar in percent.
+std::vector<double> WalkPath(double Start, int Count, double DriftPercent, unsigned Seed = 11);
+
+// Bars on the stamps of Calendar with the given closes: each opens at the
+// close before (the first at its own close, nudged), high and low reach a
+// little beyond open and close; volume and amount move with the bar.
+std::vector<HarnessBar> PathBars(const TCalendar& Calendar, const std::vector<double>& Closes);
+std::vector<HarnessBar> PathBars(const std::vector<TStamp>& Stamps, const std::vector<double>& Closes);
+
+// Number of calendar months among the dates of bars 0 .. i.
+int MonthCount(const std::vector<HarnessBar>& Bars, int i);
+
+}  // namespace kivo

@@ -1,0 +1,266 @@
+// TMBCSignal: the month candle against the six-month average of monthly
+// closes on a daily chart. The catalogue creates it; its branches with forced
+// averages; its guards (bar 40, seven months, the average's own window); the
+// alternation of buys and sells; the live bar following its latest tick; the
+// harness's rules on every period kind; and two paths of a year's daily bars.
+
+#include "kivoct/setup/UKivoSetupChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/signals/UKivoHouseSignal.h"
+#include "platform/chart/ChartLineSeries.h"
+#include "support_signal_rules.h"
+#include "support_toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kivo {
+namespace {
+
+TFunctionClass Mbc()
+{
+    return SignalClass(u"TMBCSignal");
+}
+
+TMarkRecord Mark(int Bar, int Side)
+{
+    return {QStringLiteral("MBC"), Bar, QStringLiteral("MBC"), Side, 0,
+            Side == SideBuy ? QStringLiteral("매수") : QStringLiteral("매도")};
+}
+
+// Daily closes of 2023 (every weekday a trading day) that go, within each
+// month, linearly from the month before's target to the month's own.
+std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Targets, double Start = 100)
+{
+    TCalendar cal;
+    cal.From = From;
+    const std::vector<TStamp> stamps = Stamps(cal, 400);
+    std::vector<double> closes;
+    double from = Start;
+    for (size_t i = 0; i < stamps.size();) {
+        const int month = stamps[i].Date.left(6).toInt();
+        const auto target = Targets.find(month);
+        if (target == Targets.end())
+            break;
+        size_t end = i;
+        while (end < stamps.size() && stamps[end].Date.left(6).toInt() == month)
+            ++end;
+        for (size_t k = i; k < end; ++k)
+            closes.push_back(std::round((from + (target->second - from) * double(k - i + 1) / double(end - i)) * 100) / 100);
+        from = target->second;
+        i = end;
+    }
+    return PathBars(stamps, closes);
+}
+
+const std::map<int, double> quiet = {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101},
+                                     {202305, 99},  {202306, 100}, {202307, 100}};
+
+std::map<int, double> With(std::map<int, double> Base, std::initializer_list<std::pair<const int, double>> More)
+{
+    for (const auto& m : More)
+        Base[m.first] = m.second;
+    return Base;
+}
+
+// Up in August, down in September and October, up in November and December.
+const std::vector<HarnessBar>& SwingYear()
+{
+    static const std::vector<HarnessBar> bars =
+        MonthlyPath(QDate(2023, 1, 2), With(quiet, {{202308, 120}, {202309, 90}, {202310, 80}, {202311, 110},
+                                                    {202312, 125}}));
+    return bars;
+}
+// Bars of the year: 2023-08-01 is bar 151, 09-01 bar 174, 10-02 bar 195, 12-01 bar 239.
+constexpr int aug1 = 151, sep1 = 174, oct2 = 195, dec1 = 239;
+
+// ---- the catalogue
+
+TEST(MBCSignal, TheCataloguesSignalListCreatesIt)
+{
+    TKivoChartSetup setup;
+    for (TSetupChartItem* item : {setup.SignalSetup()->Find(QStringLiteral("MBC"), 0),
+                                  setup.GetSetupGroup(1)->Find(ctSignal, QStringLiteral("MBC"))}) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Section(), QStringLiteral("QDX 시스템"));
+        EXPECT_EQ(item->ChartType(), ctSignal);
+        EXPECT_EQ(item->BandType(), csCandle);
+        EXPECT_TRUE(item->Single());
+        EXPECT_EQ(item->ModeCount(), 0);
+        ASSERT_EQ(item->Plots()->Count(), 1);
+        EXPECT_EQ(item->Plots()->Items(0)->Name(), QStringLiteral("MBC"));
+        EXPECT_EQ(item->Plots()->Items(0)->SeriesName(), QStringLiteral("SELLBUY"));
+        EXPECT_EQ(item->Plots()->Items(0)->LegendType(), TLegendType(ltStrategy) | ltMode);
+        ASSERT_EQ(item->FuncClass(), Mbc());
+        ChartLineSeries host;
+        EXPECT_NE(dynamic_cast<THouseSignal*>(item->FuncClass()->Create(&host)), nullptr);
+    }
+}
+
+// ---- the branches, with the six-month average forced
+
+struct BranchCase {
+    const char* Name;
+    std::vector<TForcedRow> Forced;
+    TMarks Expected;
+};
+
+class MBCBranches : public testing::TestWithParam<BranchCase> {};
+
+TForcedRow A6(int From, int Through, double Value)
+{
+    return {.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("MonC"), .Bar = From, .Through = Through,
+            .Arg = 6, .Value = Value};
+}
+
+TEST_P(MBCBranches, MarksAsTheStateTableSays)
+{
+    TToolkitTable forced;
+    for (const TForcedRow& row : GetParam().Forced)
+        forced.Add(row);
+    TSignalEnv env(Mbc(), SwingYear(), {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), GetParam().Expected);
+}
+
+// t of the first August bar (open 100, close 100.87).
+const double augT = 100 + (100.87 - 100) / 3;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MBCBranches,
+    testing::Values(
+        BranchCase{"RealAverages", {}, {Mark(aug1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}},
+        // Above every candle: a falling month sells once, rising ones never buy.
+        BranchCase{"AverageAboveAll", {A6(0, 999, 1000)}, {Mark(sep1, SideSell)}},
+        // Below every candle: one buy, then rising months are the same state and falling ones not below.
+        BranchCase{"AverageBelowAll", {A6(0, 999, 0)}, {Mark(aug1, SideBuy)}},
+        BranchCase{"BelowThenAbove", {A6(0, sep1 - 1, 0), A6(sep1, 999, 1000)},
+                   {Mark(aug1, SideBuy), Mark(sep1, SideSell)}},
+        // Exactly on the upper-third point: no state; the next day's candle is above.
+        BranchCase{"OnTheUpperThird", {A6(aug1, aug1, augT)},
+                   {Mark(aug1 + 1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}},
+        // An average that could not be formed silences the bar (its state still counts).
+        BranchCase{"WindowErrorSilences", {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
+                   {Mark(oct2, SideSell), Mark(dec1, SideBuy)}}),
+    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(MBCSignal, CallsTheAverageOfMonthlyClosesEndingWithTheCurrentMonth)
+{
+    TToolkitTable log;
+    TSignalEnv env(Mbc(), SwingYear(), {.Toolkit = &log});
+    EXPECT_TRUE(log.CallsAt(39).isEmpty());
+    EXPECT_EQ(log.CallsAt(aug1), QStringList{QStringLiteral("Ma(MonC,7,6)")});
+    EXPECT_EQ(log.CallsAt(dec1), QStringList{QStringLiteral("Ma(MonC,11,6)")});
+}
+
+// ---- guards
+
+TEST(MBCSignal, NoMarkUpToBarFortyEvenWithMonthsEnough)
+{
+    // A daily chart whose bars are a month apart: the month guard passes early.
+    std::vector<HarnessBar> bars;
+    for (int i = 0; i < 44; ++i) {
+        HarnessBar b;
+        b.Date = QDate(2019, 1, 2).addMonths(i).toString(QStringLiteral("yyyyMMdd"));
+        b.O = 100 + i;
+        b.C = 100.5 + i;
+        b.H = b.C + 1;
+        b.L = b.O - 1;
+        bars.push_back(b);
+    }
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::Ma, .Value = 0});
+    TSignalEnv env(Mbc(), bars, {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(40, SideBuy)}));
+    EXPECT_FALSE(env.Func().Error());
+}
+
+TEST(MBCSignal, SevenMonthsComputeTheStateButShowNothing)
+{
+    // From February: August is the seventh month, whose average cannot be
+    // formed (it reads 0): its bullish candle commits the buy side silently,
+    // so rising September gives no buy and the next mark is December's sell.
+    const std::vector<HarnessBar> bars = MonthlyPath(
+        QDate(2023, 2, 1), With(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}), 101);
+    TSignalEnv env(Mbc(), bars);
+    int dec = 0;
+    while (bars[size_t(dec)].Date < QStringLiteral("20231201"))
+        ++dec;
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(dec, SideSell)}));
+    TSignalEnv august(Mbc(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 140));
+    EXPECT_TRUE(august.Marks().empty());
+    EXPECT_TRUE(august.Func().Error());
+}
+
+TEST(MBCSignal, AStoredModeIsPutBackToTheOnlyCalculation)
+{
+    TSignalEnv moded(Mbc(), SwingYear(), {.Mode = 2});
+    EXPECT_EQ(moded.Func().SetupItem()->Mode(), 0);
+    EXPECT_EQ(moded.Marks(), TSignalEnv(Mbc(), SwingYear()).Marks());
+}
+
+// ---- paths
+
+TEST(MBCSignal, NoSecondBuyWhileTheMonthsStayBullishTheNextMarkIsASell)
+{
+    const std::vector<HarnessBar> bars = MonthlyPath(
+        QDate(2023, 1, 2), With(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}));
+    TSignalEnv env(Mbc(), bars);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy), Mark(dec1, SideSell)}));
+}
+
+TEST(MBCSignal, ARealLookingYearAlternatesBuysAndSells)
+{
+    TSignalEnv env(Mbc(), RuleBars(TBarKind::Day));
+    const TMarks marks = env.Marks();
+    ASSERT_GE(marks.size(), 2u);
+    for (size_t k = 0; k < marks.size(); ++k) {
+        EXPECT_GT(marks[k].Bar, 39);
+        if (k > 0)
+            EXPECT_NE(marks[k].Side, marks[k - 1].Side) << "bar " << marks[k].Bar;
+    }
+}
+
+// ---- the live bar
+
+TEST(MBCSignal, TheLiveBarShowsWhatItsLatestTickGives)
+{
+    const std::vector<HarnessBar>& year = SwingYear();
+    TSignalEnv env(Mbc(), std::vector<HarnessBar>(year.begin(), year.begin() + aug1));
+    HarnessBar live = year[aug1];
+    live.H = live.L = live.C = live.O;  // opens flat: no state
+    env.Open(live);
+    EXPECT_TRUE(env.Marks().empty());
+    live.C = live.H = 101;  // a bullish month candle above the average
+    env.Tick(live);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy)}));
+    live.C = live.L = 99;  // bearish below it: the buy is gone, a sell stands
+    env.Tick(live);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideSell)}));
+    env.Tick(year[aug1]);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy)}));
+    for (int i = aug1 + 1; i < int(year.size()); ++i)
+        env.Feed(year[size_t(i)]);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}));
+}
+
+// ---- the rules of every signal
+
+TEST(MBCSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
+{
+    TSignalRules rules;
+    rules.Serves = {TBarKind::Day};
+    rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return i > 39 && MonthCount(Bars, i) >= 8; };
+    EXPECT_EQ(CheckSignalRules(Mbc(), rules).toStdString(), "");
+}
+
+TEST(MBCSignal, KeepsTheRulesOnTheSwingYear)
+{
+    TSignalRules rules;
+    rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return i > 39 && MonthCount(Bars, i) >= 8; };
+    rules.BarsFor = [](TBarKind Kind) { return Kind == TBarKind::Day ? SwingYear() : RuleBars(Kind); };
+    EXPECT_EQ(CheckSignalRules(Mbc(), rules).toStdString(), "");
+}
+
+}  // namespace
+}  // namespace kivo
