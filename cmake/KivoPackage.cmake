@@ -97,6 +97,7 @@ function(kivo_install_package)
   kivo_export(Skrivel PROGRAM_FOLDER)
   # Programs.
   kivo_export(HXCOM)
+  kivo_export(HXUpdate)
   kivo_export(kivo_demo)
   if(TARGET kivo_demo)
     install(FILES ${PROJECT_SOURCE_DIR}/hxclient/demo/DEMO.RQ ${PROJECT_SOURCE_DIR}/hxclient/demo/DEMO.SB

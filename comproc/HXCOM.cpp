@@ -3,13 +3,13 @@
 // client's shut-down message, its "Logout" command, or on SIGINT, SIGTERM or
 // SIGHUP, always by the same shut-down path.
 
-#include "comproc/CExitSignals.h"
 #include "comproc/CQZCOMWnd.h"
 #include "comproc/ComConfig.h"
 #include "comproc/ComLog.h"
 #include "comproc/ComLogFile.h"
 #include "comproc/ComSettings.h"
 #include "platform/vcl/AppPaths.h"
+#include "platform/win32/ExitSignals.h"
 
 #include <QApplication>
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv)
     {
         hxcom::CQZCOMWnd wnd(&config, folder);
         // Taken before the window exists, so no signal ends the process past its shut-down.
-        hxcom::CExitSignals exitSignals([&wnd](int sig) {
+        kivo::ExitSignals exitSignals([&wnd](int sig) {
             hxcom::WriteLog("HXCOM: signal %d (%s), shutting down\n", sig, strsignal(sig));
             wnd.OnComProcExit();
         });

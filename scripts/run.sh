@@ -7,6 +7,13 @@
 #
 #   bash scripts/run.sh [kivo_demo options, e.g. --password wrong or --pushes 10]
 #
+# With --update it runs the updater instead: the simulated broker serves a
+# release folder as its version server, and HXUpdate brings a scratch
+# installation up to date from it (printing what changed, its log and its exit
+# code), then once more after a file of the release changed.
+#
+#   bash scripts/run.sh --update
+#
 # Every run has a scope of its own (a private runtime folder and a copy of the
 # installation folder), so runs at the same time, or from two clones, never
 # meet; whatever the run started, HXCOM included, is ended when it ends or is
@@ -22,6 +29,16 @@ cd "$(dirname "$0")/.."
 # The login the simulated broker admits: the demo's defaults.
 USER_ID=demo01
 PASSWORD=demo
+mode=demo
+if [ "${1:-}" = --update ]; then
+  mode=update
+  shift
+  # The updater's version user: this run's own.
+  USER_ID='VERSION%'
+  PASSWORD=walk$RANDOM$RANDOM
+fi
+targets="kivo_sim_broker HXCOM HXClient kivo_demo"
+[ "$mode" = update ] && targets="kivo_sim_broker HXCOM HXClient HXUpdate hxupdate_fake_login"
 
 if [ -n "${KIVO_RUN_BIN:-}" ]; then
   BIN=$(cd "$KIVO_RUN_BIN" && pwd)
@@ -35,7 +52,7 @@ else
   exec 9>"$BUILD/.run-build.lock"
   flock 9
   if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_TESTS=ON -DKIVO_BENCH=OFF &&
-         cmake --build "$BUILD" --parallel "${KIVO_JOBS:-$(nproc)}" --target kivo_sim_broker HXCOM HXClient kivo_demo; } \
+         cmake --build "$BUILD" --parallel "${KIVO_JOBS:-$(nproc)}" --target $targets; } \
        >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "run: the build failed; the whole output is in $log" >&2
@@ -102,15 +119,41 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 shopt -s nullglob
-for f in HXCOM kivo_demo DEMO.RQ DEMO.SB "$BIN"/*.so*; do
+programs="HXCOM kivo_demo DEMO.RQ DEMO.SB"
+[ "$mode" = update ] && programs="HXCOM HXUpdate"
+for f in $programs "$BIN"/*.so*; do
   f=${f##*/}
   ln "$BIN/$f" "$inst/$f" 2>/dev/null || cp -p "$BIN/$f" "$inst/$f"
 done
 
+broker_args=(--user "$USER_ID" --password "$PASSWORD")
+if [ "$mode" = demo ]; then
+  broker_args+=(--server 301 --push-rate 2 --push-size 32 --quotes
+    --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" --bars TRQ00002=250)
+else
+  # The release the version server (server 201) serves, as a vendor would put
+  # it out: two files changed since the installation's copies and one new.
+  rel=$scope/release
+  mkdir -p "$rel/data" "$inst/data"
+  printf 'Kivo terminal, release 2\n' >"$rel/NOTICE.TXT"
+  printf '005930;SAMSUNG ELEC\n000660;SK HYNIX\n' >"$rel/data/CODES.TXT"
+  printf '20260101\n20260216\n20260217\n' >"$rel/data/HOLIDAYS.TXT"
+  touch -d '2026-03-02 09:00:00' "$rel/NOTICE.TXT" "$rel"/data/*
+  printf 'Kivo terminal, release 1\n' >"$inst/NOTICE.TXT"
+  printf '005930;SAMSUNG ELEC\n' >"$inst/data/CODES.TXT"
+  # A stand-in for the host's login program, which HXUpdate starts when it is
+  # done: it sets the event the updater waits for.
+  cp "$BIN/hxupdate_fake_login" "$inst/HXLogin"
+  # The version user's settings: a file of the user's only (mode 0600).
+  export XDG_CONFIG_HOME=$scope/config
+  mkdir -p "$XDG_CONFIG_HOME/Kivo"
+  ( umask 077; printf 'USER_ID=%s\nPASSWORD=%s\nPUBLIC_KEY=%s\n' "$USER_ID" "$PASSWORD" "key$RANDOM" \
+      >"$XDG_CONFIG_HOME/Kivo/HXUpdate.conf" )
+  broker_args+=(--release "$rel")
+fi
+
 # The broker on ephemeral ports; its first line names the login port.
-"$BIN/kivo_sim_broker" --server 301 --push-rate 2 --push-size 32 --quotes \
-  --user "$USER_ID" --password "$PASSWORD" \
-  --reply "TRQ00001=SAMSUNG ELEC        0000070000000001234567" --bars TRQ00002=250 >"$out" &
+"$BIN/kivo_sim_broker" "${broker_args[@]}" >"$out" &
 broker=$!
 port=
 for _ in $(seq 100); do
@@ -122,11 +165,62 @@ done
 [ -n "$port" ] || { echo "run: the simulated broker did not start" >&2; exit 1; }
 
 # The installation's settings: HXCOM beside the programs, the broker's login port.
-printf '[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=kivo_demo\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=%s\r\nMAIN_THREAD=4\r\nWAIT_TIME=5\r\nLANG_TYPE=K\r\n' \
+main="[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=kivo_demo\r\n"
+[ "$mode" = update ] &&
+  main="[MAIN]\r\nSHARE_NAME=KIVORUN${scope##*.}\r\nGROUP_ID=0001\r\nCOM_PROGRAM=HXCOM\r\nLOGIN_PROGRAM=HXLogin\r\nMAIN_PROGRAM=HXTS\r\nUPDATE_PROGRAM=HXUpdate\r\n"
+printf "$main"'[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=%s\r\nMAIN_THREAD=4\r\nWAIT_TIME=5\r\nLANG_TYPE=K\r\n' \
   "$port" >"$inst/HXSERVER.INF"
 
+if [ "$mode" = demo ]; then
+  set +e
+  "$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png"
+  rc=$?
+  set -e
+  exit "$rc"
+fi
+
+# The files of the installation that are neither programs nor run-time output,
+# each with its checksum.
+data_files() {
+  (cd "$inst" && find . -type f ! -path './log/*' ! -path './Temp/*' ! -name '*.so*' \
+     ! -name HXCOM ! -name HXUpdate ! -name HXLogin ! -name HXSERVER.INF ! -name login.ran -printf '%P\n' |
+     sort | while read -r f; do printf '%s %s\n' "$(md5sum <"$f" | cut -c1-32)" "$f"; done)
+}
+
+# One run of the updater (called with -e off): what it changed, the lines it
+# logged, its exit code.
+update_once() {
+  local before logged rc
+  before=$(data_files)
+  logged=$(cat "$inst/log/HXUpdate.log" 2>/dev/null | wc -l)
+  "$inst/HXUpdate" >"$scope/update.out" 2>&1
+  rc=$?
+  LC_ALL=C join -j 2 -a 1 -a 2 -e none -o 0,1.1,2.1 <(printf '%s\n' "$before" | grep . | LC_ALL=C sort -k2) \
+    <(data_files | LC_ALL=C sort -k2) |
+    while read -r f old new; do
+      if [ "$old" = none ]; then echo "  new: $f"
+      elif [ "$new" = none ]; then echo "  removed: $f"
+      elif [ "$old" != "$new" ]; then echo "  changed: $f"
+      else echo "  unchanged: $f"; fi
+    done
+  tail -n +"$((logged + 1))" "$inst/log/HXUpdate.log" 2>/dev/null | sed 's/^/  log: /'
+  echo "  HXUpdate: exit code $rc"
+  return "$rc"
+}
+
+echo "update: the release served (version server 201): $(cd "$rel" && find . -type f -printf '%P\n' | LC_ALL=C sort | paste -sd ' ')"
+echo "update: HXUpdate in a scratch installation with no VERSION.INF (everything listed is fetched)"
 set +e
-"$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png"
+update_once
 rc=$?
 set -e
+if [ "$rc" -eq 0 ]; then
+  printf 'Kivo terminal, release 3\n' >"$rel/NOTICE.TXT"
+  touch -d '2026-03-09 09:00:00' "$rel/NOTICE.TXT"
+  echo "update: the release changes NOTICE.TXT; HXUpdate again (VERSION.INF says what it has)"
+  set +e
+  update_once
+  rc=$?
+  set -e
+fi
 exit "$rc"

@@ -105,7 +105,7 @@ void TdmVersion::ShowFailure(const QString& reason)
 {
     UpdateFailed(reason);
     if (FfrmMain)
-        FfrmMain->ShowMessage(reason);
+        FfrmMain->ShowFailure(TUpdateFailure::RequestRefused);
 }
 
 void TdmVersion::ComMgrRecvRpData(int iServer, int iSerial, int iRecvLen, int iClientUse1, int iClientUse2,

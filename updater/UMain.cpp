@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -106,6 +107,9 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    const QString platform = QGuiApplication::platformName();
+    FUnattended = platform == QLatin1String("offscreen") || platform == QLatin1String("minimal") ||
+                  QGuiApplication::screens().isEmpty();
     FormCreate();
 }
 
@@ -157,7 +161,7 @@ void TfrmMain::FormShow(QObject*)
     QString why;
     if (!LoadVersionUser(user, &why)) {
         UpdateFailed(why);
-        ShowMessage(QStringLiteral("version user settings missing"));
+        ShowFailure(TUpdateFailure::Settings);
         return;
     }
     const int r = ComMgr->Login(SysText(SystemData().GroupID), user.UserID, user.PassWd, user.PublicKey,
@@ -165,7 +169,7 @@ void TfrmMain::FormShow(QObject*)
     if (r != 0) {
         UpdateLog(QStringLiteral("패킷전송중 에러가 발생했습니다."));
         UpdateFailed(QStringLiteral("the login could not be sent (%1)").arg(r));
-        ShowMessage(QStringLiteral("login not sent"));
+        ShowFailure(TUpdateFailure::LoginNotSent);
     }
 }
 
@@ -181,14 +185,45 @@ void TfrmMain::ComMgrRecvStatus(int iServer, int iStatus, const QString& sMsg)
     // A refused login waits for the user, as before, but says so.
     if (!FStart && iStatus < 0) {
         UpdateFailed(QStringLiteral("login refused (server %1, status %2): %3").arg(iServer).arg(iStatus).arg(sMsg));
-        ShowMessage(sMsg.isEmpty() ? QStringLiteral("login refused") : sMsg);
+        ShowFailure(TUpdateFailure::LoginRefused, sMsg);
     }
 }
 
-void TfrmMain::ShowMessage(const QString& text)
+void TfrmMain::ShowFailure(TUpdateFailure kind, const QString& serverText)
 {
+    QString text;
+    switch (kind) {
+    case TUpdateFailure::Settings:
+        text = QStringLiteral("版本用户设置缺失");
+        break;
+    case TUpdateFailure::LoginNotSent:
+        text = QStringLiteral("登录请求未能发送");
+        break;
+    case TUpdateFailure::LoginRefused:
+        text = QStringLiteral("登录被拒绝");
+        break;
+    case TUpdateFailure::RequestRefused:
+        text = QStringLiteral("版本请求未能发送");
+        break;
+    }
+    if (!serverText.trimmed().isEmpty())
+        text += QStringLiteral("：") + serverText.trimmed();
     lb_FileName->setStyleSheet(QStringLiteral("color: #ffd060; background: transparent;"));
     lb_FileName->setText(text);
+    // No one could close a window no one sees: the run ends once the text is set.
+    if (FUnattended)
+        QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TfrmMain::EndBySignal(int sig)
+{
+    const QString what = QStringLiteral("ended by signal %1").arg(sig);
+    if (FdmVersion && FdmVersion->Result())
+        UpdateLog(what);
+    else
+        UpdateFailed(what);
+    FHandOver = false;
+    close();
 }
 
 void TfrmMain::ProgressTotal()
@@ -213,9 +248,10 @@ void TfrmMain::FormClose(QObject*, TCloseAction&)
     // The copy started from Temp starts no further copy: a file that keeps going
     // to Temp would otherwise hand over from copy to copy and never to the login.
     const bool fromTemp = QFileInfo(ExePath()).absolutePath() != ExeFolder();
-    if (FdmVersion && FdmVersion->Reset() && !fromTemp)
+    // Ended by a signal, nothing more is started.
+    if (FHandOver && FdmVersion && FdmVersion->Reset() && !fromTemp)
         RunNewUpdater(FInstance);
-    else
+    else if (FHandOver)
         RunLoginProgram();
     // The module may be closing the form from inside its own manager's reply:
     // it hears nothing more and goes once that call is over.

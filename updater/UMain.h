@@ -4,7 +4,10 @@
 // progress bars, the current file's name and an exit button. It ends a running
 // communication process of the installation, logs in as the version user,
 // starts the version module on the first status 1, and on close hands over to
-// the login program or to the new updater copy in Temp. User-interface thread.
+// the login program or to the new updater copy in Temp. A failure it shows in
+// the window's language and waits for the user to close it; where no one can
+// see the window (no screen), it closes at once. A signal ends the run as a
+// close does, without the hand-over. User-interface thread.
 
 #include "net/UKivoComMgr.h"
 #include "platform/vcl/Forms.h"
@@ -21,6 +24,9 @@ class QPushButton;
 namespace kivo {
 
 class TdmVersion;
+
+// The failures the window shows before the run ends.
+enum class TUpdateFailure { Settings, LoginNotSent, LoginRefused, RequestRefused };
 
 class TfrmMain : public TForm {
     Q_OBJECT
@@ -47,8 +53,17 @@ public:
     void ProgressTotal();
     void ProgressFile() {}
     void VersionComplete() {}
-    // A failure that waits for the user: shown in place of the file name.
-    void ShowMessage(const QString& text);
+    // A failure, shown in place of the file name in the window's language
+    // (with the server's own text after a refused login); the run then ends
+    // when the user closes the window, at once where no one can.
+    void ShowFailure(TUpdateFailure kind, const QString& serverText = QString());
+    // Whether no one can see or close the window (no screen): a failure then
+    // closes it by itself. At creation: true on the offscreen and minimal platforms.
+    bool Unattended() const { return FUnattended; }
+    void SetUnattended(bool v) { FUnattended = v; }
+    // SIGINT, SIGTERM or SIGHUP: the run ends as on a close, the communication
+    // process included, but hands over to no program.
+    void EndBySignal(int sig);
 
     TdmVersion* dmVersion() const { return FdmVersion; }
     // The single-instance hold, let go before a new updater copy starts.
@@ -62,6 +77,8 @@ private:
     TdmVersion* FdmVersion = nullptr;
     bool FStart = false;
     bool FClosed = false;
+    bool FUnattended = false;
+    bool FHandOver = true;
 };
 
 // Program routines of the updater.

@@ -1,9 +1,12 @@
 // HXUpdate: brings the installation up to date from the version server, then
 // hands over to the login program (or to a new copy of itself from Temp).
 // No command-line arguments are read. The exit code is 0 after a completed
-// update, 1 after a failure (logged as "update failed: ..." in log/HXUpdate.log).
+// update, 1 after a failure (logged as "update failed: ..." in log/HXUpdate.log),
+// also after SIGINT, SIGTERM or SIGHUP, which end the run as the exit button
+// does, the communication process included, but start no other program.
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/ExitSignals.h"
 #include "platform/win32/Processes.h"
 #include "updater/UMain.h"
 #include "updater/USafeFile.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     {
         kivo::TfrmMain form;
         form.SetInstance(std::move(instance));
+        kivo::ExitSignals exitSignals([&form](int sig) { form.EndBySignal(sig); });
         form.show();
         rc = app.exec();
     }

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/BevelPainter.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 
@@ -775,34 +777,244 @@ void TKivoBoxGrid::ClearLink()
     InvalidateGrid();
 }
 
-void TKivoBoxGrid::MouseMove(Qt::KeyboardModifiers, int X, int Y)
+TShiftState TKivoBoxGrid::MouseShift(Qt::KeyboardModifiers Shift) const
 {
-    if (!fSelectMouseMove)
+    return ShiftFromMouse(Shift, LastMouseButtons()) | (InDoubleClick() ? ssDouble : 0u);
+}
+
+void TKivoBoxGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    // In automatic drag mode the left button's press starts a drag instead.
+    if (fDragMode == TDragMode::dmAutomatic && Button == TMouseButton::mbLeft) {
+        BeginDrag(true);
         return;
-    const TGridCoord at = MouseCoord(X, Y);
-    if (at.X >= 0 && at.Y >= 0) {
-        if (at == fHover)
-            return;
-        fHover = TGridCoord{Col(), Row()};
-        SetCurrent(at.X, at.Y);
-        RefreshCell(fHover.X, fHover.Y);
-        RefreshCell(at.X, at.Y);
-    } else if (fHover.X >= 0) {
-        RefreshCell(fHover.X, fHover.Y);
-        fHover = TGridCoord{};
+    }
+    if (OnMouseDown) {
+        const TMouseEvent e = OnMouseDown;
+        e(this, Button, MouseShift(Shift), X, Y);
     }
 }
 
-void TKivoBoxGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers, int, int)
+void TKivoBoxGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
+    if (fDragPhase != DragPhase::None) {
+        const QPoint global = mapToGlobal(QPoint(X, Y));
+        if (fDragPhase == DragPhase::Pending && (global - fDragStart).manhattanLength() >= fDragThreshold)
+            BeginDrag(true);
+        if (fDragPhase == DragPhase::Dragging) {
+            DragTo(global);
+            return;
+        }
+    }
+    if (fSelectMouseMove) {
+        const TGridCoord at = MouseCoord(X, Y);
+        if (at.X >= 0 && at.Y >= 0) {
+            if (at != fHover) {
+                fHover = TGridCoord{Col(), Row()};
+                SetCurrent(at.X, at.Y);
+                RefreshCell(fHover.X, fHover.Y);
+                RefreshCell(at.X, at.Y);
+            }
+        } else if (fHover.X >= 0) {
+            RefreshCell(fHover.X, fHover.Y);
+            fHover = TGridCoord{};
+        }
+    }
+    if (OnMouseMove) {
+        const TMouseMoveEvent e = OnMouseMove;
+        e(this, MouseShift(Shift), X, Y);
+    }
+}
+
+void TKivoBoxGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    // A release ends a drag (dropped where the pointer is); it is no click.
+    if (fDragPhase == DragPhase::Dragging) {
+        fDragAt = mapToGlobal(QPoint(X, Y));
+        EndDrag(true);
+        return;
+    }
+    fDragPhase = DragPhase::None;
     if (Button == TGridMouseButton::mbLeft && OnClick)
         OnClick(this);
+    if (OnMouseUp) {
+        const TMouseEvent e = OnMouseUp;
+        e(this, Button, MouseShift(Shift), X, Y);
+    }
 }
 
 void TKivoBoxGrid::DblClick()
 {
     if (OnDblClick)
         OnDblClick(this);
+}
+
+bool TKivoBoxGrid::SelectCell(int ACol, int ARow)
+{
+    bool can = true;
+    if (OnSelectCell) {
+        const TSelectCellEvent e = OnSelectCell;
+        e(this, ACol, ARow, can);
+    }
+    return can;
+}
+
+bool TKivoBoxGrid::DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, const QPoint& MousePos)
+{
+    bool handled = false;
+    if (OnMouseWheel) {
+        const TMouseWheelEvent e = OnMouseWheel;
+        e(this, ShiftFromMouse(Shift, LastMouseButtons()), WheelDelta, MousePos, handled);
+    }
+    return handled;
+}
+
+bool TKivoBoxGrid::WheelNotch(const TMouseWheelUpDownEvent& e, Qt::KeyboardModifiers Shift, const QPoint& MousePos)
+{
+    bool handled = false;
+    if (e) {
+        const TMouseWheelUpDownEvent copy = e;
+        copy(this, ShiftFromMouse(Shift, LastMouseButtons()), MousePos, handled);
+    }
+    return handled;
+}
+
+bool TKivoBoxGrid::DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos)
+{
+    return WheelNotch(OnMouseWheelDown, Shift, MousePos);
+}
+
+bool TKivoBoxGrid::DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos)
+{
+    return WheelNotch(OnMouseWheelUp, Shift, MousePos);
+}
+
+void TKivoBoxGrid::keyPressEvent(QKeyEvent* e)
+{
+    if (fDragPhase == DragPhase::Dragging && e->key() == Qt::Key_Escape) {
+        EndDrag(false);
+        e->accept();
+        return;
+    }
+    const quint16 original = QtKeyToVirtualKey(e->key(), e->modifiers());
+    quint16 key = original;
+    if (OnKeyDown) {
+        const TVKeyEvent handler = OnKeyDown;
+        handler(this, key, ShiftFromModifiers(e->modifiers()));
+    }
+    if (key == 0 && original != 0) {
+        e->accept();
+        return;
+    }
+    if (!e->text().isEmpty() && OnKeyPress) {
+        QChar ch = e->text().front();
+        const TKeyPressEvent handler = OnKeyPress;
+        handler(this, ch);
+        if (ch.isNull()) {
+            e->accept();
+            return;
+        }
+    }
+    // A key the handler changed is handled as the new key.
+    if (key != original) {
+        QKeyEvent changed(e->type(), VirtualKeyToQtKey(key), e->modifiers(), e->text(), e->isAutoRepeat());
+        CellGrid::keyPressEvent(&changed);
+        e->setAccepted(changed.isAccepted());
+        return;
+    }
+    CellGrid::keyPressEvent(e);
+}
+
+void TKivoBoxGrid::keyReleaseEvent(QKeyEvent* e)
+{
+    quint16 key = QtKeyToVirtualKey(e->key(), e->modifiers());
+    if (OnKeyUp) {
+        const TVKeyEvent handler = OnKeyUp;
+        handler(this, key, ShiftFromModifiers(e->modifiers()));
+    }
+    CellGrid::keyReleaseEvent(e);
+}
+
+// ---- drags
+
+void TKivoBoxGrid::BeginDrag(bool Immediate, int Threshold)
+{
+    if (fDragPhase == DragPhase::Dragging)
+        return;
+    fDragStart = fDragAt = mapToGlobal(LastMousePos());
+    if (!Immediate) {
+        fDragPhase = DragPhase::Pending;
+        fDragThreshold = Threshold < 0 ? QApplication::startDragDistance() : Threshold;
+        return;
+    }
+    fDragPhase = DragPhase::Dragging;
+    fDragObject = nullptr;
+    fDragTarget = nullptr;
+    fDragAccepted = false;
+    if (OnStartDrag) {
+        const TStartDragEvent e = OnStartDrag;
+        e(this, fDragObject);
+    }
+}
+
+bool TKivoBoxGrid::DragOverHere(QObject* Source, const QPoint& At, TDragState State)
+{
+    // A target without a handler takes no drop.
+    bool accept = bool(OnDragOver);
+    if (accept) {
+        const TDragOverEvent e = OnDragOver;
+        e(this, Source, At.x(), At.y(), State, accept);
+    }
+    return accept;
+}
+
+void TKivoBoxGrid::DragTo(const QPoint& global)
+{
+    fDragAt = global;
+    QWidget* under = QApplication::widgetAt(global);
+    while (under && !qobject_cast<TKivoBoxGrid*>(under))
+        under = under->parentWidget();
+    TKivoBoxGrid* target = qobject_cast<TKivoBoxGrid*>(under);
+    QObject* source = DragSource();
+    if (target != fDragTarget) {
+        if (fDragTarget)
+            fDragTarget->DragOverHere(source, fDragTarget->mapFromGlobal(global), TDragState::dsDragLeave);
+        fDragTarget = target;
+        fDragAccepted = target && target->DragOverHere(source, target->mapFromGlobal(global), TDragState::dsDragEnter);
+    } else if (target) {
+        fDragAccepted = target->DragOverHere(source, target->mapFromGlobal(global), TDragState::dsDragMove);
+    }
+}
+
+void TKivoBoxGrid::EndDrag(bool Drop)
+{
+    if (fDragPhase != DragPhase::Dragging) {
+        fDragPhase = DragPhase::None;
+        return;
+    }
+    fDragPhase = DragPhase::None;
+    const QPointer<TKivoBoxGrid> target = fDragTarget;
+    fDragTarget = nullptr;
+    QObject* source = DragSource();
+    const bool dropped = Drop && target && fDragAccepted;
+    QPoint at;
+    if (target) {
+        const QPoint local = target->mapFromGlobal(fDragAt);
+        if (dropped) {
+            at = local;
+            if (target->OnDragDrop) {
+                const TDragDropEvent e = target->OnDragDrop;
+                e(target, source, local.x(), local.y());
+            }
+        } else {
+            // The drag leaves a target it was not dropped on.
+            target->DragOverHere(source, local, TDragState::dsDragLeave);
+        }
+    }
+    if (OnEndDrag) {
+        const TEndDragEvent e = OnEndDrag;
+        e(this, dropped ? target.data() : nullptr, at.x(), at.y());
+    }
 }
 
 }  // namespace kivo

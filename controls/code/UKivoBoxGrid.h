@@ -15,7 +15,15 @@
 // Merge fields are the host's to set; a covered cell whose top-left cell is
 // out of range or not a top-left cell paints as a free cell, and a block end
 // beyond the grid is cut to it. Numbers are read and written in the user's
-// locale (QLocale's default). User-interface thread only.
+// locale (QLocale's default).
+//
+// Beside OnClick and OnDblClick the grid publishes the usual key, mouse,
+// wheel, drag, select-cell and draw-cell events (platform/vcl/ControlEvents.h),
+// each raised after the grid's own handling; OnDrawCell is published for the
+// host but never raised, as the grid paints every cell itself. A drag runs
+// between the box grids of the application: the grid under the pointer is the
+// target, which takes it in OnDragOver and OnDragDrop; Escape cancels it.
+// User-interface thread only.
 
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Colors.h"
@@ -270,14 +278,47 @@ public:
 
     TBoxNotifyEvent OnClick;
     TBoxNotifyEvent OnDblClick;
+    TVKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TVKeyEvent OnKeyUp;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TStartDragEvent OnStartDrag;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TSelectCellEvent OnSelectCell;
+    TDrawCellEvent OnDrawCell;
+
+    // Drags.
+    TDragMode DragMode() const { return fDragMode; }
+    void SetDragMode(TDragMode Value) { fDragMode = Value; }
+    // Starts a drag from the pointer's place: at once, or once the pointer has
+    // moved Threshold pixels (-1: the platform's distance) with the button held.
+    void BeginDrag(bool Immediate, int Threshold = -1);
+    bool Dragging() const { return fDragPhase == DragPhase::Dragging; }
+    // Ends the drag: dropped where the pointer is when Drop and the target
+    // accepts, else cancelled.
+    void EndDrag(bool Drop);
 
 protected:
     void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
     void PaintBegin(QPainter& p) override;
+    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
     void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
     void DblClick() override;
     void Resize() override;
+    bool SelectCell(int ACol, int ARow) override;
+    bool DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, const QPoint& MousePos) override;
+    bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
+    bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     // The rectangle a cell's paint covers (its block when merged), the cell
@@ -286,6 +327,16 @@ private:
     bool PaintArea(int ACol, int ARow, QRect* area, const TCellDataItem** data, int* endCol, int* endRow) const;
     // A colour for this paint (system colours from the palette, once per paint).
     QColor PaintColor(TColor c);
+    // The shift state of the last mouse event (its buttons, a double click).
+    TShiftState MouseShift(Qt::KeyboardModifiers Shift) const;
+    bool WheelNotch(const TMouseWheelUpDownEvent& e, Qt::KeyboardModifiers Shift, const QPoint& MousePos);
+    // A drag as a target: OnDragOver's answer (false without a handler).
+    bool DragOverHere(QObject* Source, const QPoint& At, TDragState State);
+    // The source's drag to the global point: the target under it told.
+    void DragTo(const QPoint& global);
+    QObject* DragSource() { return fDragObject ? fDragObject : this; }
+
+    enum class DragPhase { None, Pending, Dragging };
 
     TCellMode fMode = mdValue;
     QPointer<QObject> fTRMgr;
@@ -301,6 +352,14 @@ private:
     TColor fSelectFontColor = clBlack;
     TColor fFontColor = clWindowText;
     TGridCoord fHover{0, 0};
+    TDragMode fDragMode = TDragMode::dmManual;
+    DragPhase fDragPhase = DragPhase::None;
+    QPoint fDragStart;  // global, where a pending drag began
+    QPoint fDragAt;     // global, where the pointer is
+    int fDragThreshold = 0;
+    QObject* fDragObject = nullptr;
+    QPointer<TKivoBoxGrid> fDragTarget;
+    bool fDragAccepted = false;
     QImage fPictures[4];  // HIGH, UP, LOW, DOWN
     QColor fSystemColors[32];
     bool fSystemKnown[32] = {};

@@ -7,8 +7,12 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -140,6 +144,22 @@ bool TfrmCodeComboBoxList::AddHistory(const QString& Code, const QString& CodeNa
     }
     fLines.Assign(lines);
     return true;
+}
+
+void TfrmCodeComboBoxList::FitToColumns(int minWidth)
+{
+    // Numbers that differ only at their end must be read whole.
+    const QMargins m = layout()->contentsMargins();
+    const int around = m.left() + m.right();
+    const int need = lv_CodeList->FitColumnsToTexts() + around;
+    const QScreen* s = screen();
+    const QRect avail = s ? s->availableGeometry() : QRect(Left(), Top(), std::max(need, minWidth), height());
+    const int w = std::min(std::max(need, minWidth), avail.width());
+    SetWidth(w);
+    lv_CodeList->FitColumnsToTexts(w - around);
+    // Within the screen: moved left where its right edge would stand beyond it.
+    if (Left() + w - 1 > avail.right())
+        SetLeft(std::max(avail.left(), avail.right() - w + 1));
 }
 
 void TfrmCodeComboBoxList::AddMaster(const QString& Code, const QString& CodeName)

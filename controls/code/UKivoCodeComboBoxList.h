@@ -50,6 +50,9 @@ public:
     void SetTopCode();
     bool AddHistory(const QString& Code, const QString& CodeName);
     void AddMaster(const QString& Code, const QString& CodeName);
+    // The columns as wide as their texts and the popup as wide as its columns
+    // (minWidth at the least), kept within the screen.
+    void FitToColumns(int minWidth);
     // The history lines last loaded or saved.
     const TStringList& HistoryLines() const { return fLines; }
 

@@ -113,7 +113,7 @@ TfrmStockCodeHelp::TfrmStockCodeHelp(QWidget* parent) : QDialog(parent), fCollat
     ve_Code = new KeyValueGrid(this);
     ve_Code->setGeometry(185, 34, 279, 342);
     ve_Code->SetTitles(QStringLiteral("코드"), QStringLiteral("코드명"));
-    ve_Code->SetColWidths(93, 180);
+    ve_Code->FitColumns(93);
     ve_Code->setFocusPolicy(Qt::NoFocus);
 
     for (int i = 0; i < 19; ++i) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace kivo::ladder {
 
@@ -89,10 +90,7 @@ bool TPriceRule::SetTickSize(double Value)
 
 // ------------------------------------------------------------------ core
 
-TLadderCore::TLadderCore(TLadderView& view, TLadderEvents& events, QObject* sender)
-    : Events(events), FView(view), FSender(sender)
-{
-}
+TLadderCore::TLadderCore(TLadderView& view, QObject* sender) : FView(view), FSender(sender) {}
 
 TLadderCore::~TLadderCore() = default;
 
@@ -116,7 +114,7 @@ void TLadderCore::Notify(const TNotifyEvent& e)
     }
 }
 
-void TLadderCore::ResetList(int n)
+void TLadderCore::ResetList(int n, bool keepStops)
 {
     n = std::max(0, n);
     fHogaList.assign(size_t(n), 0.0);
@@ -125,6 +123,9 @@ void TLadderCore::ResetList(int n)
             v.assign(size_t(n), 0);
     for (auto& v : fStopList)
         v.assign(size_t(n), nullptr);
+    // Kept stops are referenced again by the next ChangeStopPos.
+    if (keepStops)
+        return;
     const bool hadStops = !FStops[0].empty() || !FStops[1].empty();
     FStops[0].clear();
     FStops[1].clear();
@@ -132,7 +133,7 @@ void TLadderCore::ResetList(int n)
     Data.TotBuyStop = 0;
     // Stops the host was told about vanish here: say so.
     if (hadStops)
-        Notify(Events.OnStopChange);
+        Notify(Events().OnStopChange);
 }
 
 void TLadderCore::FillAroundCentre(int CenterPos, double centre)
@@ -150,32 +151,46 @@ void TLadderCore::FillAroundCentre(int CenterPos, double centre)
             fHogaList[size_t(i)] = Rule.StepPrice(-1, fHogaList[size_t(i - 1)]);
 }
 
-void TLadderCore::ChangeHogaList(bool HogaMove, int CenterPos)
+void TLadderCore::LayLevels(int CenterPos, bool buys)
 {
     const int n = Count();
     if (n == 0)
         return;
     CenterPos = std::clamp(CenterPos, 0, n - 1);
-    const double s = Data.GetSellHoga(0) + Data.GetBuyHoga(0);
-    if (HogaMove && s >= 1.0) {
-        int k = 0;
-        for (int i = CenterPos; i >= 0; --i) {
-            if (k < 5 && Data.GetSellQty(k) > 0) {
-                fHogaList[size_t(i)] = Data.GetSellHoga(k);
-                ++k;
-                fQtyList[0][size_t(i)] = k;
-                fCntList[0][size_t(i)] = k;
-            } else if (i == CenterPos) {
-                fHogaList[size_t(i)] = Rule.StepPrice(+1, Data.GetBuyHoga(0));
-            } else {
-                fHogaList[size_t(i)] = Rule.StepPrice(+1, fHogaList[size_t(i + 1)]);
-            }
+    int k = 0;
+    for (int i = CenterPos; i >= 0; --i) {
+        if (k < 5 && Data.GetSellQty(k) > 0) {
+            fHogaList[size_t(i)] = Data.GetSellHoga(k);
+            ++k;
+            fQtyList[0][size_t(i)] = k;
+            fCntList[0][size_t(i)] = k;
+        } else if (i == CenterPos) {
+            fHogaList[size_t(i)] = Rule.StepPrice(+1, Data.GetBuyHoga(0));
+        } else {
+            fHogaList[size_t(i)] = Rule.StepPrice(+1, fHogaList[size_t(i + 1)]);
         }
-        for (int i = CenterPos + 1; i < n; ++i)
-            fHogaList[size_t(i)] = Rule.StepPrice(-1, fHogaList[size_t(i - 1)]);
-    } else {
-        FillAroundCentre(CenterPos, Data.GetSellHoga(0) > 0 ? Data.GetSellHoga(0) : Data.BasePrice);
     }
+    k = 0;
+    for (int i = CenterPos + 1; i < n; ++i) {
+        if (buys && k < 5 && Data.GetBuyQty(k) > 0) {
+            fHogaList[size_t(i)] = Data.GetBuyHoga(k);
+            ++k;
+            fQtyList[2][size_t(i)] = k;
+            fCntList[2][size_t(i)] = k;
+        } else {
+            fHogaList[size_t(i)] = Rule.StepPrice(-1, fHogaList[size_t(i - 1)]);
+        }
+    }
+}
+
+void TLadderCore::ChangeHogaList(bool HogaMove, int CenterPos)
+{
+    if (Count() == 0)
+        return;
+    if (HogaMove && Data.GetSellHoga(0) + Data.GetBuyHoga(0) >= 1.0)
+        LayLevels(CenterPos, false);
+    else
+        FillAroundCentre(CenterPos, Data.GetSellHoga(0) > 0 ? Data.GetSellHoga(0) : Data.BasePrice);
     FView.PriceListChanged();
 }
 
@@ -258,24 +273,35 @@ void TLadderCore::ChangeCntPos()
     MapLevels(fCntList, false);
 }
 
+void TLadderCore::EachOpenOrder(const TOpenOrderVisit& visit) const
+{
+    if (OpenOrders) {
+        OpenOrders(visit);
+        return;
+    }
+    for (const auto& m : Data.MatchList)
+        if (m->Code == Data.Code)
+            visit({m->SellBuy, m->OrderPrice, m->OrderNo, m->NoMathQty});
+}
+
 void TLadderCore::ChangeMatchPos()
 {
     Data.TotSellMatch = 0;
     Data.TotBuyMatch = 0;
     Shift(fOrderList);
-    std::vector<double> scaled(fHogaList.size());
-    for (size_t i = 0; i < fHogaList.size(); ++i)
-        scaled[i] = Rule.Scaled(fHogaList[i]);
-    for (const auto& m : Data.MatchList) {
-        if (m->Code != Data.Code || (m->SellBuy != 1 && m->SellBuy != 2))
-            continue;
-        const int s = m->SellBuy == 1 ? 0 : 2;
-        const auto it = std::find(scaled.begin(), scaled.end(), Rule.Scaled(m->OrderPrice));
-        if (it != scaled.end())
-            AddTo(fOrderList[size_t(s)][size_t(it - scaled.begin())], m->NoMathQty);
-        AddTo((m->SellBuy == 1 ? Data.TotSellMatch : Data.TotBuyMatch), m->NoMathQty);
-    }
-    Notify(Events.OnMatchChange);
+    // The first row of each price, so that every order is looked up once.
+    std::unordered_map<double, int> rowOf;
+    for (int i = Count() - 1; i >= 0; --i)
+        rowOf[Rule.Scaled(fHogaList[size_t(i)])] = i;
+    EachOpenOrder([&](const TOpenOrder& o) {
+        if (o.SellBuy != 1 && o.SellBuy != 2)
+            return;
+        const auto it = rowOf.find(Rule.Scaled(o.Price));
+        if (it != rowOf.end())
+            AddTo(fOrderList[size_t(o.SellBuy == 1 ? 0 : 2)][size_t(it->second)], o.Open);
+        AddTo((o.SellBuy == 1 ? Data.TotSellMatch : Data.TotBuyMatch), o.Open);
+    });
+    Notify(Events().OnMatchChange);
 }
 
 void TLadderCore::ChangeStopPos()
@@ -326,7 +352,12 @@ void TLadderCore::RefreshCnt()
 
 void TLadderCore::RefreshMatch()
 {
-    RefreshList(fOrderList, TLadderCol::SellOrder, TLadderCol::BuyOrder);
+    // An own-order cell shows its quantity alone: only a changed one repaints.
+    const int n = Count();
+    for (int i = 0; i < n; ++i)
+        for (int s : {0, 2})
+            if (fOrderList[size_t(s)][size_t(i)] != fOrderList[size_t(s + 1)][size_t(i)])
+                FView.RepaintRowCell(s == 0 ? TLadderCol::SellOrder : TLadderCol::BuyOrder, i);
     FView.RepaintTotalCell(TLadderCol::SellOrder);
     FView.RepaintTotalCell(TLadderCol::BuyOrder);
 }
@@ -378,9 +409,29 @@ void TLadderCore::UpdateHoga(const TTRItem& Item, bool HogaMove, int CenterPos)
 
 void TLadderCore::UpdatePrice(const TTRItem& Item)
 {
+    const double held = Data.CurrPrice;
     Data.UpdatePrice(Item);
+    const double now = Data.CurrPrice;
+    Data.CurrPrice = held;
+    TakeLastPrice(now);
+}
+
+bool TLadderCore::IsLastPrice(double Price) const
+{
+    if (Rule.IsPresent(Price))
+        return true;
+    LadderLog(QStringLiteral("a last price of %1 is no price: not taken").arg(Price));
+    return false;
+}
+
+bool TLadderCore::TakeLastPrice(double Price)
+{
+    // A last price of 0 would "cross" every stop below the last real one.
+    if (!IsLastPrice(Price))
+        return false;
+    Data.CurrPrice = Price;
     if (Rule.SamePrice(Data.CurrPrice, Data.OldCurrPrice))
-        return;
+        return true;
     int row = -1;
     for (int i = 0; i < Count(); ++i) {
         const double p = fHogaList[size_t(i)];
@@ -392,6 +443,7 @@ void TLadderCore::UpdatePrice(const TTRItem& Item)
     const double prev = Data.OldCurrPrice;
     Data.OldCurrPrice = Data.CurrPrice;
     CheckStopOrder(Data.CurrPrice, row, prev);
+    return true;
 }
 
 void TLadderCore::UpdateJango(const TTRItem& Item)
@@ -421,8 +473,8 @@ void TLadderCore::UpdateMatchReal(const TTRItem& Item)
 
 void TLadderCore::RaiseOrderNew(int SellBuy, double Price)
 {
-    if (Events.OnOrderNew) {
-        const TOnOrderNew e = Events.OnOrderNew;
+    if (Events().OnOrderNew) {
+        const TOnOrderNew e = Events().OnOrderNew;
         e(SellBuy, Price);
     }
 }
@@ -430,48 +482,48 @@ void TLadderCore::RaiseOrderNew(int SellBuy, double Price)
 std::vector<TLadderCore::TGatherBatch> TLadderCore::Gather(int side, bool allPrices, double Price) const
 {
     std::vector<TGatherBatch> out;
-    for (const auto& m : Data.MatchList) {
+    EachOpenOrder([&](const TOpenOrder& o) {
         // An order with nothing open left is no order to move or cancel.
-        if (m->Code != Data.Code || m->SellBuy != side || m->NoMathQty <= 0)
-            continue;
-        if (!allPrices && !Rule.SamePrice(m->OrderPrice, Price))
-            continue;
+        if (o.SellBuy != side || o.Open <= 0)
+            return;
+        if (!allPrices && !Rule.SamePrice(o.Price, Price))
+            return;
         // More than 500: consecutive events, each order in exactly one.
         if (out.empty() || out.back().Cnt == kOrderNoCount)
             out.emplace_back();
         TGatherBatch& b = out.back();
-        b.Nos[size_t(b.Cnt++)] = m->OrderNo;
-        AddTo(b.Qty, m->NoMathQty);
-    }
+        b.Nos[size_t(b.Cnt++)] = o.OrderNo;
+        AddTo(b.Qty, o.Open);
+    });
     return out;
 }
 
 void TLadderCore::OrderCrr(int side, double OrderPrice, double CrrPrice)
 {
-    if (!Events.OnOrderCrr || (side != 1 && side != 2))
+    if (!Events().OnOrderCrr || (side != 1 && side != 2))
         return;
     const auto batches = Gather(side, false, OrderPrice);
-    const TOnOrderCrr e = Events.OnOrderCrr;
+    const TOnOrderCrr e = Events().OnOrderCrr;
     for (const auto& b : batches)
         e(side, OrderPrice, CrrPrice, b.Qty, b.Cnt, b.Nos);
 }
 
 void TLadderCore::OrderClr(int side, double OrderPrice)
 {
-    if (!Events.OnOrderClr || (side != 1 && side != 2))
+    if (!Events().OnOrderClr || (side != 1 && side != 2))
         return;
     const auto batches = Gather(side, false, OrderPrice);
-    const TOnOrderClr e = Events.OnOrderClr;
+    const TOnOrderClr e = Events().OnOrderClr;
     for (const auto& b : batches)
         e(side, OrderPrice, b.Qty, b.Cnt, b.Nos);
 }
 
 void TLadderCore::AllOrderClr(int side)
 {
-    if (!Events.OnOrderClr || (side != 1 && side != 2))
+    if (!Events().OnOrderClr || (side != 1 && side != 2))
         return;
     const auto batches = Gather(side, true, 0.0);
-    const TOnOrderClr e = Events.OnOrderClr;
+    const TOnOrderClr e = Events().OnOrderClr;
     for (const auto& b : batches)
         e(side, 0.0, b.Qty, b.Cnt, b.Nos);
 }
@@ -503,11 +555,11 @@ void TLadderCore::Unreference(const TSTOP_ORDER* s)
 void TLadderCore::StopNew(int side, int listIndex)
 {
     const double p = RowPrice(listIndex);
-    if (p < Rule.Present || Rule.SamePrice(p, Data.CurrPrice) || !Events.OnStopNew || (side != 1 && side != 2))
+    if (p < Rule.Present || Rule.SamePrice(p, Data.CurrPrice) || !Events().OnStopNew || (side != 1 && side != 2))
         return;
     const int dir = side == 1 ? -1 : 1;
     int qty = 0, tick = 0;
-    const TOnStopNew e = Events.OnStopNew;
+    const TOnStopNew e = Events().OnStopNew;
     e(side, p, qty, tick);
     if (qty > 0) {
         auto& book = Book(side);
@@ -531,7 +583,12 @@ void TLadderCore::StopNew(int side, int listIndex)
         FView.RepaintRowCell(col, listIndex);
         FView.RepaintTotalCell(col);
     }
-    Notify(Events.OnStopChange);
+    Notify(Events().OnStopChange);
+}
+
+std::vector<TStopEntry>::iterator TLadderCore::Find(std::vector<TStopEntry>& book, const TSTOP_ORDER* s)
+{
+    return std::find_if(book.begin(), book.end(), [&](const TStopEntry& e) { return e.Stop.get() == s; });
 }
 
 void TLadderCore::StopCrr(int side, int fromIndex, int toIndex)
@@ -544,13 +601,13 @@ void TLadderCore::StopCrr(int side, int fromIndex, int toIndex)
     if (!moving)
         return;
     auto& book = Book(side);
-    auto mit = std::find_if(book.begin(), book.end(), [&](const TStopEntry& s) { return s.Stop.get() == moving; });
+    const auto mit = Find(book, moving);
     if (mit == book.end())
         return;
     TSTOP_ORDER* moved = mit->Stop.get();
     const TSTOP_ORDER* target = StopEntry(side, toIndex);
     if (target && target != moved) {
-        auto tit = std::find_if(book.begin(), book.end(), [&](const TStopEntry& s) { return s.Stop.get() == target; });
+        const auto tit = Find(book, target);
         if (tit != book.end()) {
             AddTo(moved->iOrderQty, tit->Stop->iOrderQty);
             Unreference(target);
@@ -571,14 +628,14 @@ void TLadderCore::StopClr(int side, int listIndex)
     if (!s)
         return;
     auto& book = Book(side);
-    auto it = std::find_if(book.begin(), book.end(), [&](const TStopEntry& e) { return e.Stop.get() == s; });
+    const auto it = Find(book, s);
     if (it == book.end())
         return;
     AddTo((side == 1 ? Data.TotSellStop : Data.TotBuyStop), -static_cast<long long>(it->Stop->iOrderQty));
     Unreference(s);
     book.erase(it);
     FView.RepaintTotalCell(side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop);
-    Notify(Events.OnStopChange);
+    Notify(Events().OnStopChange);
 }
 
 void TLadderCore::AllStopClr(int side)
@@ -590,7 +647,7 @@ void TLadderCore::AllStopClr(int side)
         Unreference(e.Stop.get());
     taken.clear();
     FView.RepaintTotalCell(side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop);
-    Notify(Events.OnStopChange);
+    Notify(Events().OnStopChange);
 }
 
 void TLadderCore::CheckStopOrder(double Price, int Row, double PrevPrice)
@@ -627,14 +684,14 @@ void TLadderCore::CheckStopOrder(double Price, int Row, double PrevPrice)
         book.erase(it);
         AddTo((h.side == 1 ? Data.TotSellStop : Data.TotBuyStop), -static_cast<long long>(stop.iOrderQty));
         FView.RepaintTotalCell(h.side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop);
-        Notify(Events.OnStopChange);
+        Notify(Events().OnStopChange);
         double orderPrice = Rule.StepPrice(stop.iOrderTick, stop.dStopPrice);
         // A stop order stepped below the first tick orders at the lowest
         // price of the rule, never at 0 (which would read as at market).
         if (orderPrice < Rule.Present)
             orderPrice = Rule.LowestPrice();
-        if (Events.OnOrderStp) {
-            const TOnOrderStp e = Events.OnOrderStp;
+        if (Events().OnOrderStp) {
+            const TOnOrderStp e = Events().OnOrderStp;
             e(h.side, orderPrice, stop.iOrderQty);
         }
     }
@@ -676,8 +733,8 @@ bool TLadderCore::Press(int col, int row, const TCellRole& role, TOrderClickStyl
     if (role.Kind == TRoleKind::Price) {
         const double p = RowPrice(role.ListIndex);
         // A double click on a price is one price click.
-        if (!secondClick && p >= Rule.Present && Events.OnHogaClick) {
-            const TOnHogaClick e = Events.OnHogaClick;
+        if (!secondClick && p >= Rule.Present && Events().OnHogaClick) {
+            const TOnHogaClick e = Events().OnHogaClick;
             e(p);
         }
     }

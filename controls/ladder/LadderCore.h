@@ -12,7 +12,7 @@
 // copies, never a list a handler could change, and copies a record's values
 // before it releases it.
 //
-//   TLadderCore core(view, events, sender);
+//   TLadderCore core(view, sender);  core.SetEvents(events);
 //   events.OnOrderNew = [](int side, double price) { ... };
 //   core.Rule.SetDigitSize(2);
 //   core.ResetList(20);  core.ChangeHogaList(false, 10);
@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -124,6 +125,15 @@ struct TCellRole {
     bool operator==(const TCellRole&) const = default;
 };
 
+// One open order of the ladder's code as the gathering and the mapping see it.
+struct TOpenOrder {
+    int SellBuy = 0;  // 1 sell, 2 buy, else neither
+    double Price = 0.0;
+    int OrderNo = 0;
+    long long Open = 0;  // open quantity
+};
+using TOpenOrderVisit = std::function<void(const TOpenOrder&)>;
+
 // One stop of the book with an identity that outlives its address.
 struct TStopEntry {
     std::uint64_t Id = 0;
@@ -132,15 +142,22 @@ struct TStopEntry {
 
 class TLadderCore {
 public:
-    // The events live in the ladder (its public members); the core raises them.
-    TLadderCore(TLadderView& view, TLadderEvents& events, QObject* sender);
+    // sender: the ladder the events name as their sender.
+    TLadderCore(TLadderView& view, QObject* sender);
     ~TLadderCore();
     TLadderCore(const TLadderCore&) = delete;
     TLadderCore& operator=(const TLadderCore&) = delete;
 
+    // The events live in the ladder (its public members, or its own copy that
+    // speaks through other events); the core raises them. Until they are set,
+    // no event is raised.
+    void SetEvents(TLadderEvents& events) { FEvents = &events; }
+    TLadderEvents& Events() const { return *FEvents; }
+
     TSpeedOrderData Data;
     TPriceRule Rule;
-    TLadderEvents& Events;
+    // The ladder's open orders of its code; unset: the data model's MatchList.
+    std::function<void(const TOpenOrderVisit&)> OpenOrders;
 
     // Per-row lists: [0] sell current, [1] sell previous, [2] buy current, [3] buy previous.
     std::vector<double> fHogaList;
@@ -158,19 +175,29 @@ public:
     int OrderEntry(int side, int i) const { return Entry(fOrderList, side, i); }
     const TSTOP_ORDER* StopEntry(int side, int i) const;
 
-    // Lists of Count entries, all 0; the stop book emptied (OnStopChange when
-    // it held stops), stop totals 0.
-    void ResetList(int Count);
+    // Lists of Count entries, all 0; unless keepStops, the stop book emptied
+    // (OnStopChange when it held stops), stop totals 0.
+    void ResetList(int Count, bool keepStops = false);
     // The price list around the centre row (the family's algorithm).
     void ChangeHogaList(bool HogaMove, int CenterPos);
+    // The centre row at price centre, the rows above and below it a tick apart.
+    void FillAroundCentre(int CenterPos, double centre);
+    // The sell levels with quantity on consecutive rows upward from the centre
+    // row, the rows above them a tick apart; with buys, the buy levels with
+    // quantity likewise downward from the row below it. Each laid row maps to
+    // its level.
+    void LayLevels(int CenterPos, bool buys);
     // Scroll by iTic ticks (only with HogaMove); true when it ran.
     bool MoveHoga(int iTic, bool HogaMove);
     bool MoveCenter(bool HogaMove, int CenterPos);
 
     void ChangeQtyPos();
     void ChangeCntPos();
+    // Own open quantity per row and side, and the sides' totals (OnMatchChange).
     void ChangeMatchPos();
     void ChangeStopPos();
+    // Repaints the cells whose mapping was or is a quote level, and (match)
+    // whose own quantity changed, with the totals; stops with their totals.
     void RefreshQty();
     void RefreshCnt();
     void RefreshMatch();
@@ -182,6 +209,13 @@ public:
     // The rebuild rule and the mappings on the quote already held.
     void ResetHoga(bool HogaMove, int CenterPos);
     void UpdatePrice(const TTRItem& Item);
+    // Whether Price is a last price at all: 0 is none (logged).
+    bool IsLastPrice(double Price) const;
+    // A new last price: CurrPrice; when it is another price than the one last
+    // processed, the price cells of both repaint, OldCurrPrice takes it and
+    // the stops it reached or crossed trigger. A price of 0 is no price:
+    // nothing changes (false).
+    bool TakeLastPrice(double Price);
     void UpdateJango(const TTRItem& Item);
     void UpdateMatch(const TTRItem& Item);
     void UpdateMatchReal(const TTRItem& Item);
@@ -242,15 +276,19 @@ private:
     void MapLevels(std::array<std::vector<int>, 4>& list, bool qty);
     void RefreshList(const std::array<std::vector<int>, 4>& list, TLadderCol sell, TLadderCol buy);
     void Shift(std::array<std::vector<int>, 4>& list);
-    void FillAroundCentre(int CenterPos, double centre);
     std::vector<TStopEntry>& Book(int side) { return FStops[side == 1 ? 0 : 1]; }
+    // A stop's entry in its book, or the book's end.
+    static std::vector<TStopEntry>::iterator Find(std::vector<TStopEntry>& book, const TSTOP_ORDER* s);
     void Unreference(const TSTOP_ORDER* s);
     void Notify(const TNotifyEvent& e);
     void TailAction(TTailAction a);
     void OrderNewAt(const TCellRole& role);
+    void EachOpenOrder(const TOpenOrderVisit& visit) const;
 
     TLadderView& FView;
     QObject* FSender;
+    TLadderEvents FNoEvents;
+    TLadderEvents* FEvents = &FNoEvents;
     std::vector<TStopEntry> FStops[2];
     std::uint64_t FNextStopId = 1;
 };

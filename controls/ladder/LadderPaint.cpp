@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <cmath>
+
 namespace kivo::ladder {
 
 QString FormatNumber(int Digits, double v)
@@ -31,6 +33,58 @@ Qt::Alignment CellAlignFlags(TCellAlign a)
     default:
         return Qt::AlignRight;
     }
+}
+
+double Hundredths(double v)
+{
+    return std::nearbyint(v * 100.0);
+}
+
+TColor SignColor(double v)
+{
+    const double s = Hundredths(v);
+    return s > 0 ? clRed : s < 0 ? clBlue : clBlack;
+}
+
+TColor BaseColor(double Price, double Base)
+{
+    return Hundredths(Price) > Hundredths(Base) ? clRed : Hundredths(Price) < Hundredths(Base) ? clBlue : clBlack;
+}
+
+QString LevelText(int Qty, int Cnt)
+{
+    return FormatNumber(0, Qty) + QStringLiteral(" /") + FormatNumber(0, Cnt).rightJustified(3, u' ');
+}
+
+QString StopText(int Qty, const QString& Offset)
+{
+    const QString qty = FormatNumber(0, Qty);
+    return Offset.isEmpty() ? qty : qty + QStringLiteral("(") + Offset + QStringLiteral(")");
+}
+
+void SetPressedEdge(TCellPaint& s, bool pushed, bool raised)
+{
+    if (pushed) {
+        s.Edge = TEdgeKind::Sunken;
+        s.EdgeSides = EdgeLeft | EdgeTop;
+    } else if (raised) {
+        s.Edge = TEdgeKind::Raised;
+        s.EdgeSides = EdgeRight | EdgeBottom;
+    }
+}
+
+void SetHoverFrame(TCellPaint& s)
+{
+    s.FrameWidth = 1;
+    s.FrameColor = clBlack;
+    s.FrameRect = s.Rect;
+}
+
+void SetSelected(TCellPaint& s, TColor back)
+{
+    s.Fill = TCellPaint::fPlain;
+    s.Back = back;
+    s.TextColor = clWhite;
 }
 
 void TPaintFonts::Reset(const QFont& font, const QFont& fixed)

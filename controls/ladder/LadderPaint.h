@@ -2,8 +2,8 @@
 // What one ladder cell looks like, as data: fill, frame, edge and text. The
 // ladders compute a TCellPaint per cell from their state (so the looks can be
 // checked as tables) and hand it to PaintCell, which draws it with QPainter.
-// Also the number formats and small helpers that every ladder unit shares.
-// User-interface thread (painting and the user's locale).
+// Also the number formats, colour rules and pieces of looks that the ladder
+// units share. User-interface thread (painting and the user's locale).
 
 #include "controls/ladder/LadderCore.h"
 #include "platform/vcl/Colors.h"
@@ -42,6 +42,24 @@ QString FormatNumber(int Digits, double v);
 QString FormatSigned(int Digits, double v);
 QRect InflateBy(const QRect& r, int n);
 Qt::Alignment CellAlignFlags(TCellAlign a);
+
+// A price in hundredths, halves to even: how the family compares prices on screen.
+double Hundredths(double v);
+// Red above 0, blue below, black at 0 (in hundredths).
+TColor SignColor(double v);
+// Red above the base price, blue below, black at it (in hundredths).
+TColor BaseColor(double Price, double Base);
+// "1,234 /  5": the quantity, " /", the count right-aligned in 3.
+QString LevelText(int Qty, int Cnt);
+// A stop's cell text: its quantity, then its offset in brackets when there is one.
+QString StopText(int Qty, const QString& Offset);
+
+// Pieces of looks: a pressed cell sunken (top and left), else raised (right
+// and bottom) when raised is asked; the hover row's 1-pixel black frame; a
+// hovered or pressed cell of a side, plain in the side's colour, white text.
+void SetPressedEdge(TCellPaint& s, bool pushed, bool raised);
+void SetHoverFrame(TCellPaint& s);
+void SetSelected(TCellPaint& s, TColor back);
 
 // The fonts of one paint: the control's and the header font, each also bold.
 struct TPaintFonts {

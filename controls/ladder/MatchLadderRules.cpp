@@ -25,7 +25,7 @@ bool TMatchLadderRules::Press(const TMatchCell& cell, TOrderClickStyle style, bo
         pressable = style == osOneClick;
         break;
     case TMatchRole::Match:
-        pressable = FHooks.OwnQty(cell.Side, cell.ListIndex) > 0;
+        pressable = FCore.OrderEntry(cell.Side, cell.ListIndex) > 0;
         break;
     case TMatchRole::Stop:
         pressable = FCore.StopEntry(cell.Side, cell.ListIndex) != nullptr;
@@ -63,7 +63,7 @@ void TMatchLadderRules::Release(const TMatchCell& cell, bool outside, TOrderClic
         if (onPressed && style == osOneClick && FCore.RowUnmoved(p.ListIndex, "NewOrder")) {
             const double price = FCore.RowPrice(p.ListIndex);
             if (price >= FCore.Rule.Present)
-                FHooks.NewOrder(p.Side, price);
+                FCore.RaiseOrderNew(p.Side, price);
         }
         break;
     case TMatchRole::Match:
@@ -71,13 +71,13 @@ void TMatchLadderRules::Release(const TMatchCell& cell, bool outside, TOrderClic
             const double to = FCore.RowPrice(cell.ListIndex);
             if (to >= FCore.Rule.Present && FCore.RowUnmoved(p.ListIndex, "CrrOrder") &&
                 FCore.RowUnmoved(cell.ListIndex, "CrrOrder"))
-                FHooks.CrrOrder(p.Side, FCore.RowPrice(p.ListIndex), to);
+                FCore.OrderCrr(p.Side, FCore.RowPrice(p.ListIndex), to);
         } else if (outside) {
             // Released in another column it does nothing: a slightly diagonal
             // drag must not cancel what the user meant to move.
             const double from = FCore.RowPrice(p.ListIndex);
             if (from >= FCore.Rule.Present && FCore.RowUnmoved(p.ListIndex, "ClrOrder"))
-                FHooks.ClrOrder(p.Side, from);
+                FCore.OrderClr(p.Side, from);
         }
         break;
     case TMatchRole::Stop:
@@ -92,7 +92,7 @@ void TMatchLadderRules::Release(const TMatchCell& cell, bool outside, TOrderClic
     case TMatchRole::CancelMatch:
         // Only when released on the button itself.
         if (onPressed)
-            FHooks.AllClrOrder(p.Side);
+            FCore.AllOrderClr(p.Side);
         break;
     case TMatchRole::CancelStop:
         if (onPressed)
@@ -108,22 +108,22 @@ void TMatchLadderRules::DblClick(const TMatchCell& cell, TOrderClickStyle style,
     switch (cell.Kind) {
     case TMatchRole::Stop:
         if (FCore.RowUnmoved(cell.ListIndex, "StopNew"))
-            FHooks.StopNew(cell.Side, cell.ListIndex);
+            FCore.StopNew(cell.Side, cell.ListIndex);
         break;
     case TMatchRole::Book:
         if (style == osTwoClick && FCore.RowUnmoved(cell.ListIndex, "NewOrder")) {
             const double p = FCore.RowPrice(cell.ListIndex);
             if (p >= FCore.Rule.Present)
-                FHooks.NewOrder(cell.Side, p);
+                FCore.RaiseOrderNew(cell.Side, p);
             EndPress();
         }
         break;
     case TMatchRole::Match:
-        if (dblClickCancel && FHooks.OwnQty(cell.Side, cell.ListIndex) > 0 &&
+        if (dblClickCancel && FCore.OrderEntry(cell.Side, cell.ListIndex) > 0 &&
             FCore.RowUnmoved(cell.ListIndex, "ClrOrder")) {
             const double p = FCore.RowPrice(cell.ListIndex);
             if (p >= FCore.Rule.Present)
-                FHooks.ClrOrder(cell.Side, p);
+                FCore.OrderClr(cell.Side, p);
             // The release that follows ends this press without a further event.
             SetPressed(cell);
             FCore.FSecondClick = true;

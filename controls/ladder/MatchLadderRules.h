@@ -3,9 +3,9 @@
 // user's own orders (the match-column ladder and the raw-record ladder): new
 // orders on the book cells, own orders dragged in the match columns, stops in
 // the stop columns, cancel-all buttons in the summary row. The ladder widget
-// tells the rules what lies under the pointer (TMatchCell) and what a gesture
-// does (TMatchLadderHooks); the press state and the stop book live in the
-// ladder's TLadderCore. User-interface thread only.
+// tells the rules what lies under the pointer (TMatchCell); the intents, the
+// press state and the stop book are the ladder's TLadderCore's. User-interface
+// thread only.
 //
 // Each rule is judged by where the pointer is released: a book order only on
 // the pressed cell, a cancel-all only on the pressed button, a drag of own
@@ -25,21 +25,9 @@ struct TMatchCell {
     int Row = -1;
 };
 
-class TMatchLadderHooks {
-public:
-    virtual ~TMatchLadderHooks() = default;
-    // Own open quantity of the side at row i.
-    virtual int OwnQty(int side, int i) const = 0;
-    virtual void NewOrder(int side, double price) = 0;
-    virtual void CrrOrder(int side, double price, double crrPrice) = 0;
-    virtual void ClrOrder(int side, double price) = 0;
-    virtual void AllClrOrder(int side) = 0;
-    virtual void StopNew(int side, int i) = 0;
-};
-
 class TMatchLadderRules {
 public:
-    TMatchLadderRules(TLadderCore& core, TMatchLadderHooks& hooks) : FCore(core), FHooks(hooks) {}
+    explicit TMatchLadderRules(TLadderCore& core) : FCore(core) {}
 
     // A press; returns whether the cell is now pressed (an earlier press ends).
     bool Press(const TMatchCell& cell, TOrderClickStyle style, bool secondClick);
@@ -53,7 +41,6 @@ public:
 private:
     void SetPressed(const TMatchCell& cell);
     TLadderCore& FCore;
-    TMatchLadderHooks& FHooks;
     TMatchCell FPressed;
 };
 

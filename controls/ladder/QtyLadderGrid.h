@@ -3,8 +3,11 @@
 // the ladder grid: separate quantity and count columns for each side, a tail
 // row of cancel-all buttons, 7- or 9-column header and tail labels, column
 // sizes, the colours and the look switches (Gradient, HeadEffect, BtnEffect,
-// HogaBackColor, Jango, StopTick). Each ladder lays out its own columns and
-// rows and paints its own cells. User-interface thread only.
+// HogaBackColor, Jango, StopTick), and the looks of the cells they share: the
+// header, the tail and totals rows, the side cells and the price column, with
+// prices compared after scaling by 10^DigitSize. Each ladder keeps its price
+// block (one column or three), its summary row and its roles.
+// User-interface thread only.
 
 #include "controls/ladder/LadderGrid.h"
 
@@ -95,19 +98,54 @@ public:
     int SellQtyCol() const { return fSellQtyCol; }
     int BuyQtyCol() const { return fBuyQtyCol; }
     int BuyCntCol() const { return fBuyCntCol; }
-    int TailerRow() const { return FTailerRow; }
-    const QFont& FixedFont() const { return FFixedFont; }
 
 protected:
     explicit TQtyLadderGrid(QWidget* AOwner);
 
+    // The columns of the style, with the left and right price columns
+    // between the price and the quantity columns when given.
+    void LayOutQtyColumns(TColumStyle v, int* priceLeft = nullptr, int* priceRight = nullptr);
+
     bool ButtonEffect() const override { return FBtnEffect; }
-    bool IsStopCol(int c) const { return c >= 0 && (c == fSellStopCol || c == fBuyStopCol); }
-    bool IsOrderCol(int c) const { return c >= 0 && (c == fSellOrderCol || c == fBuyOrderCol); }
+    bool IsSellCol(int c) const
+    {
+        return c >= 0 && (c == fSellStopCol || c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol);
+    }
+
+    // ---- the ladder's price block
+    // The block's rectangle in row r, joined where it spans columns.
+    virtual QRect PriceBlockRect(int r) const { return CellRect(fHogaCol, r); }
+    // The index of a column's label in the header and tail lists.
+    virtual int LabelIndex(int c) const { return c; }
+    // A cell of the price block on price row r (the price column's look by default).
+    virtual TCellPaint PriceBlockCell(int c, int r, double p) const { return PriceCell(c, r, p); }
+
+    // ---- looks
+    TCellPaint DrawHeader(int c, int r) const override;
+    TCellPaint DrawTailer(int c, int r) const override;
+    TCellPaint DrawTotals(int c, int r) const override;
+    TCellPaint DrawPriceRow(int c, int r) const override;
+    // The price column's cell of a price row.
+    TCellPaint PriceCell(int c, int r, double p) const;
+    // A button of the summary or tail row (its rectangle set): text, colour,
+    // fill and edge by BtnEffect and Gradient, sunken while pressed.
+    void ButtonLook(TCellPaint& s, const QString& text, TColor back, bool pushed) const;
+    QString Label(const QStringList& l9, const QStringList& l7, int c) const;
+
+    // Colour rules by a tick rule's scale (the family's 100, or 10^DigitSize).
+    static TColor PriceColorBy(const TPriceRule& R, double Price, double Open, double Base);
+    static bool InRangeBy(const TPriceRule& R, double Price, double High, double Low);
+    // zone: the 0.05-tick zone of the family's rule counts.
+    static TColor PositionColorBy(const TPriceRule& R, bool zone, int Side, TColor SellColor, TColor BuyColor,
+                                  double Price, double AvgPrice);
 
     int fSellCntCol = -1, fSellQtyCol = -1, fBuyQtyCol = -1, fBuyCntCol = -1;
-    int FTailerRow = -1;
     TColumStyle FColumStyle = cs9Colum;
+    // The price background and bold by the limit prices (else by the day's
+    // range), which also turns the two range colours round.
+    bool FRangeByLimits = false;
+    // The totals row's price text centred (else right-aligned).
+    TCellAlign FTotalsPriceAlign = caRight;
     QStringList FHeader7, FHeader9, FTailer7, FTailer9;
     int FSizeHoga = 10, FSizeQty = 8, FSizeCnt = 8, FSizeOrder = 10, FSizeStop = 10;
     bool FGradient = true, FHeadEffect = true, FBtnEffect = true;

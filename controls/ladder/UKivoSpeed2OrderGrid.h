@@ -15,8 +15,6 @@
 
 #include "controls/ladder/QtyLadderGrid.h"
 
-#include <QStringList>
-
 namespace kivo::ladder {
 
 class TKivoSpeed2OrderGrid : public TQtyLadderGrid {
@@ -26,22 +24,16 @@ public:
     ~TKivoSpeed2OrderGrid() override;
 
     // ---- published properties
-    void SetColumStyle(TColumStyle v);
-    void SetHogaCount(int Value);
-    bool Tot5Hoga() const { return FTot5Hoga; }
-    void SetTot5Hoga(bool v);
+    void SetColumStyle(TColumStyle v) { LayOutQtyColumns(v); }
+    void SetHogaCount(int Value) { ApplyHogaCount(Value, true); }
+    bool Tot5Hoga() const { return FSummary; }
+    void SetTot5Hoga(bool v) { SetSummary(v); }
 
     // ---- what the ladder holds, read-only, for tests and tools
-    int Tot5HogaRow() const { return FTot5HogaRow; }
-    bool IsDataRow(int r) const;
-    int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
-    int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
-    // The gesture role of a cell.
-    TCellRole RoleAt(int c, int r) const override;
-    TCellPaint CellSpec(int c, int r) const override;
+    int Tot5HogaRow() const { return FSummaryRow; }
 
-    // Unit functions.
-    static TColor SignColor(double v);
+    // Unit functions (prices compared × 100 rounded).
+    static TColor SignColor(double v) { return ladder::SignColor(v); }
     static TColor PriceColor(double Price, double Open, double Base);
     static TColor RangeColor(TColor OutColor, TColor InColor, double Price, double High, double Low);
     static bool RangeStyle(bool Bold, double Price, double High, double Low);
@@ -52,23 +44,9 @@ protected:
 
 private:
     // TLadderView
-    void PriceListChanged() override;
     void RefreshHoga() override;
 
-    int ColOf(TLadderCol col) const override;
-    int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
-    void SetRowCount() override;
-    void RepaintPressed(int c, int r) override;
-    void RepaintPriceRows(int c);
-    QString Label(const QStringList& l9, const QStringList& l7, int c) const;
-    TCellPaint DrawHeader(int c, int r) const;
-    TCellPaint DrawTailer(int c, int r) const;
-    TCellPaint DrawTot5Hoga(int c, int r) const;
-    TCellPaint DrawTotHoga(int c, int r) const;
-    TCellPaint DrawData(int c, int r) const;
-
-    int FTot5HogaRow = -1;
-    bool FTot5Hoga = true;
+    TCellPaint DrawSummary(int c, int r) const override;
 };
 
 }  // namespace kivo::ladder

@@ -31,7 +31,7 @@ public:
     TColumStyle ColumStyle() const { return FColumStyle; }
     // Lays out the columns; until the first call every column index is -1.
     void SetColumStyle(TColumStyle v);
-    void SetHogaCount(int Value);
+    void SetHogaCount(int Value) { ApplyHogaCount(Value, false); }
     int SizeHoga() const { return FSizeHoga; }
     int SizeMarket() const { return FSizeMarket; }
     int SizeOrder() const { return FSizeOrder; }
@@ -63,8 +63,8 @@ public:
     TColor BackBuyMarketColor() const { return fBackBuyMarketColor; }
     void SetBackBuyMarketColor(TColor v) { fBackBuyMarketColor = v; InvalidateCol(fBuyMarketCol); }
 
-    bool Tot5Hoga() const { return FTot5Hoga; }
-    void SetTot5Hoga(bool v);
+    bool Tot5Hoga() const { return FSummary; }
+    void SetTot5Hoga(bool v) { SetSummary(v); }
     bool Gradient() const { return FGradient; }
     void SetGradient(bool v) { FGradient = v; InvalidateGrid(); }
 
@@ -75,50 +75,36 @@ public:
     // ---- read-only views for tests and tools
     int SellMarketCol() const { return fSellMarketCol; }
     int BuyMarketCol() const { return fBuyMarketCol; }
-    int Tot5HogaRow() const { return FTot5HogaRow; }
-    int TailerRow() const { return FTailerRow; }
-    bool IsDataRow(int r) const;
-    int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
-    int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
-    TCellRole RoleAt(int c, int r) const override;
-    TCellPaint CellSpec(int c, int r) const override;
+    int Tot5HogaRow() const { return FSummaryRow; }
 
     // Unit functions.
-    static TColor BaseColor(double Price, double Base);
+    static TColor BaseColor(double Price, double Base) { return ladder::BaseColor(Price, Base); }
     // Whether the price cell is bold: inside the day's range, not at the open.
     static bool OpenRangeStyle(bool Bold, double Price, double Low, double High, double Open);
     // "1,234 /  5": the quantity, " /", the count right-aligned in 3.
-    static QString LevelText(int Qty, int Cnt);
-    static TColor SignColor(double v);
+    static QString LevelText(int Qty, int Cnt) { return ladder::LevelText(Qty, Cnt); }
+    static TColor SignColor(double v) { return ladder::SignColor(v); }
 
 protected:
     void Resize() override;
 
 private:
-    void PriceListChanged() override;
     void RefreshHoga() override;
 
-    int ColOf(TLadderCol col) const override;
-    int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
-    void SetRowCount() override;
-    // The buttons always act on press and release.
-    bool ButtonEffect() const override { return true; }
-    void RepaintPressed(int c, int r) override;
+    TCellPaint DrawHeader(int c, int r) const override;
+    TCellPaint DrawTailer(int c, int r) const override;
+    TCellPaint DrawSummary(int c, int r) const override;
+    TCellPaint DrawTotals(int c, int r) const override;
+    TCellPaint DrawPriceRow(int c, int r) const override;
     QString Label(const QStringList& l7, const QStringList& l5, int c) const;
-    TCellPaint DrawHeader(int c, int r) const;
-    TCellPaint DrawTailer(int c, int r) const;
-    TCellPaint DrawTot5Hoga(int c, int r) const;
-    TCellPaint DrawTotHoga(int c, int r) const;
-    TCellPaint DrawData(int c, int r) const;
     bool IsMarketCol(int c) const { return c >= 0 && (c == fSellMarketCol || c == fBuyMarketCol); }
 
     // -1 until the columns are laid out: no gesture, empty cells.
     int fSellMarketCol = -1, fBuyMarketCol = -1;
-    int FTot5HogaRow = -1, FTailerRow = -1;
     TColumStyle FColumStyle = cs5Colum;
     QStringList FHeader5, FHeader7, FTailer5, FTailer7;
     int FSizeHoga = 12, FSizeMarket = 15, FSizeOrder = 12, FSizeStop = 12;
-    bool FTot5Hoga = true, FGradient = true;
+    bool FGradient = true;
     TColor fCurrAmtColor = 0x0000FFFF;
     TColor fBackHeaderColor = 0x00E3E3E3;
     TColor fBackTailerColor = 0x00E3E3E3;

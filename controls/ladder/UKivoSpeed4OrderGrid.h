@@ -17,8 +17,6 @@
 
 #include "controls/ladder/QtyLadderGrid.h"
 
-#include <QStringList>
-
 namespace kivo::ladder {
 
 class TKivoSpeed4OrderGrid : public TQtyLadderGrid {
@@ -28,8 +26,8 @@ public:
     ~TKivoSpeed4OrderGrid() override;
 
     // ---- published properties
-    void SetColumStyle(TColumStyle v);
-    void SetHogaCount(int Value);
+    void SetColumStyle(TColumStyle v) { LayOutQtyColumns(v, &fHogaLeftCol, &fHogaRightCol); }
+    void SetHogaCount(int Value) { ApplyHogaCount(Value, true); }
     TExchType ExchType() const { return FCore.Rule.ExchType; }
     void SetExchType(TExchType v) { FCore.Rule.ExchType = v; }
     int DigitSize() const { return FCore.Rule.DigitSize(); }
@@ -38,8 +36,8 @@ public:
     double TickSize() const { return FCore.Rule.TickSize; }
     // Above 0; another value is refused (logged), the old one kept.
     void SetTickSize(double v) { FCore.Rule.SetTickSize(v); }
-    bool MarketOrder() const { return FMarketOrder; }
-    void SetMarketOrder(bool v);
+    bool MarketOrder() const { return FSummary; }
+    void SetMarketOrder(bool v) { SetSummary(v); }
     TColor BackMarketSellColor() const { return FBackMarketSellColor; }
     void SetBackMarketSellColor(TColor v) { FBackMarketSellColor = v; InvalidateGrid(); }
     TColor BackMarketBuyColor() const { return FBackMarketBuyColor; }
@@ -60,22 +58,22 @@ public:
     // ---- what the ladder holds, read-only, for tests and tools
     int HogaLeftCol() const { return fHogaLeftCol; }
     int HogaRightCol() const { return fHogaRightCol; }
-    int MarketOrderRow() const { return FMarketOrderRow; }
-    bool IsDataRow(int r) const;
-    int ListIndex(int r) const { return IsDataRow(r) ? r - (FMarketOrder ? 2 : 1) : -1; }
-    int RowOfIndex(int i) const { return i + (FMarketOrder ? 2 : 1); }
-    // The gesture role of a cell.
-    TCellRole RoleAt(int c, int r) const override;
-    TCellPaint CellSpec(int c, int r) const override;
+    int MarketOrderRow() const { return FSummaryRow; }
 
     // Unit functions, comparing after scaling by 10^DigitSize.
     bool SamePrice(double a, double b) const { return FCore.Rule.SamePrice(a, b); }
     TColor SignColor(double v) const;
-    TColor PriceColor(double Price, double Open, double Base) const;
-    TColor RangeColor(TColor InColor, TColor OutColor, double Price, double Upper, double Lower) const;
-    bool RangeStyle(bool Bold, double Price, double Upper, double Lower) const;
+    TColor PriceColor(double Price, double Open, double Base) const { return PriceColorBy(FCore.Rule, Price, Open, Base); }
+    TColor RangeColor(TColor InColor, TColor OutColor, double Price, double Upper, double Lower) const
+    {
+        return InRangeBy(FCore.Rule, Price, Upper, Lower) ? InColor : OutColor;
+    }
+    bool RangeStyle(bool, double Price, double Upper, double Lower) const { return InRangeBy(FCore.Rule, Price, Upper, Lower); }
     TColor PositionColor(int Side, TColor SellColor, TColor BuyColor, TExchType Exch, double Price,
-                         double AvgPrice) const;
+                         double AvgPrice) const
+    {
+        return PositionColorBy(FCore.Rule, Exch == etKospi, Side, SellColor, BuyColor, Price, AvgPrice);
+    }
 
 protected:
     void Resize() override;
@@ -85,25 +83,21 @@ private:
     void PriceListChanged() override;
     void RefreshHoga() override;
 
-    int ColOf(TLadderCol col) const override;
-    int FirstDataRow() const override { return FMarketOrder ? 2 : 1; }
-    void SetRowCount() override;
-    void RepaintPressed(int c, int r) override;
-    void RepaintPriceRows(int c);
-    QString Label(const QStringList& l9, const QStringList& l7, int c) const;
-    TCellPaint DrawHeader(int c, int r) const;
-    TCellPaint DrawTailer(int c, int r) const;
-    TCellPaint DrawMarketOrder(int c, int r) const;
-    TCellPaint DrawTotHoga(int c, int r) const;
-    TCellPaint DrawData(int c, int r) const;
-    bool InPriceBlock(int c) const { return c >= 0 && (c == fHogaLeftCol || c == fHogaCol || c == fHogaRightCol); }
+    // Sell at market, liquidate all and buy at market, each over its block.
+    TCellRole MarketRole(int c) const override;
+    bool InPriceBlock(int c) const override
+    {
+        return c >= 0 && (c == fHogaLeftCol || c == fHogaCol || c == fHogaRightCol);
+    }
+    QRect PriceBlockRect(int r) const override { return Joined(fHogaLeftCol, fHogaRightCol, r); }
+    // The price block shares the entry at the left price column's index.
+    int LabelIndex(int c) const override { return InPriceBlock(c) ? fHogaLeftCol : c > fHogaRightCol ? c - 2 : c; }
+    TCellPaint PriceBlockCell(int c, int r, double p) const override;
+    TCellPaint DrawSummary(int c, int r) const override;
     bool InSellBlock(int c) const { return c >= 0 && (c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol); }
     bool InBuyBlock(int c) const { return c >= 0 && (c == fBuyOrderCol || c == fBuyCntCol || c == fBuyQtyCol); }
-    void RepaintPriceBlock();
 
     int fHogaLeftCol = -1, fHogaRightCol = -1;
-    int FMarketOrderRow = -1;
-    bool FMarketOrder = true;
     TColor FBackMarketSellColor = 0x00EBCDBE;
     TColor FBackMarketBuyColor = 0x00E1BFF5;
     TColor FBackMarketAllColor = 0x00C7A0B1;

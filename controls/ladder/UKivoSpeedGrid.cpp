@@ -1,30 +1,16 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 
-#include "controls/ladder/LadderGrid.h"
 #include "controls/ladder/LadderLog.h"
-#include "controls/ladder/UKivoSpeed3OrderGrid.h"
-
-#include <QHash>
-#include <QPainter>
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
+#include <cstring>
 
 namespace kivo::UKivoSpeedGrid {
 
 using namespace kivo::ladder;
 
 namespace {
-
-constexpr TColor kBlue = 0x00FF0000;
-constexpr TColor kRed = 0x000000FF;
-constexpr TColor kBlack = 0x00000000;
-constexpr TColor kWhite = 0x00FFFFFF;
-
-double H(double v)
-{
-    return std::nearbyint(v * 100.0);
-}
 
 // A record of blank characters (U+0020, little-endian).
 QByteArray Blank(int size)
@@ -46,22 +32,25 @@ int SideOf(ConstBytes rec, Field f)
     return s == u"1" ? 1 : s == u"2" ? 2 : 0;
 }
 
+int Clamped(qint64 v)
+{
+    return int(std::clamp<qint64>(v, INT_MIN, INT_MAX));
+}
+
 }  // namespace
 
 TKivoSpeedGrid::TKivoSpeedGrid(QWidget* AOwner)
-    : CellGrid(AOwner),
+    : TLadderGridBase(AOwner),
       fMast(Blank(TPriceMast::Size)),
       fHoga(Blank(TPriceHoga::Size)),
       fCurr(Blank(TPriceCurr::Size)),
-      fMatch(Blank(TOrderMatch::Size)),
-      FCore(*this, FCoreEvents, this),
-      FRules(FCore, *this),
-      FFixedFont(font())
+      fMatch(Blank(TOrderMatch::Size))
 {
-    SetPreFill(false);
+    FMatchGestures = true;
+    FDblClickCancel = true;
     FHeader5 = {"미체결", "매도주문", "호가", "매수주문", "미체결"};
     FHeader7 = {"STOP", "미체결", "매도주문", "호가", "매수주문", "미체결", "STOP"};
-    // The core's stop book speaks through this grid's events.
+    // The core's events speak through this grid's, with the side as '1' or '2'.
     FCoreEvents.OnStopNew = [this](int side, double price, int& qty, int& tick) {
         if (StopAddEvent) {
             const TStopAddEvent e = StopAddEvent;
@@ -75,7 +64,29 @@ TKivoSpeedGrid::TKivoSpeedGrid(QWidget* AOwner)
             e(SideChar(side), price, qty);
         }
     };
+    FCoreEvents.OnOrderNew = [this](int side, double price) {
+        if (NewOrderEvent) {
+            const TNewOrderEvent e = NewOrderEvent;
+            e(SideChar(side), price);
+        }
+    };
+    FCoreEvents.OnOrderCrr = [this](int side, double price, double crr, int qty, int cnt, const TOrderNos& nos) {
+        if (CrrOrderEvent) {
+            const TCrrOrderEvent e = CrrOrderEvent;
+            e(SideChar(side), price, crr, qty, cnt, nos);
+        }
+    };
+    FCoreEvents.OnOrderClr = [this](int side, double price, int qty, int cnt, const TOrderNos& nos) {
+        if (ClrOrderEvent) {
+            const TClrOrderEvent e = ClrOrderEvent;
+            e(SideChar(side), price, qty, cnt, nos);
+        }
+    };
     FCoreEvents.OnStopChange = [this](QObject*) { Notify(StopChangeEvent); };
+    FCoreEvents.OnMatchChange = [this](QObject*) { Notify(MatchChangeEvent); };
+    FCore.SetEvents(FCoreEvents);
+    // The own orders are the table's entries of the master's code.
+    FCore.OpenOrders = [this](const TOpenOrderVisit& visit) { OpenOrders(visit); };
     ApplyColumStyle(cs7Colum);
     SetHogaCount(20);
 }
@@ -113,11 +124,6 @@ QString TKivoSpeedGrid::MastCode() const
     return ReadText(AsBytes(fMast), TPriceMast::issue_code);
 }
 
-bool TKivoSpeedGrid::SameAsRow(double rowPrice, qint64 hundredths) const
-{
-    return H(rowPrice) == double(hundredths);
-}
-
 // ------------------------------------------------------------------ layout
 
 void TKivoSpeedGrid::ApplyColumStyle(TColumStyle v)
@@ -127,16 +133,8 @@ void TKivoSpeedGrid::ApplyColumStyle(TColumStyle v)
         ClearBuyStop();
         ClearSellStop();
     }
-    SetColCount(v == cs7Colum ? 7 : 5);
-    const int c = ColCount() / 2;
-    fHogaCol = c;
-    fSellOrderCol = c - 1;
-    fBuyOrderCol = c + 1;
-    fSellMatchCol = c - 2;
-    fBuyMatchCol = c + 2;
-    fSellStopCol = v == cs7Colum ? c - 3 : -1;
-    fBuyStopCol = v == cs7Colum ? 6 : -1;
-    ResizeGrid();
+    LayOutMatchColumns(v == cs7Colum);
+    Resize();
     InvalidateGrid();
 }
 
@@ -146,94 +144,30 @@ void TKivoSpeedGrid::SetColumStyle(TColumStyle v)
         ApplyColumStyle(v);
 }
 
-void TKivoSpeedGrid::ResetRowCount()
-{
-    if (FTot5Hoga) {
-        CellGrid::SetRowCount(FHogaCount + 3);
-        fTot5HogaRow = 1;
-    } else {
-        CellGrid::SetRowCount(FHogaCount + 2);
-        fTot5HogaRow = -1;
-    }
-    fTotHogaRow = RowCount() - 1;
-    ResizeGrid();
-}
-
 void TKivoSpeedGrid::SetTot5Hoga(bool v)
 {
-    if (v == FTot5Hoga)
-        return;
-    FTot5Hoga = v;
-    ResetRowCount();
-    InvalidateGrid();
-}
-
-bool TKivoSpeedGrid::IsDataRow(int r) const
-{
-    return r >= (FTot5Hoga ? 2 : 1) && r < fTotHogaRow;
-}
-
-void TKivoSpeedGrid::ResetList()
-{
-    const size_t n = size_t(FHogaCount);
-    FCore.fHogaList.assign(n, 0.0);
-    for (auto* l : {&FCore.fQtyList, &FCore.fCntList, &FCore.fOrderList})
-        for (auto& v : *l)
-            v.assign(n, 0);
-    // The books stay; ChangeStopPos references their stops again.
-    for (auto& v : FCore.fStopList)
-        v.assign(n, nullptr);
+    if (v != FSummary)
+        SetSummary(v);
 }
 
 void TKivoSpeedGrid::SetHogaCount(int v)
 {
-    if (v <= 1)
+    // The stop books stay; the mapping references their stops again.
+    if (!ResizeLists(v, true))
         return;
-    FHogaCount = v;
-    ResetRowCount();
-    ResetList();
-    fCenterPos = std::max(0, v / 2 - 1);
+    FCenterPosValue = std::max(0, v / 2 - 1);
     if (!MastCode().isEmpty()) {
         ResetHogaList();
-        UpdateMarketCols();
-        ChangeMatchPos();
-        UpdateMatchCols();
-        ChangeStopPos();
-        UpdateStopCols();
-        RepaintPriceCol();
+        Remap(false);
     }
     InvalidateGrid();
 }
 
-void TKivoSpeedGrid::SetSizeHoga(int v)
+void TKivoSpeedGrid::SetSize(int& size, int v)
 {
     if (v > 0) {
-        FSizeHoga = v;
-        ResizeGrid();
-    }
-}
-
-void TKivoSpeedGrid::SetSizeStop(int v)
-{
-    if (v > 0) {
-        FSizeStop = v;
-        ResizeGrid();
-    }
-}
-
-void TKivoSpeedGrid::SetSizeMatch(int v)
-{
-    if (v > 0) {
-        FSizeMatch = v;
-        ResizeGrid();
-    }
-}
-
-void TKivoSpeedGrid::SetSizeOrder(int v)
-{
-    if (v > 0) {
-        FSizeOrder = v;
-        ResizeGrid();
+        size = v;
+        Resize();
     }
 }
 
@@ -242,222 +176,109 @@ void TKivoSpeedGrid::SetStopPriceStyle(TStopPriceStyle v)
     if (v == FStopPriceStyle)
         return;
     FStopPriceStyle = v;
-    for (int i = 0; i < FCore.Count(); ++i) {
-        for (int s : {0, 2})
-            if (FCore.fStopList[size_t(s)][size_t(i)])
-                InvalidateCell(s == 0 ? fSellStopCol : fBuyStopCol, RowOfIndex(i));
-    }
+    for (int i = 0; i < FCore.Count(); ++i)
+        for (int side : {1, 2})
+            if (FCore.StopEntry(side, i))
+                RepaintRowCell(side == 1 ? TLadderCol::SellStop : TLadderCol::BuyStop, i);
 }
 
 void TKivoSpeedGrid::Resize()
 {
-    ResizeGrid();
-}
-
-void TKivoSpeedGrid::ResizeGrid()
-{
-    FitLadderRows(*this);
-    const int b = LadderBorderPad(*this);
-    if (FColumStyle == cs7Colum)
-        FitLadderCols(*this, {FSizeStop, FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch, FSizeStop}, 6,
-                      width() - b, 0, fHogaCol);
-    else
-        FitLadderCols(*this, {FSizeMatch, FSizeOrder, FSizeHoga, FSizeOrder, FSizeMatch}, 4, width() + b, 0, fHogaCol);
+    FitRows();
+    FitColumns({FSizeStop, FSizeMatch, FSizeOrder}, FSizeHoga, FColumStyle == cs7Colum);
 }
 
 // ------------------------------------------------------------------ price list and book
 
-void TKivoSpeedGrid::ResetHogaList()
-{
-    const int n = FCore.Count();
-    if (n == 0)
-        return;
-    const TPriceRule& rule = FCore.Rule;
-    auto& list = FCore.fHogaList;
-    const ConstBytes hoga = AsBytes(fHoga);
-    const int centre = std::clamp(fCenterPos, 0, n - 1);
-    const qint64 s = ReadNumber(hoga, TPriceHoga::Level(0, TDataHoga::sell_price)) +
-                     ReadNumber(hoga, TPriceHoga::Level(0, TDataHoga::buy_price));
-    if (FHogaMove || s < 1) {
-        const double p = ReadPrice(hoga, TPriceHoga::Level(0, TDataHoga::sell_price));
-        list[size_t(centre)] = p > 0 ? p : ReadPrice(AsBytes(fMast), TPriceMast::pred_price);
-        for (int i = centre - 1; i >= 0; --i)
-            list[size_t(i)] = rule.StepPrice(+1, list[size_t(i + 1)]);
-        for (int i = std::max(centre, 1); i < n; ++i)
-            list[size_t(i)] = rule.StepPrice(-1, list[size_t(i - 1)]);
-        ChangeMarketPos();
-    } else {
-        int k = 0;
-        for (int i = centre; i >= 0; --i) {
-            if (k < 5 && ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::sell_qty)) > 0) {
-                list[size_t(i)] = ReadPrice(hoga, TPriceHoga::Level(k, TDataHoga::sell_price));
-                ++k;
-                FCore.fQtyList[0][size_t(i)] = k;
-            } else if (i == centre) {
-                list[size_t(i)] =
-                    rule.StepPrice(+1, ReadPrice(hoga, TPriceHoga::Level(0, TDataHoga::buy_price)));
-            } else {
-                list[size_t(i)] = rule.StepPrice(+1, list[size_t(i + 1)]);
-            }
-        }
-        k = 0;
-        for (int i = centre + 1; i < n; ++i) {
-            if (k < 5 && ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::buy_qty)) > 0) {
-                list[size_t(i)] = ReadPrice(hoga, TPriceHoga::Level(k, TDataHoga::buy_price));
-                ++k;
-                FCore.fQtyList[2][size_t(i)] = k;
-            } else {
-                list[size_t(i)] = rule.StepPrice(-1, list[size_t(i - 1)]);
-            }
-        }
-    }
-    // Every row may show another price: its price and book cells change.
-    RepaintPriceCol();
-    RepaintPriceRows(fSellOrderCol);
-    RepaintPriceRows(fBuyOrderCol);
-}
-
-void TKivoSpeedGrid::ChangeTot5Hoga()
+void TKivoSpeedGrid::TakeQuote()
 {
     const ConstBytes hoga = AsBytes(fHoga);
+    TSpeedOrderData& d = FCore.Data;
     fSell5Hoga = fBuy5Hoga = 0;
     for (int k = 0; k < TPriceHoga::Levels; ++k) {
-        fSell5Hoga += ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::sell_qty));
-        fBuy5Hoga += ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::buy_qty));
+        d.SetSellHoga(k, ReadPrice(hoga, TPriceHoga::Level(k, TDataHoga::sell_price)));
+        d.SetBuyHoga(k, ReadPrice(hoga, TPriceHoga::Level(k, TDataHoga::buy_price)));
+        const qint64 sellQty = ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::sell_qty));
+        const qint64 buyQty = ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::buy_qty));
+        d.SetSellQty(k, Clamped(sellQty));
+        d.SetBuyQty(k, Clamped(buyQty));
+        d.SetSellCnt(k, Clamped(ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::sell_cnt))));
+        d.SetBuyCnt(k, Clamped(ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::buy_cnt))));
+        fSell5Hoga += sellQty;
+        fBuy5Hoga += buyQty;
     }
     fTot5HogaSum = fBuy5Hoga - fSell5Hoga;
     fTotHogaSum = ReadNumber(hoga, TPriceHoga::tot_buy_qty) - ReadNumber(hoga, TPriceHoga::tot_sell_qty);
 }
 
-void TKivoSpeedGrid::ChangeMarketPos()
+void TKivoSpeedGrid::ResetHogaList()
 {
-    auto& list = FCore.fQtyList;
-    for (int s : {0, 2}) {
-        list[size_t(s + 1)] = list[size_t(s)];
-        std::fill(list[size_t(s)].begin(), list[size_t(s)].end(), 0);
+    if (FCore.Count() == 0)
+        return;
+    const TSpeedOrderData& d = FCore.Data;
+    // The real levels on both sides of the centre while both best prices are
+    // there (and the list does not move by itself), else a tick grid.
+    if (FHogaMove || Hundredths(d.GetSellHoga(0)) + Hundredths(d.GetBuyHoga(0)) < 1) {
+        const double p = d.GetSellHoga(0);
+        FCore.FillAroundCentre(FCenterPosValue, p > 0 ? p : ReadPrice(AsBytes(fMast), TPriceMast::pred_price));
+        FCore.ChangeQtyPos();
+    } else {
+        FCore.LayLevels(FCenterPosValue, true);
     }
-    const ConstBytes hoga = AsBytes(fHoga);
-    const int n = FCore.Count();
-    for (int k = 0; k < TPriceHoga::Levels; ++k) {
-        const qint64 sp = ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::sell_price));
-        const qint64 bp = ReadNumber(hoga, TPriceHoga::Level(k, TDataHoga::buy_price));
-        bool sellDone = sp <= 0, buyDone = bp <= 0;
-        for (int i = 0; i < n && FCore.fHogaList[size_t(i)] >= 0.001 && !(sellDone && buyDone); ++i) {
-            const double h = H(FCore.fHogaList[size_t(i)]);
-            if (!sellDone && h == double(sp)) {
-                list[0][size_t(i)] = k + 1;
-                sellDone = true;
-            }
-            if (!buyDone && h == double(bp)) {
-                list[2][size_t(i)] = k + 1;
-                buyDone = true;
-            }
-        }
-    }
+    // Every row may show another price: its price and book cells change.
+    for (int c : {fHogaCol, fSellOrderCol, fBuyOrderCol})
+        RepaintPriceRows(c);
 }
 
-void TKivoSpeedGrid::ChangeMatchPos()
+void TKivoSpeedGrid::Remap(bool levels)
 {
-    fTotSellMatch = fTotBuyMatch = 0;
-    auto& list = FCore.fOrderList;
-    for (int s : {0, 2}) {
-        list[size_t(s + 1)] = list[size_t(s)];
-        std::fill(list[size_t(s)].begin(), list[size_t(s)].end(), 0);
-    }
-    // The first row of each price, so every entry is read once.
-    QHash<qint64, int> rowOf;
-    for (int i = FCore.Count() - 1; i >= 0; --i)
-        rowOf.insert(qint64(H(FCore.fHogaList[size_t(i)])), i);
+    if (levels)
+        FCore.ChangeQtyPos();
+    FCore.RefreshQty();
+    FCore.ChangeMatchPos();
+    FCore.RefreshMatch();
+    FCore.ChangeStopPos();
+    FCore.RefreshStop();
+    PriceListChanged();
+}
+
+void TKivoSpeedGrid::OpenOrders(const TOpenOrderVisit& visit) const
+{
     const QString code = MastCode();
+    // Without a master no entry is the instrument's (retired entries are blank).
+    if (code.isEmpty())
+        return;
     const ConstBytes table = AsBytes(fMatch);
     const int n = TOrderMatch::Count(table);
-    // Without a master no entry is the instrument's (retired entries are blank).
-    if (!code.isEmpty()) {
-        for (int j = 0; j < n; ++j) {
-            const ConstBytes e = TOrderMatch::Entry(table, j);
-            const int side = SideOf(e, TMatchData::sellbuy_type);
-            if (side == 0 || ReadText(e, TMatchData::issue_code) != code)
-                continue;
-            const qint64 qty = ReadNumber(e, TMatchData::no_match_qty);
-            const auto it = rowOf.constFind(ReadNumber(e, TMatchData::order_price));
-            if (it != rowOf.constEnd())
-                AddTo(list[size_t(side == 1 ? 0 : 2)][size_t(*it)], qty);
-            AddTo(side == 1 ? fTotSellMatch : fTotBuyMatch, qty);
-        }
-    }
-    FCore.Data.TotSellMatch = fTotSellMatch;
-    FCore.Data.TotBuyMatch = fTotBuyMatch;
-    Notify(MatchChangeEvent);
-}
-
-void TKivoSpeedGrid::UpdateMarketCols()
-{
-    const auto& l = FCore.fQtyList;
-    for (int i = 0; i < FCore.Count(); ++i)
-        for (int s : {0, 2})
-            if (l[size_t(s)][size_t(i)] > 0 || l[size_t(s + 1)][size_t(i)] > 0)
-                InvalidateCell(s == 0 ? fSellOrderCol : fBuyOrderCol, RowOfIndex(i));
-}
-
-void TKivoSpeedGrid::UpdateMatchCols()
-{
-    // A match cell shows its quantity alone: only a changed quantity repaints.
-    const auto& l = FCore.fOrderList;
-    for (int i = 0; i < FCore.Count(); ++i)
-        for (int s : {0, 2})
-            if (l[size_t(s)][size_t(i)] != l[size_t(s + 1)][size_t(i)])
-                InvalidateCell(s == 0 ? fSellMatchCol : fBuyMatchCol, RowOfIndex(i));
-    InvalidateCell(fSellMatchCol, fTotHogaRow);
-    InvalidateCell(fBuyMatchCol, fTotHogaRow);
-}
-
-void TKivoSpeedGrid::UpdateStopCols()
-{
-    auto& l = FCore.fStopList;
-    for (int i = 0; i < FCore.Count(); ++i) {
-        for (int s : {0, 2}) {
-            const int c = s == 0 ? fSellStopCol : fBuyStopCol;
-            if ((l[size_t(s)][size_t(i)] || l[size_t(s + 1)][size_t(i)]) && c >= 0)
-                InvalidateCell(c, RowOfIndex(i));
-            l[size_t(s + 1)][size_t(i)] = nullptr;
-        }
+    for (int j = 0; j < n; ++j) {
+        const ConstBytes e = TOrderMatch::Entry(table, j);
+        const int side = SideOf(e, TMatchData::sellbuy_type);
+        if (side == 0 || ReadText(e, TMatchData::issue_code) != code)
+            continue;
+        visit({side, double(ReadNumber(e, TMatchData::order_price)) / 100.0, int(ReadNumber(e, TMatchData::order_no)),
+               ReadNumber(e, TMatchData::no_match_qty)});
     }
 }
 
-void TKivoSpeedGrid::UpdateTotHogaRow()
+void TKivoSpeedGrid::RefreshHoga()
 {
-    for (int r : {fTot5HogaRow, fTotHogaRow})
-        if (r >= 0)
-            for (int c : {fSellOrderCol, fBuyOrderCol, fHogaCol})
-                InvalidateCell(c, r);
-}
-
-void TKivoSpeedGrid::RepaintPriceRows(int c)
-{
-    if (c >= 0)
-        InvalidateCells(c, FTot5Hoga ? 2 : 1, fTotHogaRow - 1);
-}
-
-void TKivoSpeedGrid::RepaintPriceCol()
-{
-    RepaintPriceRows(fHogaCol);
+    RepaintSummaries({fSellOrderCol, fBuyOrderCol, fHogaCol});
 }
 
 // ------------------------------------------------------------------ host operations
 
 void TKivoSpeedGrid::AllClear()
 {
-    fSell5Hoga = fBuy5Hoga = fTot5HogaSum = fTotHogaSum = 0;
-    fTotSellMatch = fTotBuyMatch = 0;
-    FCore.Data.TotSellMatch = FCore.Data.TotBuyMatch = 0;
     fMast = Blank(TPriceMast::Size);
     fHoga = Blank(TPriceHoga::Size);
     fCurr = Blank(TPriceCurr::Size);
     fMatch = Blank(TOrderMatch::Size);
-    FCore.Data.CurrPrice = 0;
+    TakeQuote();
+    FCore.Data.TotSellMatch = FCore.Data.TotBuyMatch = 0;
+    FCore.Data.ClearPrices();
     ClearSellStop();
     ClearBuyStop();
-    ResetList();
+    FCore.ResetList(FHogaCount, true);
     InvalidateGrid();
     Notify(StopChangeEvent);
     Notify(MatchChangeEvent);
@@ -465,14 +286,28 @@ void TKivoSpeedGrid::AllClear()
 
 bool TKivoSpeedGrid::SetPriceMastInfo(ConstBytes pData)
 {
-    return Take(pData, fMast, TPriceMast::Size, "SetPriceMastInfo");
+    const QString held = MastCode();
+    if (!Take(pData, fMast, TPriceMast::Size, "SetPriceMastInfo"))
+        return false;
+    // Another instrument: the last trade held is not its own, and its first
+    // last price must not "cross" from the other one's.
+    if (!held.isEmpty() && MastCode() != held) {
+        fCurr = Blank(TPriceCurr::Size);
+        FCore.Data.ClearPrices();
+        PriceListChanged();
+    }
+    return true;
 }
 
 bool TKivoSpeedGrid::SetPriceCurrInfo(ConstBytes pData)
 {
     if (!Take(pData, fCurr, TPriceCurr::Size, "SetPriceCurrInfo"))
         return false;
-    FCore.Data.CurrPrice = double(ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price)) / 100.0;
+    // The price the last-price row shows; the one a next last price moves from when it is one.
+    const double price = double(ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price)) / 100.0;
+    FCore.Data.CurrPrice = price;
+    if (FCore.Rule.IsPresent(price))
+        FCore.Data.OldCurrPrice = price;
     return true;
 }
 
@@ -480,9 +315,9 @@ bool TKivoSpeedGrid::SetPriceHogaInfo(ConstBytes pData)
 {
     if (!Take(pData, fHoga, TPriceHoga::Size, "SetPriceHogaInfo"))
         return false;
-    ChangeTot5Hoga();
+    TakeQuote();
     ResetHogaList();
-    UpdateTotHogaRow();
+    RefreshHoga();
     return true;
 }
 
@@ -490,22 +325,17 @@ bool TKivoSpeedGrid::UpdatePriceHogaInfo(ConstBytes pData)
 {
     if (!Take(pData, fHoga, TPriceHoga::Size, "UpdatePriceHogaInfo"))
         return false;
-    ChangeTot5Hoga();
+    TakeQuote();
     if (FHogaMove) {
         if (FCore.RowPrice(0) < 0.001)
             ResetHogaList();
-        ChangeMarketPos();
-        UpdateMarketCols();
+        FCore.ChangeQtyPos();
+        FCore.RefreshQty();
     } else {
         ResetHogaList();
-        ChangeMarketPos();
-        UpdateMarketCols();
-        ChangeMatchPos();
-        UpdateMatchCols();
-        ChangeStopPos();
-        UpdateStopCols();
+        Remap(true);
     }
-    UpdateTotHogaRow();
+    RefreshHoga();
     return true;
 }
 
@@ -518,21 +348,11 @@ bool TKivoSpeedGrid::UpdatePriceCurrInfo(ConstBytes pData)
     // Only a new last price is taken; the record's other fields are not read.
     if (ReadText(pData, TPriceCurr::curr_price) == ReadText(AsBytes(fCurr), TPriceCurr::curr_price))
         return true;
-    const qint64 old = ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price);
+    const double now = double(ReadNumber(pData, TPriceCurr::curr_price)) / 100.0;
+    if (!FCore.IsLastPrice(now))
+        return true;
     Take(pData, fCurr, TPriceCurr::Size, "UpdatePriceCurrInfo");
-    const qint64 now = ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price);
-    int row = -1;
-    for (int i = 0; i < FCore.Count(); ++i) {
-        const double p = FCore.fHogaList[size_t(i)];
-        if (SameAsRow(p, old))
-            InvalidateCell(fHogaCol, RowOfIndex(i));
-        if (SameAsRow(p, now)) {
-            InvalidateCell(fHogaCol, RowOfIndex(i));
-            row = i;
-        }
-    }
-    FCore.Data.CurrPrice = double(now) / 100.0;
-    FCore.CheckStopOrder(double(now) / 100.0, row, double(old) / 100.0);
+    FCore.TakeLastPrice(now);
     return true;
 }
 
@@ -548,8 +368,8 @@ bool TKivoSpeedGrid::SetOrderMatchInfo(ConstBytes pData)
         LadderLog(QStringLiteral("SetOrderMatchInfo: data_cnt %1 held at %2").arg(claimed).arg(held));
         WriteNumber(AsWritable(fMatch), TOrderMatch::data_cnt, held);
     }
-    ChangeMatchPos();
-    UpdateMatchCols();
+    FCore.ChangeMatchPos();
+    FCore.RefreshMatch();
     return true;
 }
 
@@ -592,8 +412,8 @@ bool TKivoSpeedGrid::AddOrderMatchInfo(ConstBytes pData)
     WriteNumber(table, TOrderMatch::data_cnt, n);
     if (refused > 0)
         LadderLog(QStringLiteral("AddOrderMatchInfo: the table is full; %1 of %2 entries not taken").arg(refused).arg(m));
-    ChangeMatchPos();
-    UpdateMatchCols();
+    FCore.ChangeMatchPos();
+    FCore.RefreshMatch();
     return true;
 }
 
@@ -694,7 +514,7 @@ bool TKivoSpeedGrid::UpdateRealMatchInfo(ConstBytes pData)
         writeNew(slot, t);
         const int side = SideOf(pData, TRTimeMatch::sellbuy_type);
         if (side != 0)
-            AddTo(side == 1 ? fTotSellMatch : fTotBuyMatch, q);
+            AddTo(side == 1 ? FCore.Data.TotSellMatch : FCore.Data.TotBuyMatch, q);
         Notify(MatchChangeEvent);
     } else if (kind == u"2" || kind == u"4") {
         const int j = FindOrder(ReadNumber(pData, kind == u"2" ? TRTimeMatch::order_no : TRTimeMatch::org_order_no), n);
@@ -703,7 +523,7 @@ bool TKivoSpeedGrid::UpdateRealMatchInfo(ConstBytes pData)
         const int side = SideOf(TOrderMatch::Entry(tableView, j), TMatchData::sellbuy_type);
         reduce(j, false);
         if (side != 0)
-            AddTo(side == 1 ? fTotSellMatch : fTotBuyMatch, -q);
+            AddTo(side == 1 ? FCore.Data.TotSellMatch : FCore.Data.TotBuyMatch, -q);
         Notify(MatchChangeEvent);
     } else if (kind == u"3") {
         const int j = FindOrder(ReadNumber(pData, TRTimeMatch::org_order_no), n);
@@ -725,16 +545,17 @@ bool TKivoSpeedGrid::UpdateRealMatchInfo(ConstBytes pData)
     } else {
         return true;
     }
-    ChangeMatchPos();
-    UpdateMatchCols();
+    FCore.ChangeMatchPos();
+    FCore.RefreshMatch();
     return true;
 }
+
 
 void TKivoSpeedGrid::ClearMatch()
 {
     fMatch = Blank(TOrderMatch::Size);
-    ChangeMatchPos();
-    UpdateMatchCols();
+    FCore.ChangeMatchPos();
+    FCore.RefreshMatch();
 }
 
 void TKivoSpeedGrid::ClearSellStop()
@@ -752,17 +573,12 @@ void TKivoSpeedGrid::MoveHoga(int iTic)
     const int n = FCore.Count();
     if (iTic == 0 || !FHogaMove || n == 0)
         return;
+    // Not held to the limit prices: the list moves as far as asked.
     auto& list = FCore.fHogaList;
     list[0] = FCore.Rule.StepPrice(iTic, list[0]);
     for (int i = 1; i < n; ++i)
         list[size_t(i)] = FCore.Rule.StepPrice(-1, list[size_t(i - 1)]);
-    ChangeMarketPos();
-    UpdateMarketCols();
-    ChangeMatchPos();
-    UpdateMatchCols();
-    ChangeStopPos();
-    UpdateStopCols();
-    RepaintPriceCol();
+    Remap(true);
 }
 
 void TKivoSpeedGrid::MoveCenter()
@@ -770,12 +586,7 @@ void TKivoSpeedGrid::MoveCenter()
     if (!FHogaMove || MastCode().isEmpty())
         return;
     ResetHogaList();
-    UpdateMarketCols();
-    ChangeMatchPos();
-    UpdateMatchCols();
-    ChangeStopPos();
-    UpdateStopCols();
-    RepaintPriceCol();
+    Remap(false);
 }
 
 void TKivoSpeedGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
@@ -785,292 +596,49 @@ void TKivoSpeedGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const
     ARow = c.Y;
 }
 
-// ------------------------------------------------------------------ view
-
-int TKivoSpeedGrid::ColOf(TLadderCol col) const
-{
-    switch (col) {
-    case TLadderCol::SellStop:
-        return fSellStopCol;
-    case TLadderCol::SellOrder:
-        return fSellMatchCol;
-    case TLadderCol::SellQty:
-        return fSellOrderCol;
-    case TLadderCol::Price:
-        return fHogaCol;
-    case TLadderCol::BuyQty:
-        return fBuyOrderCol;
-    case TLadderCol::BuyOrder:
-        return fBuyMatchCol;
-    case TLadderCol::BuyStop:
-        return fBuyStopCol;
-    default:
-        return -1;
-    }
-}
-
-void TKivoSpeedGrid::RepaintRowCell(TLadderCol col, int listIndex)
-{
-    const int c = ColOf(col);
-    if (c >= 0 && listIndex >= 0 && listIndex < FHogaCount)
-        InvalidateCell(c, RowOfIndex(listIndex));
-}
-
-void TKivoSpeedGrid::RepaintTotalCell(TLadderCol col)
-{
-    const int c = ColOf(col);
-    if (c >= 0)
-        InvalidateCell(c, fTotHogaRow);
-}
-
-void TKivoSpeedGrid::RepaintColumn(TLadderCol col)
-{
-    if (ColOf(col) >= 0)
-        InvalidateCol(ColOf(col));
-}
-
-void TKivoSpeedGrid::RepaintAll()
-{
-    InvalidateGrid();
-}
-
-void TKivoSpeedGrid::PriceListChanged()
-{
-    RepaintPriceCol();
-}
-
-void TKivoSpeedGrid::RefreshHoga()
-{
-    UpdateTotHogaRow();
-}
-
 // ------------------------------------------------------------------ gestures
 
-std::vector<TKivoSpeedGrid::TGathered> TKivoSpeedGrid::Gather(int side, bool allPrices, double price) const
+void TKivoSpeedGrid::DblClickCell(int c, int r)
 {
-    std::vector<TGathered> out;
-    const QString code = MastCode();
-    if (code.isEmpty())
-        return out;
-    const ConstBytes table = AsBytes(fMatch);
-    const int n = TOrderMatch::Count(table);
-    const double ref = H(price);
-    for (int j = 0; j < n; ++j) {
-        const ConstBytes e = TOrderMatch::Entry(table, j);
-        if (SideOf(e, TMatchData::sellbuy_type) != side || ReadText(e, TMatchData::issue_code) != code)
-            continue;
-        if (!allPrices && double(ReadNumber(e, TMatchData::order_price)) != ref)
-            continue;
-        const qint64 open = ReadNumber(e, TMatchData::no_match_qty);
-        // Nothing open left is nothing to move or cancel.
-        if (open <= 0)
-            continue;
-        // More than 500: consecutive events, each order in exactly one.
-        if (out.empty() || out.back().Cnt == kOrderNoCount)
-            out.emplace_back();
-        TGathered& g = out.back();
-        g.Nos[size_t(g.Cnt++)] = int(ReadNumber(e, TMatchData::order_no));
-        AddTo(g.Qty, open);
-    }
-    return out;
-}
-
-void TKivoSpeedGrid::NewOrder(int side, double price)
-{
-    if (NewOrderEvent) {
-        const TNewOrderEvent e = NewOrderEvent;
-        e(SideChar(side), price);
-    }
-}
-
-void TKivoSpeedGrid::CrrOrder(int side, double price, double crrPrice)
-{
-    if (!CrrOrderEvent)
+    // Without StopAddEvent no one can give a stop its quantity.
+    if (!StopAddEvent && MatchCellAt(c, r).Kind == TMatchRole::Stop)
         return;
-    const auto batches = Gather(side, false, price);
-    const TCrrOrderEvent e = CrrOrderEvent;
-    for (const auto& b : batches)
-        e(SideChar(side), price, crrPrice, b.Qty, b.Cnt, b.Nos);
-}
-
-void TKivoSpeedGrid::ClrOrder(int side, double price)
-{
-    if (!ClrOrderEvent)
-        return;
-    const auto batches = Gather(side, false, price);
-    const TClrOrderEvent e = ClrOrderEvent;
-    for (const auto& b : batches)
-        e(SideChar(side), price, b.Qty, b.Cnt, b.Nos);
-}
-
-void TKivoSpeedGrid::AllClrOrder(int side)
-{
-    if (!ClrOrderEvent)
-        return;
-    const auto batches = Gather(side, true, 0.0);
-    const TClrOrderEvent e = ClrOrderEvent;
-    for (const auto& b : batches)
-        e(SideChar(side), 0.0, b.Qty, b.Cnt, b.Nos);
-}
-
-void TKivoSpeedGrid::StopNew(int side, int i)
-{
-    if (StopAddEvent)
-        FCore.StopNew(side, i);
-}
-
-TMatchCell TKivoSpeedGrid::CellAt(int c, int r) const
-{
-    TMatchCell cell;
-    cell.Col = c;
-    cell.Row = r;
-    if (c < 0 || r < 0)
-        return cell;
-    cell.Kind = TMatchRole::Other;
-    cell.Side = c < fHogaCol ? 1 : 2;
-    if (r == fTot5HogaRow) {
-        if (c == fSellMatchCol || c == fBuyMatchCol)
-            cell.Kind = TMatchRole::CancelMatch;
-        else if (c == fSellStopCol || c == fBuyStopCol)
-            cell.Kind = TMatchRole::CancelStop;
-    } else if (IsDataRow(r)) {
-        cell.ListIndex = ListIndex(r);
-        if (c == fSellOrderCol || c == fBuyOrderCol)
-            cell.Kind = TMatchRole::Book;
-        else if (c == fSellMatchCol || c == fBuyMatchCol)
-            cell.Kind = TMatchRole::Match;
-        else if (c == fSellStopCol || c == fBuyStopCol)
-            cell.Kind = TMatchRole::Stop;
-        else if (c == fHogaCol)
-            cell.Kind = TMatchRole::Price;
-    }
-    return cell;
-}
-
-void TKivoSpeedGrid::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseDown(Button, Shift, X, Y);
-    const TGridCoord at = MouseCoord(X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (FRules.Press(CellAt(at.X, at.Y), FOrderClickStyle, InDoubleClick()))
-        InvalidateCell(at.X, at.Y);
-    if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
-        InvalidateCell(oc, orow);
-}
-
-void TKivoSpeedGrid::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseUp(Button, Shift, X, Y);
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    if (oc >= 0) {
-        const TGridCoord at = MouseCoord(X, Y);
-        FRules.Release(CellAt(at.X, at.Y), at.X < 0, FOrderClickStyle);
-        InvalidateCell(oc, orow);
-    }
-}
-
-void TKivoSpeedGrid::DblClick()
-{
-    CellGrid::DblClick();
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
-    if (at.X != Col() || at.Y != Row()) {
-        LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
-        return;
-    }
-    const int oc = FCore.FPushCol, orow = FCore.FPushRow;
-    FRules.DblClick(CellAt(Col(), Row()), FOrderClickStyle, FDblClickCancel);
-    if (oc >= 0)
-        InvalidateCell(oc, orow);
-    if (FCore.FPushCol >= 0)
-        InvalidateCell(FCore.FPushCol, FCore.FPushRow);
-}
-
-void TKivoSpeedGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
-{
-    CellGrid::MouseMove(Shift, X, Y);
-    MoveLadderHover(*this, FCore.FOldPosCol, FCore.FOldPosRow, fHogaCol, false, X, Y);
-}
-
-void TKivoSpeedGrid::CurrentCellChanged(int OldCol, int OldRow)
-{
-    CellGrid::CurrentCellChanged(OldCol, OldRow);
-    InvalidateCell(fHogaCol, OldRow);
-    InvalidateCell(fHogaCol, Row());
+    TLadderGridBase::DblClickCell(c, r);
 }
 
 // ------------------------------------------------------------------ painting
 
 TCellPaint TKivoSpeedGrid::DrawHeader(int c, int r) const
 {
-    TCellPaint s;
-    s.Rect = CellRect(c, r);
-    s.FixedFont = true;
-    const QStringList& l = FColumStyle == cs7Colum ? FHeader7 : FHeader5;
-    s.Text = c >= 0 && c < l.size() ? l[c] : QString();
-    s.Align = caCenter;
-    s.Fill = TCellPaint::fGradient;
-    s.From = FFixedColor;
-    s.Back = FFixedToColor;
-    s.Edge = TEdgeKind::Raised;
-    s.EdgeSides = EdgeRight | EdgeBottom;
-    return s;
+    return MatchHeader(c, r, FColumStyle == cs7Colum ? FHeader7 : FHeader5, FFixedColor, FFixedToColor);
 }
 
 TCellPaint TKivoSpeedGrid::DrawSummary(int c, int r) const
 {
-    TCellPaint s;
-    s.Rect = CellRect(c, r);
-    if (c == fHogaCol || c == fSellOrderCol || c == fBuyOrderCol) {
-        s.Fill = TCellPaint::fPlain;
-        s.Back = Color();
-        if (c == fHogaCol) {
-            s.Text = FormatNumber(0, double(fTot5HogaSum));
-            s.TextColor = TKivoSpeed3OrderGrid::SignColor(double(fTot5HogaSum));
-        } else {
-            s.Text = FormatNumber(0, double(c == fSellOrderCol ? fSell5Hoga : fBuy5Hoga));
-            s.TextColor = c == fSellOrderCol ? kBlue : kRed;
-        }
-        return s;
+    if (c != fHogaCol && !IsOrderCol(c))
+        return MatchButton(c, r, IsStopCol(c) ? FCancelStop : FCancelMatch, FFixedColor, FFixedToColor);
+    return SumCell(c, r, true, Color(), true);
+}
+
+double TKivoSpeedGrid::SumOf(TLadderCol col, bool fiveLevels) const
+{
+    // The quote's sums as the record holds them (the totals read without trimming).
+    const ConstBytes hoga = AsBytes(fHoga);
+    switch (col) {
+    case TLadderCol::Price:
+        return double(fiveLevels ? fTot5HogaSum : fTotHogaSum);
+    case TLadderCol::SellQty:
+        return double(fiveLevels ? fSell5Hoga : ReadNumber(hoga, TPriceHoga::tot_sell_qty));
+    case TLadderCol::BuyQty:
+        return double(fiveLevels ? fBuy5Hoga : ReadNumber(hoga, TPriceHoga::tot_buy_qty));
+    default:
+        return TLadderGridBase::SumOf(col, fiveLevels);
     }
-    s.Text = (c == fSellStopCol || c == fBuyStopCol) ? FCancelStop : FCancelMatch;
-    s.Align = caCenter;
-    s.Fill = TCellPaint::fGradient;
-    const bool pushed = c == FCore.FPushCol && r == FCore.FPushRow;
-    s.From = pushed ? FFixedToColor : FFixedColor;
-    s.Back = pushed ? FFixedColor : FFixedToColor;
-    s.Edge = pushed ? TEdgeKind::Sunken : TEdgeKind::Raised;
-    s.EdgeSides = pushed ? EdgeLeft | EdgeTop : EdgeRight | EdgeBottom;
-    return s;
 }
 
 TCellPaint TKivoSpeedGrid::DrawTotals(int c, int r) const
 {
-    TCellPaint s;
-    s.Rect = CellRect(c, r);
-    s.Fill = TCellPaint::fPlain;
-    s.Back = Color();
-    const ConstBytes hoga = AsBytes(fHoga);
-    if (c == fHogaCol) {
-        s.Text = FormatNumber(0, double(fTotHogaSum));
-        s.TextColor = TKivoSpeed3OrderGrid::SignColor(double(fTotHogaSum));
-    } else if (c == fSellOrderCol || c == fSellMatchCol) {
-        s.Text = FormatNumber(0, c == fSellOrderCol ? double(ReadNumber(hoga, TPriceHoga::tot_sell_qty))
-                                                     : double(fTotSellMatch));
-        s.TextColor = kBlue;
-    } else if (c == fBuyOrderCol || c == fBuyMatchCol) {
-        s.Text = FormatNumber(0, c == fBuyOrderCol ? double(ReadNumber(hoga, TPriceHoga::tot_buy_qty))
-                                                    : double(fTotBuyMatch));
-        s.TextColor = kRed;
-    } else if (c == fSellStopCol) {
-        if (!FCore.SellStopList().empty())
-            s.Text = FormatNumber(0, FCore.Data.TotSellStop);
-        s.TextColor = kBlue;
-    } else if (c == fBuyStopCol) {
-        if (!FCore.BuyStopList().empty())
-            s.Text = FormatNumber(0, FCore.Data.TotBuyStop);
-        s.TextColor = kRed;
-    }
-    return s;
+    return SumCell(c, r, false, Color(), true);
 }
 
 TCellPaint TKivoSpeedGrid::DrawPriceRow(int c, int r) const
@@ -1079,23 +647,8 @@ TCellPaint TKivoSpeedGrid::DrawPriceRow(int c, int r) const
     const double p = FCore.RowPrice(i);
     TCellPaint s;
     s.Rect = CellRect(c, r);
-    if (c == fHogaCol) {
-        const double pred = double(ReadNumber(AsBytes(fMast), TPriceMast::pred_price));
-        s.TextColor = H(p) > pred ? kRed : H(p) < pred ? kBlue : kBlack;
-        s.Align = caCenter;
-        if (p > 0.001 && SameAsRow(p, ReadNumber(AsBytes(fCurr), TPriceCurr::curr_price))) {
-            s.Fill = TCellPaint::fPlain;
-            s.Back = FCurrAmtColor;
-        }
-        if (r == Row()) {
-            s.FrameWidth = 1;
-            s.FrameColor = kBlack;
-            s.FrameRect = s.Rect;
-        }
-        if (p > 0.001)
-            s.Text = FormatNumber(2, p);
-        return s;
-    }
+    if (c == fHogaCol)
+        return PriceColumnCell(c, r, p, ReadPrice(AsBytes(fMast), TPriceMast::pred_price), false, FCurrAmtColor, clNone);
     const bool sell = c < fHogaCol;
     const int side = sell ? 1 : 2;
     bool emptyBook = false;
@@ -1103,68 +656,23 @@ TCellPaint TKivoSpeedGrid::DrawPriceRow(int c, int r) const
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
-    } else if (c == fSellStopCol || c == fBuyStopCol) {
+    } else if (IsStopCol(c)) {
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
             const QString off = FStopPriceStyle == spTick
                                     ? FormatSigned(0, st->iOrderTick)
                                     : FormatSigned(2, FCore.Rule.StepDistance(st->iOrderTick, st->dStopPrice));
-            s.Text = FormatNumber(0, st->iOrderQty) + QStringLiteral("(") + off + QStringLiteral(")");
+            s.Text = StopText(st->iOrderQty, off);
         }
-    } else if (c == fSellOrderCol || c == fBuyOrderCol) {
-        const int e = FCore.QtyEntry(side, i);
-        if (e > 0) {
-            const ConstBytes hoga = AsBytes(fHoga);
-            const int k = e - 1;
-            s.Fill = TCellPaint::fPlain;
-            s.Back = sell ? FBackSellColor : FBackBuyColor;
-            const auto qty = ReadNumber(hoga, TPriceHoga::Level(k, sell ? TDataHoga::sell_qty : TDataHoga::buy_qty));
-            const auto cnt = ReadNumber(hoga, TPriceHoga::Level(k, sell ? TDataHoga::sell_cnt : TDataHoga::buy_cnt));
-            s.Text = TKivoSpeed3OrderGrid::LevelText(int(std::clamp<qint64>(qty, INT_MIN, INT_MAX)),
-                                                     int(std::clamp<qint64>(cnt, INT_MIN, INT_MAX)));
-        } else {
-            emptyBook = true;
-        }
+    } else if (IsOrderCol(c)) {
+        emptyBook = !BookCell(s, side, i, FBackSellColor, FBackBuyColor);
     }
-    const bool hover = c == Col() && r == Row();
-    const bool pushed = c == FCore.FPushCol && r == FCore.FPushRow;
-    if (hover || pushed) {
-        s.Fill = TCellPaint::fPlain;
-        s.Back = sell ? FSelectSellColor : FSelectBuyColor;
-        s.TextColor = kWhite;
-        if (emptyBook && p > 0.001) {
-            s.Text = (sell ? FOrderSell : FOrderBuy) + FormatNumber(2, p);
-            s.Align = caCenter;
-        }
-    }
-    if (pushed) {
-        s.Edge = TEdgeKind::Sunken;
-        s.EdgeSides = EdgeLeft | EdgeTop;
+    HoverLook(s, c, r, sell ? FSelectSellColor : FSelectBuyColor);
+    // A hovered empty book cell says what a click there would do.
+    if (emptyBook && p > 0.001 && (Pushed(c, r) || (c == Col() && r == Row()))) {
+        s.Text = (sell ? FOrderSell : FOrderBuy) + FormatNumber(2, p);
+        s.Align = caCenter;
     }
     return s;
-}
-
-TCellPaint TKivoSpeedGrid::CellSpec(int c, int r) const
-{
-    if (r == 0)
-        return DrawHeader(c, r);
-    if (r == fTot5HogaRow)
-        return DrawSummary(c, r);
-    if (r == fTotHogaRow)
-        return DrawTotals(c, r);
-    return DrawPriceRow(c, r);
-}
-
-void TKivoSpeedGrid::PaintBegin(QPainter&)
-{
-    FFonts.Reset(font(), FFixedFont);
-    FBackColor = ColorToQColor(Color());
-}
-
-void TKivoSpeedGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)
-{
-    const TCellPaint look = CellSpec(ACol, ARow);
-    p.fillRect(ARect, FBackColor);
-    PaintCell(p, look, ARect, FFonts);
 }
 
 }  // namespace kivo::UKivoSpeedGrid

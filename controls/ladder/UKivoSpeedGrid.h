@@ -20,19 +20,15 @@
 //   g.SetPriceMastInfo(AsBytes(mast));  g.SetPriceHogaInfo(AsBytes(hoga));
 //   g.SetOrderMatchInfo(AsBytes(table));  g.UpdateRealMatchInfo(AsBytes(notice));
 
-#include "controls/ladder/LadderCore.h"
-#include "controls/ladder/LadderPaint.h"
-#include "controls/ladder/MatchLadderRules.h"
+#include "controls/ladder/LadderGridBase.h"
 #include "controls/ladder/UKivoSpeedGridRecords.h"
 #include "platform/vcl/NotifyEvent.h"
-#include "platform/widgets/CellGrid.h"
 
 #include <QByteArray>
 #include <QFont>
 #include <QStringList>
 
 #include <functional>
-#include <vector>
 
 namespace kivo::UKivoSpeedGrid {
 
@@ -53,7 +49,7 @@ using TClrOrderEvent = std::function<void(char cSellBuyType, double dOrderPrice,
 using TStopAddEvent = std::function<void(char cSellBuyType, double dStopPrice, int& iOrderQty)>;
 using TStopOrderEvent = std::function<void(char cSellBuyType, double dOrderPrice, int iOrderQty)>;
 
-class TKivoSpeedGrid : public CellGrid, private ladder::TLadderView, private ladder::TMatchLadderHooks {
+class TKivoSpeedGrid : public ladder::TLadderGridBase {
     Q_OBJECT
 public:
     explicit TKivoSpeedGrid(QWidget* AOwner = nullptr);
@@ -93,37 +89,32 @@ public:
     void SetBackSellColor(TColor v) { FBackSellColor = v; }
     TColor BackBuyColor() const { return FBackBuyColor; }
     void SetBackBuyColor(TColor v) { FBackBuyColor = v; }
-    bool HogaMove() const { return FHogaMove; }
-    void SetHogaMove(bool v) { FHogaMove = v; }
-    int HogaCount() const { return FHogaCount; }
     void SetHogaCount(int v);
-    const QFont& FixedFont() const { return FFixedFont; }
     void SetFixedFont(const QFont& f) { FFixedFont = f; }
     TColor FixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor v) { FFixedColor = v; }
     TColor FixedToColor() const { return FFixedToColor; }
     void SetFixedToColor(TColor v) { FFixedToColor = v; }
-    TOrderClickStyle OrderClickStyle() const { return FOrderClickStyle; }
-    void SetOrderClickStyle(TOrderClickStyle v) { FOrderClickStyle = v; }
     TColumStyle ColumStyle() const { return FColumStyle; }
     void SetColumStyle(TColumStyle v);
-    bool Tot5Hoga() const { return FTot5Hoga; }
+    bool Tot5Hoga() const { return FSummary; }
     void SetTot5Hoga(bool v);
     int SizeHoga() const { return FSizeHoga; }
     int SizeStop() const { return FSizeStop; }
     int SizeMatch() const { return FSizeMatch; }
     int SizeOrder() const { return FSizeOrder; }
-    void SetSizeHoga(int v);
-    void SetSizeStop(int v);
-    void SetSizeMatch(int v);
-    void SetSizeOrder(int v);
+    // A size of 0 or less is ignored.
+    void SetSizeHoga(int v) { SetSize(FSizeHoga, v); }
+    void SetSizeStop(int v) { SetSize(FSizeStop, v); }
+    void SetSizeMatch(int v) { SetSize(FSizeMatch, v); }
+    void SetSizeOrder(int v) { SetSize(FSizeOrder, v); }
     int StopOrderTic() const { return FStopOrderTic; }
     void SetStopOrderTic(int v) { FStopOrderTic = v; }
     TStopPriceStyle StopPriceStyle() const { return FStopPriceStyle; }
     void SetStopPriceStyle(TStopPriceStyle v);
 
-    int TotSellMatch() const { return fTotSellMatch; }
-    int TotBuyMatch() const { return fTotBuyMatch; }
+    int TotSellMatch() const { return FCore.Data.TotSellMatch; }
+    int TotBuyMatch() const { return FCore.Data.TotBuyMatch; }
     int TotSellStop() const { return FCore.Data.TotSellStop; }
     int TotBuyStop() const { return FCore.Data.TotBuyStop; }
 
@@ -145,131 +136,71 @@ public:
     void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
 
     // ---- read-only views for tests and tools
-    const ladder::TLadderCore& Core() const { return FCore; }
     ConstBytes Mast() const { return AsBytes(fMast); }
     ConstBytes Curr() const { return AsBytes(fCurr); }
     ConstBytes Hoga() const { return AsBytes(fHoga); }
     ConstBytes Match() const { return AsBytes(fMatch); }
-    int FCenterPos() const { return fCenterPos; }
     double RowPrice(int i) const { return FCore.RowPrice(i); }
     int MarketEntry(int side, int i) const { return FCore.QtyEntry(side, i); }
     int MatchEntry(int side, int i) const { return FCore.OrderEntry(side, i); }
-    int SellStopCol() const { return fSellStopCol; }
     int SellMatchCol() const { return fSellMatchCol; }
-    int SellOrderCol() const { return fSellOrderCol; }
-    int HogaCol() const { return fHogaCol; }
-    int BuyOrderCol() const { return fBuyOrderCol; }
     int BuyMatchCol() const { return fBuyMatchCol; }
-    int BuyStopCol() const { return fBuyStopCol; }
-    int Tot5HogaRow() const { return fTot5HogaRow; }
-    int TotHogaRow() const { return fTotHogaRow; }
-    bool IsDataRow(int r) const;
-    int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
-    int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
-    ladder::TMatchCell CellAt(int c, int r) const;
-    ladder::TCellPaint CellSpec(int c, int r) const;
+    int Tot5HogaRow() const { return FSummaryRow; }
     qint64 Sell5Hoga() const { return fSell5Hoga; }
     qint64 Buy5Hoga() const { return fBuy5Hoga; }
 
 protected:
-    void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) override;
-    void PaintBegin(QPainter& p) override;
     void Resize() override;
-    void MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
-    void DblClick() override;
-    // No wheel on this ladder.
-    bool DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&) override { return false; }
-    bool DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&) override { return false; }
-    void CurrentCellChanged(int OldCol, int OldRow) override;
 
 private:
-    // TLadderView (the stop book's repaints)
-    void RepaintRowCell(ladder::TLadderCol col, int listIndex) override;
-    void RepaintTotalCell(ladder::TLadderCol col) override;
-    void RepaintColumn(ladder::TLadderCol col) override;
-    void RepaintAll() override;
-    void PriceListChanged() override;
+    // TLadderView
     void RefreshHoga() override;
-    // TMatchLadderHooks
-    int OwnQty(int side, int i) const override { return FCore.OrderEntry(side, i); }
-    void NewOrder(int side, double price) override;
-    void CrrOrder(int side, double price, double crrPrice) override;
-    void ClrOrder(int side, double price) override;
-    void AllClrOrder(int side) override;
-    void StopNew(int side, int i) override;
 
+    void DblClickCell(int c, int r) override;
+    ladder::TCellPaint DrawHeader(int c, int r) const override;
+    ladder::TCellPaint DrawSummary(int c, int r) const override;
+    ladder::TCellPaint DrawTotals(int c, int r) const override;
+    ladder::TCellPaint DrawPriceRow(int c, int r) const override;
+    double SumOf(ladder::TLadderCol col, bool fiveLevels) const override;
+
+    void SetSize(int& size, int v);
     bool Take(ConstBytes pData, QByteArray& into, int size, const char* what);
     QString MastCode() const;
-    int ColOf(ladder::TLadderCol col) const;
     void ApplyColumStyle(TColumStyle v);
-    void ResetRowCount();
-    void ResetList();
-    void ResizeGrid();
+    // The quote record's levels into the data model, and its sums.
+    void TakeQuote();
     void ResetHogaList();
-    void ChangeTot5Hoga();
-    void ChangeMarketPos();
-    void ChangeMatchPos();
-    void ChangeStopPos() { FCore.ChangeStopPos(); }
-    void UpdateMarketCols();
-    void UpdateMatchCols();
-    void UpdateStopCols();
-    void UpdateTotHogaRow();
-    void RepaintPriceCol();
-    void RepaintPriceRows(int c);
+    // The rows' mappings again (the levels' too with levels), with their repaints.
+    void Remap(bool levels);
+    // The table's entries of the master's code, as open orders.
+    void OpenOrders(const ladder::TOpenOrderVisit& visit) const;
     // A table slot for a new entry: data_cnt while below the room, else the
     // first retired entry (blank issue_code), else -1.
     int FreeSlot(int n, int from = 0) const;
     int FindOrder(qint64 orderNo, int n) const;
-    bool SameAsRow(double rowPrice, qint64 hundredths) const;
-    struct TGathered {
-        int Qty = 0;
-        int Cnt = 0;
-        TOrderNos Nos{};
-    };
-    std::vector<TGathered> Gather(int side, bool allPrices, double price) const;
     void Notify(const TNotifyEvent& e);
-    ladder::TCellPaint DrawHeader(int c, int r) const;
-    ladder::TCellPaint DrawSummary(int c, int r) const;
-    ladder::TCellPaint DrawTotals(int c, int r) const;
-    ladder::TCellPaint DrawPriceRow(int c, int r) const;
 
     QByteArray fMast, fHoga, fCurr, fMatch;
+    // The core's events, which speak through this grid's.
     ladder::TLadderEvents FCoreEvents;
-    ladder::TLadderCore FCore;
-    ladder::TMatchLadderRules FRules;
-    int fSellStopCol = -1, fSellMatchCol = -1, fSellOrderCol = -1, fHogaCol = -1;
-    int fBuyOrderCol = -1, fBuyMatchCol = -1, fBuyStopCol = -1;
-    int fTot5HogaRow = -1, fTotHogaRow = -1;
-    int fCenterPos = 0;
     qint64 fSell5Hoga = 0, fBuy5Hoga = 0, fTot5HogaSum = 0, fTotHogaSum = 0;
-    int fTotSellMatch = 0, fTotBuyMatch = 0;
 
     QStringList FHeader5, FHeader7;
     QString FOrderSell = QStringLiteral("매도");
     QString FOrderBuy = QStringLiteral("매수");
     QString FCancelMatch = QStringLiteral("취소");
     QString FCancelStop = QStringLiteral("취소");
-    bool FDblClickCancel = true;
     TColor FCurrAmtColor = 0x0000FFFF;
     TColor FSelectSellColor = 0x00FF0000;
     TColor FSelectBuyColor = 0x000000FF;
     TColor FBackSellColor = 0x00FFD9D9;
     TColor FBackBuyColor = 0x00DBDBFF;
-    bool FHogaMove = false;
-    int FHogaCount = 20;
-    QFont FFixedFont;
     TColor FFixedColor = 0x00FFFFFF;
     TColor FFixedToColor = 0x00C0C0C0;
-    TOrderClickStyle FOrderClickStyle = osOneClick;
     TColumStyle FColumStyle = cs7Colum;
-    bool FTot5Hoga = false;
     int FSizeHoga = 12, FSizeStop = 14, FSizeMatch = 11, FSizeOrder = 16;
     int FStopOrderTic = 1;
     TStopPriceStyle FStopPriceStyle = spTick;
-    ladder::TPaintFonts FFonts;
-    QColor FBackColor;
 };
 
 }  // namespace kivo::UKivoSpeedGrid

@@ -64,10 +64,18 @@ void TSpeedOrderData::ClearMatch()
     MatchList.clear();
 }
 
+void TSpeedOrderData::ClearPrices()
+{
+    CurrPrice = OldCurrPrice = 0.0;
+    OpenPrice = HighPrice = LowPrice = 0.0;
+}
+
 void TSpeedOrderData::UpdateMaster(const TTRItem& Item)
 {
     ClearJango();
     ClearMatch();
+    // The last instrument's prices would be the first "crossing" of this one.
+    ClearPrices();
     BasePrice = Dbl(Item, QStringLiteral("기준가"));
     UpperPrice = Dbl(Item, QStringLiteral("상한가"));
     LowerPrice = Dbl(Item, QStringLiteral("하한가"));

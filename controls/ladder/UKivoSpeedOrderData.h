@@ -102,6 +102,9 @@ public:
 
     void ClearJango();
     void ClearMatch();
+    // The last price, the one last processed and the day's open, high and low
+    // back to 0: a new instrument has none of them yet.
+    void ClearPrices();
     void UpdateMaster(const TTRItem& Item);
     // bNoMatchModity is accepted and has no effect.
     void UpdateHoga(const TTRItem& Item, bool bNoMatchModity);

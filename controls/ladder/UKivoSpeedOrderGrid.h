@@ -15,13 +15,12 @@
 //   g.SetCode("201W9250");  g.UpdateMaster(master);  g.UpdateHoga(quote);
 
 #include "controls/ladder/LadderGrid.h"
-#include "controls/ladder/MatchLadderRules.h"
 
 #include <QStringList>
 
 namespace kivo::ladder {
 
-class TKivoSpeedOrderGrid : public TLadderGrid, private TMatchLadderHooks {
+class TKivoSpeedOrderGrid : public TLadderGrid {
     Q_OBJECT
 public:
     enum TColumStyle { cs5Colum = 0, cs7Colum = 1 };
@@ -36,7 +35,7 @@ public:
     void SetCancelStop(const QString& v) { FCancelStop = v; }
     TColumStyle ColumStyle() const { return FColumStyle; }
     void SetColumStyle(TColumStyle v);
-    void SetHogaCount(int Value);
+    void SetHogaCount(int Value) { ApplyHogaCount(Value, false); }
     const QStringList& Header5() const { return FHeader5; }
     const QStringList& Header7() const { return FHeader7; }
     void SetHeader5(const QStringList& v) { FHeader5 = v; InvalidateRow(0); }
@@ -49,57 +48,31 @@ public:
     void SetSizeStop(int v) { FSizeStop = v; Resize(); }
     void SetSizeMatch(int v) { FSizeMatch = v; Resize(); }
     void SetSizeOrder(int v) { FSizeOrder = v; Resize(); }
-    bool Tot5Hoga() const { return FTot5Hoga; }
-    void SetTot5Hoga(bool v);
+    bool Tot5Hoga() const { return FSummary; }
+    void SetTot5Hoga(bool v) { SetSummary(v); }
 
     // ---- read-only views for tests and tools
     int SellMatchCol() const { return fSellMatchCol; }
     int BuyMatchCol() const { return fBuyMatchCol; }
-    int Tot5HogaRow() const { return FTot5HogaRow; }
-    // Laid out: both ColumStyle and a HogaCount of 2 or more assigned.
-    bool LaidOut() const { return fHogaCol >= 0 && FHogaCount >= 2; }
-    bool IsDataRow(int r) const;
-    int ListIndex(int r) const { return IsDataRow(r) ? r - (FTot5Hoga ? 2 : 1) : -1; }
-    int RowOfIndex(int i) const { return i + (FTot5Hoga ? 2 : 1); }
-    TMatchCell CellAt(int c, int r) const;
-    TCellPaint CellSpec(int c, int r) const override;
+    int Tot5HogaRow() const { return FSummaryRow; }
 
 protected:
     void Resize() override;
 
 private:
     // TLadderView
-    void PriceListChanged() override;
     void RefreshHoga() override;
-    // TMatchLadderHooks
-    int OwnQty(int side, int i) const override { return FCore.OrderEntry(side, i); }
-    void NewOrder(int side, double price) override { FCore.RaiseOrderNew(side, price); }
-    void CrrOrder(int side, double price, double crrPrice) override { FCore.OrderCrr(side, price, crrPrice); }
-    void ClrOrder(int side, double price) override { FCore.OrderClr(side, price); }
-    void AllClrOrder(int side) override { FCore.AllOrderClr(side); }
-    void StopNew(int side, int i) override { FCore.StopNew(side, i); }
 
-    int ColOf(TLadderCol col) const override;
-    int FirstDataRow() const override { return FTot5Hoga ? 2 : 1; }
-    void SetRowCount() override;
-    // Gestures by the match-column rules.
-    bool PressCell(int c, int r) override;
-    void ReleaseCell(int c, int r, bool outside) override;
-    void DblClickCell(int c, int r) override;
-    TCellPaint DrawHeader(int c, int r) const;
-    TCellPaint DrawTot5Hoga(int c, int r) const;
-    TCellPaint DrawTotHoga(int c, int r) const;
-    TCellPaint DrawData(int c, int r) const;
+    TCellPaint DrawHeader(int c, int r) const override;
+    TCellPaint DrawSummary(int c, int r) const override;
+    TCellPaint DrawTotals(int c, int r) const override;
+    TCellPaint DrawPriceRow(int c, int r) const override;
 
-    int fSellMatchCol = -1, fBuyMatchCol = -1;
-    int FTot5HogaRow = -1;
-    TMatchLadderRules FRules;
     QString FCancelMatch = QStringLiteral("취소");
     QString FCancelStop = QStringLiteral("예약취소");
     TColumStyle FColumStyle = cs5Colum;
     QStringList FHeader5, FHeader7;
     int FSizeHoga = 12, FSizeStop = 14, FSizeMatch = 11, FSizeOrder = 16;
-    bool FTot5Hoga = false;
     static constexpr TColor FFixedColor = 0x00FFFFFF;
     static constexpr TColor FFixedToColor = 0x00C0C0C0;
     static constexpr TColor fCurrAmtColor = 0x0000FFFF;

@@ -125,7 +125,7 @@ void CellGrid::SetCurrent(int c, int r)
         return;
     c = std::clamp(c, 0, ColCount() - 1);
     r = std::clamp(r, 0, RowCount() - 1);
-    if (c == FCol && r == FRow)
+    if ((c == FCol && r == FRow) || !SelectCell(c, r))
         return;
     const int oc = FCol, orow = FRow;
     FCol = c;
@@ -149,30 +149,37 @@ int CellGrid::RowTop(int r) const
     return y;
 }
 
+namespace {
+
+// The index of the cell along one axis under v: a cell's own pixels, or the
+// line after it up to its middle (a 1-pixel line wholly), the rest of the line
+// going to the next cell; -1 before the first cell and after the last one.
+int CellAlong(const std::vector<int>& sizes, int line, int start, int v)
+{
+    int at = start;
+    const int n = int(sizes.size());
+    for (int i = 0; i < n; ++i) {
+        const int end = at + sizes[size_t(i)];
+        if (v < at)
+            return -1;
+        if (v < end)
+            return i;
+        if (i + 1 < n && v < end + line)
+            return v - end < (line + 1) / 2 ? i : i + 1;
+        at = end + line;
+    }
+    return -1;
+}
+
+}  // namespace
+
 TGridCoord CellGrid::MouseCoord(int X, int Y) const
 {
-    TGridCoord out;
-    int x = BorderWidth();
-    for (int c = 0; c < ColCount(); ++c) {
-        const int w = FColWidths[size_t(c)];
-        if (X >= x && X < x + w) {
-            out.X = c;
-            break;
-        }
-        x += w + FGridLineWidth;
-    }
-    int y = BorderWidth();
-    for (int r = 0; r < RowCount(); ++r) {
-        const int h = FRowHeights[size_t(r)];
-        if (Y >= y && Y < y + h) {
-            out.Y = r;
-            break;
-        }
-        y += h + FGridLineWidth;
-    }
-    if (out.X < 0 || out.Y < 0)
+    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), X);
+    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), Y);
+    if (x < 0 || y < 0)
         return {};
-    return out;
+    return {x, y};
 }
 
 QRect CellGrid::CellRect(int c, int r) const
@@ -306,6 +313,8 @@ void CellGrid::MouseMove(Qt::KeyboardModifiers, int, int) {}
 void CellGrid::MouseUp(TGridMouseButton, Qt::KeyboardModifiers, int, int) {}
 void CellGrid::DblClick() {}
 void CellGrid::MouseLeave() {}
+bool CellGrid::SelectCell(int, int) { return true; }
+bool CellGrid::DoMouseWheel(Qt::KeyboardModifiers, int, const QPoint&) { return false; }
 bool CellGrid::DoMouseWheelDown(Qt::KeyboardModifiers, const QPoint&) { return false; }
 bool CellGrid::DoMouseWheelUp(Qt::KeyboardModifiers, const QPoint&) { return false; }
 void CellGrid::Resize() {}
@@ -322,6 +331,7 @@ void CellGrid::mousePressEvent(QMouseEvent* e)
         setFocus(Qt::MouseFocusReason);
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     const TGridCoord g = MouseCoord(pt.x(), pt.y());
     if (g.X >= 0)
         SetCurrent(g.X, g.Y);
@@ -332,6 +342,7 @@ void CellGrid::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     MouseMove(e->modifiers(), pt.x(), pt.y());
 }
 
@@ -339,6 +350,7 @@ void CellGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     MouseUp(ButtonOf(e->button()), e->modifiers(), pt.x(), pt.y());
     FInDoubleClick = false;
 }
@@ -350,6 +362,7 @@ void CellGrid::mouseDoubleClickEvent(QMouseEvent* e)
     FInDoubleClick = true;
     const QPoint pt = e->position().toPoint();
     FLastMouse = pt;
+    FLastButtons = e->buttons();
     DblClick();
     const TGridCoord g = MouseCoord(pt.x(), pt.y());
     if (g.X >= 0)
@@ -362,6 +375,11 @@ void CellGrid::wheelEvent(QWheelEvent* e)
     const int dy = e->angleDelta().y();
     if (dy == 0) {
         e->ignore();
+        return;
+    }
+    FLastButtons = e->buttons();
+    if (DoMouseWheel(e->modifiers(), dy, e->position().toPoint())) {
+        e->accept();
         return;
     }
     // A touchpad reports many small deltas: one step per notch of 120.

@@ -8,12 +8,13 @@
 // the VCL-style hooks below. Lives and is called on the user-interface thread.
 //
 // A press on a cell makes it the current cell before MouseDown runs, as a
-// grid does. Mouse order. Qt delivers a double click as press, release, double click,
-// release; the grid hands it on as press, release, DblClick, press, release, the
-// order the ladders' gesture rules were written for. A release after a press is
-// delivered even when the pointer has left the control (the press captures the
-// mouse); the cell under it is then (-1, -1). Wheel angle deltas are added up
-// and every 120 of them (one notch) calls DoMouseWheelUp or DoMouseWheelDown.
+// grid does. Mouse order. Qt delivers a double click as press, release, double
+// click, release; the grid hands it on as press, release, DblClick, press,
+// release, the order the ladders' gesture rules were written for. A release
+// after a press is delivered even when the pointer has left the control (the
+// press captures the mouse); the cell under it is then (-1, -1) once it is
+// outside the grid. Wheel angle deltas are added up and every 120 of them (one
+// notch) calls DoMouseWheelUp or DoMouseWheelDown.
 //
 //   class Ladder : public kivo::CellGrid {
 //       void DrawCell(QPainter& p, int c, int r, const QRect& rect) override { ... }
@@ -21,6 +22,7 @@
 //   grid.SetColCount(9); grid.SetRowCount(24); grid.InvalidateCell(4, 10);
 
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/ControlEvents.h"
 
 #include <QRegion>
 #include <QWidget>
@@ -32,7 +34,15 @@ class QPainter;
 namespace kivo {
 
 enum class TBorderStyle { bsNone, bsSingle };
-enum class TGridMouseButton { mbLeft, mbRight, mbMiddle };
+using TGridMouseButton = TMouseButton;
+
+// The state a cell is drawn in: selected, focused, fixed.
+enum TGridDrawStateFlag : unsigned { gdSelected = 1u << 0, gdFocused = 1u << 1, gdFixed = 1u << 2 };
+using TGridDrawState = unsigned;
+// (Sender, ACol, ARow, var CanSelect): the current cell is about to move there.
+using TSelectCellEvent = std::function<void(QObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+// (Sender, ACol, ARow, Rect, State): a cell to be drawn by the host.
+using TDrawCellEvent = std::function<void(QObject* Sender, int ACol, int ARow, const QRect& Rect, TGridDrawState State)>;
 
 // A cell of the grid; (-1, -1) when none.
 struct TGridCoord {
@@ -80,11 +90,14 @@ public:
     // Current cell.
     int Col() const { return FCol; }
     int Row() const { return FRow; }
-    // Moves the current cell (clamped to the grid) and calls CurrentCellChanged.
+    // Moves the current cell (clamped to the grid) when SelectCell allows,
+    // and calls CurrentCellChanged.
     void SetCurrent(int c, int r);
 
-    // Cell under a client point; (-1, -1) outside every cell (lines and the
-    // border included).
+    // Cell under a client point; (-1, -1) outside the grid (the border, and
+    // beyond the first and last cells). A line between two cells belongs to
+    // the nearer of them, its middle (all of a 1-pixel line) to the cell before
+    // it, so a release that slips onto a line is a release on a cell.
     TGridCoord MouseCoord(int X, int Y) const;
     // Client rectangle of a cell, lines excluded; empty for a cell outside.
     QRect CellRect(int c, int r) const;
@@ -110,8 +123,10 @@ public:
     // grid whose cells fill themselves turns it off and fills in DrawCell.
     void SetPreFill(bool on) { FPreFill = on; }
     bool PreFill() const { return FPreFill; }
-    // Where the last mouse event was, in client coordinates.
+    // Where the last mouse event was, in client coordinates, and the buttons
+    // held after it.
     QPoint LastMousePos() const { return FLastMouse; }
+    Qt::MouseButtons LastMouseButtons() const { return FLastButtons; }
     // True from a double click until the release of the press that follows it.
     bool InDoubleClick() const { return FInDoubleClick; }
 
@@ -128,6 +143,11 @@ protected:
     virtual void MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     virtual void DblClick();
     virtual void MouseLeave();
+    // Whether the current cell may move to (ACol, ARow); asked by every move.
+    virtual bool SelectCell(int ACol, int ARow);
+    // The wheel's whole angle delta, before its notches; true when handled
+    // (the notches are then not counted).
+    virtual bool DoMouseWheel(Qt::KeyboardModifiers Shift, int WheelDelta, const QPoint& MousePos);
     // True when handled.
     virtual bool DoMouseWheelDown(Qt::KeyboardModifiers Shift, const QPoint& MousePos);
     virtual bool DoMouseWheelUp(Qt::KeyboardModifiers Shift, const QPoint& MousePos);
@@ -167,6 +187,7 @@ private:
     bool FInDoubleClick = false;
     bool FPreFill = true;
     QPoint FLastMouse{-1, -1};
+    Qt::MouseButtons FLastButtons;
     int FWheelAccum = 0;
 };
 

@@ -233,6 +233,14 @@ void KeyValueGrid::SetColWidths(int keyWidth, int valueWidth)
     setColumnWidth(1, valueWidth);
 }
 
+void KeyValueGrid::FitColumns(int keyWidth)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    setColumnWidth(0, keyWidth);
+}
+
 void KeyValueGrid::SetRowHeight(int Value)
 {
     verticalHeader()->setMinimumSectionSize(qMin(Value, verticalHeader()->minimumSectionSize()));

@@ -49,6 +49,9 @@ public:
     void SetTitles(const QString& key, const QString& value);
 
     void SetColWidths(int keyWidth, int valueWidth);
+    // The key column keyWidth wide and the value column over the rest, so the
+    // columns always fit the grid (no horizontal scroll bar over the last row).
+    void FitColumns(int keyWidth);
     void SetRowHeight(int Value);
 
     // Index of the selected row among the lines; -1 when none.

@@ -2,6 +2,10 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace kivo {
 
@@ -61,6 +65,32 @@ QString ReportList::Second(int index) const
 {
     const QTreeWidgetItem* item = topLevelItem(index);
     return item ? item->text(1) : QString();
+}
+
+int ReportList::FitColumnsToTexts(int listWidth)
+{
+    const int n = columnCount();
+    std::vector<int> widths(size_t(std::max(n, 0)));
+    int columns = 0;
+    for (int c = 0; c < n; ++c) {
+        widths[size_t(c)] = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
+        columns += widths[size_t(c)];
+    }
+    const int rows = Count() > 0 ? Count() * std::max(rowHeight(model()->index(0, 0)), sizeHintForRow(0)) : 0;
+    const bool bar = header()->sizeHint().height() + rows + 2 * frameWidth() > height();
+    const int chrome = 2 * frameWidth() + (bar ? verticalScrollBar()->sizeHint().width() : 0);
+    const int need = columns + chrome;
+    if (n == 0)
+        return need;
+    // The last column takes what is left of the list (or gives up what it lacks).
+    widths[size_t(n - 1)] += (listWidth > 0 ? listWidth : need) - need;
+    header()->setStretchLastSection(false);
+    for (int c = 0; c < n; ++c) {
+        header()->setSectionResizeMode(c, QHeaderView::Interactive);
+        header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), std::max(widths[size_t(c)], 1)));
+        setColumnWidth(c, std::max(widths[size_t(c)], 1));
+    }
+    return need;
 }
 
 int ReportList::SelectedIndex() const

@@ -3,7 +3,7 @@
 //   kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]
 //                   [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]
 //                   [--user U --password P] [--refuse CODE:MESSAGE]
-//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]
+//                   [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N] [--release DIR]
 //
 // With --user, only that user with that password logs in; others are refused
 // with result 1 and a message, as a real login server refuses them. With
@@ -11,20 +11,27 @@
 // With --bars, the request TRID is answered with N daily bars of the demo
 // instrument, the same on every run: a four-digit count, then per bar the date
 // (8), open, high, low, close (8 each) and volume (10), right-aligned digits.
+// With --release, trading server 201 is also the version server of the updater
+// (TRN99801): it lists and serves the files below DIR as a release, read anew
+// at every list request (SimVersionServer.h).
 //
 // Every port is on 127.0.0.1; 0 (the default) takes an ephemeral one. The chosen
 // ports are printed, one line each ("login 127.0.0.1:P", "server N 127.0.0.1:P"),
 // then it serves until SIGINT or SIGTERM.
 #include "tests/comproc/SimBroker.h"
+#include "tests/comproc/SimVersionServer.h"
 
 #include "platform/win32/CodePage.h"
 
+#include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +54,7 @@ int Usage(const char* why)
                  "usage: kivo_sim_broker [--login-port P] [--server N[:PORT]]... [--keepalive MS]\n"
                  "       [--push-rate N] [--push-size BYTES] [--quotes] [--delay MS] [--split N]\n"
                  "       [--user U --password P] [--refuse CODE:MESSAGE]\n"
-                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N]\n",
+                 "       [--reply TRID[@KEY]=BODY[>NEXTKEY]]... [--bars TRID=N] [--release DIR]\n",
                  why);
     return 2;
 }
@@ -72,6 +79,7 @@ int main(int argc, char** argv)
     common.keepalive_ms = 1000;
     LoginServerSetup login;
     std::vector<ScriptedReply> replies;
+    std::string release;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h")
@@ -147,6 +155,10 @@ int main(int argc, char** argv)
             r.trid = v.substr(0, eq);
             r.body = DemoDailyBars(n);
             replies.push_back(r);
+        } else if (opt == "--release") {
+            release = val;
+            if (!QFileInfo(QString::fromStdString(release)).isDir())
+                return Usage("--release names no folder");
         } else {
             return Usage(("unknown option " + opt).c_str());
         }
@@ -157,6 +169,10 @@ int main(int argc, char** argv)
     login.bad_login_msg = kivo::ToAnsi(QStringLiteral("아이디 또는 비밀번호가 맞지 않습니다")).toStdString();
     if (servers.empty())
         servers.push_back({301, 0});
+    constexpr int kVersionServer = 201;
+    const bool listed = std::any_of(servers.begin(), servers.end(), [](const auto& s) { return s.first == kVersionServer; });
+    if (!release.empty() && !listed)
+        servers.push_back({kVersionServer, 0});
 
     SimBroker broker;
     broker.SetLogin(login);
@@ -171,6 +187,11 @@ int main(int argc, char** argv)
     }
     for (const ScriptedReply& r : replies)
         broker.AddReply(0, r);
+    std::unique_ptr<SimVersionServer> version;
+    if (!release.empty()) {
+        version = std::make_unique<SimVersionServer>(broker, kVersionServer);
+        version->ServeFolder(release);
+    }
     if (!broker.Start(static_cast<uint16_t>(loginPort))) {
         std::fprintf(stderr, "kivo_sim_broker: cannot listen on 127.0.0.1:%d\n", loginPort);
         return 1;
@@ -185,5 +206,6 @@ int main(int argc, char** argv)
     while (!g_stop)
         ::usleep(100 * 1000);
     broker.Stop();
+    version.reset();
     return 0;
 }

@@ -1,5 +1,11 @@
 #include "tests/comproc/SimVersionServer.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -26,6 +32,36 @@ std::string Len5(long long n)
 
 }  // namespace
 
+std::vector<VersionFile> ReleaseFiles(const std::string& folder)
+{
+    const QDir root(QString::fromStdString(folder));
+    QStringList paths;
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << root.relativeFilePath(it.next());
+    std::sort(paths.begin(), paths.end());
+    std::vector<VersionFile> files;
+    for (const QString& rel : paths) {
+        const QFileInfo info(root.filePath(rel));
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        VersionFile v;
+        v.id = static_cast<int>(files.size()) + 1;
+        v.name = info.fileName().toStdString();
+        v.path = QFileInfo(rel).path() == QLatin1String(".")
+                     ? std::string()
+                     : QFileInfo(rel).path().replace(u'/', u'\\').toStdString();
+        v.type = "F";
+        v.ver = "1";
+        v.date = info.lastModified().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString();
+        const QByteArray bytes = f.readAll();
+        v.content.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        files.push_back(std::move(v));
+    }
+    return files;
+}
+
 SimVersionServer::SimVersionServer(SimBroker& broker, int number)
     : broker_(broker)
     , number_(number)
@@ -42,6 +78,14 @@ void SimVersionServer::SetFiles(const std::vector<VersionFile>& files)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     files_ = files;
+}
+
+void SimVersionServer::ServeFolder(const std::string& folder)
+{
+    std::vector<VersionFile> files = ReleaseFiles(folder);
+    std::lock_guard<std::mutex> lock(mutex_);
+    folder_ = folder;
+    files_ = std::move(files);
 }
 
 void SimVersionServer::SetListText(const std::string& text)
@@ -133,6 +177,17 @@ HookAnswer SimVersionServer::Answer(const Received& r)
     const std::string name = r.body.size() >= 95 ? Strip(r.body.substr(31, 64)) : std::string();
     const bool list = key.empty() && r.body.size() >= 96 && r.body[95] == ' ';
 
+    if (list) {
+        // A release folder is listed as it is now.
+        std::unique_lock<std::mutex> lock(mutex_);
+        const std::string folder = folder_;
+        lock.unlock();
+        if (!folder.empty()) {
+            std::vector<VersionFile> files = ReleaseFiles(folder);
+            lock.lock();
+            files_ = std::move(files);
+        }
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     auto failed = [&](PieceFault kind) -> bool {
         switch (kind) {

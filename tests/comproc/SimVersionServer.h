@@ -14,7 +14,9 @@
 // at a chosen piece, empty pieces with a key for ever.
 //
 // Set up before the updater runs or between runs; the hook runs on the
-// broker's thread and reads the setup under the server's own lock.
+// broker's thread and reads the setup under the server's own lock. Or served
+// from a release folder (ServeFolder), read again at every list request, so
+// that a file changed there between runs is listed anew.
 
 #include "tests/comproc/SimBroker.h"
 
@@ -36,6 +38,12 @@ struct VersionFile {
     long long declared = -1;  // listed size; -1: the content's size
     std::string id_text;      // listed id text instead of the number, when set
 };
+
+// The files of a release folder as the version server lists them: every regular
+// file below it (links and other kinds left out) in the order of their paths,
+// ids from 1, the folder "\"-separated, type "F", version "1", the time of the
+// file's last change (yyyyMMddhhmmss, local time) as its date.
+std::vector<VersionFile> ReleaseFiles(const std::string& folder);
 
 // A file as listed and served.
 inline VersionFile MakeVersionFile(int id, std::string name, std::string path, std::string type, std::string date,
@@ -74,6 +82,8 @@ public:
     ~SimVersionServer();
 
     void SetFiles(const std::vector<VersionFile>& files);
+    // Serves the release in folder (ReleaseFiles), read at every list request.
+    void ServeFolder(const std::string& folder);
     // The list text sent instead of the rows made from the files.
     void SetListText(const std::string& text);
     void ClearListText();
@@ -99,6 +109,7 @@ private:
     int number_;
     mutable std::mutex mutex_;
     std::vector<VersionFile> files_;
+    std::string folder_;
     bool listOverride_ = false;
     std::string listText_;
     bool bodyOverride_ = false;

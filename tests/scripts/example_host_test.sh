@@ -2,7 +2,9 @@
 # The example host of examples/host as a host program's developer builds it:
 # this build installed into a temporary prefix, the example configured against
 # it through find_package(Kivo) and built, then run against the simulated
-# broker, once with the right password and once with a wrong one.
+# broker, once with the right password and once with a wrong one. The
+# installed programs include the updater, which finds its libraries from bin/
+# and from the Temp folder a self-update runs it from.
 #
 #   example_host_test.sh <source folder> <build folder> <C++ compiler> "<compile and link flags>" <kivo_sim_broker>
 set -euo pipefail
@@ -19,6 +21,16 @@ cleanup() {
 trap cleanup EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
+for exe in HXCOM HXUpdate; do
+  [ -x "$work/prefix/bin/$exe" ] || { echo "cmake --install put no $exe into bin/"; exit 1; }
+done
+mkdir "$work/prefix/bin/Temp"
+cp "$work/prefix/bin/HXUpdate" "$work/prefix/bin/Temp/HXUpdate"
+for exe in "$work/prefix/bin/HXUpdate" "$work/prefix/bin/Temp/HXUpdate"; do
+  if env -u LD_LIBRARY_PATH ldd "$exe" | grep "not found"; then
+    echo "$exe does not find the libraries above"; exit 1
+  fi
+done
 cmake -S "$src/examples/host" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
   "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags" >"$work/configure.log" ||

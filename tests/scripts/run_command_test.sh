@@ -2,7 +2,8 @@
 # scripts/run.sh as a user meets it, on the programs of this build: a run
 # interrupted midway (SIGINT to its process group) leaves no process and no
 # shared memory of its scope, and the next run works; two runs at once both
-# work; a wrong password is refused with the server's message.
+# work; a wrong password is refused with the server's message; --update brings
+# a scratch installation up to date from the served release, twice.
 #
 #   run_command_test.sh <source folder> <folder of the built programs>
 set -uo pipefail
@@ -78,6 +79,18 @@ if bash "$root/scripts/run.sh" --password wrong >"$work/e.out" 2>&1; then
 fi
 grep -q "^login: refused: .* (code -1)$" "$work/e.out" || { bad "no refusal with the server's message"; cat "$work/e.out"; }
 
+# 5. The updater's walk-through: three files fetched, then only the one changed.
+if ! bash "$root/scripts/run.sh" --update >"$work/f.out" 2>&1; then
+  bad "the update run failed"; cat "$work/f.out"
+fi
+for line in "  changed: NOTICE.TXT" "  changed: data/CODES.TXT" "  new: data/HOLIDAYS.TXT" "  new: VERSION.INF" \
+            "  unchanged: data/HOLIDAYS.TXT" "  changed: VERSION.INF"; do
+  grep -qxF "$line" "$work/f.out" || { bad "the update run shows no \"$line\""; cat "$work/f.out"; }
+done
+grep -q "^  log: .*update complete: 3 files$" "$work/f.out" || bad "the first update did not fetch three files"
+grep -q "^  log: .*update complete: 1 files$" "$work/f.out" || bad "the second update did not fetch one file"
+[ "$(grep -c '^  HXUpdate: exit code 0$' "$work/f.out")" -eq 2 ] || bad "the updater did not end with 0 twice"
+
 [ -z "$(left_over)" ] || bad "processes left at the end"
-[ "$fail" -eq 0 ] && echo "run command: interrupted, again, two at once and a wrong password all as expected"
+[ "$fail" -eq 0 ] && echo "run command: interrupted, again, two at once, a wrong password and the update all as expected"
 exit "$fail"

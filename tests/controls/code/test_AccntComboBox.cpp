@@ -8,7 +8,9 @@
 #include "tests/controls/code/support_Boxes.h"
 #include "tests/controls/code/support_CodeTableWriter.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +98,39 @@ TEST_F(AccntComboBox, OpeningTheAreaFillsTheListAndTheControls)
     // The accounts are there at every opening.
     box->ShowCodeList();
     EXPECT_EQ(lv->Count(), 3);
+}
+
+// Account numbers that differ only at their end are shown whole: the columns
+// take the width of their texts and the list the width of its columns, within
+// the screen, also when the box stands at its right edge.
+TEST_F(AccntComboBox, TheListShowsEveryNumberWhole)
+{
+    CodeTableWriter longWriter;
+    ASSERT_TRUE(longWriter.ok());
+    longWriter.AddAccntTable(0, 3,
+                             {{"123-45-6789012-301", ToAnsi(QStringLiteral("김갑동 위탁종합")), "pw-one"},
+                              {"123-45-6789012-302", ToAnsi(QStringLiteral("김갑동 선물옵션")), "pw-two"},
+                              {"123-45-6789012-303", ToAnsi(QStringLiteral("김갑동 해외선물")), "pw-three"}});
+    auto longReader = longWriter.MakeReader();
+    box->SetSdMem(longReader.get());
+    ASSERT_TRUE(longReader->Initialize());
+    const QRect screen = box->screen()->availableGeometry();
+    for (int left : {screen.left() + 20, screen.right() - 60}) {
+        SCOPED_TRACE(left);
+        host->move(left, screen.top() + 40);
+        box->ShowCodeList();
+        TfrmCodeComboBoxList* list = box->CodeList();
+        ReportList* lv = list->lv_CodeList;
+        ASSERT_EQ(lv->Count(), 3);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_GE(lv->columnWidth(c), static_cast<QAbstractItemView*>(lv)->sizeHintForColumn(c)) << c;
+            EXPECT_GE(lv->columnWidth(c), lv->header()->sectionSizeHint(c)) << c;
+        }
+        EXPECT_GE(lv->viewport()->width(), lv->columnWidth(0) + lv->columnWidth(1));
+        EXPECT_GE(list->width(), box->ListWidth());
+        EXPECT_TRUE(screen.contains(list->frameGeometry())) << list->frameGeometry().x() << "," << list->frameGeometry().width();
+        list->HidePopup();
+    }
 }
 
 TEST_F(AccntComboBox, HostStateHandlerStillRuns)

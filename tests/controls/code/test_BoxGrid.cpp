@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -423,13 +425,17 @@ TEST_F(BoxGrid, HoverPaintsTheCellYellowWithBlackText)
     EXPECT_EQ(moved.pixelColor(next.left() + 1, next.top() + 1), yellow);
     EXPECT_EQ(moved.pixelColor(target.left() + 1, target.top() + 1), navy);
     EXPECT_EQ(grid.HoverPos(), (TGridCoord{2, 1}));
-    // Over a line between cells: the remembered position is forgotten.
+    // Over a line between cells: the cell before the line.
     Move(grid.CellRect(0, 0).right() + 1, 5);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.Row(), 0);
+    // Past the cells: the remembered position is forgotten.
+    Move(grid.width() + 5, 5);
     EXPECT_EQ(grid.HoverPos(), (TGridCoord{-1, -1}));
     // Without SelectMouseMove the current cell stays.
     grid.SetSelectMouseMove(false);
     Move(target.center().x(), target.center().y());
-    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Col(), 0);
 }
 
 TEST_F(BoxGrid, AClickSelectsTheCellAndIsReported)
@@ -444,6 +450,220 @@ TEST_F(BoxGrid, AClickSelectsTheCellAndIsReported)
     EXPECT_EQ(clicks, 1);
     QTest::mouseDClick(&grid, Qt::LeftButton, {}, at);
     EXPECT_EQ(doubles, 1);
+}
+
+// The published key events: virtual-key numbers and the shift state; a key
+// cleared in OnKeyDown is not handled further (no move, no OnKeyPress).
+TEST_F(BoxGrid, KeyEvents)
+{
+    QStringList seen;
+    quint16 clearDown = 0;
+    grid.OnKeyDown = [&](QObject* s, quint16& key, TShiftState shift) {
+        seen << QStringLiteral("Down(%1,%2)%3").arg(key).arg(shift).arg(s == &grid ? "" : " bad sender");
+        if (key == clearDown)
+            key = 0;
+    };
+    grid.OnKeyPress = [&](QObject*, QChar& key) {
+        seen << QStringLiteral("Press(%1)").arg(key);
+        if (key == u'x')
+            key = QChar();
+    };
+    grid.OnKeyUp = [&](QObject*, quint16& key, TShiftState shift) { seen << QStringLiteral("Up(%1,%2)").arg(key).arg(shift); };
+    grid.setFocus();
+    grid.SetCurrent(1, 1);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        quint16 clear;
+        const char* want;
+        int col, row;
+    };
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, 0, "Down(39,0) | Up(39,0)", 2, 1},
+        {Qt::Key_Down, Qt::ShiftModifier, 0, "Down(16,1) | Down(40,1) | Up(40,1) | Up(16,0)", 2, 2},
+        {Qt::Key_Left, Qt::NoModifier, VK_LEFT, "Down(37,0) | Up(37,0)", 2, 2},  // cleared: the cell stays
+        {Qt::Key_A, Qt::NoModifier, 0, "Down(65,0) | Press(a) | Up(65,0)", 2, 2},
+        {Qt::Key_A, Qt::NoModifier, 65, "Down(65,0) | Up(65,0)", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        seen.clear();
+        clearDown = c.clear;
+        QTest::keyClick(&grid, c.key, c.mods);
+        EXPECT_EQ(seen.join(" | ").toStdString(), c.want);
+        EXPECT_EQ(grid.Col(), c.col);
+        EXPECT_EQ(grid.Row(), c.row);
+    }
+}
+
+// The published mouse events in client coordinates, after the grid's own handling.
+TEST_F(BoxGrid, MouseEvents)
+{
+    QStringList seen;
+    auto button = [](TMouseButton b) { return b == TMouseButton::mbLeft ? "L" : b == TMouseButton::mbRight ? "R" : "M"; };
+    grid.OnMouseDown = [&](QObject* s, TMouseButton b, TShiftState shift, int x, int y) {
+        seen << QStringLiteral("Down(%1,%2,%3,%4) cell %5,%6%7").arg(button(b)).arg(shift).arg(x).arg(y)
+                    .arg(grid.Col()).arg(grid.Row()).arg(s == &grid ? "" : " bad sender");
+    };
+    grid.OnMouseMove = [&](QObject*, TShiftState shift, int x, int y) { seen << QStringLiteral("Move(%1,%2,%3)").arg(shift).arg(x).arg(y); };
+    grid.OnMouseUp = [&](QObject*, TMouseButton b, TShiftState shift, int x, int y) {
+        seen << QStringLiteral("Up(%1,%2,%3,%4)").arg(button(b)).arg(shift).arg(x).arg(y);
+    };
+    grid.OnClick = [&](QObject*) { seen << "Click"; };
+    const QPoint a = grid.CellRect(2, 1).center(), b = grid.CellRect(3, 3).center();
+    QTest::mouseMove(&grid, a);
+    seen.clear();
+    QTest::mousePress(&grid, Qt::LeftButton, Qt::ShiftModifier, a);
+    QTest::mouseMove(&grid, b);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::ShiftModifier, b);
+    QTest::mouseClick(&grid, Qt::RightButton, {}, a);
+    const QString want = QStringLiteral("Down(L,%1,%3,%4) cell 2,1 | Move(%2,%5,%6) | Click | Up(L,%7,%5,%6) | "
+                                        "Down(R,%8,%3,%4) cell 2,1 | Up(R,0,%3,%4)")
+                             .arg(ssShift | ssLeft).arg(ssLeft).arg(a.x()).arg(a.y()).arg(b.x()).arg(b.y())
+                             .arg(ssShift).arg(ssRight);
+    EXPECT_EQ(seen.join(" | ").toStdString(), want.toStdString());
+}
+
+// The published wheel events: OnMouseWheel with the whole delta first; when it
+// leaves the wheel unhandled, OnMouseWheelUp or OnMouseWheelDown per notch.
+TEST_F(BoxGrid, WheelEvents)
+{
+    QStringList seen;
+    bool handleWheel = false;
+    grid.OnMouseWheel = [&](QObject*, TShiftState shift, int delta, const QPoint& at, bool& handled) {
+        seen << QStringLiteral("Wheel(%1,%2,%3,%4)").arg(shift).arg(delta).arg(at.x()).arg(at.y());
+        handled = handleWheel;
+    };
+    grid.OnMouseWheelUp = [&](QObject*, TShiftState, const QPoint&, bool& handled) {
+        seen << "Up";
+        handled = true;
+    };
+    grid.OnMouseWheelDown = [&](QObject*, TShiftState, const QPoint&, bool&) { seen << "Down"; };
+    auto wheel = [&](int delta, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        const QPoint pos(20, 30);
+        QWheelEvent e(pos, grid.mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&grid, &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(wheel(120));
+    EXPECT_FALSE(wheel(-240));  // OnMouseWheelDown leaves it unhandled
+    handleWheel = true;
+    EXPECT_TRUE(wheel(120, Qt::ControlModifier));
+    EXPECT_EQ(seen.join(" | ").toStdString(), "Wheel(0,120,20,30) | Up | Wheel(0,-240,20,30) | Down | Down | Wheel(4,120,20,30)");
+}
+
+// OnSelectCell is asked before every move of the current cell (a click on the
+// current cell moves nothing); a cell it refuses stays unselected.
+TEST_F(BoxGrid, SelectCellEvent)
+{
+    QStringList seen;
+    grid.OnSelectCell = [&](QObject* s, int c, int r, bool& can) {
+        seen << QStringLiteral("Select(%1,%2)%3").arg(c).arg(r).arg(s == &grid ? "" : " bad sender");
+        can = !(c == 3 && r == 3);
+    };
+    grid.SetCurrent(1, 2);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(3, 3).center());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(2, 2).center());
+    EXPECT_EQ(seen.join(" | ").toStdString(), "Select(1,2) | Select(3,3) | Select(2,2)");
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Row(), 2);
+}
+
+// OnDrawCell is published for the host, but the grid paints every cell itself
+// and never raises it.
+TEST_F(BoxGrid, DrawCellEventIsNotRaised)
+{
+    int calls = 0;
+    grid.OnDrawCell = [&](QObject*, int, int, const QRect&, TGridDrawState) { ++calls; };
+    grid.SetCellStr(1, 1, QStringLiteral("12"));
+    Render(grid);
+    grid.repaint();
+    EXPECT_EQ(calls, 0);
+}
+
+// The published drag events, between two grids of one window: the source's
+// OnStartDrag, the target's OnDragOver (enter, move; leave when the pointer
+// goes) and OnDragDrop where it accepts, then the source's OnEndDrag.
+TEST(BoxGridDrag, DragEvents)
+{
+    QWidget window;
+    window.resize(500, 120);
+    auto* source = new TKivoBoxGrid(&window);
+    auto* target = new TKivoBoxGrid(&window);
+    source->setGeometry(0, 0, 240, 101);
+    target->setGeometry(250, 0, 240, 101);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList seen;
+    auto name = [&](QObject* o) { return o == source ? "source" : o == target ? "target" : o ? "other" : "none"; };
+    bool accept = true;
+    source->OnStartDrag = [&](QObject* s, QObject*& object) { seen << QStringLiteral("Start(%1,%2)").arg(name(s), name(object)); };
+    target->OnDragOver = [&](QObject* s, QObject* src, int x, int y, TDragState st, bool& acc) {
+        const char* state = st == TDragState::dsDragEnter ? "enter" : st == TDragState::dsDragMove ? "move" : "leave";
+        seen << QStringLiteral("Over(%1,%2,%3,%4,%5)").arg(name(s), name(src)).arg(x).arg(y).arg(state);
+        acc = accept;
+    };
+    target->OnDragDrop = [&](QObject* s, QObject* src, int x, int y) { seen << QStringLiteral("Drop(%1,%2,%3,%4)").arg(name(s), name(src)).arg(x).arg(y); };
+    source->OnEndDrag = [&](QObject* s, QObject* t, int x, int y) { seen << QStringLiteral("End(%1,%2,%3,%4)").arg(name(s), name(t)).arg(x).arg(y); };
+    int clicks = 0;
+    source->OnClick = [&](QObject*) { ++clicks; };
+    QWindow* w = window.windowHandle();
+    const QPoint from = source->CellRect(1, 1).center();
+    const QPoint over = target->CellRect(2, 2).center(), over2 = target->CellRect(3, 2).center();
+
+    // Manual drag mode: a press and a move drag nothing.
+    QTest::mouseMove(w, from);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, over + QPoint(250, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, over + QPoint(250, 0));
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(clicks, 1);
+
+    // Automatic mode: the press starts the drag.
+    source->SetDragMode(TDragMode::dmAutomatic);
+    QTest::mouseMove(w, from);
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    EXPECT_TRUE(source->Dragging());
+    QTest::mouseMove(w, over + QPoint(250, 0));
+    QTest::mouseMove(w, over2 + QPoint(250, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, over2 + QPoint(250, 0));
+    EXPECT_FALSE(source->Dragging());
+    EXPECT_EQ(seen.join(" | ").toStdString(),
+              QStringLiteral("Start(source,none) | Over(target,source,%1,%2,enter) | Over(target,source,%3,%2,move) | "
+                             "Drop(target,source,%3,%2) | End(source,target,%3,%2)")
+                  .arg(over.x()).arg(over.y()).arg(over2.x()).toStdString());
+    EXPECT_EQ(clicks, 1);  // the release ends the drag, no click
+
+    // A target that refuses: no drop; the pointer leaving it, and the release
+    // over it, say so (where the pointer is, in the target's coordinates).
+    seen.clear();
+    accept = false;
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, over + QPoint(250, 0));
+    QTest::mouseMove(w, from);
+    QTest::mouseMove(w, over + QPoint(250, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, over + QPoint(250, 0));
+    EXPECT_EQ(seen.join(" | ").toStdString(),
+              QStringLiteral("Start(source,none) | Over(target,source,%1,%2,enter) | Over(target,source,%3,%4,leave) | "
+                             "Over(target,source,%1,%2,enter) | Over(target,source,%1,%2,leave) | End(source,none,0,0)")
+                  .arg(over.x()).arg(over.y()).arg(from.x() - 250).arg(from.y()).toStdString());
+
+    // BeginDrag from a handler, and Escape cancels.
+    seen.clear();
+    accept = true;
+    source->SetDragMode(TDragMode::dmManual);
+    source->OnMouseDown = [&](QObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(true); };
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QTest::mouseMove(w, over + QPoint(250, 0));
+    QTest::keyClick(source, Qt::Key_Escape);
+    EXPECT_FALSE(source->Dragging());
+    QTest::mouseRelease(w, Qt::LeftButton, {}, over + QPoint(250, 0));
+    EXPECT_EQ(seen.join(" | ").toStdString(),
+              QStringLiteral("Start(source,none) | Over(target,source,%1,%2,enter) | Over(target,source,%1,%2,leave) | "
+                             "End(source,none,0,0)")
+                  .arg(over.x()).arg(over.y()).toStdString());
 }
 
 TEST_F(BoxGrid, SignPictures)

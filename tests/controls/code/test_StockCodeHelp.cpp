@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -89,6 +90,21 @@ TEST_F(StockPicker, LaidOutAsDesignedAndOpensOnAllStocks)
     const QString shot = QDir::current().absoluteFilePath(QStringLiteral("stock_code_help.png"));
     ASSERT_TRUE(picker->grab().toImage().save(shot));
     std::printf("picture: %s\n", qPrintable(shot));
+}
+
+// The code grid's columns fit it: no horizontal scroll bar over its last row,
+// whatever the market (a long list brings the vertical bar).
+TEST_F(StockPicker, TheColumnsFitTheGrid)
+{
+    for (const char16_t* node : {u"전종목", u"KOSPI", u"KOSDAQ"}) {
+        SCOPED_TRACE(QString::fromUtf16(node).toStdString());
+        ChooseNode(QString::fromUtf16(node));
+        QApplication::processEvents();
+        KeyValueGrid* g = picker->ve_Code;
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_LE(g->columnWidth(0) + g->columnWidth(1), g->viewport()->width());
+        EXPECT_EQ(g->columnWidth(0), 93);
+    }
 }
 
 TEST_F(StockPicker, MarketSwitchesShowTheirTables)

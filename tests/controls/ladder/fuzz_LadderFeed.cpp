@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         if (depth++ == 0 && self)
             self->ResetList(self->Count());
     };
-    TLadderCore core(view, events, nullptr);
+    TLadderCore core(view, nullptr);
+    core.SetEvents(events);
     self = &core;
     core.Data.Code = "C";
     core.ResetList(1 + (size > 0 ? data[0] % 40 : 0));

@@ -222,6 +222,12 @@ QPoint Ladder::LineBelow(const Cell& c) const
     return QPoint(r.center().x(), r.bottom() + 1);
 }
 
+QPoint Ladder::LineRight(const Cell& c) const
+{
+    const QRect r = FWidget->CellRect(ColIndex(c.col), RowIndex(c));
+    return QPoint(r.right() + 1, r.center().y());
+}
+
 void Ladder::Wheel(int delta)
 {
     const QPoint pos = FWidget->rect().center();

@@ -68,8 +68,9 @@ public:
     void DoubleClick(const Cell& c, Qt::MouseButton b = Qt::LeftButton);
     // A double click where the pointer is, with no move before it.
     void DoubleClickAt(const QPoint& p);
-    // The point on the line below a cell.
+    // The point on the line below a cell, and on the line right of it.
     QPoint LineBelow(const Cell& c) const;
+    QPoint LineRight(const Cell& c) const;
     void Wheel(int delta);
 
     // The stop book as text: "S[3,-1,2.47] B[2,2,2.57]".

@@ -29,6 +29,7 @@ struct Step {
     int qty = 0;       // the host's answer to OnStopNew
     int tick = 0;
     double price = 0;  // Last
+    enum Line { OnCell, Below, Right } line = OnCell;  // Drag: where on b the release lands
 };
 Step Click(Cell a, Qt::MouseButton b = Qt::LeftButton) { return {Step::Click, a, {}, b}; }
 Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt::LeftButton, 0, qty, tick}; }
@@ -36,6 +37,14 @@ Step DClickHere(Cell a) { return {Step::DClickHere, a}; }
 Step DClickLine(Cell a) { return {Step::DClickLine, a}; }
 Step RDClick(Cell a) { return {Step::DClick, a, {}, Qt::RightButton}; }
 Step Drag(Cell a, Cell b, Qt::MouseButton btn = Qt::LeftButton) { return {Step::Drag, a, b, btn}; }
+// A press on a and a release on the line below (or right of) b, or of a itself.
+Step DragToLine(Cell a, Cell b, Step::Line line)
+{
+    Step s{Step::Drag, a, b};
+    s.line = line;
+    return s;
+}
+Step ClickToLine(Cell a, Step::Line line) { return DragToLine(a, a, line); }
 Step Press(Cell a) { return {Step::Press, a}; }
 Step Release(Cell a) { return {Step::Release, a}; }
 Step Move(Cell a) { return {Step::Move, a}; }
@@ -93,7 +102,7 @@ const IntentRow kRows[] = {
     {"double click where the pointer came back to", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), Move(At(Col::BuyOrder, 2.47)), DClick(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     // the hover cell acts only under the pointer
     {"arrow key moved the hover, double click where the pointer is", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), KeyPress(Qt::Key_Down), DClickHere(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
-    {"double click on the line below a cell", Which::Both, osTwoClick, true, Preset::Standard, {DClickLine(At(Col::SellOrder, 2.50))}, {}, 1},
+    {"double click on the line below a cell: the cell's", Which::Both, osTwoClick, true, Preset::Standard, {DClickLine(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     {"order cell of a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::SellOrder, 0)), DClick(At(Col::BuyOrder, 0))}, {}},
     {"press, release on another column", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.50), At(Col::BuyOrder, 2.50))}, {}},
 
@@ -106,6 +115,19 @@ const IntentRow kRows[] = {
     {"two-click style: a row without own orders is not pressed", Which::Both, osTwoClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.46), Outside())}, {}},
     {"drag orders onto a row without price", Which::Both, osOneClick, true, Preset::Low, {Drag(At(Col::BuyOrder, 0.02), At(Col::BuyOrder, 0))}, {}},
     {"drag orders onto the totals row", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::BuyOrder, 2.45), On(Col::BuyOrder, Row::Totals))}, {}},
+
+    // ---- a release on a grid line belongs to the cell before the line
+    {"one-click sell released on the line below", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(At(Col::SellOrder, 2.50), Step::Below)}, {"New(1,2.5)"}},
+    {"one-click sell released on the line right of it", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(At(Col::SellOrder, 2.50), Step::Right)}, {"New(1,2.5)"}},
+    {"two-click style: own buys clicked, released on the line below", Which::Both, osTwoClick, false, Preset::Standard, {ClickToLine(At(Col::BuyOrder, 2.45), Step::Below)}, {}},
+    {"two-click style: own buys clicked, released on the line right", Which::Both, osTwoClick, true, Preset::Standard, {ClickToLine(At(Col::BuyOrder, 2.45), Step::Right)}, {}},
+    {"drag buy orders, released on the line below the row", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.47), Step::Below)}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"drag sell orders, released on the line right of the row", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::SellOrder, 2.55), At(Col::SellOrder, 2.58), Step::Right)}, {"Crr(1,2.55,2.58,2,1,[11])"}},
+    {"drag a stop, released on the line below", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::SellStop, 2.47), At(Col::SellStop, 2.44), Step::Below), DumpStops()}, {"S[3,-1,2.44] B[2,2,2.57]"}},
+    {"drag a stop, released on the line right", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::SellStop, 2.47), At(Col::SellStop, 2.45), Step::Right), DumpStops()}, {"S[3,-1,2.45] B[2,2,2.57]"}},
+    {"a stop clicked, released on the line below", Which::Both, osOneClick, true, Preset::WithStops, {ClickToLine(At(Col::BuyStop, 2.57), Step::Below), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
+    {"market sell released on the line below its button", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(kMktSell, Step::Below)}, {"New(11,0)"}},
+    {"cancel all sells released on the line right of the button", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(On(Col::SellOrder, Row::Tail), Step::Right)}, {"Clr(1,0,2,1,[11])"}},
 
     // ---- market buttons
     {"market sell", Which::Both, osOneClick, true, Preset::Standard, {Click(kMktSell)}, {"New(11,0)"}},
@@ -209,7 +231,13 @@ void RunRow(const IntentRow& row, Kind kind)
             l.Press(s.a, s.btn);
             if (s.b.row != Row::Outside)
                 l.Move(s.b);
-            l.Release(s.b, s.btn);
+            if (s.line == Step::OnCell) {
+                l.Release(s.b, s.btn);
+            } else {
+                const QPoint at = s.line == Step::Below ? l.LineBelow(s.b) : l.LineRight(s.b);
+                QTest::mouseMove(l.widget().windowHandle(), at);
+                QTest::mouseRelease(l.widget().windowHandle(), s.btn, {}, at);
+            }
             break;
         case Step::Press:
             l.Press(s.a);

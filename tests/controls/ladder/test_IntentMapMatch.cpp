@@ -36,11 +36,12 @@ struct At {
 };
 constexpr double kHeader = 0, kTotals = -1, kSummary = -2, kTail = -3, kOut = -9;
 
+// The rectangle of the cell (a pixel beyond the grid for kOut).
 template <class G>
-QPoint PointOf(G& g, const TLadderCore& core, const At& a, int sellBook, int buyBook, int sellMatch, int buyMatch)
+QRect RectOf(G& g, const TLadderCore& core, const At& a, int sellBook, int buyBook, int sellMatch, int buyMatch)
 {
     if (a.price == kOut)
-        return QPoint(g.width() + 40, g.height() / 2);
+        return QRect(g.width() + 40, g.height() / 2, 1, 1);
     int c = -1;
     switch (a.col) {
     case 'S': c = g.SellStopCol(); break;
@@ -64,7 +65,7 @@ QPoint PointOf(G& g, const TLadderCore& core, const At& a, int sellBook, int buy
                 r = g.RowOfIndex(i);
     if (c < 0 || r < 0)
         qFatal("no such cell");
-    return g.CellRect(c, r).center();
+    return g.CellRect(c, r);
 }
 
 struct Gesture {
@@ -72,22 +73,29 @@ struct Gesture {
     At a;
     At b{};
     int stopQty = 0;
+    char line = 0;  // the release on the line 'b'elow or 'r'ight of its cell
 };
 Gesture Click(At a) { return {Gesture::Click, a}; }
 Gesture DClick(At a, int qty = 0) { return {Gesture::DClick, a, {}, qty}; }
 Gesture Drag(At a, At b) { return {Gesture::Drag, a, b}; }
+Gesture ClickToLine(At a, char line) { return {Gesture::Click, a, {}, 0, line}; }
+Gesture DragToLine(At a, At b, char line) { return {Gesture::Drag, a, b, 0, line}; }
 
-void Run(QWindow* w, const std::function<QPoint(const At&)>& pt, const Gesture& g, const std::function<void(int)>& qty)
+void Run(QWindow* w, const std::function<QRect(const At&)>& rect, const Gesture& g, const std::function<void(int)>& qty)
 {
     qty(g.stopQty);
-    const QPoint a = pt(g.a);
+    const QPoint a = rect(g.a).center();
     QTest::mouseMove(w, a);
     if (g.k == Gesture::DClick) {
         QTest::mouseDClick(w, Qt::LeftButton, {}, a);
         return;
     }
     QTest::mousePress(w, Qt::LeftButton, {}, a);
-    const QPoint b = g.k == Gesture::Drag ? pt(g.b) : a;
+    const QRect r = rect(g.k == Gesture::Drag ? g.b : g.a);
+    QTest::mouseMove(w, r.center());
+    const QPoint b = g.line == 'b' ? QPoint(r.center().x(), r.bottom() + 1)
+                     : g.line == 'r' ? QPoint(r.right() + 1, r.center().y())
+                                     : r.center();
     QTest::mouseMove(w, b);
     QTest::mouseRelease(w, Qt::LeftButton, {}, b);
 }
@@ -132,10 +140,10 @@ QStringList RunItemLadder(const Row& row, bool seven)
         if (a.price == kTail) {
             if constexpr (std::is_same_v<G, TKivoSpeed3OrderGrid>) {
                 const int c = a.col == 's' ? sb : a.col == 'b' ? bb : a.col == 'S' ? g.SellStopCol() : a.col == 'B' ? g.BuyStopCol() : g.HogaCol();
-                return g.CellRect(c, g.TailerRow()).center();
+                return g.CellRect(c, g.TailerRow());
             }
         }
-        return PointOf(g, g.Core(), a, sb, bb, sm, bm);
+        return RectOf(g, g.Core(), a, sb, bb, sm, bm);
     };
     for (const Gesture& s : row.steps)
         Run(g.windowHandle(), pt, s, [&](int q) { rec.stopQty = q; rec.stopTick = 2; });
@@ -157,6 +165,14 @@ const Row kMarketRows[] = {
     {"cancel all sells slid off", osOneClick, {Drag({'s', kTail}, {'m', kTail})}, {}},
     {"new sell stop shows its offset", osOneClick, {DClick({'S', 2.48}, 4)}, {"StopNew(1,2.48,0,0)", "StopChange"}},
     {"price click", osOneClick, {Click({'P', 2.50})}, {"HogaClick(2.5)"}},
+    // a release on a grid line belongs to the cell before the line
+    {"one-click sell released on the line below", osOneClick, {ClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
+    {"one-click sell released on the line right", osOneClick, {ClickToLine({'s', 2.50}, 'r')}, {"New(1,2.5)"}},
+    {"two-click style: own buys clicked, released on the line below", osTwoClick, {ClickToLine({'b', 2.45}, 'b')}, {}},
+    {"drag buy orders, released on the line below the row", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"drag sell orders, released on the line right of the row", osOneClick, {DragToLine({'s', 2.55}, {'s', 2.58}, 'r')}, {"Crr(1,2.55,2.58,2,1,[11])"}},
+    {"market sell released on the line below its button", osOneClick, {ClickToLine({'s', kSummary}, 'b')}, {"New(11,0)"}},
+    {"a stop dragged, released on the line below: moved", osOneClick, {DClick({'S', 2.48}, 4), DragToLine({'S', 2.48}, {'S', 2.46}, 'b')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
 };
 
 const Row kMatchRows[] = {
@@ -174,6 +190,15 @@ const Row kMatchRows[] = {
     {"cancel-all buys", osOneClick, {Click({'M', kSummary})}, {"Clr(2,0,8,2,[7,9])"}},
     {"cancel-all released elsewhere: nothing", osOneClick, {Drag({'M', kSummary}, {'m', kSummary}), Drag({'m', kSummary}, {'P', kOut})}, {}},
     {"cancel-all stops", osOneClick, {DClick({'S', 2.48}, 3), Click({'S', kSummary})}, {"StopNew(1,2.48,0,0)", "StopChange", "StopChange"}},
+    // a release on a grid line belongs to the cell before the line
+    {"book cell released on the line below: one order", osOneClick, {ClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
+    {"book cell released on the line right: one order", osOneClick, {ClickToLine({'b', 2.47}, 'r')}, {"New(2,2.47)"}},
+    {"match cell clicked, released on the line below: nothing", osOneClick, {ClickToLine({'M', 2.45}, 'b')}, {}},
+    {"match cell clicked, released on the line right: nothing", osOneClick, {ClickToLine({'m', 2.55}, 'r')}, {}},
+    {"match drag released on the line below the row", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"match drag released on the line right of the row", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.41}, 'r')}, {"Crr(2,2.45,2.41,8,2,[7,9])"}},
+    {"a stop dragged, released on the line right: moved", osOneClick, {DClick({'S', 2.48}, 3), DragToLine({'S', 2.48}, {'S', 2.46}, 'r')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
+    {"cancel-all buys released on the line below", osOneClick, {ClickToLine({'M', kSummary}, 'b')}, {"Clr(2,0,8,2,[7,9])"}},
 };
 // clang-format on
 
@@ -240,7 +265,7 @@ QStringList RunRaw(const Row& row, bool dblClickCancel = true)
     g.SetOrderClickStyle(row.style);
     lines.clear();
     auto pt = [&](const At& a) {
-        return PointOf(g, g.Core(), a, g.SellOrderCol(), g.BuyOrderCol(), g.SellMatchCol(), g.BuyMatchCol());
+        return RectOf(g, g.Core(), a, g.SellOrderCol(), g.BuyOrderCol(), g.SellMatchCol(), g.BuyMatchCol());
     };
     for (const Gesture& s : row.steps)
         Run(g.windowHandle(), pt, s, [&](int q) { stopQty = q; });

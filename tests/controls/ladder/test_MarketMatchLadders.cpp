@@ -104,7 +104,7 @@ TEST(MarketMatchLadders, BeforeTheLayout)
     EXPECT_FALSE(o.LaidOut());
     o.SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);
     EXPECT_FALSE(o.LaidOut());
-    EXPECT_EQ(o.CellAt(1, 0).Kind, TMatchRole::Other);
+    EXPECT_EQ(o.MatchCellAt(1, 0).Kind, TMatchRole::Other);
     for (CellGrid* g : {static_cast<CellGrid*>(&m), static_cast<CellGrid*>(&o)}) {
         g->resize(300, 400);
         QImage img(300, 400, QImage::Format_ARGB32);

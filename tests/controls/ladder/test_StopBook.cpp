@@ -1,10 +1,20 @@
 // The stop book and the gathering of open orders: triggers on the last price,
-// re-entrant handlers, the book dropped by a new instrument, and events of at
-// most 500 order numbers.
+// re-entrant handlers, the book dropped by a new instrument, a new
+// instrument's first price and a last price of 0 in all five ladders, and
+// events of at most 500 order numbers.
 
+#include "controls/ladder/UKivoSpeed3OrderGrid.h"
+#include "controls/ladder/UKivoSpeedGrid.h"
+#include "controls/ladder/UKivoSpeedOrderGrid.h"
 #include "tests/controls/ladder/support_LadderHarness.h"
+#include "tests/controls/ladder/support_RawRecords.h"
+
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace kivo;
 using namespace kivo::ladder;
@@ -29,7 +39,228 @@ struct Booked {
     Recorder rec;
 };
 
+// Any of the five ladders, shown, behind the calls of the last-price tests.
+class AnyLadder {
+public:
+    virtual ~AnyLadder() = default;
+    virtual const char* Name() const = 0;
+    // A new instrument's master, then its quote one tick apart from bestSell and bestBuy.
+    virtual void Instrument(const QString& code, double bestSell, double bestBuy) = 0;
+    virtual void Last(double price) = 0;
+    // A stop made by a double click on the side's stop cell of the price's row.
+    virtual void StopAt(int side, double price, int qty, int tick) = 0;
+    virtual const TLadderCore& Core() const = 0;
+    QString Take()
+    {
+        const QString s = lines.join(" | ");
+        lines.clear();
+        return s;
+    }
+    QString Stops() const
+    {
+        auto side = [](const std::vector<TStopEntry>& l) {
+            QStringList s;
+            for (const auto& e : l)
+                s << QStringLiteral("%1,%2,%3").arg(e.Stop->iOrderQty).arg(e.Stop->iOrderTick).arg(P(e.Stop->dStopPrice));
+            return "[" + s.join(';') + "]";
+        };
+        return "S" + side(Core().SellStopList()) + " B" + side(Core().BuyStopList());
+    }
+    QStringList lines;
+
+protected:
+    void DoubleClickAt(CellGrid& g, int col, int row)
+    {
+        const QPoint at = g.CellRect(col, row).center();
+        QTest::mouseMove(g.windowHandle(), at);
+        QTest::mouseDClick(g.windowHandle(), Qt::LeftButton, {}, at);
+    }
+    template <class G>
+    int RowOf(const G& g, double price) const
+    {
+        for (int i = 0; i < Core().Count(); ++i)
+            if (std::fabs(Core().RowPrice(i) - price) < 1e-7)
+                return g.RowOfIndex(i);
+        return -1;
+    }
+    static void Show(QWidget& w)
+    {
+        w.resize(560, 640);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qWarning("ladder window not exposed");
+    }
+};
+
+void LayOut(TQtyLadderGrid&) {}
+void LayOut(TKivoSpeed3OrderGrid& g)
+{
+    g.SetColumStyle(TKivoSpeed3OrderGrid::cs7Colum);
+    g.SetHogaCount(20);
+}
+void LayOut(TKivoSpeedOrderGrid& g)
+{
+    g.SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);
+    g.SetHogaCount(20);
+}
+
+// The four ladders fed with transaction items.
+template <class G>
+class ItemLadder : public AnyLadder {
+public:
+    explicit ItemLadder(const char* name) : FName(name)
+    {
+        LayOut(g);
+        Show(g);
+        rec.Attach(g, &g);
+    }
+    const char* Name() const override { return FName; }
+    void Instrument(const QString& code, double bestSell, double bestBuy) override
+    {
+        g.SetCode(code);
+        g.UpdateMaster(host.Master(2.50, 3.25, 1.75));
+        g.UpdateHoga(host.Hoga(LadderQuote(bestSell, bestBuy)));
+        Sync();
+    }
+    void Last(double price) override
+    {
+        g.UpdatePrice(host.Price(price, 2.50, 2.56, 2.44));
+        Sync();
+    }
+    void StopAt(int side, double price, int qty, int tick) override
+    {
+        rec.stopQty = qty;
+        rec.stopTick = tick;
+        DoubleClickAt(g, side == 1 ? g.SellStopCol() : g.BuyStopCol(), RowOf(g, price));
+        Sync();
+    }
+    const TLadderCore& Core() const override { return g.Core(); }
+
+private:
+    // The recorder's lines, without the host's stop questions.
+    void Sync()
+    {
+        for (const QString& l : rec.lines)
+            if (!l.startsWith(QLatin1String("StopNew")))
+                lines << l;
+        rec.lines.clear();
+    }
+    const char* FName;
+    Recorder rec;
+    HostItems host;
+    G g;  // goes first: its handlers point at the recorder
+};
+
+// The ladder fed with raw records.
+class RawLadder : public AnyLadder {
+public:
+    RawLadder()
+    {
+        Show(g);
+        g.StopAddEvent = [this](char, double, int& q) { q = FQty; };
+        g.StopOrderEvent = [this](char s, double p, int q) {
+            lines << QStringLiteral("Stp(%1,%2,%3)").arg(QLatin1Char(s)).arg(P(p)).arg(q);
+        };
+        g.StopChangeEvent = [this](QObject*) { lines << QStringLiteral("StopChange"); };
+    }
+    ~RawLadder() override
+    {
+        g.StopAddEvent = nullptr;
+        g.StopOrderEvent = nullptr;
+        g.StopChangeEvent = nullptr;
+    }
+    const char* Name() const override { return "raw-record ladder"; }
+    void Instrument(const QString& code, double bestSell, double bestBuy) override
+    {
+        using namespace kivo::UKivoSpeedGrid;
+        using namespace kivo::UKivoSpeedGrid::test;
+        g.SetPriceMastInfo(AsBytes(MastRec(code, 250)));
+        g.SetPriceHogaInfo(AsBytes(LadderHogaRec(std::llround(bestSell * 100), std::llround(bestBuy * 100))));
+    }
+    void Last(double price) override
+    {
+        g.UpdatePriceCurrInfo(kivo::UKivoSpeedGrid::AsBytes(kivo::UKivoSpeedGrid::test::CurrRec(std::llround(price * 100))));
+    }
+    void StopAt(int side, double price, int qty, int tick) override
+    {
+        FQty = qty;
+        g.SetStopOrderTic(tick);
+        DoubleClickAt(g, side == 1 ? g.SellStopCol() : g.BuyStopCol(), RowOf(g, price));
+    }
+    const TLadderCore& Core() const override { return g.Core(); }
+
+private:
+    kivo::UKivoSpeedGrid::TKivoSpeedGrid g;
+    int FQty = 0;
+};
+
+std::vector<std::unique_ptr<AnyLadder>> FiveLadders()
+{
+    std::vector<std::unique_ptr<AnyLadder>> out;
+    out.push_back(std::make_unique<ItemLadder<TKivoSpeed2OrderGrid>>("quantity ladder"));
+    out.push_back(std::make_unique<ItemLadder<TKivoSpeed4OrderGrid>>("exchange-aware ladder"));
+    out.push_back(std::make_unique<ItemLadder<TKivoSpeed3OrderGrid>>("market-column ladder"));
+    out.push_back(std::make_unique<ItemLadder<TKivoSpeedOrderGrid>>("match-column ladder"));
+    out.push_back(std::make_unique<RawLadder>());
+    return out;
+}
+
 }  // namespace
+
+// A new instrument has no previous price: its first last price triggers the
+// stops at that price only, whatever the last instrument's price was, and a
+// stop may stand at the last instrument's price.
+TEST(StopBook, ANewInstrumentStartsWithoutALastPrice)
+{
+    struct Case {
+        const char* name;
+        double before;  // the last price of the instrument before
+        const char* want;
+        const char* stops;
+    };
+    const Case cases[] = {
+        {"from below", 2.40, "StopChange | Stp(2,2.56,5)", "S[] B[5,1,2.53]"},
+        {"at a stop's price", 2.53, "StopChange | Stp(2,2.56,5)", "S[] B[5,1,2.53]"},
+        {"from above", 2.70, "StopChange | Stp(2,2.56,5)", "S[] B[5,1,2.53]"},
+    };
+    for (const Case& c : cases) {
+        for (auto& l : FiveLadders()) {
+            SCOPED_TRACE(std::string(c.name) + " [" + l->Name() + "]");
+            l->Instrument(QStringLiteral("201W9250"), 2.50, 2.49);
+            l->Last(c.before);
+            l->Instrument(QStringLiteral("201W9255"), 2.50, 2.49);
+            l->StopAt(2, 2.55, 5, 1);
+            l->StopAt(2, 2.53, 5, 1);
+            l->Take();
+            l->Last(2.55);
+            EXPECT_EQ(l->Take().toStdString(), c.want);
+            EXPECT_EQ(l->Stops().toStdString(), c.stops);
+        }
+    }
+}
+
+// A last price of 0 is no price: it triggers nothing and the next price is
+// measured from the last real one.
+TEST(StopBook, ALastPriceOfZeroIsNoPrice)
+{
+    for (auto& l : FiveLadders()) {
+        SCOPED_TRACE(l->Name());
+        l->Instrument(QStringLiteral("201W9250"), 2.50, 2.49);
+        l->Last(2.52);
+        l->StopAt(1, 2.48, 3, 1);
+        l->StopAt(2, 2.55, 4, 2);
+        l->Take();
+        const std::pair<double, const char*> steps[] = {
+            {0.0, ""}, {2.52, ""}, {0.0, ""}, {2.53, ""}, {2.48, "StopChange | Stp(1,2.47,3)"}, {2.55, "StopChange | Stp(2,2.57,4)"},
+        };
+        for (const auto& [price, want] : steps) {
+            SCOPED_TRACE(price);
+            l->Last(price);
+            EXPECT_EQ(l->Take().toStdString(), want);
+        }
+        EXPECT_EQ(l->Stops().toStdString(), "S[] B[]");
+    }
+}
 
 TEST(StopBook, TriggersWhenReachedOrCrossed)
 {

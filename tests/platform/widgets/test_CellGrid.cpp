@@ -82,12 +82,26 @@ TEST(CellGrid, CellsRectanglesAndPointsOutside)
         int x, y, c, r;
     };
     const Case cases[] = {
-        {1, 1, 0, 0},    {30, 20, 0, 0}, {31, 5, -1, -1},  // the line between columns 0 and 1
+        {1, 1, 0, 0},    {30, 20, 0, 0},
+        {31, 5, 0, 0},   {31, 21, 0, 0},                    // the lines after a cell belong to it
         {32, 5, 1, 0},   {0, 5, -1, -1},                    // the border
-        {80, 83, 2, 3},  {80, 84, -1, -1}, {-3, 10, -1, -1}, {300, 10, -1, -1},
+        {80, 83, 2, 3},  {80, 84, -1, -1}, {-3, 10, -1, -1}, {300, 10, -1, -1},  // beyond the last cells
+        {123, 10, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.x).arg(c.y).toStdString());
+        EXPECT_EQ(g.MouseCoord(c.x, c.y), (TGridCoord{c.c, c.r}));
+    }
+    // Wider lines: each half goes to the nearer cell, the middle to the one before.
+    g.SetGridLineWidth(3);
+    EXPECT_EQ(g.CellRect(1, 1), QRect(1 + 30 + 3, 1 + 20 + 3, 40, 20));
+    const Case wide[] = {
+        {31, 5, 0, 0}, {32, 5, 0, 0}, {33, 5, 1, 0}, {34, 5, 1, 0},  // columns 0 and 1
+        {5, 21, 0, 0}, {5, 22, 0, 0}, {5, 23, 0, 1},                   // rows 0 and 1
+        {32, 22, 0, 0}, {33, 23, 1, 1},
+    };
+    for (const Case& c : wide) {
+        SCOPED_TRACE(QStringLiteral("wide %1,%2").arg(c.x).arg(c.y).toStdString());
         EXPECT_EQ(g.MouseCoord(c.x, c.y), (TGridCoord{c.c, c.r}));
     }
 }

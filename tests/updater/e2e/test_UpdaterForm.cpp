@@ -1,7 +1,8 @@
 // The updater's form in this process, on the real road: the version check
 // starts once whatever the number of status-1 events, and the exit button in
 // the middle of a download closes the managers, keeps the old file and hands
-// over to the login program.
+// over to the login program; a failure waits for the user only where there is
+// a screen, and speaks the window's language.
 
 #include "tests/updater/e2e/support_UpdaterRun.h"
 
@@ -92,4 +93,32 @@ TEST_F(UpdaterForm, TheCheckStartsOnceAndTheExitButtonHandsOverMidDownload)
     EXPECT_TRUE(kivo::UpdateHasFailed());
     EXPECT_TRUE(Log().contains(QStringLiteral("update failed: closed before the update completed")));
     delete form;
+}
+
+// A failure shows its text in the window's language. Where there is a screen
+// the window waits for the user, whose close ends the run (exit code 1);
+// where no one can see it, the window closes by itself once the text is shown.
+TEST_F(UpdaterForm, AFailureWaitsForTheUserOnlyWhereThereIsAScreen)
+{
+    QFile::remove(home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf"));
+    for (bool screen : {true, false}) {
+        SCOPED_TRACE(screen ? "with a screen" : "without a screen");
+        QFile::remove(In(QStringLiteral("login.ran")));
+        auto* form = new kivo::TfrmMain;
+        EXPECT_TRUE(form->Unattended());  // offscreen: no one sees the window
+        form->SetUnattended(!screen);
+        form->show();
+        PumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(kivo::UpdateHasFailed());
+        EXPECT_TRUE(Log().contains(QStringLiteral("update failed: version user settings"))) << Log().toStdString();
+        EXPECT_EQ(form->lb_FileName->text(), QStringLiteral("版本用户设置缺失"));
+        EXPECT_EQ(form->isVisible(), screen);
+        EXPECT_EQ(LoginRan(), !screen);
+        if (screen) {
+            form->btn_Close->click();
+            EXPECT_FALSE(form->isVisible());
+            EXPECT_TRUE(LoginRan());
+        }
+        delete form;
+    }
 }

@@ -176,7 +176,9 @@ TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
     EXPECT_FALSE(Log().contains(QStringLiteral("new updater started")));
 }
 
-TEST_F(UpdaterProgram, LoginFailuresAreReportedAndTheWindowWaits)
+// Where no one can see or close the window (here: offscreen), a failure ends
+// the run at once with exit code 1, as on closing the window.
+TEST_F(UpdaterProgram, LoginFailuresAreReportedAndEndTheRunWithoutAScreen)
 {
     version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
     const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
@@ -210,16 +212,43 @@ TEST_F(UpdaterProgram, LoginFailuresAreReportedAndTheWindowWaits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        Start();
-        EXPECT_TRUE(LogShows(QString::fromUtf8(c.shows))) << Log().toStdString();
-        // The window stays for the user; nothing was asked of the version server.
-        QThread::msleep(300);
-        EXPECT_EQ(process_->state(), QProcess::Running);
+        QFile::remove(In(QStringLiteral("login.ran")));
+        EXPECT_EQ(Run(60000), 1) << Log().toStdString();
+        EXPECT_TRUE(Log().contains(QString::fromUtf8(c.shows))) << Log().toStdString();
+        // Nothing was asked of the version server; the run handed over as on a close.
         EXPECT_EQ(version_->list_requests(), 0);
-        Kill();
+        EXPECT_TRUE(LoginRan());
+        EXPECT_TRUE(Gone(QStringLiteral("HXCOM"), 10000));
         EndPrograms();
     }
     EXPECT_FALSE(Log().contains(QString::fromLatin1(password_)));
+}
+
+// SIGTERM and SIGINT end the updater as its exit button does, the
+// communication process it started included, without handing over to the
+// login program; the run counts as failed.
+TEST_F(UpdaterProgram, ASignalEndsTheRunAndTheComProcess)
+{
+    version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
+    version_->SetListFault(PieceFault::Pause);
+    int asked = 0;
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QFile::remove(In(QStringLiteral("login.ran")));
+        Start();
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return version_->list_requests() == asked + 1; }, 60000)) << Log().toStdString();
+        ++asked;
+        const QString com = QFileInfo(In(QStringLiteral("HXCOM"))).canonicalFilePath();
+        ASSERT_FALSE(kivo::FindProcessesByPath(com).isEmpty());
+        ASSERT_EQ(::kill(pid_t(process_->processId()), sig), 0);
+        int code = -999;
+        ASSERT_TRUE(WaitEnd(30000, &code));
+        EXPECT_EQ(code, 1);
+        EXPECT_TRUE(Log().contains(QStringLiteral("update failed: ended by signal %1").arg(sig))) << Log().toStdString();
+        EXPECT_TRUE(Gone(QStringLiteral("HXCOM"), 10000));
+        EXPECT_FALSE(LoginRan());
+        EndPrograms();
+    }
 }
 
 TEST_F(UpdaterProgram, OneUpdaterAtATimeAndOnlyThisInstallationsComProcessEnds)

@@ -1,4 +1,4 @@
-#include "comproc/CExitSignals.h"
+#include "platform/win32/ExitSignals.h"
 
 #include <QSocketNotifier>
 
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace hxcom {
+namespace kivo {
 
 namespace {
 
@@ -25,7 +25,7 @@ void OnSignal(int sig)
 
 }  // namespace
 
-CExitSignals::CExitSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal))
+ExitSignals::ExitSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal))
 {
     if (gPipe[0] >= 0 || ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -39,7 +39,7 @@ CExitSignals::CExitSignals(std::function<void(int)> onSignal) : onSignal_(std::m
         ::sigaction(sig, &sa, nullptr);
 }
 
-CExitSignals::~CExitSignals()
+ExitSignals::~ExitSignals()
 {
     if (!notifier_)
         return;
@@ -53,7 +53,7 @@ CExitSignals::~CExitSignals()
     gPipe[0] = gPipe[1] = -1;
 }
 
-void CExitSignals::Drain()
+void ExitSignals::Drain()
 {
     unsigned char buf[16];
     ssize_t n;
@@ -63,4 +63,4 @@ void CExitSignals::Drain()
                 onSignal_(buf[i]);
 }
 
-}  // namespace hxcom
+}  // namespace kivo
