@@ -1,6 +1,8 @@
 #include "kivoct/signals/UKivoHouseFunction.h"
 
+#include "kivoct/script/UKivoScriptObject.h"
 #include "kivoct/util/UKivoChartDef.h"
+#include "platform/chart/ChartAxis.h"
 
 #include <QDate>
 
@@ -48,6 +50,20 @@ TPlotItem* THouseFunction::Buy(const QString& SignalName, int Image, const QStri
 TPlotItem* THouseFunction::Sell(const QString& SignalName, int Image, const QString& Mark)
 {
     return Remember(TInterFunction::Sell(SignalName, Image, Mark), SignalName);
+}
+
+TPlotItem* THouseFunction::BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    if (Pos == Index())
+        return Buy(SignalName, Image, Mark);
+    return Error() || !Script() ? nullptr : Script()->BuyAt(Pos, SignalName, Image, Mark);
+}
+
+TPlotItem* THouseFunction::SellAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    if (Pos == Index())
+        return Sell(SignalName, Image, Mark);
+    return Error() || !Script() ? nullptr : Script()->SellAt(Pos, SignalName, Image, Mark);
 }
 
 int THouseFunction::Weekday(int i) const

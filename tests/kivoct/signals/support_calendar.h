@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -66,5 +67,13 @@ std::vector<HarnessBar> PathBars(const std::vector<TStamp>& Stamps, const std::v
 
 // Number of calendar months among the dates of bars 0 .. i.
 int MonthCount(const std::vector<HarnessBar>& Bars, int i);
+
+// Bars on the trading days of Calendar up to Last (yyyyMMdd): closes at
+// Start, and from each date of Steps on at the close given for it (a step
+// path, whose flat stretches keep every average exactly flat).
+std::vector<HarnessBar> StepBars(const TCalendar& Calendar, const QString& Last, double Start,
+                                 const std::map<QString, double>& Steps);
+// The first bar dated Date or later; -1 when none.
+int BarOn(const std::vector<HarnessBar>& Bars, const QString& Date);
 
 }  // namespace kivo
