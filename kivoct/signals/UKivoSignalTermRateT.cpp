@@ -82,13 +82,17 @@ public:
         double mc[7];
         for (int k = 0; k < 7; ++k)
             mc[k] = MonC()->GetValue(m - k);
-        const double a6 = Ma(MonC(), m, 6);
-        const double a6Before = Ma(MonC(), m - 1, 6);
+        // The six-month averages of this month and the two before: the side
+        // reads the first two, a mark needs all three formed.
+        double a6[3];
+        for (int k = 0; k < 3; ++k)
+            a6[k] = Ma(MonC(), m - k, 6);
+        const double a6Before = a6[1];
         int side = 0;
-        if (a6 > a6Before)
-            side = mc[0] > a6 ? 1 : 0;
-        else if (a6 < a6Before)
-            side = mc[0] < a6 ? -1 : 0;
+        if (a6[0] > a6Before)
+            side = mc[0] > a6[0] ? 1 : 0;
+        else if (a6[0] < a6Before)
+            side = mc[0] < a6[0] ? -1 : 0;
         // The recent peak: the first earlier month that rose, or the top of the
         // first rise that the month before it broke off.
         double peak = mc[0];
@@ -101,7 +105,7 @@ public:
         }
         const double mo = MonO()->GetValue(m);
         const double moBefore = MonO()->GetValue(m - 1);
-        if (mc[0] > mc[1] && mc[0] > a6 && mo < mc[0] && mc[1] < moBefore && mc[0] > peak)
+        if (mc[0] > mc[1] && mc[0] > a6[0] && mo < mc[0] && mc[1] < moBefore && mc[0] > peak)
             side = 1;
         return side;
     }

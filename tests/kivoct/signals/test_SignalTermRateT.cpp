@@ -76,6 +76,16 @@ void PrintTo(const DayCase& Case, std::ostream* Out)
     *Out << Case.Name;
 }
 
+// The 5- and 4-day averages of one day (and the 4-day one of the day before).
+std::function<void(TToolkitTable&)> DayAverages(const char* Date, double A5, double A4, double A4Before)
+{
+    return [=](TToolkitTable& t) {
+        t.Add(At(DailyPath(), Date, "C", 5, 0, A5));
+        t.Add(At(DailyPath(), Date, "C", 4, 0, A4));
+        t.Add(At(DailyPath(), Date, "C", 4, 1, A4Before));
+    };
+}
+
 class TermRateDaily : public testing::TestWithParam<DayCase> {};
 
 TEST_P(TermRateDaily, OpensAndClosesOneSwitch)
@@ -94,27 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         DayCase{"CloseAgainstTheMonthsOpen", [](TToolkitTable&) {},
                 {{"20230404", SideBuy}, {"20230406", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}},
         // Over the open but under the 5-day average with the 4-day one falling: no side.
-        DayCase{"RisingUnderFallingAverages",
-                [](TToolkitTable& t) {
-                    t.Add(At(DailyPath(), "20230404", "C", 5, 0, 200));
-                    t.Add(At(DailyPath(), "20230404", "C", 4, 0, 1));
-                    t.Add(At(DailyPath(), "20230404", "C", 4, 1, 2));
-                },
+        DayCase{"RisingUnderFallingAverages", DayAverages("20230404", 200, 1, 2),
                 {{"20230405", SideBuy}, {"20230406", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}},
         // The 4-day average not falling is enough on its own.
-        DayCase{"RisingWithTheFourDayAverageHeld",
-                [](TToolkitTable& t) {
-                    t.Add(At(DailyPath(), "20230404", "C", 5, 0, 200));
-                    t.Add(At(DailyPath(), "20230404", "C", 4, 0, 2));
-                    t.Add(At(DailyPath(), "20230404", "C", 4, 1, 2));
-                },
+        DayCase{"RisingWithTheFourDayAverageHeld", DayAverages("20230404", 200, 2, 2),
                 {{"20230404", SideBuy}, {"20230406", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}},
         // Under the open but over the 5-day average with the 4-day one rising: no side.
-        DayCase{"FallingOverRisingAverages",
-                [](TToolkitTable& t) {
-                    t.Add(At(DailyPath(), "20230406", "C", 4, 0, 2));
-                    t.Add(At(DailyPath(), "20230406", "C", 4, 1, 1));
-                },
+        DayCase{"FallingOverRisingAverages", DayAverages("20230406", 0, 2, 1),
                 {{"20230404", SideBuy}, {"20230407", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}},
         // An average that could not be formed silences the bar; its switch still opens.
         DayCase{"WindowErrorSilencesTheBuy",
@@ -163,10 +159,11 @@ TEST(TermRateWeekly, ReadsTheWeeklyAveragesAndTheFirstWeeksOpen)
 
 // ---- mode "장기": the running month by its six-month average
 
-// Flat at 100 into 2024; the forced six-month averages make each month's side.
+// Flat at 100 from December 2022 (month entry 0) into 2024; the forced
+// six-month averages make each month's side.
 const std::vector<HarnessBar>& MonthlyPath()
 {
-    static const std::vector<HarnessBar> bars = StepBars({}, QStringLiteral("20240131"), 100, {});
+    static const std::vector<HarnessBar> bars = StepBars({.From = QDate(2022, 12, 1)}, QStringLiteral("20240131"), 100, {});
     return bars;
 }
 
@@ -188,12 +185,12 @@ void MonthSide(TToolkitTable& Table, const std::vector<HarnessBar>& Bars, const 
 
 void MonthlySides(TToolkitTable& Table, const std::vector<HarnessBar>& Bars)
 {
-    MonthSide(Table, Bars, "20230901", "20230930", 8, 1);
-    MonthSide(Table, Bars, "20231001", "20231031", 9, -1);
-    MonthSide(Table, Bars, "20231101", "20231130", 10, 1);
-    MonthSide(Table, Bars, "20231201", "20231228", 11, 0);
-    MonthSide(Table, Bars, "20231229", "20231231", 11, -1);
-    MonthSide(Table, Bars, "20240101", "20240131", 12, -1);
+    MonthSide(Table, Bars, "20230901", "20230930", 9, 1);
+    MonthSide(Table, Bars, "20231001", "20231031", 10, -1);
+    MonthSide(Table, Bars, "20231101", "20231130", 11, 1);
+    MonthSide(Table, Bars, "20231201", "20231228", 12, 0);
+    MonthSide(Table, Bars, "20231229", "20231231", 12, -1);
+    MonthSide(Table, Bars, "20240101", "20240131", 13, -1);
 }
 
 const TMarks& MonthlyExpected()
@@ -343,11 +340,11 @@ TEST(TermRateSignal, KeepsTheHarnessRulesInEachHorizon)
         SCOPED_TRACE(mode);
         TSignalRules rules;
         rules.Modes = {mode};
-        // Four months; the monthly horizon's averages need nine.
-        const int months = mode == 2 ? 9 : 4;
+        // Four months; the monthly horizon's averages need ten.
+        const int months = mode == 2 ? 10 : 4;
         rules.Markable = [months](const std::vector<HarnessBar>& Bars, int i) { return MonthCount(Bars, i) >= months; };
-        // Into May (the first two horizons), into September (the monthly one).
-        rules.BarsFor = FirstRuleBars(mode == 2 ? 185 : 95);
+        // Into May (the first two horizons), into October (the monthly one).
+        rules.BarsFor = FirstRuleBars(mode == 2 ? 200 : 95);
         EXPECT_EQ(CheckSignalRules(TermRate(), rules).toStdString(), "");
     }
 }
