@@ -167,20 +167,26 @@ const std::vector<HarnessBar>& MonthlyPath()
     return bars;
 }
 
-// The months' sides: Month (yyyymm, entry m) on Side (1, -1, 0) through its bars [From, Through].
-void MonthSide(TToolkitTable& Table, const std::vector<HarnessBar>& Bars, const char* From, const char* Through,
-               int m, int Side)
+// The six-month averages of month entry m (Now) and of the month before
+// (Before) through the month's bars [From, Through].
+void MonthAverages(TToolkitTable& Table, const std::vector<HarnessBar>& Bars, const char* From, const char* Through,
+                   int m, double now, double before)
 {
     const int from = BarOn(Bars, QString::fromLatin1(From));
     int through = BarOn(Bars, QString::fromLatin1(Through) + u'~') - 1;
     if (through < 0)
         through = int(Bars.size()) - 1;
-    const double now = Side > 0 ? 50 : Side < 0 ? 200 : 0;
-    const double before = Side > 0 ? 40 : Side < 0 ? 300 : 0;
     Table.Add({.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("MonC"), .Bar = from, .Through = through,
                .Start = m, .Arg = 6, .Value = now});
     Table.Add({.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("MonC"), .Bar = from, .Through = through,
                .Start = m - 1, .Arg = 6, .Value = before});
+}
+
+// The months' sides: Month (yyyymm, entry m) on Side (1, -1, 0) against closes of 100.
+void MonthSide(TToolkitTable& Table, const std::vector<HarnessBar>& Bars, const char* From, const char* Through,
+               int m, int Side)
+{
+    MonthAverages(Table, Bars, From, Through, m, Side > 0 ? 50 : Side < 0 ? 200 : 0, Side > 0 ? 40 : Side < 0 ? 300 : 0);
 }
 
 void MonthlySides(TToolkitTable& Table, const std::vector<HarnessBar>& Bars)
@@ -217,6 +223,43 @@ TEST(TermRateMonthly, MonthEndWeekEndAndOtherBarsKeepThreePositions)
     MonthlySides(forced, MonthlyPath());
     TSignalEnv env(TermRate(), MonthlyPath(), {.Mode = 2, .Toolkit = &forced});
     EXPECT_EQ(env.Marks(), MonthlyExpected());
+}
+
+TEST(TermRateMonthly, TheSixMonthAverageGivesASideOnlyWithTheCloseOnItsSide)
+{
+    const std::vector<HarnessBar>& bars = MonthlyPath();
+    const TMarks september = Marks(bars, {{"20230901", SideBuy}, {"20230904", SideBuy}, {"20230929", SideBuy}});
+    struct Row {
+        const char* Name;
+        double Now, Before;  // October's six-month averages (its closes are 100)
+        bool Sells;
+    };
+    const Row rows[] = {
+        {"FallingOverTheClose", 200, 300, true},
+        {"FallingUnderTheClose", 90, 95, false},
+        {"RisingOverTheClose", 150, 140, false},
+        {"Level", 200, 200, false},
+    };
+    for (const Row& r : rows) {
+        TToolkitTable forced;
+        MonthSide(forced, bars, "20230901", "20230930", 9, 1);
+        MonthAverages(forced, bars, "20231001", "20231031", 10, r.Now, r.Before);
+        TSignalEnv env(TermRate(), std::vector<HarnessBar>(bars.begin(), bars.begin() + BarOn(bars, "20231101")),
+                       {.Mode = 2, .Toolkit = &forced});
+        TMarks want = september;
+        if (r.Sells) {
+            const TMarks sells = Marks(bars, {{"20231002", SideSell}, {"20231006", SideSell}});
+            want.insert(want.end(), sells.begin(), sells.end());
+        }
+        // October's last bar is the chart's: judged as a bar inside the month.
+        EXPECT_EQ(env.Marks(), want) << r.Name;
+    }
+    // A rising average over September's closes: nothing to buy.
+    TToolkitTable over;
+    MonthAverages(over, bars, "20230901", "20230930", 9, 150, 140);
+    TSignalEnv none(TermRate(), std::vector<HarnessBar>(bars.begin(), bars.begin() + BarOn(bars, "20231001")),
+                    {.Mode = 2, .Toolkit = &over});
+    EXPECT_TRUE(none.Marks().empty());
 }
 
 TEST(TermRateMonthly, ARecentPeakBrokenOutOfMakesTheBuySide)
