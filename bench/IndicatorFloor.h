@@ -2,23 +2,28 @@
 // The floors the indicator benchmarks hold their functions to. TFloorFunction
 // is the engine's own cost of a chart function: the bar cycle (placeholder
 // point, state holders, the script object's step, the aggregation families it
-// keeps) and Plots plotted values a bar, with no calculation. No function with
-// as many plots and families recalculates faster than this floor.
+// keeps) and Plots plotted values a bar, written as the function writes them
+// (lines, lines with a colour per point, candles), with no calculation. No
+// function with as many plots, writes and families recalculates faster than
+// this floor.
 
 #include "kivoct/indicators/UKivoFuncStd.h"
 
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace kivo::bench {
 
+// How a function writes its values.
+enum class TFloorWrite { Line, Coloured, Candle };
+
 class TFloorFunction final : public TStdFunction {
 public:
-    TFloorFunction(QObject* AOwner, int Plots, bool UseMonth = false)
-        : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth)
+    TFloorFunction(QObject* AOwner, int Plots, bool UseMonth = false, TFloorWrite Write = TFloorWrite::Line)
+        : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
     void Reset() override
@@ -32,13 +37,20 @@ public:
         static const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                         QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                                         QStringLiteral("G"), QStringLiteral("H")};
-        for (int k = 0; k < std::min(FPlots, 8); ++k)
-            Plot(double(iIndex + k), names[k]);
+        for (int k = 0; k < std::min(FPlots, 8); ++k) {
+            const double v = double(iIndex + k);
+            switch (FWrite) {
+            case TFloorWrite::Line: Plot(v, names[k]); break;
+            case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
+            case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            }
+        }
     }
 
 private:
     int FPlots;
     bool FUseMonth;
+    TFloorWrite FWrite;
 };
 
 // A plain loop averaging a window of Window values at every bar from Window
@@ -56,15 +68,101 @@ inline double PlainWindow(const std::vector<double>& Values, int Window)
     return total;
 }
 
-// Milliseconds one call of Fn takes. A benchmark that times a function and its
-// floor or peer in turn, iteration by iteration, keeps their ratio on a
-// machine whose speed drifts.
+// What a chart function computes at every bar, as its definition writes it:
+// the plain loop a full recalculation is held to (beside the engine's floor).
+//   Sum  values added in window sums (all windows of the bar together)
+//   Ext  values compared in window highs and lows
+//   Split  changes in a window added to a rising or a falling sum by their sign
+//   Typ  typical prices formed and weighted by volume in a window
+//   Ema  exponential smoothing steps
+struct TWork {
+    int Sum = 0;
+    int Ext = 0;
+    int Split = 0;
+    int Typ = 0;
+    int Ema = 0;
+};
+
+// The bars a plain loop reads, as plain arrays.
+struct TLoopBars {
+    std::vector<double> O, H, L, C, V;
+};
+
+// The plain loop of Work over Bars: every bar from the first whole window on
+// computes what Work says and writes Plots values into Out (one array each),
+// in index order, from plain arrays, with nothing of the engine around it.
+inline void PlainLoop(const TLoopBars& Bars, const TWork& Work, int Plots, std::vector<std::vector<double>>& Out)
+{
+    const int n = int(Bars.C.size());
+    Out.resize(size_t(std::max(Plots, 1)));
+    for (auto& o : Out)
+        o.resize(size_t(n));
+    const double* c = Bars.C.data();
+    const double* h = Bars.H.data();
+    const double* l = Bars.L.data();
+    const double* v = Bars.V.data();
+    double ema[16] = {};
+    const int from = std::max({Work.Sum, Work.Ext, Work.Split + 1, Work.Typ + 1, 1});
+    for (int i = from; i < n; ++i) {
+        double x = c[i];
+        if (Work.Sum > 0) {
+            double sum = 0;
+            for (int k = i - Work.Sum + 1; k <= i; ++k)
+                sum += c[k];
+            x = sum / Work.Sum;
+        }
+        if (Work.Ext > 0) {
+            double hh = h[i], ll = l[i];
+            for (int k = i - Work.Ext + 1; k < i; ++k) {
+                hh = std::max(hh, h[k]);
+                ll = std::min(ll, l[k]);
+            }
+            x = (x - ll) / (hh - ll + 1);
+        }
+        if (Work.Split > 0) {
+            double up = 0, down = 0;
+            for (int k = i - Work.Split + 1; k <= i; ++k) {
+                const double d = c[k] - c[k - 1];
+                if (d > 0)
+                    up += d;
+                else
+                    down += d;
+            }
+            x += up / (up - down + 1);
+        }
+        if (Work.Typ > 0) {
+            double pos = 0, neg = 0, prev = (h[i - Work.Typ] + l[i - Work.Typ] + c[i - Work.Typ]) / 3;
+            for (int k = i - Work.Typ + 1; k <= i; ++k) {
+                const double tp = (h[k] + l[k] + c[k]) / 3;
+                if (tp > prev)
+                    pos += tp * v[k];
+                else if (tp < prev)
+                    neg += tp * v[k];
+                prev = tp;
+            }
+            x += pos / (neg + 1);
+        }
+        for (int e = 0; e < std::min(Work.Ema, 16); ++e) {
+            ema[e] = x * 0.1 + 0.9 * ema[e];
+            x = ema[e];
+        }
+        for (int p = 0; p < Plots; ++p)
+            Out[size_t(p)][size_t(i)] = x + p;
+    }
+}
+
+// Milliseconds of this thread's processor time one call of Fn takes. A
+// benchmark that times a function and its floor or peer in turn, iteration by
+// iteration, keeps their ratio on a machine whose speed drifts; processor
+// time leaves out what other programs take while the thread waits.
 template <class F>
 double TimeMs(F&& Fn)
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     Fn();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 }  // namespace kivo::bench

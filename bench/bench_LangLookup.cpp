@@ -1,13 +1,15 @@
 // The cost of translating a screen against a large language file: the lookup
-// of 300 labels against 5,000 keys, beside 300 reads of the same texts from a
-// QHash (the floor a lookup could reach), and one lookup against sections of
-// 500 and 50,000 keys (the cost must not grow with the file).
+// of 300 labels and their fonts against 5,000 keys, beside as many reads from a
+// QHash (the floor a lookup could reach: 300 texts and 300 fonts; the
+// translation should stay within 20 times it), and one lookup against sections
+// of 500 and 50,000 keys (the cost must not grow with the file).
 
 #include "net/UKivoTranslator.h"
 #include "platform/win32/CodePage.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QHash>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -95,6 +97,27 @@ void BM_QHashRead300Of5000(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLabels);
 }
 BENCHMARK(BM_QHashRead300Of5000)->Unit(benchmark::kMicrosecond);
+
+// The peer of the form's translation: a read per label and one per label's font.
+void BM_QHashReadLabelsAndFonts(benchmark::State& state)
+{
+    QHash<QString, QString> hash;
+    for (int i = 0; i < kFileKeys; ++i)
+        hash.insert(Key(i), Translation(i));
+    const QFont font;
+    const QString fontKey = font.family() + u'.' + QString::number(font.pointSize());
+    hash.insert(fontKey, QStringLiteral("Arial.9"));
+    QStringList keys;
+    for (int i = 0; i < kLabels; ++i)
+        keys.append(Key(i));
+    for (auto _ : state)
+        for (const QString& k : keys) {
+            benchmark::DoNotOptimize(hash.value(k));
+            benchmark::DoNotOptimize(hash.value(fontKey));
+        }
+    state.SetItemsProcessed(state.iterations() * kLabels);
+}
+BENCHMARK(BM_QHashReadLabelsAndFonts)->Unit(benchmark::kMicrosecond);
 
 void BM_LookupOneText(benchmark::State& state)
 {

@@ -42,7 +42,7 @@ struct Env {
         cfg.server_port = broker.login_port();
         cfg.lang_type = std::string(1, 'K');
         wnd.keep_messages = false;
-        wnd.CreateMapping(0, kPbStampAt + kPbSlotCount * sizeof(uint64_t));
+        wnd.CreateMapping(0, kPushMapSize);
         wnd.CreateMapping(1, 131072);
         mgr = std::make_unique<CServerMgr>(&cfg, &wnd);
         wnd.Attach(mgr.get());

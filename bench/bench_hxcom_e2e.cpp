@@ -44,13 +44,12 @@ constexpr int kWaitMs = 30000;
 
 using kivo::bench::Pump;
 
-// What a client made of the pushes it was told of: each record is checked as the
-// client library checks it (the slot's stamp carries the notified number before
-// and after the copy) and by its content (its TR code, and the broker's running
+// What a client made of the pushes it was told of: each record is read as the
+// client library reads it (still the notified push after the copy) and checked by its content (its TR code, and the broker's running
 // number at the start of its body).
 struct PushTally {
     uint64_t got = 0;        // taken: the next of the broker's numbers
-    uint64_t stale = 0;      // the slot held another push (told too late)
+    uint64_t stale = 0;      // the push memory held another push (told too late)
     uint64_t repeated = 0;   // a number already taken
     uint64_t reordered = 0;  // a number below the last one taken
     uint64_t foreign = 0;    // another TR code's record
@@ -88,18 +87,11 @@ struct BenchClient {
 
     void Take(uint32_t counter, intptr_t length)
     {
-        auto* base = static_cast<uint8_t*>(push.data());
-        const size_t slot = counter % hxcom::kPbSlotCount;
-        std::atomic_ref<uint64_t> stamp(*reinterpret_cast<uint64_t*>(base + hxcom::kPbStampAt + slot * 8));
-        const uint64_t before = stamp.load(std::memory_order_acquire);
-        if (length < 88 || length > hxcom::kPbSlotSize || before == 0 || (before & 0xFFFF) != counter) {
-            ++tally.stale;
-            return;
-        }
-        char copy[hxcom::kPbSlotSize];
-        std::memcpy(copy, base + slot * hxcom::kPbSlotSize, static_cast<size_t>(length));
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (stamp.load(std::memory_order_relaxed) != before) {
+        char copy[hxcom::kPbMaxLength];
+        if (length < 88 || length > hxcom::kPbMaxLength ||
+            hxcom::ReadPushRecord(static_cast<const uint8_t*>(push.data()), push.size(), counter,
+                                  static_cast<int>(length), 0, reinterpret_cast<uint8_t*>(copy),
+                                  nullptr) != hxcom::PushRead::Ok) {
             ++tally.stale;
             return;
         }
@@ -292,6 +284,7 @@ void BM_HxcomSustainedPushes(benchmark::State& state)
 BENCHMARK(BM_HxcomSustainedPushes)
     ->Args({1, 20000})
     ->Args({10, 2000})
+    ->Args({10, 20000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -182,7 +183,7 @@ kivo::LRESULT CQZCOMWnd::WindowProc(kivo::UINT msg, kivo::WPARAM wParam, kivo::L
         return 0;
     case WM_COMPROC_EXIT:
         // Posted by this process only.
-        if (sender.pid == ::getpid())
+        if (sender.pid == kivo::CurrentProcessId())
             OnComProcExit();
         return 0;
     default:
@@ -196,7 +197,7 @@ bool CQZCOMWnd::CheckClient(ComWnd client, const kivo::MessageSender& sender, co
 {
     // Copy-data arrives with the sender's window already checked against its
     // connection; other messages name it unchecked.
-    const bool ok = client != 0 && sender.uid == ::geteuid() && sender.pid != 0 &&
+    const bool ok = client != 0 && sender.uid == kivo::CurrentUserId() && sender.pid != 0 &&
                     (sender.window == static_cast<kivo::HWND>(client) ||
                      kivo::GetWindowProcessId(static_cast<kivo::HWND>(client)) == sender.pid);
     if (!ok) {
@@ -471,18 +472,27 @@ void CQZCOMWnd::SendToClientMessage(ComWnd window, unsigned message, uintptr_t w
         mapping = std::move(stagedMapping_);
         stagedWindow_ = 0;
     }
-    if (!sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping)) &&
-        message == WM_PB_DATA)
-        CountDroppedPush(window);
+    if (message == WM_PB_DATA) {
+        // The notice carries 16 bits of the push's number; the full one is known
+        // now, right after the push was written, and lets the delivery thread see
+        // whether the window is still within reach of it.
+        const uint64_t push = pushMap_ ? FullPushNumber(LatestPush(pushMap_->data(), pushMap_->size()),
+                                                        static_cast<uint32_t>((wParam >> 16) & 0xFFFF))
+                                       : 0;
+        if (!sends_.SendPushNotice(window, wParam, lParam, push))
+            CountDroppedPush(window);
+        return;
+    }
+    sends_.SendToClientMessage(window, message, wParam, lParam, std::move(reply), std::move(mapping));
 }
 
-void CQZCOMWnd::CountDroppedPush(ComWnd window)
+void CQZCOMWnd::CountDroppedPush(ComWnd window, uint64_t count)
 {
     const SdMemPtr rec = sdmem_.Open(window);
     if (!rec || rec->size() < kReplyDropAt + sizeof(uint64_t))
         return;
     std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(rec->data() + kReplyDropAt))
-        .fetch_add(1, std::memory_order_relaxed);
+        .fetch_add(count, std::memory_order_relaxed);
 }
 
 void CQZCOMWnd::SendToClientCopyData(int code, const char* data, int size, ComWnd window, uintptr_t wParam)
@@ -540,6 +550,44 @@ CClientLink::Result CQZCOMWnd::Deliver(int thread, ComWnd window, unsigned msg, 
     if (!gone && msg == WM_PB_DATA)
         CountDroppedPush(window);
     return gone ? Gone : Failed;
+}
+
+CClientLink::Result CQZCOMWnd::DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices)
+{
+    // A window that fell so far behind that the push memory may hold a later
+    // push under a notice's number is not told of it: it counts as lost, where
+    // read it would be another push taken for its own.
+    const uint64_t latest = pushMap_ ? LatestPush(pushMap_->data(), pushMap_->size()) : 0;
+    std::vector<kivo::BatchMessage> burst;
+    burst.reserve(notices.size());
+    uint64_t beyond = 0;
+    for (const PushNotice& n : notices) {
+        if (n.push != 0 && latest > n.push && latest - n.push >= kPbNoticeHorizon)
+            ++beyond;
+        else
+            burst.push_back(kivo::BatchMessage{WM_PB_DATA, n.wParam, n.lParam});
+    }
+    if (beyond > 0) {
+        // Said at most once a second while a window stays behind.
+        static std::atomic<int64_t> lastSaid{0};
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        if (int64_t said = lastSaid.load(); now - said >= 1000 && lastSaid.compare_exchange_strong(said, now))
+            WriteLog("SendThreadProc: Client Too Far Behind!! num[%d] hwnd[%d] dropped[%llu]\n", thread,
+                     Signed(window), static_cast<unsigned long long>(beyond));
+        CountDroppedPush(window, beyond);
+    }
+    if (burst.empty() || kivo::SendMessages(static_cast<kivo::HWND>(window), burst.data(), burst.size()))
+        return Delivered;
+    const kivo::SendFailure f = kivo::LastSendFailure();
+    WriteLog("SendThreadProc: Send Failed!! num[%d] hwnd[%d] msg[%u] count[%zu] reason[%d]\n", thread, Signed(window),
+             WM_PB_DATA, burst.size(), static_cast<int>(f));
+    if (f == kivo::SendFailure::NoWindow || f == kivo::SendFailure::Gone)
+        return Gone;
+    // Not known to have arrived: each is counted as lost.
+    CountDroppedPush(window, burst.size());
+    return Failed;
 }
 
 }  // namespace hxcom

@@ -109,6 +109,7 @@ public:
     // CClientLink (delivery threads)
     Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                    const std::vector<uint8_t>* copyData) override;
+    Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices) override;
 
 private:
     struct HandOver {
@@ -127,7 +128,7 @@ private:
     void Sweep();
     void Quit();
     // One more push the window will not get, counted where its library reads it.
-    void CountDroppedPush(ComWnd window);
+    void CountDroppedPush(ComWnd window, uint64_t count = 1);
     bool CheckClient(ComWnd client, const kivo::MessageSender& sender, const char* where);
     void About();
     void Logout();

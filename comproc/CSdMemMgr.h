@@ -7,6 +7,7 @@
 // mapping keeps it mapped after its record has been closed.
 
 #include "comproc/CComMainWnd.h"
+#include "comproc/PushRing.h"
 #include "platform/win32/FileMapping.h"
 
 #include <QString>
@@ -20,7 +21,6 @@
 namespace hxcom {
 
 inline constexpr size_t kReplyMapSize = 131072;     // SDMAP<handle>
-inline constexpr size_t kPushMapSize = 67108864;    // SDMAP_PB
 // The last 8 bytes of a reply mapping count the window's pushes that HXCOM could
 // not hand over (its delivery ring was full, or the window did not answer): the
 // client library adds them to the window's lost pushes.

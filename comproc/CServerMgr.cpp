@@ -508,18 +508,10 @@ int64_t CServerMgr::SendToClientPB(const char* trid, const char* subject, const 
     std::memcpy(pbSlots_[static_cast<size_t>(slot)].trid, trid, 8);
     std::memcpy(pbSlots_[static_cast<size_t>(slot)].subject, subject, 32);
     const ShMemView view = mainWnd_->OpenMapping(0);
-    const size_t offset = static_cast<size_t>(slot) * kPbSlotSize;
-    const size_t stampAt = kPbStampAt + static_cast<size_t>(slot) * sizeof(uint64_t);
-    if (!view.data || view.size < offset + static_cast<size_t>(length) || view.size < stampAt + sizeof(uint64_t)) {
+    if (!pushRing_.Write(view.data, view.size, static_cast<uint64_t>(push), packet, length)) {
         WriteLog("CServerMgr::SendToClientPB: Shared Memory Write Error !! --;");
         return -1;
     }
-    // The stamp says "being written" while the bytes change, then the push's number.
-    std::atomic_ref<uint64_t> stamp(*reinterpret_cast<uint64_t*>(view.data + stampAt));
-    stamp.store(0, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    std::memcpy(view.data + offset, packet, static_cast<size_t>(length));
-    stamp.store(static_cast<uint64_t>(push), std::memory_order_release);
     return push;
 }
 

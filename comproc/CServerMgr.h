@@ -6,6 +6,7 @@
 #include "comproc/CComMainWnd.h"
 #include "comproc/CServerSocket.h"
 #include "comproc/ComConfig.h"
+#include "comproc/PushRing.h"
 #include "comproc/WirePacket.h"
 
 #include <array>
@@ -22,14 +23,11 @@
 namespace hxcom {
 
 inline constexpr int kMaxServers = 16;
+// The table of what the last 1,024 pushes carried; the pushes themselves go to
+// "SDMAP_PB" by their length (PushRing.h), at most kPbSlotSize bytes each.
 inline constexpr int kPbSlotCount = 1024;
-inline constexpr int kPbSlotSize = 4096;
+inline constexpr int kPbSlotSize = kPbMaxLength;
 inline constexpr int kMaxSbPacket = 65536;
-// After the slots of "SDMAP_PB": one 64-bit stamp per slot, the number of the push
-// the slot holds (0 while it is being written). A reader compares it with the
-// number it was told, before and after copying, and so never takes another push
-// for its own.
-inline constexpr size_t kPbStampAt = static_cast<size_t>(kPbSlotCount) * kPbSlotSize;
 
 struct PendingRq {
     ComWnd window = 0;
@@ -131,6 +129,7 @@ private:
     int32_t serialCounter_ = 0;
     int32_t sbCounter_ = 0;
     int64_t pushCounter_ = 0;  // 64 bits: cannot overflow into a negative slot
+    PushRingWriter pushRing_;
     std::map<int, PendingRq> pending_;
     size_t nextSweep_;
     std::list<SbEntry> subscriptions_;

@@ -29,7 +29,8 @@ constexpr const char* kHelp =
     "[SERVER] SERVER_IP, SERVER_PORT, MAIN_THREAD, WAIT_TIME, LANG_TYPE), writes its\n"
     "daily log to log/<yyyymmdd>.log below the folder it was started in, and keeps its\n"
     "sockets, window records and lock in the runtime folder ($XDG_RUNTIME_DIR/kivo, or\n"
-    "/tmp/kivo-<uid>). One runs per runtime folder. It ends when its last client shuts\n"
+    "/tmp/kivo-<uid>, or ~/.cache/kivo-runtime when someone else took that one). One\n"
+    "runs per runtime folder. It ends when its last client shuts\n"
     "it down, on \"Logout\", or on SIGINT, SIGTERM or SIGHUP.\n"
     "\n"
     "usage: HXCOM [--help]\n";

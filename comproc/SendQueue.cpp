@@ -7,6 +7,21 @@
 
 namespace hxcom {
 
+CClientLink::Result CClientLink::DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices)
+{
+    // As separate notifications would fare: a failed one does not stop the rest,
+    // a gone window does.
+    Result result = Delivered;
+    for (const PushNotice& n : notices) {
+        const Result r = Deliver(thread, window, WM_PB_DATA, n.wParam, n.lParam, nullptr);
+        if (r == Gone)
+            return Gone;
+        if (r == Failed)
+            result = Failed;
+    }
+    return result;
+}
+
 CSendThreads::CSendThreads(CClientLink* link, std::function<void(ComWnd)> onGone)
     : link_(link), onGone_(std::move(onGone))
 {
@@ -23,6 +38,7 @@ void CSendThreads::StartSendThread(int mainThread)
     running_count_ = mainThread <= 0 ? 0 : (mainThread > kMaxSendThreads ? kMaxSendThreads : mainThread);
     running_ = true;
     last_.clear();
+    openBatch_.clear();
     for (int i = 0; i < kMaxSendThreads; ++i) {
         SendQueue& q = queues_[static_cast<size_t>(i)];
         q.write_count = 0;
@@ -53,6 +69,7 @@ void CSendThreads::StopSendThread()
         q.read_count.store(q.write_count.load());
     }
     last_.clear();
+    openBatch_.clear();
     running_count_ = 0;
 }
 
@@ -81,7 +98,39 @@ bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wP
                                        std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
                                        std::shared_ptr<const std::vector<uint8_t>> copyData)
 {
-    const int index = ChooseQueue(window);
+    if (msg == WM_PB_DATA && !reply && !copyData)
+        return SendPushNotice(window, wParam, lParam, 0);
+    // Later pushes go after this one, not into a batch before it.
+    openBatch_.erase(window);
+    return Queue(ChooseQueue(window), window, msg, wParam, lParam, std::move(reply), std::move(mapping),
+                 std::move(copyData), {});
+}
+
+bool CSendThreads::SendPushNotice(ComWnd window, uintptr_t wParam, intptr_t lParam, uint64_t push)
+{
+    const PushNotice notice{wParam, lParam, push};
+    if (auto it = openBatch_.find(window); it != openBatch_.end()) {
+        PbBatch& open = *it->second;
+        std::lock_guard<std::mutex> lock(open.mutex);
+        if (!open.taken && open.notices.size() < kMaxPbBatch) {
+            open.notices.push_back(notice);
+            return true;
+        }
+    }
+    auto batch = std::make_shared<PbBatch>();
+    batch->notices.push_back(notice);
+    if (!Queue(ChooseQueue(window), window, WM_PB_DATA, 0, 0, {}, {}, {}, batch)) {
+        openBatch_.erase(window);
+        return false;
+    }
+    openBatch_[window] = std::move(batch);
+    return true;
+}
+
+bool CSendThreads::Queue(int index, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+                         std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
+                         std::shared_ptr<const std::vector<uint8_t>> copyData, std::shared_ptr<PbBatch> pushes)
+{
     SendQueue& q = queues_[static_cast<size_t>(index)];
     const uint64_t write = q.write_count.load(std::memory_order_relaxed);
     if (write - q.read_count.load(std::memory_order_acquire) >= kSendRingSize) {
@@ -97,6 +146,7 @@ bool CSendThreads::SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wP
     e.reply = std::move(reply);
     e.mapping = std::move(mapping);
     e.copyData = std::move(copyData);
+    e.pushes = std::move(pushes);
     last_[window] = LastEntry{index, write};
     // seq_cst pairs with the reader's sleeping flag: either it sees the new count or
     // we see it asleep and wake it.
@@ -140,6 +190,14 @@ void CSendThreads::SendThreadProc(int index)
             continue;
         }
         SendEntry& e = q.ring[read % kSendRingSize];
+        // A batch is closed once its entry is reached, delivered or not: later
+        // pushes go to a new one.
+        std::vector<PushNotice> notices;
+        if (e.pushes) {
+            std::lock_guard<std::mutex> lock(e.pushes->mutex);
+            e.pushes->taken = true;
+            notices.swap(e.pushes->notices);
+        }
         if (!IsGone(e.hwnd)) {
             bool deliver = true;
             if (e.reply) {
@@ -154,7 +212,12 @@ void CSendThreads::SendThreadProc(int index)
                 }
             }
             if (deliver && link_) {
-                const CClientLink::Result r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam, e.copyData.get());
+                CClientLink::Result r;
+                if (e.pushes) {
+                    r = link_->DeliverPushes(index, e.hwnd, notices);
+                } else {
+                    r = link_->Deliver(index, e.hwnd, e.msg, e.wParam, e.lParam, e.copyData.get());
+                }
                 if (r == CClientLink::Gone) {
                     SetGone(e.hwnd, true);
                     if (onGone_)
@@ -165,6 +228,7 @@ void CSendThreads::SendThreadProc(int index)
         e.reply.reset();
         e.mapping.reset();
         e.copyData.reset();
+        e.pushes.reset();
         q.read_count.store(read + 1, std::memory_order_release);
     }
 }

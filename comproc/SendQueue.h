@@ -8,6 +8,12 @@
 // client is told, so a later reply cannot overwrite it before the client read it.
 // Copy-data notifications (login outcomes, failed sends, server states) travel the
 // same way with their data.
+//
+// Pushes for a window gather in the batch of its last entry while that entry
+// waits: the delivery thread hands the window every push notice that waits for
+// it, in order, in one burst, so a client that is busy for a while catches up in
+// one round trip instead of one per push, and the ring fills by windows, not by
+// pushes.
 
 #include "comproc/CComMainWnd.h"
 #include "comproc/CSdMemMgr.h"
@@ -22,6 +28,7 @@
 #include <set>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace hxcom {
@@ -29,6 +36,22 @@ namespace hxcom {
 inline constexpr int kMaxSendThreads = 32;
 inline constexpr int kSendRingSize = 1024;
 inline constexpr int kSendIdleMs = 100;
+inline constexpr size_t kMaxPbBatch = 4096;  // push notices in one burst
+
+// One WM_PB_DATA notice; push: the push's full number (0: not known).
+struct PushNotice {
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    uint64_t push = 0;
+};
+
+// WM_PB_DATA notices for one window, in order. The main thread adds while the
+// delivery thread has not taken them.
+struct PbBatch {
+    std::mutex mutex;
+    bool taken = false;
+    std::vector<PushNotice> notices;
+};
 
 struct SendEntry {
     ComWnd hwnd = 0;
@@ -40,6 +63,8 @@ struct SendEntry {
     SdMemPtr mapping;
     // WM_COPYDATA: its data (lParam is the code).
     std::shared_ptr<const std::vector<uint8_t>> copyData;
+    // WM_PB_DATA: the notices to hand over (wParam and lParam are unused).
+    std::shared_ptr<PbBatch> pushes;
 };
 
 struct SendQueue {
@@ -65,6 +90,10 @@ public:
     // code in lParam.
     virtual Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                            const std::vector<uint8_t>* copyData) = 0;
+    // WM_PB_DATA notices for one window, in order, in one go. By default one
+    // Deliver each. A push that fails is counted as the window's lost push by
+    // the implementation, as Deliver does.
+    virtual Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices);
 };
 
 class CSendThreads {
@@ -85,6 +114,9 @@ public:
     bool SendToClientMessage(ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                              std::shared_ptr<const std::vector<uint8_t>> reply = {}, SdMemPtr mapping = {},
                              std::shared_ptr<const std::vector<uint8_t>> copyData = {});
+    // Queues one WM_PB_DATA notice of push number push; false (with the log line)
+    // when the ring is full.
+    bool SendPushNotice(ComWnd window, uintptr_t wParam, intptr_t lParam, uint64_t push);
     // The ring a notification for window goes to.
     int ChooseQueue(ComWnd window) const;
     // The window's notifications are no longer delivered (its client is gone) /
@@ -111,6 +143,11 @@ private:
         uint64_t count = 0;
     };
     std::unordered_map<ComWnd, LastEntry> last_;
+    // Main thread only: the batch each window's pushes go to while it is not taken.
+    std::unordered_map<ComWnd, std::shared_ptr<PbBatch>> openBatch_;
+    bool Queue(int index, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
+               std::shared_ptr<const std::vector<uint8_t>> reply, SdMemPtr mapping,
+               std::shared_ptr<const std::vector<uint8_t>> copyData, std::shared_ptr<PbBatch> pushes);
     mutable std::mutex goneMutex_;
     std::set<ComWnd> gone_;
 };

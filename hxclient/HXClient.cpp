@@ -236,7 +236,7 @@ void Forget(kivo::HWND hwnd)
 // any other, and a handle of another program is nothing to register.
 bool OwnWindow(kivo::HWND hwnd)
 {
-    return hwnd != 0 && kivo::GetWindowProcessId(hwnd) == ::getpid();
+    return hwnd != 0 && kivo::GetWindowProcessId(hwnd) == kivo::CurrentProcessId();
 }
 
 bool Send(kivo::HWND com, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l, kivo::LRESULT* result)

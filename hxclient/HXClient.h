@@ -50,12 +50,12 @@ int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
               char* lpData, int32_t* iClientUse, int32_t* iRecvState, char* lpRecvMsg);
 // After message 3032 (wParam high word the push counter, lParam total length):
 // the pushed record. lpTrID 12 bytes, lpSubject 33, lpData nTotalLen. Returns the
-// body length, -1 when the slot does not hold a push of this window's
-// subscriptions or is longer than a slot.
+// body length, -1 when the push memory no longer holds that push, it is of none
+// of this window's subscriptions, or it is longer than a push may be.
 int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpSubject,
               char* lpData, int32_t* iClientUse);
 
-// Pushes the window was told of but could not get (the slot was used again
+// Pushes the window was told of but could not get (its place was used again
 // before it was read, or HXCOM could not hand the notice over), since its
 // registration; -1 for a window the library does not know.
 int32_t PbLost(int32_t hWnd);

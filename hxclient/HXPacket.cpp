@@ -93,7 +93,7 @@ const char* ReadErrorText(ReadError e)
     case ReadError::NoSubscription:
         return "push of no subscription of the window";
     case ReadError::Overwritten:
-        return "slot holds another push (overwritten)";
+        return "the push memory holds another push (overwritten)";
     case ReadError::Stale:
         return "push not newer than one already read";
     }
@@ -213,29 +213,26 @@ int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int 
     };
     if (!map)
         return fail(ReadError::NoMapping);
-    const size_t slot = (static_cast<std::uint32_t>(pushCounter) & 0xFFFFu) % kPushSlots;
-    const size_t offset = slot * kPushSlotSize;
-    const size_t stampAt = kPushStampAt + slot * sizeof(std::uint64_t);
-    if (total < kHeadSize || total > kPushSlotSize || offset + static_cast<size_t>(total) > mapSize ||
-        stampAt + sizeof(std::uint64_t) > mapSize)
+    if (total < kHeadSize || total > kPushMaxLength)
         return fail(ReadError::BadLength);
-    // A slot is used again 1024 pushes later: the stamp tells whether it still
-    // holds the push we were told of, and whether it changed while we copied.
-    std::atomic_ref<std::uint64_t> slotStamp(
-        *reinterpret_cast<std::uint64_t*>(const_cast<std::uint8_t*>(map) + stampAt));
-    const std::uint64_t before = slotStamp.load(std::memory_order_acquire);
-    if (before == 0 || (before & 0xFFFFu) != (static_cast<std::uint32_t>(pushCounter) & 0xFFFFu))
+    // Read into our own copy: the ring's place may be written over meanwhile.
+    std::uint8_t bytes[kPushMaxLength];
+    std::uint64_t number = 0;
+    switch (hxcom::ReadPushRecord(map, mapSize, static_cast<std::uint32_t>(pushCounter), total, newerThan, bytes,
+                                  &number)) {
+    case hxcom::PushRead::Ok:
+        break;
+    case hxcom::PushRead::BadLength:
+        return fail(ReadError::BadLength);
+    case hxcom::PushRead::Overwritten:
         return fail(ReadError::Overwritten);
-    if (before <= newerThan)
+    case hxcom::PushRead::Stale:
         return fail(ReadError::Stale);
-    std::vector<std::uint8_t> bytes(map + offset, map + offset + total);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (slotStamp.load(std::memory_order_relaxed) != before)
-        return fail(ReadError::Overwritten);
+    }
     hxcom::WirePacket head;
     int at = 0;
     int len = 0;
-    if (!LocateBody(bytes.data(), total, head, &at, &len))
+    if (!LocateBody(bytes, total, head, &at, &len))
         return fail(ReadError::NotAPacket);
     const std::optional<std::int32_t> value = lookup ? lookup(head.trid, head.subject) : std::nullopt;
     if (!value)
@@ -250,14 +247,14 @@ int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int 
         out.subject[32] = 0;
     }
     if (out.data) {
-        std::memcpy(out.data, bytes.data() + at, static_cast<size_t>(len));
+        std::memcpy(out.data, bytes + at, static_cast<size_t>(len));
         std::memset(out.data + len, 0, static_cast<size_t>(total - len));
     }
     SetOut(out.clientUse, *value);
     if (error)
         *error = ReadError::None;
     if (stamp)
-        *stamp = before;
+        *stamp = number;
     return len;
 }
 

@@ -4,6 +4,8 @@
 // and the reading of a reply or a pushed packet out of shared memory into the
 // caller's buffers.
 
+#include "comproc/PushRing.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,12 +28,8 @@ inline constexpr int kShMemOpenServer = 3; // ServerStart, Login
 inline constexpr int kShMemClose = 4;      // Close
 
 inline constexpr std::size_t kReplyMapSize = 131072;   // "SDMAP<handle>"
-inline constexpr std::size_t kPushMapSize = 67108864;  // "SDMAP_PB"
-inline constexpr int kPushSlotSize = 4096;
-inline constexpr int kPushSlots = 1024;
-// After the slots: a 64-bit stamp per slot, the number of the push it holds (0
-// while HXCOM writes it).
-inline constexpr std::size_t kPushStampAt = std::size_t(kPushSlots) * kPushSlotSize;
+inline constexpr std::size_t kPushMapSize = hxcom::kPushMapSize;  // "SDMAP_PB", laid out as PushRing.h says
+inline constexpr int kPushMaxLength = hxcom::kPbMaxLength;
 // The last 8 bytes of the reply mapping: pushes HXCOM could not hand to the window.
 inline constexpr std::size_t kReplyDropAt = kReplyMapSize - 8;
 inline constexpr int kHeadSize = 88;
@@ -79,7 +77,7 @@ enum class ReadError {
     NotAPacket,    // the bytes there are no packet of that length
     OtherRequest,  // the reply there belongs to another request
     NoSubscription, // the push there is of no subscription of the window
-    Overwritten,   // the slot holds (or got while read) another push than the one told
+    Overwritten,   // the mapping holds (or got while read) another push than the one told
     Stale          // the push is not newer than one the window already got
 };
 const char* ReadErrorText(ReadError e);
@@ -103,10 +101,10 @@ struct PushOut {
 // Finds the window's subscription for a pushed (trid, subject): its client value.
 using SubscriptionLookup = std::function<std::optional<std::int32_t>(const char trid[8], const char subject[32])>;
 
-// Reads the push of the push counter's slot (counter modulo 1024) out of the
-// push mapping; the slot's stamp must carry that counter before and after the
-// copy, and the push must be newer than newerThan (the last one the window got,
-// so that nothing arrives twice or out of order). Returns the body length (the
+// Reads the push whose number ends in the 16 bits of the push counter out of the
+// push mapping; it must still be there after the copy, and be newer than
+// newerThan (the last one the window got, so that nothing arrives twice or out
+// of order). Returns the body length (the
 // push's full number in *stamp) or -1 with *error (data zeroed).
 int ReadPush(const std::uint8_t* map, std::size_t mapSize, int pushCounter, int total,
              const SubscriptionLookup& lookup, const PushOut& out, ReadError* error, std::uint64_t* stamp = nullptr,

@@ -221,7 +221,7 @@ bool TPacketItem::RecvPb(int iSerial, int iPBSerial, int iRecvLen)
     char subject[HXKeySize] = {};
     if (mgr->HXClient->RecvPb(mgr->Handle(), iPBSerial, iRecvLen, &server, trid, subject, it->RecvData.data(),
                               &clientUse) < 0) {
-        // The slot holds no push of ours (overwritten meanwhile, or not ours);
+        // The push memory holds no push of ours (overwritten meanwhile, or not ours);
         // the library counts and notes it.
         it->RecvData.fill('\0');
         return false;

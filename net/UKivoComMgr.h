@@ -36,7 +36,7 @@ inline constexpr UINT WM_PB_DATA = 3032;
 
 // Largest reply the manager fetches.
 inline constexpr int ComMaxRecvSize = 65540;
-// A pushed record lives in one slot of the push memory.
+// Longest pushed record the push memory holds.
 inline constexpr int ComPbSlotSize = 4096;
 // Class of the communication process's main window.
 inline constexpr char ComWindowClass[] = "QZCOM";

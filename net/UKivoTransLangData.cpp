@@ -63,6 +63,38 @@ QString TTransLangData::RemoveSpaces(const QString& text)
     return key;
 }
 
+bool TTransLangData::LookupKey(const QString& text, QString& key)
+{
+    key.resize(0);
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).isSpace())
+        ++b;
+    while (e > b && text.at(e - 1).isSpace())
+        --e;
+    for (qsizetype i = b; i < e; ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ')
+            continue;
+        if (c.isSurrogate())
+            return false;
+        const char32_t folded = QChar::toCaseFolded(char32_t(c.unicode()));
+        if (folded > 0xFFFF)
+            return false;
+        key.append(QChar(char16_t(folded)));
+    }
+    // What the file's reader trims as well (control characters at the ends).
+    qsizetype lead = 0;
+    qsizetype trail = key.size();
+    while (lead < trail && key.at(lead).unicode() <= 0x20)
+        ++lead;
+    while (trail > lead && key.at(trail - 1).unicode() <= 0x20)
+        --trail;
+    if (lead > 0 || trail < key.size())
+        key = key.sliced(lead, trail - lead);
+    return true;
+}
+
 int TTransLangData::FontSize(const QFont& font)
 {
     if (font.pointSize() > 0)
@@ -122,6 +154,7 @@ void TTransLangData::TransCheck()
     const QDateTime time = fActive ? info.lastModified() : QDateTime();
     const qint64 size = fActive ? info.size() : -1;
     if (!fCache || fCacheName != fFileName || fCacheTime != time || fCacheSize != size) {
+        fLastFont.valid = false;
         fCache = std::make_unique<TMemIniFile>(fActive ? fFileName : QString());
         fCacheName = fFileName;
         fCacheTime = time;
@@ -180,6 +213,14 @@ QString TTransLangData::GetData(const QString& sTopic, const QString& sItem)
 {
     if (!fActive)
         return sItem;
+    // A screen's texts are looked up by the hundred: the key is made in place,
+    // without copies, unless debug mode collects the texts without translation.
+    if (!fDebug && fCache && LookupKey(sItem, fKey)) {
+        QString value;
+        if (fKey.isEmpty() || !fCache->ReadFoldedValue(sTopic, fKey, value))
+            return sItem;
+        return Unquote(value).left(kMaxValue);
+    }
     return ReadString(sTopic, RemoveSpaces(sItem), sItem);
 }
 
@@ -187,20 +228,30 @@ QString TTransLangData::GetData(const QString& sItem) { return GetData(fTopic + 
 
 bool TTransLangData::GetFont(const QString& sTopic, const QString& FontName, const QFont& FontDefault, QFont& FontTrans)
 {
-    const QString key = FontName + u'.' + QString::number(FontSize(FontDefault));
-    const QString value = ReadString(sTopic, key, QStringLiteral("NONE"));
-    if (value == QStringLiteral("NONE"))
+    const int defaultSize = FontSize(FontDefault);
+    FontLookup& last = fLastFont;
+    // Debug mode notes every missing font: it is looked up each time.
+    if (fDebug || !last.valid || last.size != defaultSize || last.name != FontName || last.topic != sTopic) {
+        last = FontLookup{};
+        last.topic = sTopic;
+        last.name = FontName;
+        last.size = defaultSize;
+        const QString value = ReadString(sTopic, FontName + u'.' + QString::number(defaultSize), QStringLiteral("NONE"));
+        const QStringList parts = value.split(u'.');
+        if (value != QStringLiteral("NONE") && parts.size() == 2) {
+            bool ok = false;
+            const int size = parts[1].trimmed().toInt(&ok);
+            last.found = true;
+            last.family = parts[0];
+            last.pointSize = ok && size > 0 ? size : defaultSize;
+        }
+        last.valid = true;
+    }
+    if (!last.found)
         return false;
-    const QStringList parts = value.split(u'.');
-    if (parts.size() != 2)
-        return false;
-    bool ok = false;
-    int size = parts[1].trimmed().toInt(&ok);
-    if (!ok || size <= 0)
-        size = FontSize(FontDefault);
-    FontTrans.setFamily(parts[0]);
-    if (size > 0)
-        FontTrans.setPointSize(size);
+    FontTrans.setFamily(last.family);
+    if (last.pointSize > 0)
+        FontTrans.setPointSize(last.pointSize);
     return true;
 }
 

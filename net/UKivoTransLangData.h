@@ -72,6 +72,10 @@ public:
 
     // The key of a text: trimmed, every space removed.
     static QString RemoveSpaces(const QString& text);
+    // The same, trimmed of blanks and case-folded as the language file's index
+    // keeps its keys, into key (its room is kept from call to call). False when
+    // the text needs the general path (characters outside the basic plane).
+    static bool LookupKey(const QString& text, QString& key);
     // A font's size in points as the language file writes it.
     static int FontSize(const QFont& font);
 
@@ -89,6 +93,19 @@ private:
     QString fLanguage;
     QString fBaseLanguage;
     TStringList fLangList;
+
+    // The last font looked up: a form's controls mostly share one, and it is
+    // looked up once per file as read.
+    struct FontLookup {
+        bool valid = false;
+        QString topic;
+        QString name;
+        int size = 0;
+        bool found = false;
+        QString family;
+        int pointSize = 0;
+    } fLastFont;
+    QString fKey;  // room for lookup keys
 
     // The parsed language file and what it was read from.
     std::unique_ptr<TMemIniFile> fCache;

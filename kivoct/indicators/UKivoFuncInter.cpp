@@ -82,6 +82,24 @@ void TInterFunction::Reset()
     ReExecute();
 }
 
+void TInterFunction::BeginFullPass(int Count)
+{
+    TObjectFunction::BeginFullPass(Count);
+    if (TPlotList* plots = PlotList())
+        plots->Reserve(Count);
+    FPassVars.clear();
+    FPassSetup = nullptr;
+    FPassVarsOf = nullptr;
+}
+
+void TInterFunction::EndFullPass()
+{
+    FPassVars.clear();
+    FPassSetup = nullptr;
+    FPassVarsOf = nullptr;
+    TObjectFunction::EndFullPass();
+}
+
 void TInterFunction::Execute(int iIndex)
 {
     TObjectFunction::Execute(iIndex);
@@ -301,11 +319,32 @@ TSetupChartVar* TInterFunction::FindVar(const QString& Name)
     return var;
 }
 
-int TInterFunction::GetVarToInt(const QString& Name, int Default)
+int TInterFunction::FindVarToInt(const QString& Name, int Default)
 {
-    if (TSetupChartVar* var = FindVar(Name))
-        return var->AsInteger();
-    return Default;
+    if (!InFullPass()) {
+        if (TSetupChartVar* var = FindVar(Name))
+            return var->AsInteger();
+        return Default;
+    }
+    TSetupChartItem* setup = SetupItem();
+    const TSetupChartVars* vars = setup ? setup->Vars() : nullptr;
+    if (!vars) {
+        FPassVars.clear();
+        FPassVarsOf = nullptr;
+        return Default;
+    }
+    if (setup != FPassSetup || vars != FPassVarsOf || vars->Count() != FPassVarsCount) {
+        FPassVars.clear();
+        FPassSetup = setup;
+        FPassVarsOf = vars;
+        FPassVarsCount = vars->Count();
+    }
+    TSetupChartVar* var = FindVar(Name);
+    const int value = var ? var->AsInteger() : Default;
+    if (FPassVars.size() >= 32)
+        FPassVars.clear();
+    FPassVars.push_back(TPassVar{Name, Default, value});
+    return value;
 }
 
 double TInterFunction::GetVarToDbl(const QString& Name, double Default)
@@ -325,11 +364,13 @@ TSetupValue TInterFunction::GetVar(const QString& Name, const TSetupValue& Defau
 
 bool TInterFunction::SetIntToVar(const QString& Name, int Value)
 {
+    FPassVars.clear();
     return FScript->SetVar(Name, TSetupValue(Value));
 }
 
 bool TInterFunction::SetBlnToVar(const QString& Name, bool Value)
 {
+    FPassVars.clear();
     return FScript->SetVar(Name, TSetupValue(Value));
 }
 

@@ -17,6 +17,7 @@
 // User-interface thread only; no locks.
 
 #include "kivoct/setup/UKivoFunctionClass.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/vcl/Colors.h"
 
@@ -25,6 +26,7 @@
 #include <QPointer>
 
 #include <array>
+#include <vector>
 
 namespace kivo {
 
@@ -105,7 +107,14 @@ public:
 
     // ---- parameters
     // The variable as an integer, Default when missing (nothing is added).
-    int GetVarToInt(const QString& Name, int Default);
+    int GetVarToInt(const QString& Name, int Default)
+    {
+        if (InFullPass() && SetupItem() == FPassSetup && FPassVarsOf && FPassVarsOf->Count() == FPassVarsCount)
+            for (const TPassVar& v : FPassVars)
+                if (v.Key.constData() == Name.constData() && v.Key.size() == Name.size() && v.Default == Default)
+                    return v.Value;
+        return FindVarToInt(Name, Default);
+    }
     // The others add a missing variable with its default.
     double GetVarToDbl(const QString& Name, double Default);
     bool GetVarToBln(const QString& Name, bool Default);
@@ -164,6 +173,11 @@ public:
     bool IsLongMBong(int Index, int iCnt);
     bool IsMinPrice(int Index);
 
+protected:
+    // Room in every plot's series too; parameters are read once per pass.
+    void BeginFullPass(int Count) override;
+    void EndFullPass() override;
+
 private:
     struct TSignalHighs {
         double Week = 0;
@@ -180,6 +194,8 @@ private:
     // ask for the same parameters by the same literals on every bar: a lookup
     // is remembered by the name's text and checked before it is used.
     TSetupChartVar* FindVar(const QString& Name);
+    // GetVarToInt past what the pass already read.
+    int FindVarToInt(const QString& Name, int Default);
     struct TVarHint {
         const QChar* Key = nullptr;
         qsizetype Size = 0;
@@ -188,6 +204,19 @@ private:
     };
     std::array<TVarHint, 8> FVarHints;
     int FNextHint = 0;
+    // GetVarToInt within a full recalculation: nothing but the function runs
+    // while it lasts, so a parameter's value is read once, by the name's
+    // text, and kept until the pass ends, the function writes a parameter or
+    // the collection changes.
+    struct TPassVar {
+        QString Key;  // shares the caller's text: its data cannot be reused for another text
+        int Default = 0;
+        int Value = 0;
+    };
+    std::vector<TPassVar> FPassVars;
+    const TSetupChartItem* FPassSetup = nullptr;
+    const TSetupChartVars* FPassVarsOf = nullptr;
+    int FPassVarsCount = -1;
 
     TFuncState<TSignalHighs> FSignalHighs{this};
     TKivoScriptObject* FScript = nullptr;  // owned (QObject child)

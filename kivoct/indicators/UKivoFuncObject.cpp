@@ -233,15 +233,30 @@ void TObjectFunction::ReExecute()
 {
     if (!FQuoteValue)
         return;
-    if (ChartSeries* series = ParentSeries())
+    ChartSeries* series = ParentSeries();
+    if (series)
         series->Clear();  // calls Clear
     else
         Clear();
     const int n = FExecuteKey.isEmpty() ? FQuoteValue->Count() : (FQuote ? FQuote->DataCount(FExecuteKey) : 0);
+    // A pass started from inside another (a function resetting itself) ends
+    // as the outer one began.
+    const bool outer = FInFullPass;
+    FInFullPass = true;
+    BeginFullPass(n);
     for (int i = 0; i < n; ++i) {
-        AddFunctionXY(i);
+        if (series)
+            series->AppendXY(i, 0.0);
         Execute(i);
     }
+    EndFullPass();
+    FInFullPass = outer;
+}
+
+void TObjectFunction::BeginFullPass(int Count)
+{
+    if (ChartSeries* series = ParentSeries())
+        series->Reserve(Count);
 }
 
 void TObjectFunction::LastAdd(int aIndex, const QStringList& Fields)

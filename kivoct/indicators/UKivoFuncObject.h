@@ -131,8 +131,12 @@ public:
     void SetError(bool Value) { FError = Value; }
 
     // Full recalculation: empties the series, then a placeholder point and
-    // Execute for every bar.
+    // Execute for every bar. It is a pass of its own: BeginFullPass and
+    // EndFullPass frame it, and InFullPass is true in between, so what a
+    // function resolves by name can be resolved once for all bars and what
+    // only a live bar needs is skipped.
     virtual void ReExecute();
+    bool InFullPass() const { return FInFullPass; }
     // A new last bar: with no fields a placeholder point and Execute(aIndex);
     // with data keys, Execute(aIndex) only when the function read one of them.
     virtual void LastAdd(int aIndex, const QStringList& Fields = QStringList());
@@ -222,6 +226,11 @@ public:
     TFuncStateSet& States() { return FStates; }
 
 protected:
+    // The frame of a full recalculation of Count bars (the series are already
+    // empty): room for Count points in the function's series.
+    virtual void BeginFullPass(int Count);
+    virtual void EndFullPass() {}
+
     // The value range FindYMinMax found last.
     void SetMinMaxFound(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue);
 
@@ -282,6 +291,7 @@ private:
     ChartWidget* FParentChart = nullptr;
     bool FIsAdd = false;
     bool FIsLast = false;
+    bool FInFullPass = false;
     bool FUseMin = false, FUseMon = false, FUseWek = false, FUseDay = false, FUseYer = false;
     bool FUseExpDate = false;
     int FStepMin = 30;

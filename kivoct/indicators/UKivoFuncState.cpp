@@ -11,18 +11,6 @@ void TFuncStateSet::Leave(TFuncStateBase* State)
     FItems.erase(std::remove(FItems.begin(), FItems.end(), State), FItems.end());
 }
 
-void TFuncStateSet::Begin(bool IsAdd)
-{
-    // After a commit the pending copy already equals the committed one.
-    if (IsAdd) {
-        for (TFuncStateBase* state : FItems)
-            state->Commit();
-    } else {
-        for (TFuncStateBase* state : FItems)
-            state->Restore();
-    }
-}
-
 void TFuncStateSet::Zero()
 {
     for (TFuncStateBase* state : FItems)

@@ -20,6 +20,9 @@
 //   double e = k * C()->GetValue(Index()) + (1 - k) * FEma->Prev;   // committed value
 //   FEma->Prev = e;                                                  // pending value
 
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace kivo {
@@ -39,6 +42,15 @@ public:
     virtual void Restore() = 0;
     // Both := the initial value.
     virtual void Zero() = 0;
+
+protected:
+    friend class TFuncStateSet;
+    // A state of whole 8-byte words that copy as they stand (every member's
+    // plain struct of numbers): the set commits and restores it in place,
+    // without a call per holder on every bar.
+    unsigned char* FCommittedWords = nullptr;
+    unsigned char* FPendingWords = nullptr;
+    std::size_t FWords = 0;
 };
 
 // The holders of one function, in the order they enrolled.
@@ -51,7 +63,23 @@ public:
     void Enrol(TFuncStateBase* State) { FItems.push_back(State); }
     void Leave(TFuncStateBase* State);
     // The start of a pass: commit on a new bar, then restore the committed copy.
-    void Begin(bool IsAdd);
+    void Begin(bool IsAdd)
+    {
+        // After a commit the pending copy already equals the committed one.
+        for (TFuncStateBase* state : FItems) {
+            if (state->FWords == 0) {
+                if (IsAdd)
+                    state->Commit();
+                else
+                    state->Restore();
+                continue;
+            }
+            unsigned char* to = IsAdd ? state->FCommittedWords : state->FPendingWords;
+            const unsigned char* from = IsAdd ? state->FPendingWords : state->FCommittedWords;
+            for (std::size_t w = 0; w < state->FWords; ++w)
+                std::memcpy(to + 8 * w, from + 8 * w, 8);
+        }
+    }
     void Zero();
     int Count() const { return int(FItems.size()); }
 
@@ -68,6 +96,11 @@ public:
     explicit TFuncState(TFuncStateSet& Set, T Initial = T{})
         : FSet(&Set), FInitial(Initial), FCommitted(Initial), FPending(Initial)
     {
+        if constexpr (std::is_trivially_copyable_v<T> && alignof(T) >= 8) {
+            FCommittedWords = reinterpret_cast<unsigned char*>(&FCommitted);
+            FPendingWords = reinterpret_cast<unsigned char*>(&FPending);
+            FWords = sizeof(T) / 8;
+        }
         FSet->Enrol(this);
     }
     explicit TFuncState(TObjectFunction* Owner, T Initial = T{}) : TFuncState(FuncStates(Owner), Initial) {}

@@ -11,23 +11,6 @@
 
 namespace kivo {
 
-double IdxMa(int Index, int Period, double Value, double Prev)
-{
-    if (Index < 2)
-        return Value;
-    // In double: a period of 2147483647 must not overflow.
-    const double k = 2.0 / (double(Period) + 1.0);
-    return Value * k + (1 - k) * Prev;
-}
-
-double IdxMa(int Index, int Period, double Value, TEma& State)
-{
-    // A chain begun after bar 1 starts at its input instead of blending it with 0.
-    State.Value = State.Started ? IdxMa(Index, Period, Value, State.Value) : Value;
-    State.Started = true;
-    return State.Value;
-}
-
 double MaxTr(int n, const double* Values)
 {
     double result = 0;
@@ -305,16 +288,20 @@ void StdRegSetup(TSetupChartItem* Item, QStringView ClassName)
 void TStdFunction::Execute(int iIndex)
 {
     TInterFunction::Execute(iIndex);
-    TPlotList* plots = PlotList();
-    if (!plots)
-        return;
-    const int count = plots->Count();
     if (IsAdd()) {
         // Only the live bar is ever passed again: the bars before it of a
         // full recalculation need no record.
         FRecorded = IsLast() || !ExecuteKey().isEmpty();
         if (!FRecorded)
             return;
+    } else if (!FRecorded) {
+        return;
+    }
+    TPlotList* plots = PlotList();
+    if (!plots)
+        return;
+    const int count = plots->Count();
+    if (IsAdd()) {
         FPointsBefore.resize(size_t(count));
         for (int j = 0; j < count; ++j) {
             const ChartSeries* s = plots->GetItem(j)->ChartSeries();
@@ -322,8 +309,6 @@ void TStdFunction::Execute(int iIndex)
         }
         return;
     }
-    if (!FRecorded)
-        return;
     for (int j = 0; j < count; ++j) {
         ChartSeries* s = plots->GetItem(j)->ChartSeries();
         if (!s)
@@ -332,12 +317,6 @@ void TStdFunction::Execute(int iIndex)
         while (s->Count() > keep)
             s->Delete(s->Count() - 1);
     }
-}
-
-int TStdFunction::GetPeriodVar(const QString& Name)
-{
-    const int value = GetVarToInt(Name, 0);
-    return value < 1 ? 0 : value;
 }
 
 int TStdFunction::TimeValue(int i) const

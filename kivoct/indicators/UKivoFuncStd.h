@@ -32,7 +32,14 @@ class TSetupChartItem;
 
 // The exponential smoothing step: Value on bars 0 and 1, else
 // Value * k + (1 - k) * Prev with k = 2 / (Period + 1).
-double IdxMa(int Index, int Period, double Value, double Prev);
+inline double IdxMa(int Index, int Period, double Value, double Prev)
+{
+    if (Index < 2)
+        return Value;
+    // In double: a period of 2147483647 must not overflow.
+    const double k = 2.0 / (double(Period) + 1.0);
+    return Value * k + (1 - k) * Prev;
+}
 
 // One exponential chain's state: its last value and whether it has begun.
 struct TEma {
@@ -41,7 +48,13 @@ struct TEma {
 };
 // IdxMa for a chain: a chain that begins after bar 1 begins at its first
 // input, as every chain does on bars 0 and 1. Writes the new value to State.
-double IdxMa(int Index, int Period, double Value, TEma& State);
+inline double IdxMa(int Index, int Period, double Value, TEma& State)
+{
+    // A chain begun after bar 1 starts at its input instead of blending it with 0.
+    State.Value = State.Started ? IdxMa(Index, Period, Value, State.Value) : Value;
+    State.Started = true;
+    return State.Value;
+}
 
 // The largest of the first n values, starting from 0.
 double MaxTr(int n, const double* Values);
@@ -120,7 +133,11 @@ public:
 
 protected:
     // A period parameter; 0 (no value) when below 1 or missing.
-    int GetPeriodVar(const QString& Name);
+    int GetPeriodVar(const QString& Name)
+    {
+        const int value = GetVarToInt(Name, 0);
+        return value < 1 ? 0 : value;
+    }
     // a > b + c without overflow.
     static bool Beyond(long long a, long long b, long long c = 0) { return a > b + c; }
     // The bar values of the bound store; 0 without one or outside it.

@@ -9,6 +9,8 @@
 #include "platform/chart/ChartCandleSeries.h"
 #include "platform/chart/ChartShapeSeries.h"
 
+#include <typeinfo>
+
 namespace kivo {
 
 using UKivoCandleExSeries::TCandleExSeries;
@@ -310,14 +312,6 @@ TPlotItem* TKivoScriptObject::Plot(const QString& Name)
     return FindOrAddPlot(Name, QStringLiteral("LINE"));
 }
 
-TPlotItem* TKivoScriptObject::Plot(double Value, const QString& Name, int XValue)
-{
-    if (!FSetupItem || FIndex < FStart) return nullptr;
-    TPlotItem* plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
-    plot->Plot(XValue < 0 ? FIndex : XValue, Value);
-    return plot;
-}
-
 TPlotItem* TKivoScriptObject::Plot(double Value1, double Value2, const QString& Name)
 {
     if (!FSetupItem || FIndex < FStart) return nullptr;
@@ -333,7 +327,10 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
     ChartSeries* s = plot->ChartSeries();
     if (!s) return plot;
     const int last = s->Count() - 1;
-    if (auto* candle = dynamic_cast<ChartCandleSeries*>(s)) {
+    // The plot's own candle class is told without a cast through the hierarchy on every bar.
+    auto* candle = typeid(*s) == typeid(TCandleExSeries) ? static_cast<TCandleExSeries*>(s)
+                                                         : dynamic_cast<ChartCandleSeries*>(s);
+    if (candle) {
         if (last < FIndex) {
             candle->AddOHLC(FIndex, dOpen, dHigh, dLow, dClose);
         } else {

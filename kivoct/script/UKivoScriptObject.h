@@ -136,7 +136,16 @@ public:
     // ---- plots (the plot written to, or nullptr when nothing was written)
     TPlotItem* AddPlot(const QString& Name, const QString& SeriesClass, int Period);
     TPlotItem* Plot(const QString& Name);
-    TPlotItem* Plot(double Value, const QString& Name, int XValue = -1);
+    // Every plotted value of every bar comes through here: a plot found by
+    // its name writes in place.
+    TPlotItem* Plot(double Value, const QString& Name, int XValue = -1)
+    {
+        if (!FSetupItem || FIndex < FStart) return nullptr;
+        TPlotItem* plot = PlotList()->Find(Name);
+        if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
+        plot->PlotNext(XValue < 0 ? FIndex : XValue, Value);
+        return plot;
+    }
     TPlotItem* Plot(double Value1, double Value2, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect, const QString& Name);

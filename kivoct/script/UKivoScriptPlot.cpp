@@ -93,6 +93,7 @@ TPlotItem::TPlotItem(TPlotList* AOwner) : FPlotList(AOwner) {}
 
 TPlotItem::~TPlotItem()
 {
+    if (FPlotList) FPlotList->NamesChanged();
     delete FChartSeries.data();
     delete FLegend.data();
 }
@@ -100,6 +101,7 @@ TPlotItem::~TPlotItem()
 void TPlotItem::SetChartName(const QString& Value)
 {
     FChartName = Value;
+    if (FPlotList) FPlotList->NamesChanged();
     if (FSetupPlot) FSetupPlot->SetName(Value);
 }
 
@@ -443,6 +445,7 @@ void TPlotList::SetItem(int i, TPlotItem* p)
     if (i < 0 || i >= GetCount() || FList[size_t(i)] == p) return;
     delete FList[size_t(i)];
     FList[size_t(i)] = p;
+    NamesChanged();
 }
 
 TPlotItem* TPlotList::Add(const QString& ChartName, const QString& SeriesName, int Period)
@@ -453,16 +456,28 @@ TPlotItem* TPlotList::Add(const QString& ChartName, const QString& SeriesName, i
     p->SetChartName(ChartName);
     p->SetPeriod(Period);
     FList.push_back(p);
+    NamesChanged();
     p->SetSeriesName(SeriesName);
     p->SetSetupItem(FSetupItem.data());
     return p;
 }
 
-TPlotItem* TPlotList::Find(const QString& ChartName) const
+TPlotItem* TPlotList::FindAndRemember(const QString& ChartName) const
+{
+    for (TPlotItem* p : FList) {
+        if (p->ChartName() != ChartName) continue;
+        // A function has a few plots; a list asked by ever new texts starts over.
+        if (FHints.size() >= 32) FHints.clear();
+        FHints.push_back(TNameHint{ChartName, p});
+        return p;
+    }
+    return nullptr;
+}
+
+void TPlotList::Reserve(int Count)
 {
     for (TPlotItem* p : FList)
-        if (p->ChartName() == ChartName) return p;
-    return nullptr;
+        if (ChartSeries* s = p->ChartSeries()) s->Reserve(Count);
 }
 
 void TPlotList::Delete(int Index)
@@ -470,6 +485,7 @@ void TPlotList::Delete(int Index)
     if (Index < 0 || Index >= GetCount()) return;
     TPlotItem* p = FList[size_t(Index)];
     FList.erase(FList.begin() + Index);
+    NamesChanged();
     delete p;
 }
 
@@ -477,6 +493,7 @@ void TPlotList::Clear()
 {
     std::vector<TPlotItem*> list;
     list.swap(FList);
+    NamesChanged();
     for (TPlotItem* p : list) delete p;
 }
 

@@ -114,6 +114,20 @@ public:
     // taken as booleans; other words, and kinds a word does not fit, change nothing.
     void SetProp(const QString& PropName, const TSetupValue& Value);
 
+    // Plot(XValue, YValue) for the common case, inline: the bar right after
+    // the last point (or the first point) is appended in place.
+    void PlotNext(int XValue, double YValue) {
+        kivo::ChartSeries* s = FChartSeries.data();
+        if (s && !FAreaSeries) {
+            const std::vector<double>& xs = s->XValues().Values();
+            if (xs.empty() ? true : xs.back() == double(XValue - 1)) {
+                s->AppendXY(XValue, YValue);
+                return;
+            }
+        }
+        Plot(XValue, YValue);
+    }
+
     // The Y value Index points back from the last point (0 out of range).
     double Value(int Index) const;
     double operator[](int Index) const { return Value(Index); }
@@ -165,8 +179,20 @@ public:
 
     // The plot of that name unchanged, else a new one of that kind and period.
     TPlotItem* Add(const QString& ChartName, const QString& SeriesName, int Period);
-    // First plot of exactly that name; nullptr when none.
-    TPlotItem* Find(const QString& ChartName) const;
+    // First plot of exactly that name; nullptr when none. Functions ask for
+    // their plots by the same name texts on every bar: a name found is
+    // remembered by its text's data, which the memory keeps alive, until the
+    // list or a plot's name changes.
+    TPlotItem* Find(const QString& ChartName) const {
+        for (const TNameHint& hint : FHints)
+            if (hint.Key.constData() == ChartName.constData() && hint.Key.size() == ChartName.size())
+                return hint.Plot;
+        return FindAndRemember(ChartName);
+    }
+    // A plot was added, removed, replaced or renamed: the remembered names are forgotten.
+    void NamesChanged() { FHints.clear(); }
+    // Room for Count points in the series of every plot.
+    void Reserve(int Count);
     void Delete(int Index);
     // Frees every plot (the signal plot stays).
     void Clear();
@@ -190,6 +216,13 @@ public:
                     QPoint& RightTop, QPoint& RightBottom);
 
 private:
+    struct TNameHint {
+        QString Key;  // shares the caller's text: its data cannot be reused for another text
+        TPlotItem* Plot = nullptr;
+    };
+    TPlotItem* FindAndRemember(const QString& ChartName) const;
+
+    mutable std::vector<TNameHint> FHints;
     std::vector<TPlotItem*> FList;  // owned
     TPlotItem* FSignal = nullptr;   // owned
     QPointer<ChartSeries> FParentSeries;

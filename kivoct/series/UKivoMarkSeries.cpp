@@ -152,12 +152,15 @@ int TMarkSeries::FindListPoint(double XValue) const
     return -1;
 }
 
-int TMarkSeries::AppendListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name)
+int TMarkSeries::AddListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name)
 {
     const qint64 id = FNextId++;
     FLists[id] = std::move(List);
     FIds->SetPending(double(id));
-    const int index = AddXY(XValue, 0.0, Name);
+    // A bar marked again after its marks were withdrawn goes back to its place.
+    const std::vector<double>& xs = XValues().Values();
+    const int at = XSorted() ? int(std::upper_bound(xs.begin(), xs.end(), XValue) - xs.begin()) : Count();
+    const int index = InsertXY(at, XValue, 0.0, Name);
     FIds->SetPending(0.0);
     Repaint();
     return index;

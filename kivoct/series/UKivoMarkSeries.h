@@ -141,8 +141,9 @@ protected:
     void DrawMark(int ValueIndex, const QString& Text, ChartMarkPosition& Position) override;
     void ClearLists() override;
 
-    // Appends a point at XValue holding List (label Name).
-    int AppendListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name);
+    // Adds a point at XValue holding List (label Name), after the points up to
+    // XValue, so that the points stay in bar order and lookups stay searches.
+    int AddListPoint(double XValue, std::unique_ptr<TMarkList> List, const QString& Name);
     // Frees the list of point Index and deletes the point.
     void DeleteListPoint(int Index);
     void LoadPictures(bool Smiles);

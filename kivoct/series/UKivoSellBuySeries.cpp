@@ -74,7 +74,7 @@ TSellBuyList* TSellBuySeries::AddSellBuy(double XValue, double YValue, int SellB
         auto owned = std::make_unique<TSellBuyList>();
         TSellBuyList* list = owned.get();
         list->SellBuy(Name, YValue, SellBuy, image, Mark);
-        AppendListPoint(XValue, std::move(owned), Name);
+        AddListPoint(XValue, std::move(owned), Name);
         return list;
     }
     TSellBuyList* list = SellBuyList(point);

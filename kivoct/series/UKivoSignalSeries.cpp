@@ -107,7 +107,7 @@ TSignalList* TSignalSeries::Signal(const ChartFunction* csFunc, int XValue, int 
     list->Signal(csFunc, SignalName, SellBuy, Image, Mark, 0, 0, 0);
     if (SellBuy == 2 || SellBuy == 4) list->Low = YValue;
     else list->High = YValue;
-    AppendListPoint(XValue, std::move(owned), SignalName);
+    AddListPoint(XValue, std::move(owned), SignalName);
     return list;
 }
 

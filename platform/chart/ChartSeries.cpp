@@ -108,22 +108,41 @@ ChartValueList* ChartSeries::ValueList(const QString& name) const {
 }
 
 int ChartSeries::AddXY(double x, double y, const QString& label, TColor color) {
-    const int index = Count();
+    return InsertXY(Count(), x, y, label, color);
+}
+
+int ChartSeries::InsertXY(int index, double x, double y, const QString& label, TColor color) {
+    index = std::clamp(index, 0, Count());
+    const auto& xs = xValues_.values_;
     // A NaN X has no place in the order either: the series scans from then on.
-    if ((index > 0 && !(x >= xValues_.values_.back())) || std::isnan(x)) xSorted_ = false;
-    xValues_.values_.push_back(x);
-    yValues_.values_.push_back(y);
-    for (auto& l : extraLists_) l->values_.push_back(l->pending_);
+    if ((index > 0 && !(x >= xs[size_t(index) - 1])) || (index < Count() && !(xs[size_t(index)] >= x)) ||
+        std::isnan(x))
+        xSorted_ = false;
+    const auto at = [index](auto& v) { return v.begin() + index; };
+    xValues_.values_.insert(at(xValues_.values_), x);
+    yValues_.values_.insert(at(yValues_.values_), y);
+    for (auto& l : extraLists_) l->values_.insert(at(l->values_), l->pending_);
     if (color != clDefault || !colors_.empty()) {
-        colors_.resize(size_t(index), clDefault);
-        colors_.push_back(color);
+        colors_.resize(size_t(Count()) - 1, clDefault);
+        colors_.insert(at(colors_), color);
     }
     if (!label.isEmpty() || !labels_.empty()) {
-        labels_.resize(size_t(index));
-        labels_.push_back(label);
+        labels_.resize(size_t(Count()) - 1);
+        labels_.insert(at(labels_), label);
     }
-    if (!nulls_.empty()) nulls_.push_back(0);
+    if (!nulls_.empty()) {
+        nulls_.resize(size_t(Count()) - 1, 0);
+        nulls_.insert(at(nulls_), 0);
+    }
+    if (index < int(marks_.Positions.size())) marks_.Positions.insert(at(marks_.Positions), ChartMarkPosition());
     return index;
+}
+
+void ChartSeries::Reserve(int count) {
+    if (count <= 0) return;
+    xValues_.values_.reserve(size_t(count));
+    yValues_.values_.reserve(size_t(count));
+    for (auto& l : extraLists_) l->values_.reserve(size_t(count));
 }
 
 int ChartSeries::Add(double y, const QString& label, TColor color) { return AddXY(Count(), y, label, color); }

@@ -138,6 +138,24 @@ public:
     // Appends a point and returns its index. Extra lists take their pending
     // values; colour clDefault means the series colour.
     int AddXY(double x, double y, const QString& label = QString(), TColor color = clDefault);
+    // The same at index (clamped to 0 .. Count()); the points from there on move up one.
+    int InsertXY(int index, double x, double y, const QString& label = QString(), TColor color = clDefault);
+    // AddXY(x, y) without label or colour. A series that has no extra lists,
+    // colours, labels or null flags appends in place: a full recalculation
+    // writes every bar of every plot through here, so the vectors' appends
+    // are made inline.
+    [[gnu::flatten]] int AppendXY(double x, double y) {
+        if (!extraLists_.empty() || !colors_.empty() || !labels_.empty() || !nulls_.empty()) return AddXY(x, y);
+        auto& xs = xValues_.values_;
+        // A NaN X has no place in the order either: the series scans from then on.
+        if (!xs.empty() ? !(x >= xs.back()) : x != x) xSorted_ = false;
+        xs.push_back(x);
+        yValues_.values_.push_back(y);
+        return int(xs.size()) - 1;
+    }
+    // Room for count points in every list, kept across Clear: a function
+    // about to write count bars grows none of them on the way.
+    void Reserve(int count);
     // At the next X (the point count).
     int Add(double y, const QString& label = QString(), TColor color = clDefault);
     // A point that is not drawn.

@@ -362,6 +362,18 @@ bool TMemIniFile::ReadValue(const QString& section, const QString& key, QString&
     return true;
 }
 
+bool TMemIniFile::ReadFoldedValue(const QString& section, const QString& foldedKey, QString& value)
+{
+    const Section* s = FindSection(section);
+    if (!s)
+        return false;
+    const auto it = s->keys.constFind(foldedKey);
+    if (it == s->keys.constEnd())
+        return false;
+    value = s->entries[*it].value;
+    return true;
+}
+
 QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& def)
 {
     const Entry* e = FindKey(section, key);

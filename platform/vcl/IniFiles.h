@@ -80,6 +80,9 @@ public:
     // The value into value and true; false (value untouched) when the section
     // or key is missing. One lookup where ValueExists and ReadString take two.
     bool ReadValue(const QString& section, const QString& key, QString& value);
+    // The same with a key already trimmed and case-folded (QString::toCaseFolded):
+    // a caller that builds its keys itself spares the copies.
+    bool ReadFoldedValue(const QString& section, const QString& foldedKey, QString& value);
 
     void Clear();
     // The lines of the file as UpdateFile writes them: each section's header,

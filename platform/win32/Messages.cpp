@@ -1,5 +1,6 @@
 #include "platform/win32/Messages.h"
 
+#include "platform/win32/Processes.h"
 #include "platform/win32/RuntimeDir.h"
 
 #include <QAbstractEventDispatcher>
@@ -52,7 +53,11 @@ using Clock = std::chrono::steady_clock;
 
 // One frame on a connection: this header, then `size` bytes of copy-data.
 constexpr quint32 kFrameMagic = 0x4753'4d4b;  // "KMSG"
-enum FrameKind : quint32 { kFrameSend = 1, kFramePost = 2, kFrameReply = 3 };
+enum FrameKind : quint32 { kFrameSend = 1, kFramePost = 2, kFrameReply = 3, kFrameBatch = 4 };
+// On a copy-data send: the sender's library vouches that wParam is a live window
+// of its own. A receiver that has once found the window to be the peer's then
+// takes it without looking at its record again.
+constexpr quint32 kFrameSenderWindow = 0x100;
 enum ReplyStatus : quint32 { kReplyOk = 0, kReplyNoWindow = 1, kReplyExpired = 2 };
 
 struct FrameHeader {
@@ -68,6 +73,15 @@ struct FrameHeader {
     quint32 status;  // a reply's status; a send's deadline (DeadlineStamp, 0: none)
 };
 static_assert(sizeof(FrameHeader) == 56);
+
+// One message of a burst, as it travels.
+struct BatchItem {
+    quint32 msg;
+    quint32 zero;
+    quint64 wParam;
+    qint64 lParam;
+};
+static_assert(sizeof(BatchItem) == 24);
 
 // Posted messages a thread may hold before further ones are dropped.
 constexpr size_t kMaxPosted = 100000;
@@ -116,22 +130,7 @@ bool Expired(quint32 stamp)
     return stamp != 0 && qint32(MonotonicMs() - stamp) > 0;
 }
 
-// The process id without a system call per message; a forked child learns its own.
-std::atomic<pid_t> gSelfPid{0};
-
-void ForgetSelfPid() { gSelfPid.store(0, std::memory_order_relaxed); }
-
-pid_t SelfPid()
-{
-    pid_t pid = gSelfPid.load(std::memory_order_relaxed);
-    if (pid == 0) {
-        static const bool registered = (::pthread_atfork(nullptr, nullptr, &ForgetSelfPid), true);
-        (void)registered;
-        pid = ::getpid();
-        gSelfPid.store(pid, std::memory_order_relaxed);
-    }
-    return pid;
-}
+pid_t SelfPid() { return CurrentProcessId(); }
 
 // --- runtime folders -------------------------------------------------------
 
@@ -145,7 +144,7 @@ bool EnsureSubdir(const QByteArray& path)
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == CurrentUserId() &&
            (st.st_mode & 0077) == 0;
 }
 
@@ -302,6 +301,7 @@ struct Conn {
     pid_t pid = 0;
     uid_t uid = 0;
     std::unordered_map<HWND, int> verified;
+    QSocketNotifier* notifier = nullptr;  // owned by the thread's pump
 
     void forgetVerified()
     {
@@ -364,6 +364,15 @@ std::unordered_map<HWND, LocalWindow>& LocalWindows()
 {
     static auto* windows = new std::unordered_map<HWND, LocalWindow>;  // outlives thread exits
     return *windows;
+}
+
+// A window of this process (of any of its threads).
+bool IsOwnWindow(HWND h)
+{
+    if (h == 0)
+        return false;
+    std::lock_guard lock(WindowsMutex());
+    return LocalWindows().count(h) != 0;
 }
 
 // Takes one complete frame from the front of a read buffer. -1 = malformed.
@@ -464,7 +473,7 @@ bool PeerIsUs(int fd, pid_t* pid, uid_t* uid)
         *pid = cred.pid;
     if (uid)
         *uid = cred.uid;
-    return cred.uid == ::geteuid();
+    return cred.uid == CurrentUserId();
 }
 
 void ReleaseMainThreadPump();
@@ -474,7 +483,7 @@ public:
     ThreadState() : tid_(ThreadId()) {}
     ~ThreadState()
     {
-        delete pump_;
+        releasePump();
         for (auto& [id, c] : conns_)
             ::close(c->fd);
         for (auto& [t, o] : outs_)
@@ -535,8 +544,9 @@ public:
     // --- sending --------------------------------------------------------------
 
     // *written: the message left (a failure before that means it never arrived).
+    // batch: a burst's items (msg, wParam and lParam are then unused).
     bool send(const Target& target, HWND h, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
-              Clock::time_point deadline, LRESULT* result, bool* written = nullptr)
+              Clock::time_point deadline, LRESULT* result, bool* written = nullptr, const QByteArray* batch = nullptr)
     {
         if (written)
             *written = false;
@@ -551,6 +561,15 @@ public:
             hdr.size = cds->cbData;
             hdr.lParam = 0;
             payload = cds->lpData;
+            if (IsOwnWindow(HWND(wParam)))
+                hdr.kind |= kFrameSenderWindow;
+        } else if (batch) {
+            hdr.kind = kFrameBatch;
+            hdr.msg = 0;
+            hdr.wParam = 0;
+            hdr.lParam = 0;
+            hdr.size = quint32(batch->size());
+            payload = batch->constData();
         }
         bool fresh = false;
         OutPtr o;
@@ -682,7 +701,10 @@ public:
     {
         delete pump_;
         pump_ = nullptr;
-        notifier_ = nullptr;
+        listenNotifier_ = nullptr;
+        spareNotifiers_.clear();
+        for (auto& [id, c] : conns_)
+            c->notifier = nullptr;
     }
 
 private:
@@ -703,18 +725,61 @@ private:
         ::closedir(d);
     }
 
+    // The event loop watches the listener and each connection itself: a message
+    // is read on the loop's own wake-up, with no second wait on the epoll set
+    // (which serves only the waits inside a send).
     void ensurePump()
     {
-        if (notifier_ || !QAbstractEventDispatcher::instance() || epfd_ < 0)
+        if (!QAbstractEventDispatcher::instance() || epfd_ < 0)
             return;
-        pump_ = new QObject;
-        notifier_ = new QSocketNotifier(epfd_, QSocketNotifier::Read, pump_);
-        QObject::connect(notifier_, &QSocketNotifier::activated, pump_, [this] {
-            serviceIncoming();
+        if (!pump_) {
+            pump_ = new QObject;
+            for (auto& [id, c] : conns_)
+                watchConn(id, *c);
+            if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+                qAddPostRoutine(&ReleaseMainThreadPump);
+        }
+        if (!listenNotifier_ && listenFd_ >= 0) {
+            listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, pump_);
+            // Enabled already; said here, while descriptors are to be had, so that a
+            // checked build's first look at the type is not made out of descriptors.
+            listenNotifier_->setEnabled(true);
+            QObject::connect(listenNotifier_, &QSocketNotifier::activated, pump_, [this] {
+                acceptAll();
+                drainPosted();
+            });
+        }
+    }
+
+    // A closed connection's notifier is kept for the next one: none is deleted
+    // while the loop may still be dispatching it.
+    void watchConn(quint64 id, Conn& c)
+    {
+        if (!pump_)
+            return;
+        if (spareNotifiers_.empty()) {
+            c.notifier = new QSocketNotifier(c.fd, QSocketNotifier::Read, pump_);
+        } else {
+            c.notifier = spareNotifiers_.back();
+            spareNotifiers_.pop_back();
+            c.notifier->setSocket(c.fd);
+            c.notifier->setEnabled(true);
+        }
+        QObject::connect(c.notifier, &QSocketNotifier::activated, pump_, [this, id] {
+            readConn(id);
             drainPosted();
         });
-        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
-            qAddPostRoutine(&ReleaseMainThreadPump);
+    }
+
+    // Stops watching before the descriptor closes.
+    void Unwatch(QSocketNotifier*& n)
+    {
+        if (!n)
+            return;
+        n->setEnabled(false);
+        QObject::disconnect(n, nullptr, nullptr, nullptr);
+        spareNotifiers_.push_back(n);
+        n = nullptr;
     }
 
     void scheduleDrain()
@@ -744,6 +809,7 @@ private:
     {
         if (listenFd_ < 0)
             return;
+        Unwatch(listenNotifier_);
         ::close(listenFd_);  // also leaves the epoll set
         ::unlink(listenPath_.constData());
         listenFd_ = -1;
@@ -939,6 +1005,7 @@ private:
                 ::close(fd);
                 continue;
             }
+            watchConn(id, *c);
             conns_[id] = std::move(c);
         }
     }
@@ -965,6 +1032,7 @@ private:
         auto it = conns_.find(id);
         if (it == conns_.end())
             return;
+        Unwatch(it->second->notifier);
         ::epoll_ctl(epfd_, EPOLL_CTL_DEL, it->second->fd, nullptr);
         ::close(it->second->fd);
         conns_.erase(it);
@@ -987,9 +1055,15 @@ private:
             const int got = TakeFrame(c.in, c.pos, h, payload);
             if (got == 0)
                 break;
-            if (got < 0 || (h.kind != kFrameSend && h.kind != kFramePost) ||
-                (h.size != 0 && (h.kind != kFrameSend || h.msg != WM_COPYDATA)) ||
-                (h.kind == kFramePost && h.msg == WM_COPYDATA)) {
+            const bool attested = got > 0 && h.kind == (kFrameSend | kFrameSenderWindow) && h.msg == WM_COPYDATA;
+            if (attested)
+                h.kind = kFrameSend;
+            const bool batch = got > 0 && h.kind == kFrameBatch;
+            if (got < 0 || (h.kind != kFrameSend && h.kind != kFramePost && !batch) ||
+                (h.size != 0 && !batch && (h.kind != kFrameSend || h.msg != WM_COPYDATA)) ||
+                (h.kind == kFramePost && h.msg == WM_COPYDATA) ||
+                (batch && (h.size == 0 || h.size % sizeof(BatchItem) != 0 ||
+                           h.size / sizeof(BatchItem) > kMaxBatchMessages))) {
                 qCWarning(lcMessages, "malformed message from process %d; connection closed", c.pid);
                 closeConn(id);
                 return;
@@ -1004,14 +1078,23 @@ private:
                 continue;
             }
             sender.sent = true;
-            dispatchSent(id, h, payload, sender);
+            if (batch) {
+                if (!dispatchBatch(id, h, payload, sender)) {
+                    qCWarning(lcMessages, "malformed burst from process %d; connection closed", c.pid);
+                    closeConn(id);
+                    return;
+                }
+                continue;
+            }
+            dispatchSent(id, h, payload, sender, attested);
         }
         // A frame's tail still in the socket keeps it readable: the next round reads on.
         if (!open)
             closeConn(id);
     }
 
-    void dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender);
+    void dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender, bool attested);
+    bool dispatchBatch(quint64 connId, const FrameHeader& h, const QByteArray& payload, const MessageSender& sender);
 
     void writeReply(quint64 connId, quint64 callId, quint32 status, LRESULT result)
     {
@@ -1036,7 +1119,8 @@ private:
     QByteArray listenPath_;
     QByteArray listenBus_;
     QObject* pump_ = nullptr;
-    QSocketNotifier* notifier_ = nullptr;
+    QSocketNotifier* listenNotifier_ = nullptr;
+    std::vector<QSocketNotifier*> spareNotifiers_;  // owned by pump_
     bool drainScheduled_ = false;
     int waitDepth_ = 0;
     quint64 nextConnId_ = 1;
@@ -1076,16 +1160,17 @@ HWND VerifiedSenderWindow(HWND claimed, pid_t pid)
 }
 
 // The same for a message that came over a connection: a window once found to be
-// the peer's is not read again while its record stays linked, so a client
-// sending requests does not cost a file lookup each.
-HWND VerifiedSenderWindow(HWND claimed, Conn& c)
+// the peer's is not read again while the peer's library vouches that it still
+// lives (attested), else while its record stays linked, so a client sending
+// requests costs no file lookup each.
+HWND VerifiedSenderWindow(HWND claimed, Conn& c, bool attested)
 {
     if (claimed == 0)
         return 0;
     if (c.pid == SelfPid())
         return VerifiedSenderWindow(claimed, c.pid);
     if (auto it = c.verified.find(claimed); it != c.verified.end()) {
-        if (RecordStillLinked(it->second))
+        if (attested || RecordStillLinked(it->second))
             return claimed;
         ::close(it->second);
         c.verified.erase(it);
@@ -1107,7 +1192,8 @@ HWND VerifiedSenderWindow(HWND claimed, Conn& c)
     return claimed;
 }
 
-void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender)
+void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray& payload, MessageSender sender,
+                               bool attested)
 {
     MessageWindow* w = ownWindow(h.hwnd);
     if (!w) {
@@ -1131,7 +1217,7 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
         cds.lpData = payload.constData();
         lParam = LPARAM(&cds);
         auto conn = conns_.find(connId);
-        sender.window = conn == conns_.end() ? 0 : VerifiedSenderWindow(HWND(h.wParam), *conn->second);
+        sender.window = conn == conns_.end() ? 0 : VerifiedSenderWindow(HWND(h.wParam), *conn->second, attested);
     }
     Incoming in;
     in.connId = connId;
@@ -1144,12 +1230,54 @@ void ThreadState::dispatchSent(quint64 connId, const FrameHeader& h, QByteArray&
         writeReply(connId, h.id, kReplyOk, r);
 }
 
+bool ThreadState::dispatchBatch(quint64 connId, const FrameHeader& h, const QByteArray& payload,
+                                const MessageSender& sender)
+{
+    const size_t count = size_t(payload.size()) / sizeof(BatchItem);
+    std::vector<BatchItem> items(count);
+    std::memcpy(items.data(), payload.constData(), count * sizeof(BatchItem));
+    for (const BatchItem& item : items)
+        if (item.msg == WM_COPYDATA)
+            return false;  // its data would not travel with it
+    if (!ownWindow(h.hwnd)) {
+        writeReply(connId, h.id, kReplyNoWindow, 0);
+        return true;
+    }
+    if (Expired(h.status)) {
+        qCWarning(lcMessages, "burst of %zu messages to %d from process %d dropped: its sender stopped waiting", count,
+                  h.hwnd, sender.pid);
+        writeReply(connId, h.id, kReplyExpired, 0);
+        return true;
+    }
+    // Each is a sent message of its own; the one answer goes after the last.
+    Incoming in;
+    in.connId = connId;
+    in.callId = h.id;
+    in.replied = true;
+    in.sender = sender;
+    LRESULT handled = 0;
+    for (const BatchItem& item : items) {
+        // A handler may destroy the window: what follows has nobody to go to.
+        MessageWindow* w = ownWindow(h.hwnd);
+        if (!w) {
+            writeReply(connId, h.id, kReplyNoWindow, handled);
+            return true;
+        }
+        stack_.push_back(&in);
+        MessageWindowAccess::Call(w, item.msg, WPARAM(item.wParam), LPARAM(item.lParam));
+        stack_.pop_back();
+        ++handled;
+    }
+    writeReply(connId, h.id, kReplyOk, handled);
+    return true;
+}
+
 // A message from this very thread, not through a connection.
 MessageSender OwnSender()
 {
     MessageSender sender;
     sender.pid = SelfPid();
-    sender.uid = ::geteuid();
+    sender.uid = CurrentUserId();
     return sender;
 }
 
@@ -1307,19 +1435,12 @@ int DefaultSendTimeout() { return gDefaultTimeout; }
 
 SendFailure LastSendFailure() { return tLastFailure; }
 
-bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result)
+namespace {
+
+// A send or a burst (batch set, msg unused) to wherever the window lives.
+bool SendTo(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, const COPYDATASTRUCT* cds,
+            const std::vector<BatchMessage>* batch, int timeoutMs, LRESULT* result)
 {
-    tLastFailure = SendFailure::None;
-    if (result)
-        *result = 0;
-    const COPYDATASTRUCT* cds = nullptr;
-    if (msg == WM_COPYDATA) {
-        cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (!cds || (cds->cbData > 0 && !cds->lpData))
-            return Fail(SendFailure::Refused);
-        if (cds->cbData > kMaxCopyDataBytes)
-            return Fail(SendFailure::TooLarge);
-    }
     MessageWindow* self = nullptr;
     Target target;
     bool fromCache = false;
@@ -1328,8 +1449,17 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
         return Fail(SendFailure::NoWindow);
     case Where::Self: {
         MessageSender sender = OwnSender();
-        LRESULT r;
-        if (cds) {
+        LRESULT r = 0;
+        if (batch) {
+            for (const BatchMessage& m : *batch) {
+                // A handler may destroy the window: what follows has nobody to go to.
+                self = nullptr;
+                if (Locate(window, &self, &target) != Where::Self)
+                    return Fail(SendFailure::NoWindow);
+                Me().callDirect(self, m.msg, m.wParam, m.lParam, sender);
+                ++r;
+            }
+        } else if (cds) {
             // The receiver gets its own copy with a zero after it, as from another thread.
             QByteArray copy(static_cast<const char*>(cds->lpData), qsizetype(cds->cbData));
             COPYDATASTRUCT mine{cds->dwData, cds->cbData, copy.constData()};
@@ -1345,10 +1475,18 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
     case Where::Elsewhere:
         break;
     }
+    QByteArray items;
+    if (batch) {
+        items.resize(qsizetype(batch->size() * sizeof(BatchItem)));
+        auto* out = reinterpret_cast<BatchItem*>(items.data());
+        for (const BatchMessage& m : *batch)
+            *out++ = BatchItem{m.msg, 0, quint64(m.wParam), qint64(m.lParam)};
+    }
+    const QByteArray* frameItems = batch ? &items : nullptr;
     const int bound = timeoutMs > 0 ? timeoutMs : DefaultSendTimeout();
     const auto deadline = Clock::now() + std::chrono::milliseconds(bound);
     bool written = false;
-    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result, &written))
+    if (Me().send(target, window, msg, wParam, lParam, cds, deadline, result, &written, frameItems))
         return true;
     const SendFailure failure = LastSendFailure();
     if (!fromCache || (failure != SendFailure::NoWindow && failure != SendFailure::Gone))
@@ -1363,7 +1501,40 @@ bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int
         return Fail(SendFailure::NoWindow);
     if (where != Where::Elsewhere || now == target)
         return Fail(failure);
-    return Me().send(now, window, msg, wParam, lParam, cds, deadline, result);
+    return Me().send(now, window, msg, wParam, lParam, cds, deadline, result, nullptr, frameItems);
+}
+
+}  // namespace
+
+bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result)
+{
+    tLastFailure = SendFailure::None;
+    if (result)
+        *result = 0;
+    const COPYDATASTRUCT* cds = nullptr;
+    if (msg == WM_COPYDATA) {
+        cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!cds || (cds->cbData > 0 && !cds->lpData))
+            return Fail(SendFailure::Refused);
+        if (cds->cbData > kMaxCopyDataBytes)
+            return Fail(SendFailure::TooLarge);
+    }
+    return SendTo(window, msg, wParam, lParam, cds, nullptr, timeoutMs, result);
+}
+
+bool SendMessages(HWND window, const BatchMessage* messages, size_t count, int timeoutMs)
+{
+    tLastFailure = SendFailure::None;
+    if (count == 0)
+        return true;
+    if (!messages || count > kMaxBatchMessages)
+        return Fail(SendFailure::TooLarge);
+    const std::vector<BatchMessage> batch(messages, messages + count);
+    for (const BatchMessage& m : batch)
+        if (m.msg == WM_COPYDATA)
+            return Fail(SendFailure::Refused);
+    LRESULT handled = 0;
+    return SendTo(window, 0, 0, 0, nullptr, &batch, timeoutMs, &handled) && size_t(handled) == count;
 }
 
 LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -34,6 +34,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <sys/types.h>
@@ -131,6 +132,22 @@ LRESULT SendMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 // Same with its own bound in milliseconds (0 or less: the default). True with
 // the receiver's result in *result when it answered.
 bool SendMessageTimeout(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs, LRESULT* result);
+// One message of a burst (SendMessages).
+struct BatchMessage {
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+inline constexpr size_t kMaxBatchMessages = 65536;
+
+// Sends a burst of messages to one window in one go: its thread handles them in
+// order, each as a sent message of its own (ReplyMessage has no effect there),
+// and the call returns when the last is handled, within timeoutMs (0 or less:
+// the default). True when every one was handled. WM_COPYDATA cannot be in a
+// burst; at most kMaxBatchMessages. One wake-up and one answer for the lot, where
+// single sends cost a round trip each.
+bool SendMessages(HWND window, const BatchMessage* messages, size_t count, int timeoutMs = 0);
+
 // Queues the message for the window's thread and returns. WM_COPYDATA cannot be posted.
 bool PostMessage(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 

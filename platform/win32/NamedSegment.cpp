@@ -1,5 +1,6 @@
 #include "platform/win32/NamedSegment.h"
 
+#include "platform/win32/Processes.h"
 #include "platform/win32/RuntimeDir.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void DropDeadHolders(Header* h)
 
 bool AddHolder(Header* h)
 {
-    const std::int32_t pid = ::getpid();
+    const std::int32_t pid = CurrentPid();
     const std::uint64_t start = OwnStartTime();
     for (std::uint32_t i = 0; i < h->holderCount; ++i) {
         if (h->holders[i].pid == pid && h->holders[i].startTime == start) {
@@ -107,7 +108,7 @@ bool AddHolder(Header* h)
 
 void RemoveHolder(Header* h)
 {
-    const std::int32_t pid = ::getpid();
+    const std::int32_t pid = CurrentPid();
     const std::uint64_t start = OwnStartTime();
     for (std::uint32_t i = 0; i < h->holderCount; ++i) {
         if (h->holders[i].pid == pid && h->holders[i].startTime == start) {
@@ -120,24 +121,9 @@ void RemoveHolder(Header* h)
 
 }  // namespace
 
-namespace {
-std::atomic<std::int32_t> gPid{0};
-void ForgetPid()
-{
-    gPid.store(0, std::memory_order_relaxed);
-}
-}  // namespace
-
 std::int32_t CurrentPid()
 {
-    std::int32_t pid = gPid.load(std::memory_order_relaxed);
-    if (pid == 0) {
-        static const bool registered = (::pthread_atfork(nullptr, nullptr, ForgetPid), true);
-        (void)registered;
-        pid = ::getpid();
-        gPid.store(pid, std::memory_order_relaxed);
-    }
-    return pid;
+    return kivo::CurrentProcessId();
 }
 
 bool IsProcessAlive(std::int32_t pid, std::uint64_t startTime)

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,6 +27,36 @@
 Q_LOGGING_CATEGORY(lcProcesses, "kivo.processes")
 
 namespace kivo {
+
+namespace {
+
+std::atomic<pid_t> gSelfPid{0};
+
+void ForgetSelfPid()
+{
+    gSelfPid.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+pid_t CurrentProcessId()
+{
+    pid_t pid = gSelfPid.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        static const bool registered = (::pthread_atfork(nullptr, nullptr, &ForgetSelfPid), true);
+        (void)registered;
+        pid = ::getpid();
+        gSelfPid.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
+
+uid_t CurrentUserId()
+{
+    // The programs never change their user: read once.
+    static const uid_t uid = ::geteuid();
+    return uid;
+}
 
 namespace {
 

@@ -10,6 +10,11 @@
 
 namespace kivo {
 
+// This process's id and effective user id without a system call each time (a
+// forked child learns its own id). Any thread.
+pid_t CurrentProcessId();
+uid_t CurrentUserId();
+
 struct ProcessEntry {
     pid_t pid = 0;
     QString exePath;  // full path of its executable

@@ -3,6 +3,7 @@
 #include "platform/win32/NamedSegment.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <csignal>
@@ -10,10 +11,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <atomic>
 #include <mutex>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcRuntimeDir, "kivo.runtime")
 
 namespace kivo {
 
@@ -126,16 +131,78 @@ bool PlaceToken(const QByteArray& file, bool replace)
 
 }  // namespace
 
+namespace detail {
+
+QByteArray FallbackRuntimeDir()
+{
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) {
+        QByteArray home = qgetenv("HOME");
+        if (!home.startsWith('/')) {
+            passwd pw{};
+            passwd* found = nullptr;
+            char buf[4096];
+            if (::getpwuid_r(::geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+                home = found->pw_dir;
+        }
+        if (!home.startsWith('/'))
+            return {};
+        cache = home + "/.cache";
+    }
+    return cache + "/kivo-runtime";
+}
+
+QString ChooseRuntimeDir(const QByteArray& xdgRuntime, const QByteArray& shared, const QByteArray& fallback,
+                         QString* error, bool* fellBack)
+{
+    if (fellBack)
+        *fellBack = false;
+    if (!xdgRuntime.isEmpty()) {
+        const QByteArray base = xdgRuntime + "/kivo";
+        return EnsurePrivateDir(base, error) ? QFile::decodeName(base) : QString();
+    }
+    QString sharedError;
+    if (EnsurePrivateDir(shared, &sharedError))
+        return QFile::decodeName(shared);
+    // Anyone may make the shared name first: the user's own folder serves instead.
+    if (fallback.isEmpty()) {
+        if (error)
+            *error = sharedError + QStringLiteral("; no home folder to fall back to");
+        return {};
+    }
+    for (qsizetype at = fallback.indexOf('/', 1); at > 0; at = fallback.indexOf('/', at + 1))
+        ::mkdir(fallback.left(at).constData(), 0700);
+    QString fallbackError;
+    if (!EnsurePrivateDir(fallback, &fallbackError)) {
+        if (error)
+            *error = sharedError + QStringLiteral("; ") + fallbackError;
+        return {};
+    }
+    if (fellBack)
+        *fellBack = true;
+    if (error)
+        *error = sharedError;
+    return QFile::decodeName(fallback);
+}
+
+}  // namespace detail
+
 QString UserRuntimeDir(QString* error)
 {
-    QByteArray base;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg)
-        base = QByteArray(xdg) + "/kivo";
-    else
-        base = "/tmp/kivo-" + QByteArray::number(qulonglong(::geteuid()));
-    if (!EnsurePrivateDir(base, error))
-        return {};
-    return QFile::decodeName(base);
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    bool fellBack = false;
+    QString why;
+    const QString dir = detail::ChooseRuntimeDir(xdg, "/tmp/kivo-" + QByteArray::number(qulonglong(::geteuid())),
+                                                 xdg.isEmpty() ? detail::FallbackRuntimeDir() : QByteArray(), &why,
+                                                 &fellBack);
+    if (fellBack) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            qCWarning(lcRuntimeDir, "%s: using %s instead", qPrintable(why), qPrintable(dir));
+    } else if (dir.isEmpty() && error) {
+        *error = why;
+    }
+    return dir;
 }
 
 QByteArray ScopeToken(QString* error)

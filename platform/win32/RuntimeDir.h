@@ -3,7 +3,10 @@
 // kernel objects and windows: sockets, window records, lock files and the
 // scope's token live there. It is $XDG_RUNTIME_DIR/kivo when that is set, else
 // /tmp/kivo-<uid>; either way it is owned by the user with mode 0700, and is
-// refused when it is not.
+// refused when it is not. A /tmp/kivo-<uid> that someone else made first (or
+// that is no plain folder) does not stop the user: the folder is then
+// kivo-runtime below the user's cache folder ($XDG_CACHE_HOME, else
+// ~/.cache), the same for every program of the user, said once in the log.
 //
 // One runtime folder is one scope: the programs that share it see each other's
 // windows and named objects, and no others. Shared-memory objects cannot live in
@@ -44,5 +47,19 @@ QByteArray SafeNamePart(const QString& name);
 // kill): shared-memory objects and message sockets. Run by the communication
 // process and the client library when they start. The number removed.
 int RemoveStaleScopeObjects();
+
+namespace detail {
+
+// The choice UserRuntimeDir makes, on given paths: xdgRuntime + "/kivo" when
+// xdgRuntime is not empty; else shared when it is safe, else fallback
+// (*fellBack set; created with its missing parents). Empty, with the reason,
+// when the chosen folder cannot be made safe.
+QString ChooseRuntimeDir(const QByteArray& xdgRuntime, const QByteArray& shared, const QByteArray& fallback,
+                         QString* error, bool* fellBack);
+
+// The user's own folder for when the shared one is taken.
+QByteArray FallbackRuntimeDir();
+
+}  // namespace detail
 
 }  // namespace kivo

@@ -121,6 +121,25 @@ std::string SimMainWnd::MappingBytes(ComWnd key, size_t offset, size_t size) con
     return std::string(reinterpret_cast<const char*>(it->second.data()) + offset, size);
 }
 
+std::string SimMainWnd::PushBytes(int64_t push, size_t offset, size_t size) const
+{
+    std::lock_guard<std::mutex> lock(mapMutex_);
+    auto it = mappings_.find(0);
+    if (it == mappings_.end() || it->second.size() < kPushMapSize)
+        return {};
+    const uint8_t* map = it->second.data();
+    uint64_t pos = 0;
+    uint32_t length = 0;
+    std::memcpy(&pos, map + kPbIndexAt + static_cast<size_t>(push & 0xFFFF) * kPbIndexEntry + 8, 8);
+    std::memcpy(&length, map + kPbRingAt + pos % kPbRingSize + 8, 4);
+    std::vector<uint8_t> bytes(kPbMaxLength);
+    if (ReadPushRecord(map, it->second.size(), static_cast<uint32_t>(push), static_cast<int>(length), 0, bytes.data(),
+                       nullptr) != PushRead::Ok ||
+        offset + size > length)
+        return {};
+    return std::string(reinterpret_cast<const char*>(bytes.data()) + offset, size);
+}
+
 void SimMainWnd::SetGone(ComWnd window)
 {
     gone_.insert(window);

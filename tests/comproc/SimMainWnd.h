@@ -54,6 +54,9 @@ public:
     void CreateMapping(hxcom::ComWnd key, size_t size);
     void CloseMapping(hxcom::ComWnd key);
     std::string MappingBytes(hxcom::ComWnd key, size_t offset, size_t size) const;
+    // Bytes of push number push in the push mapping (key 0), as a client reads
+    // them; empty when it does not hold that push.
+    std::string PushBytes(int64_t push, size_t offset, size_t size) const;
     void SetGone(hxcom::ComWnd window);
 
     // What reached the clients (main thread only).

@@ -54,7 +54,7 @@ ComFixture::ComFixture()
     SetField(cfg.user_id, 32, "trader01");
     SetField(cfg.password, 20, "secretpw");
     SetField(cfg.public_key, 32, "PUBKEY");
-    wnd.CreateMapping(0, kPbStampAt + kPbSlotCount * sizeof(uint64_t));
+    wnd.CreateMapping(0, kPushMapSize);
     wnd.CreateMapping(kClient, 131072);
     wnd.CreateMapping(kClient2, 131072);
     mgr = std::make_unique<CServerMgr>(&cfg, &wnd, &clock);

@@ -244,7 +244,7 @@ TEST_F(ServerMgrTest, SubscriptionAndCancelRules)
     EXPECT_EQ(pb[1].window, kClient2);
     EXPECT_EQ(pb[1].wparam, (1u << 16) | 2u);
     EXPECT_EQ(pb[0].lparam, 88 + 6);
-    EXPECT_EQ(wnd.MappingBytes(0, 1 * kPbSlotSize + 88, 6), "tick-1");
+    EXPECT_EQ(wnd.PushBytes(1, 88, 6), "tick-1");
 
     // The first cancel leaves the server alone; the second tells it.
     EXPECT_EQ(Cancel(kClient, 301, "TRN20001", "005930"), 1);
@@ -320,7 +320,7 @@ TEST_F(ServerMgrTest, PushSlotArithmetic)
     ASSERT_EQ(pb.size(), 1u);
     EXPECT_EQ(pb[0].window, kClient2);
     EXPECT_EQ(pb[0].wparam, 0x11700003u);
-    EXPECT_EQ(wnd.MappingBytes(0, 368 * kPbSlotSize + 88, 16), "seventy thousand");
+    EXPECT_EQ(wnd.PushBytes(70000, 88, 16), "seventy thousand");
 }
 
 TEST_F(ServerMgrTest, APushLargerThanItsSlotIsDropped)
@@ -335,7 +335,7 @@ TEST_F(ServerMgrTest, APushLargerThanItsSlotIsDropped)
     ASSERT_EQ(pb.size(), 1u);
     EXPECT_EQ(pb[0].lparam, 4096);
     EXPECT_EQ(pb[0].wparam >> 16, 1u);  // the dropped one took no number
-    EXPECT_EQ(wnd.MappingBytes(0, 2 * kPbSlotSize, 1), std::string(1, '\0'));
+    EXPECT_EQ(wnd.PushBytes(2, 0, 1), "");
 }
 
 TEST_F(ServerMgrTest, APacketInThreePiecesIsReadWhole)
@@ -350,7 +350,7 @@ TEST_F(ServerMgrTest, APacketInThreePiecesIsReadWhole)
     body.replace(295, 5, "final");
     broker.Push(301, "TRN20001", "P3", body);
     ASSERT_TRUE(wnd.PumpUntil([&] { return wnd.pb_count == 1; }, kWait));
-    EXPECT_EQ(wnd.MappingBytes(0, kPbSlotSize, 5), "00300");
-    EXPECT_EQ(wnd.MappingBytes(0, kPbSlotSize + 88, 300), body);
+    EXPECT_EQ(wnd.PushBytes(1, 0, 5), "00300");
+    EXPECT_EQ(wnd.PushBytes(1, 88, 300), body);
     EXPECT_FALSE(log.Has("Receive Error"));
 }

@@ -236,16 +236,19 @@ TEST_F(MappingTest, ReplyOfAnotherRequestOrOfAWrongLengthIsStateMinusOne)
     EXPECT_EQ(ReadReply(sm, small.size(), 300, kTag, 1, b.Out(), nullptr), -1);
 }
 
-TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
+TEST_F(MappingTest, PushIsReadFromThePushMemoryForASubscriptionOfTheWindow)
 {
     kivo::FileMapping map;
     ASSERT_TRUE(map.create(Name("pb"), kPushMapSize));
     auto* mem = static_cast<uint8_t*>(map.data());
-    // Push 70,000 lies in slot 368; its wParam carries 70,000 & 0xFFFF = 4,464.
+    // Push 70,000 as HXCOM writes it; its wParam carries 70,000 & 0xFFFF = 4,464.
     const auto pkt = HxcomPacket('5', 301, "TRS00001", "005930", "", 0, "", "PRICE=100");
-    std::memcpy(mem + 368 * kPushSlotSize, pkt.data(), pkt.size());
-    uint64_t* stamp368 = reinterpret_cast<uint64_t*>(mem + kPushStampAt) + 368;
-    *stamp368 = 70000;
+    hxcom::PushRingWriter writer;
+    for (uint64_t n = 1; n < 70000; ++n)
+        ASSERT_TRUE(writer.Write(mem, map.size(), n, pkt.data(), 88));
+    ASSERT_TRUE(writer.Write(mem, map.size(), 70000, pkt.data(), static_cast<int>(pkt.size())));
+    uint64_t* stamp368 = reinterpret_cast<uint64_t*>(mem + hxcom::kPbIndexAt + 4464 * hxcom::kPbIndexEntry);
+    ASSERT_EQ(*stamp368, 70000u);
     const int total = static_cast<int>(pkt.size());
     auto lookup = [](const char* trid, const char* subject) -> std::optional<int32_t> {
         if (std::memcmp(trid, "TRS00001", 8) == 0 && std::string(subject, 32) == Pad("005930", 32))
@@ -273,15 +276,15 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     EXPECT_EQ(subject[kKeySize], '\x7F');
     EXPECT_EQ(cu, 55);
 
-    // The slot holds a later push (1024 on), or is being written; a push not newer
-    // than the last one got; an empty slot.
+    // The index holds a later push (65,536 on), or is being written; a push not
+    // newer than the last one got.
     struct Case {
         uint64_t stamp;
         int counter;
         uint64_t newerThan;
         ReadError want;
     };
-    for (const Case& c : {Case{71024, 4464, 0, ReadError::Overwritten}, Case{0, 4464, 0, ReadError::Overwritten},
+    for (const Case& c : {Case{70000 + 65536, 4464, 0, ReadError::Overwritten}, Case{0, 4464, 0, ReadError::Overwritten},
                           Case{70000, 4464, 70000, ReadError::Stale}, Case{70000, 4464, 70001, ReadError::Stale}}) {
         *stamp368 = c.stamp;
         EXPECT_EQ(ReadPush(mem, map.size(), c.counter, total, lookup, out, &err, nullptr, c.newerThan), -1) << c.stamp;
@@ -291,10 +294,10 @@ TEST_F(MappingTest, PushIsReadFromItsSlotForASubscriptionOfTheWindow)
     *stamp368 = 70000;
     EXPECT_EQ(ReadPush(mem, map.size(), 4465, total, lookup, out, &err), -1);
     EXPECT_EQ(err, ReadError::Overwritten);
-    std::vector<char> big(kPushSlotSize + 1, '\x7F');
+    std::vector<char> big(kPushMaxLength + 1, '\x7F');
     PushOut bigOut{&server, trid, subject, big.data(), &cu};
-    EXPECT_EQ(ReadPush(mem, map.size(), 4464, kPushSlotSize + 1, lookup, bigOut, &err), -1);
-    EXPECT_EQ(big[kPushSlotSize], '\0');  // the caller's buffer of that length, zeroed
+    EXPECT_EQ(ReadPush(mem, map.size(), 4464, kPushMaxLength + 1, lookup, bigOut, &err), -1);
+    EXPECT_EQ(big[kPushMaxLength], '\0');  // the caller's buffer of that length, zeroed
     EXPECT_EQ(err, ReadError::BadLength);
     EXPECT_EQ(ReadPush(mem, map.size(), 4464, total, [](const char*, const char*) { return std::optional<int32_t>(); },
                        out, &err),

@@ -134,6 +134,54 @@ TEST_F(TransLangDataTest, RemoveSpaces)
     EXPECT_EQ(TTransLangData::RemoveSpaces(QStringLiteral("주 문")), QStringLiteral("주문"));
 }
 
+// The key made in place is the key the general path makes: spaces out, ends
+// trimmed (also of control characters), case folded as the file's index folds.
+TEST_F(TransLangDataTest, TheLookupKeyIsTheGeneralKey)
+{
+    const QString texts[] = {
+        QStringLiteral(" 주문 가능 수량 "), QStringLiteral("\t종목\t코드\n"), QStringLiteral("Order QTY"),
+        QStringLiteral("\x01 ab \x02"),  QStringLiteral("ΣΊΣΥΦΟΣ ß"),       QStringLiteral("   "),
+        QString(),                          QStringLiteral("a\u3000b"),        QStringLiteral("\u00A0x\u00A0"),
+    };
+    QString key;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QString general = TTransLangData::RemoveSpaces(text);
+        while (!general.isEmpty() && general.front().unicode() <= 0x20)
+            general.remove(0, 1);
+        while (!general.isEmpty() && general.back().unicode() <= 0x20)
+            general.chop(1);
+        ASSERT_TRUE(TTransLangData::LookupKey(text, key));
+        EXPECT_EQ(key, general.toCaseFolded());
+    }
+    // Outside the basic plane the general path serves.
+    EXPECT_FALSE(TTransLangData::LookupKey(QStringLiteral("가\U0001F600"), key));
+    UseEnglish();
+    EXPECT_EQ(data.GetData(QStringLiteral("종목코드\U0001F600")), QStringLiteral("종목코드\U0001F600"));
+}
+
+// One font looked up again and again (the controls of a form) is read once per
+// file as read: a changed file is looked at again.
+TEST_F(TransLangDataTest, ARepeatedFontFollowsTheFile)
+{
+    UseEnglish();
+    QFont def(QStringLiteral("굴림"));
+    def.setPointSize(9);
+    for (int i = 0; i < 3; ++i) {
+        QFont trans = def;
+        EXPECT_TRUE(data.GetFont(QStringLiteral("COMMON_FONT"), QStringLiteral("굴림"), def, trans));
+        EXPECT_EQ(trans.family(), QStringLiteral("Arial"));
+        EXPECT_EQ(trans.pointSize(), 10);
+    }
+    QFont trans = def;
+    EXPECT_FALSE(data.GetFont(QStringLiteral("ORDER"), QStringLiteral("굴림"), def, trans));
+    dir.write(QStringLiteral("English.LNG"), QStringLiteral("[COMMON_FONT]\r\n굴림.9=Verdana.11\r\n"));
+    data.TransCheck();
+    EXPECT_TRUE(data.GetFont(QStringLiteral("COMMON_FONT"), QStringLiteral("굴림"), def, trans));
+    EXPECT_EQ(trans.family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(trans.pointSize(), 11);
+}
+
 TEST_F(TransLangDataTest, ChangingTheLanguageReadsTheOtherFile)
 {
     UseEnglish();

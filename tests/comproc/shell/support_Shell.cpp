@@ -150,9 +150,13 @@ Client::Client(kivo::HWND com) : com_(com)
                 if (reply_.isOpen() && l > 0 && static_cast<size_t>(l) <= reply_.size())
                     n.data.assign(static_cast<const char*>(reply_.data()), static_cast<size_t>(l));
             } else if (msg == hxcom::WM_PB_DATA) {
-                const size_t slot = ((w >> 16) & 0xFFFF) % 1024;
-                if (push_.isOpen() && l > 0 && l <= 4096)
-                    n.data.assign(static_cast<const char*>(push_.data()) + slot * 4096, static_cast<size_t>(l));
+                // Read as the client library reads it: still the push told of after the copy.
+                std::string bytes(static_cast<size_t>(std::max<intptr_t>(l, 0)), '\0');
+                if (push_.isOpen() && l > 0 && l <= hxcom::kPbMaxLength &&
+                    hxcom::ReadPushRecord(static_cast<const uint8_t*>(push_.data()), push_.size(),
+                                          static_cast<uint32_t>((w >> 16) & 0xFFFF), static_cast<int>(l), 0,
+                                          reinterpret_cast<uint8_t*>(bytes.data()), nullptr) == hxcom::PushRead::Ok)
+                    n.data = std::move(bytes);
             }
             notes.push_back(std::move(n));
             return 0;

@@ -193,15 +193,26 @@ public:
         unsigned msg;
         uintptr_t wparam;
         std::string mapped;  // the window's mapping at offset 0 when it was told
+        std::vector<uintptr_t> burst;  // pushes handed over in one go: their wParams
     };
     Result Deliver(int thread, ComWnd window, unsigned msg, uintptr_t wParam, intptr_t lParam,
                    const std::vector<uint8_t>*) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
         cond_.wait(lock, [&] { return open_; });
-        Done d{thread, window, msg, wParam, {}};
+        Done d{thread, window, msg, wParam, {}, {}};
         if (auto it = maps.find(window); it != maps.end())
             d.mapped.assign(reinterpret_cast<const char*>(it->second->data()), static_cast<size_t>(lParam));
+        done.push_back(d);
+        return gone.count(window) ? Gone : Delivered;
+    }
+    Result DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices) override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        cond_.wait(lock, [&] { return open_; });
+        Done d{thread, window, WM_PB_DATA, notices.front().wParam, {}, {}};
+        for (const PushNotice& n : notices)
+            d.burst.push_back(n.wParam);
         done.push_back(d);
         return gone.count(window) ? Gone : Delivered;
     }
@@ -217,6 +228,11 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return done;
+    }
+    void done_clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done.clear();
     }
     std::map<ComWnd, SdMemPtr> maps;
     std::set<ComWnd> gone;
@@ -238,13 +254,14 @@ TEST(SendThreads, ChoiceOfRingKeepsAWindowInOrder)
     GateLink link;
     CSendThreads threads(&link);
     threads.StartSendThread(3);
-    // Threads holding 5, 2 and 2 undelivered entries for other windows.
+    // Threads holding 5, 2 and 2 undelivered entries for other windows (replies:
+    // pushes would gather into one entry each).
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(threads.SendToClientMessage(10, WM_PB_DATA, static_cast<uintptr_t>(i), 1));
+        ASSERT_TRUE(threads.SendToClientMessage(10, WM_RP_DATA, static_cast<uintptr_t>(i), 1));
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(threads.SendToClientMessage(11, WM_PB_DATA, static_cast<uintptr_t>(i), 1));
+        ASSERT_TRUE(threads.SendToClientMessage(11, WM_RP_DATA, static_cast<uintptr_t>(i), 1));
     for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(threads.SendToClientMessage(12, WM_PB_DATA, static_cast<uintptr_t>(i), 1));
+        ASSERT_TRUE(threads.SendToClientMessage(12, WM_RP_DATA, static_cast<uintptr_t>(i), 1));
     EXPECT_EQ(threads.Undelivered(0), 5u);
     EXPECT_EQ(threads.Undelivered(1), 2u);
     EXPECT_EQ(threads.Undelivered(2), 2u);
@@ -252,7 +269,7 @@ TEST(SendThreads, ChoiceOfRingKeepsAWindowInOrder)
     // A window with undelivered entries stays on its thread though others hold fewer.
     EXPECT_EQ(threads.ChooseQueue(10), 0);
     for (int i = 5; i < 10; ++i)
-        ASSERT_TRUE(threads.SendToClientMessage(10, WM_PB_DATA, static_cast<uintptr_t>(i), 1));
+        ASSERT_TRUE(threads.SendToClientMessage(10, WM_RP_DATA, static_cast<uintptr_t>(i), 1));
     EXPECT_EQ(threads.Undelivered(0), 10u);
 
     link.Open();
@@ -277,9 +294,9 @@ TEST(SendThreads, FullRingDropsWithItsLogLine)
     threads.StartSendThread(0);  // nothing delivers: the first ring fills
     EXPECT_EQ(threads.running(), 0);
     for (int i = 0; i < kSendRingSize - 1; ++i)
-        ASSERT_TRUE(threads.SendToClientMessage(static_cast<ComWnd>(100 + i % 7), WM_PB_DATA, 0, 1));
-    EXPECT_TRUE(threads.SendToClientMessage(200, WM_PB_DATA, 0, 1));  // the 1024th fits
-    EXPECT_FALSE(threads.SendToClientMessage(201, WM_PB_DATA, 0, 1));
+        ASSERT_TRUE(threads.SendToClientMessage(static_cast<ComWnd>(100 + i % 7), WM_RP_DATA, 0, 1));
+    EXPECT_TRUE(threads.SendToClientMessage(200, WM_RP_DATA, 0, 1));  // the 1024th fits
+    EXPECT_FALSE(threads.SendToClientMessage(201, WM_RP_DATA, 0, 1));
     EXPECT_EQ(threads.Undelivered(0), static_cast<uint64_t>(kSendRingSize));
     EXPECT_NE(log.all().find("CServerMgr::SendToClientMessage: Over Thread Que!! thread_num[0]\n"), std::string::npos);
     EXPECT_EQ(threads.dropped(), 1u);
@@ -322,6 +339,49 @@ TEST(SendThreads, ReplyIsWrittenJustBeforeItsNotification)
     ASSERT_TRUE(WaitFor([&] { return link.Delivered_().size() == 3; }));
     for (const auto& d : link.Delivered_())
         EXPECT_EQ(d.mapped, std::string(10 + d.wparam, static_cast<char>('a' + d.wparam)));
+    threads.StopSendThread();
+}
+
+// The pushes that wait for a window go in one burst, in order; a reply between
+// them keeps its place.
+TEST(SendThreads, PushesWaitingForAWindowGoInOneBurst)
+{
+    GateLink link;
+    CSendThreads threads(&link);
+    threads.StartSendThread(1);
+    // The thread is held at the gate with a reply while the rest comes in.
+    ASSERT_TRUE(threads.SendToClientMessage(10, WM_RP_DATA, 1, 0));
+    for (uintptr_t i = 100; i < 105; ++i)
+        ASSERT_TRUE(threads.SendToClientMessage(10, WM_PB_DATA, i, 1));
+    ASSERT_TRUE(threads.SendToClientMessage(11, WM_PB_DATA, 500, 1));
+    ASSERT_TRUE(threads.SendToClientMessage(10, WM_RP_DATA, 2, 0));
+    for (uintptr_t i = 105; i < 108; ++i)
+        ASSERT_TRUE(threads.SendToClientMessage(10, WM_PB_DATA, i, 1));
+    EXPECT_EQ(threads.Undelivered(0), 5u);  // the reply, a burst, 11's burst, a reply, a burst
+    link.Open();
+    ASSERT_TRUE(WaitFor([&] { return threads.Undelivered(0) == 0; }));
+    const auto done = link.Delivered_();
+    ASSERT_EQ(done.size(), 5u);
+    EXPECT_EQ(done[0].wparam, 1u);
+    EXPECT_EQ(done[1].burst, (std::vector<uintptr_t>{100, 101, 102, 103, 104}));
+    EXPECT_EQ(done[2].burst, (std::vector<uintptr_t>{500}));
+    EXPECT_EQ(done[3].msg, WM_RP_DATA);
+    EXPECT_EQ(done[3].wparam, 2u);
+    EXPECT_EQ(done[4].burst, (std::vector<uintptr_t>{105, 106, 107}));
+    // A burst is capped: beyond it the pushes open the next one.
+    link.done_clear();
+    for (uintptr_t i = 0; i < kMaxPbBatch + 3; ++i)
+        ASSERT_TRUE(threads.SendToClientMessage(12, WM_PB_DATA, i, 1));
+    ASSERT_TRUE(WaitFor([&] { return threads.Undelivered(0) == 0; }));
+    size_t total = 0;
+    uintptr_t next = 0;
+    for (const auto& d : link.Delivered_()) {
+        EXPECT_LE(d.burst.size(), kMaxPbBatch);
+        for (uintptr_t w : d.burst)
+            EXPECT_EQ(w, next++);
+        total += d.burst.size();
+    }
+    EXPECT_EQ(total, kMaxPbBatch + 3);
     threads.StopSendThread();
 }
 

@@ -81,21 +81,12 @@ void DumpSeries(QStringList& Out, const QString& Tag, const ChartSeries* Series)
     const auto* marks = dynamic_cast<const TMarkSeries*>(Series);
     if (marks) {
         // A mark series shows its marks: a bar whose marks were all taken
-        // away again shows nothing, whether or not its point stayed. The
-        // series keeps its points in the order they came (a bar marked again
-        // after a Reset comes last) and draws them by bar: compare by bar.
-        std::vector<std::pair<double, QStringList>> bars;
+        // away again shows nothing, whether or not its point stayed.
         for (int i = 0; i < Series->Count(); ++i) {
             const TMarkList* list = marks->ListAt(i);
-            if (!list || list->Count() == 0)
-                continue;
-            const double x = Series->XValues().Value(i);
-            bars.emplace_back(x, QStringList());
-            DumpMarks(bars.back().second, Tag + QStringLiteral(" x ") + Bits(x), list);
+            if (list && list->Count() > 0)
+                DumpMarks(Out, Tag + QStringLiteral(" x ") + Bits(Series->XValues().Value(i)), list);
         }
-        std::stable_sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& bar : bars)
-            Out << bar.second;
         return;
     }
     Out << Tag + QStringLiteral(" count ") + QString::number(Series->Count()) + QStringLiteral(" active ") +
@@ -156,29 +147,42 @@ TFuncEnv::TFuncEnv(const TFuncFactory& Factory, const TSetupFiller& Filler, cons
     FPrice->Initialize();
     FPrice->PlotList()->GetSignal();
 
-    FItem = FItems->Add(QStringLiteral("TEST"), QStringLiteral("TEST"));
+    FFunc = Add(Factory, Filler, Options);
+}
+
+TInterFunction* TFuncEnv::Add(const TFuncFactory& Factory, const TSetupFiller& Filler, const TFuncOptions& Options)
+{
+    TSetupChartItem* item = FItems->Add(QStringLiteral("TEST"), QStringLiteral("TEST"));
     if (Filler)
-        Filler(FItem);
-    FItem->SetPeriod(Options.Period);
-    FItem->SetStep(Options.Step);
+        Filler(item);
+    item->SetPeriod(Options.Period);
+    item->SetStep(Options.Step);
     if (Options.Adjust)
-        Options.Adjust(FItem);
+        Options.Adjust(item);
     TSubChartItem* sub = FPane->SubChart()->Add();
-    sub->SetStrategy(FItem->Strategy());
+    sub->SetStrategy(item->Strategy());
     sub->SetQuote(FQuote.get());
-    sub->SetSetupItem(FItem);
-    FHost = new ChartLineSeries(FChart.get());
-    FHost->SetParentChart(FChart.get());
-    FHost->SetOwnerItem(sub);
-    FFunc = Factory(FHost);
-    FFunc->SetQuoteValue(FStore);
-    FItem->SetFunc(FFunc);
-    FFunc->Initialize();
+    sub->SetSetupItem(item);
+    auto* host = new ChartLineSeries(FChart.get());
+    host->SetParentChart(FChart.get());
+    host->SetOwnerItem(sub);
+    if (FHosts.empty()) {
+        FItem = item;
+        FHost = host;
+    }
+    FHosts.push_back(host);
+    TInterFunction* func = Factory(host);
+    func->SetQuoteValue(FStore);
+    item->SetFunc(func);
+    func->Initialize();
+    return func;
 }
 
 TFuncEnv::~TFuncEnv()
 {
-    delete FHost;  // and with it the function, its script object and plots
+    // The functions with their hosts (their script objects and plots), newest first.
+    for (auto host = FHosts.rbegin(); host != FHosts.rend(); ++host)
+        delete *host;
     FPane.reset();  // the price function and its series
     FItems.reset();
     FQuote.reset();

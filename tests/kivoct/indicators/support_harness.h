@@ -68,6 +68,9 @@ public:
     TFuncEnv(const TFuncEnv&) = delete;
     TFuncEnv& operator=(const TFuncEnv&) = delete;
 
+    // Another function on the same pane and bars (initialized); the chart owns it.
+    TInterFunction* Add(const TFuncFactory& Factory, const TSetupFiller& Filler, const TFuncOptions& Options);
+
     ChartWidget& Chart() { return *FChart; }
     TKivoChartQuote& Quote() { return *FQuote; }
     TQuoteValue& Store() { return *FStore; }
@@ -86,6 +89,7 @@ private:
     ChartSeries* FHost = nullptr;
     TSetupChartItem* FItem = nullptr;
     TInterFunction* FFunc = nullptr;
+    std::vector<ChartSeries*> FHosts;  // of every function, the first one's first
 };
 
 // Everything the function wrote, one line per fact; doubles by their bits.

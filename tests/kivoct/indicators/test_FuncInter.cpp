@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace kivo {
 namespace {
 
@@ -189,6 +191,57 @@ TEST(FuncInter, RepeatedParameterLookupsFollowTheSetup)
     const QString lower = QStringLiteral("period");
     EXPECT_EQ(f.GetVarToInt(lower, 5), 9);
     EXPECT_EQ(f.GetVarToInt(lower, 5), 9);
+}
+
+// A full recalculation reads each parameter once by its text; what the
+// function itself writes or adds on the way, and what the setup holds at the
+// next pass, must still show in the values.
+class TPassProbe final : public TInterFunction {
+public:
+    using TInterFunction::TInterFunction;
+    void Execute(int iIndex) override
+    {
+        TInterFunction::Execute(iIndex);
+        static const QString period = QStringLiteral("기간");
+        static const QString missing = QStringLiteral("없음");
+        if (iIndex == 2 && InFullPass())
+            SetIntToVar(period, 30);
+        if (iIndex == 4 && InFullPass())
+            GetVarToDbl(missing, 9);  // adds the parameter
+        Plot(GetVarToInt(period, 5), QStringLiteral("P"));
+        Plot(GetVarToInt(missing, 7), QStringLiteral("Q"));
+        Plot(InFullPass() ? 1 : 0, QStringLiteral("F"));
+    }
+};
+
+TEST(FuncInter, ParametersWithinAFullRecalculation)
+{
+    TFuncEnv env([](QObject* Host) { return new TPassProbe(Host); },
+                 [](TSetupChartItem* Item) { Item->AddVar(QStringLiteral("기간"), 20); }, {}, DailyBars(), 6);
+    TInterFunction& f = *env.Func();
+    auto values = [&](const char* Name) {
+        std::vector<double> v;
+        if (TPlotItem* plot = f.PlotList()->Find(QString::fromLatin1(Name)))
+            for (int i = 0; i < plot->ChartSeries()->Count(); ++i)
+                v.push_back(plot->ChartSeries()->YValues().Value(i));
+        return v;
+    };
+    EXPECT_EQ(values("P"), (std::vector<double>{20, 20, 30, 30, 30, 30}));
+    EXPECT_EQ(values("Q"), (std::vector<double>{7, 7, 7, 7, 9, 9}));
+    EXPECT_EQ(values("F"), (std::vector<double>{1, 1, 1, 1, 1, 1}));
+
+    // The next pass reads the setup as it then is; a tick is no pass.
+    TSetupChartVars* vars = env.SetupItem()->Vars();
+    vars->Find(QStringLiteral("기간"))->SetVarInt(40);
+    vars->Remove(QStringLiteral("없음"));
+    f.Reset();
+    EXPECT_EQ(values("P"), (std::vector<double>{40, 40, 30, 30, 30, 30}));
+    EXPECT_EQ(values("Q"), (std::vector<double>{7, 7, 7, 7, 9, 9}));
+    vars->Find(QStringLiteral("기간"))->SetVarInt(50);
+    f.Execute(5);
+    EXPECT_EQ(values("P").back(), 50);
+    EXPECT_EQ(values("F").back(), 0);
+    EXPECT_FALSE(f.InFullPass());
 }
 
 TEST(FuncInter, ResetLeavesBothTrafficLightClosesAtZero)

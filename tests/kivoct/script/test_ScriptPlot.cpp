@@ -456,6 +456,44 @@ TEST(ScriptPlot, ClearDebugRemovesEmptyPlotsWithTheirSetup)
     EXPECT_EQ(f.list.GetItem(0), nullptr);
 }
 
+// Functions find their plots by the same name texts on every bar, and the
+// list remembers what it found: every change of the list or of a name must
+// still show, whichever text object asks.
+TEST(ScriptPlot, FindFollowsRenamesAdditionsAndRemovals)
+{
+    PlotFixture f;
+    const QString a = QStringLiteral("A"), b = QString::fromLatin1("B"), c = QString::fromLatin1("C");
+    TPlotItem* pa = f.Add("LINE", a);
+    TPlotItem* pb = f.Add("LINE", b);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(f.list.Find(a), pa);
+        EXPECT_EQ(f.list.Find(b), pb);
+        EXPECT_EQ(f.list.Find(QString(u'B')), pb);  // another text of the same name
+        EXPECT_EQ(f.list.Find(c), nullptr);
+    }
+    pa->SetChartName(c);
+    EXPECT_EQ(f.list.Find(a), nullptr);
+    EXPECT_EQ(f.list.Find(c), pa);
+    f.list.Delete(1);
+    EXPECT_EQ(f.list.Find(b), nullptr);
+    TPlotItem* pb2 = f.Add("LINE", b);
+    EXPECT_EQ(f.list.Find(b), pb2);
+    auto* replacement = new TPlotItem(&f.list);
+    replacement->SetChartName(b);
+    f.list.SetItem(1, replacement);
+    EXPECT_EQ(f.list.Find(b), replacement);
+    // Two plots of one name: the first one, before and after the second came.
+    TPlotItem* second = f.Add("LINE", QStringLiteral("D"));
+    second->SetChartName(c);
+    EXPECT_EQ(f.list.Find(c), pa);
+    // Many texts asked once each: the list keeps answering right.
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(f.list.Find(QString::number(i)), nullptr);
+    EXPECT_EQ(f.list.Find(c), pa);
+    f.list.Clear();
+    EXPECT_EQ(f.list.Find(c), nullptr);
+}
+
 TEST(ScriptPlot, SeriesOrderPutsTheFirstSignalLastAndTheDoubleChartFirst)
 {
     PlotFixture f;

@@ -179,6 +179,29 @@ TEST(SellBuySeries, MarksByNameWithTheirOwnValues)
     EXPECT_EQ(s.AddSellBuy(8, 0, 0, "C", 0, ""), nullptr);
 }
 
+TEST(MarkSeries, ABarMarkedAgainGoesBackToItsPlaceInBarOrder)
+{
+    Funcs f;
+    TSignalSeries sig;
+    for (int bar : {1, 5, 9})
+        sig.Signal(&f.a, bar, 2, 10, "A", 0, "");
+    sig.Signal(&f.a, 5, 0, 0, "A", 0, "");  // withdrawn: the point goes
+    sig.Signal(&f.a, 5, 1, 20, "A", 0, "");  // marked again
+    sig.Signal(&f.b, 3, 1, 20, "B", 0, "");  // another function's earlier bar
+    sig.Signal(&f.b, 9, 1, 20, "B", 0, "");  // joins the bar's list
+    sig.Signal(&f.b, 12, 1, 20, "B", 0, "");
+    EXPECT_EQ(sig.XValues().Values(), (std::vector<double>{1, 3, 5, 9, 12}));
+    EXPECT_TRUE(sig.XSorted());
+    EXPECT_EQ(sig.FindListPoint(5), 2);
+    EXPECT_EQ(sig.SignalList(3)->Count(), 2);
+    EXPECT_EQ(sig.Label(1), "B");
+    TSellBuySeries sb;
+    for (int bar : {4, 2, 3})
+        sb.AddSellBuy(bar, 10, 2, "A", 0, "");
+    EXPECT_EQ(sb.XValues().Values(), (std::vector<double>{2, 3, 4}));
+    EXPECT_EQ(sb.FindListPoint(3), 1);
+}
+
 TEST(MarkSeries, PictureTables)
 {
     TSignalSeries sig;

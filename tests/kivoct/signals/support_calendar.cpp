@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace kivo {
 
@@ -131,6 +133,21 @@ std::vector<TStamp> Stamps(const TCalendar& Cal, int Count)
     return out;
 }
 
+std::vector<TStamp> MonthSpread(const TCalendar& Calendar, int Months, int PerMonth)
+{
+    std::vector<TStamp> out;
+    for (int m = 0; m < Months; ++m) {
+        TCalendar month = Calendar;
+        const QDate first = Calendar.From.addMonths(m);
+        month.From = m == 0 ? first : QDate(first.year(), first.month(), 1);
+        const QString code = month.From.toString(QStringLiteral("yyyyMM"));
+        for (const TStamp& s : Stamps(month, PerMonth))
+            if (s.Date.startsWith(code))
+                out.push_back(s);
+    }
+    return out;
+}
+
 std::vector<double> Path(double Start, std::initializer_list<std::pair<int, double>> Legs)
 {
     std::vector<double> out{Start};
@@ -219,6 +236,79 @@ int BarOn(const std::vector<HarnessBar>& Bars, const QString& Date)
 {
     for (size_t i = 0; i < Bars.size(); ++i)
         if (Bars[i].Date >= Date)
+            return int(i);
+    return -1;
+}
+
+namespace {
+
+// Bars on Stamps: each month's run of closes goes linearly from the run
+// before's target to TargetOf(month, run), nullopt where the bars end; the
+// months open with the gap.
+std::vector<HarnessBar> MonthRuns(const std::vector<TStamp>& Stamps, double Start, double GapPercent,
+                                  const std::function<std::optional<double>(int Month, int Run)>& TargetOf)
+{
+    std::vector<double> closes;
+    double from = Start;
+    for (size_t i = 0, run = 0; i < Stamps.size(); ++run) {
+        const int month = Stamps[i].Date.left(6).toInt();
+        const std::optional<double> target = TargetOf(month, int(run));
+        if (!target)
+            break;
+        size_t end = i;
+        while (end < Stamps.size() && Stamps[end].Date.left(6).toInt() == month)
+            ++end;
+        for (size_t k = i; k < end; ++k)
+            closes.push_back(std::round((from + (*target - from) * double(k - i + 1) / double(end - i)) * 100) / 100);
+        from = *target;
+        i = end;
+    }
+    return GapMonths(PathBars(Stamps, closes), GapPercent);
+}
+
+}  // namespace
+
+std::vector<HarnessBar> GapMonths(std::vector<HarnessBar> Bars, double Percent)
+{
+    for (size_t f = 1; Percent != 0 && f < Bars.size(); ++f) {
+        HarnessBar& b = Bars[f];
+        if (b.Date.left(6) == Bars[f - 1].Date.left(6))
+            continue;
+        const double before = Bars[f - 1].C;
+        size_t last = f;
+        while (last + 1 < Bars.size() && Bars[last + 1].Date.left(6) == b.Date.left(6))
+            ++last;
+        const double away = Bars[last].C < before ? Percent : -Percent;
+        b.O = std::round(before * (100 + away)) / 100;
+        b.H = std::max(b.H, b.O);
+        b.L = std::min(b.L, b.O);
+    }
+    return Bars;
+}
+
+std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Targets, double Start)
+{
+    TCalendar cal;
+    cal.From = From;
+    return MonthRuns(Stamps(cal, int(Targets.size() + 1) * 23), Start, 0, [&](int Month, int) {
+        const auto t = Targets.find(Month);
+        return t == Targets.end() ? std::nullopt : std::optional<double>(t->second);
+    });
+}
+
+std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std::vector<double>& Targets,
+                                    double Start, double GapPercent)
+{
+    return MonthRuns(Stamps, Start, GapPercent, [&](int, int Run) {
+        return Run < int(Targets.size()) ? std::optional<double>(Targets[size_t(Run)]) : std::nullopt;
+    });
+}
+
+int FirstBarOf(const std::vector<HarnessBar>& Bars, int Month)
+{
+    const QString code = QString::number(Month);
+    for (size_t i = 0; i < Bars.size(); ++i)
+        if (Bars[i].Date.startsWith(code))
             return int(i);
     return -1;
 }

@@ -51,6 +51,11 @@ struct TStamp {
 // month bars the month's last trading day.
 std::vector<TStamp> Stamps(const TCalendar& Calendar, int Count);
 
+// A chart whose feed holds only the first PerMonth stamps of each of Months
+// calendar months from Calendar.From (day, minute and tick calendars): many
+// months of the monthly aggregate on few bars.
+std::vector<TStamp> MonthSpread(const TCalendar& Calendar, int Months, int PerMonth);
+
 // Closes from Start through anchors: each leg goes linearly to its target
 // over its number of bars; prices rounded to hundredths.
 std::vector<double> Path(double Start, std::initializer_list<std::pair<int, double>> Legs);
@@ -59,11 +64,30 @@ std::vector<double> Wiggle(std::vector<double> Closes, double Amplitude, int Per
 // A deterministic walk of Count closes from Start with a drift per bar in percent.
 std::vector<double> WalkPath(double Start, int Count, double DriftPercent, unsigned Seed = 11);
 
+// Trading days from From whose closes go, within each month (yyyymm), linearly
+// from the month before's target to the month's own; the bars end with the
+// first month without a target.
+std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Targets, double Start = 100);
+// The same on any stamps, with the targets of the stamps' months in order
+// (the bars end with the targets). The first bar of each month opens
+// GapPercent away from the close before, against the month's move: a falling
+// month opens above it, a rising one below.
+std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std::vector<double>& Targets,
+                                    double Start = 100, double GapPercent = 0);
+
+// Bars whose months open Percent away from the close before, against the
+// month's move (from its first bar's close before to its last bar's close): a
+// falling month opens above it, a rising one below; highs and lows widened.
+std::vector<HarnessBar> GapMonths(std::vector<HarnessBar> Bars, double Percent);
+
 // Bars on the stamps of Calendar with the given closes: each opens at the
 // close before (the first at its own close, nudged), high and low reach a
 // little beyond open and close; volume and amount move with the bar.
 std::vector<HarnessBar> PathBars(const TCalendar& Calendar, const std::vector<double>& Closes);
 std::vector<HarnessBar> PathBars(const std::vector<TStamp>& Stamps, const std::vector<double>& Closes);
+
+// The first bar dated in Month (yyyymm); -1 when none.
+int FirstBarOf(const std::vector<HarnessBar>& Bars, int Month);
 
 // Number of calendar months among the dates of bars 0 .. i.
 int MonthCount(const std::vector<HarnessBar>& Bars, int i);

@@ -19,6 +19,14 @@ void PrintTo(const TMarkRecord& Mark, std::ostream* Out)
          << " \"" << Mark.Text.toStdString() << "\"}";
 }
 
+std::vector<int> BarsOf(const TMarks& Marks)
+{
+    std::vector<int> out;
+    for (const TMarkRecord& m : Marks)
+        out.push_back(m.Bar);
+    return out;
+}
+
 void PrintTo(const TPlotRecord& Point, std::ostream* Out)
 {
     *Out << "{" << Point.Plot.toStdString() << " x " << Point.X << " y " << Point.Y << "}";

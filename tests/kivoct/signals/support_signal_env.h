@@ -39,6 +39,8 @@ struct TMarkRecord {
 };
 using TMarks = std::vector<TMarkRecord>;
 void PrintTo(const TMarkRecord& Mark, std::ostream* Out);
+// The bars of Marks, in their order.
+std::vector<int> BarsOf(const TMarks& Marks);
 
 // One point of one of the function's plots.
 struct TPlotRecord {

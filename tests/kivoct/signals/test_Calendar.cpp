@@ -88,6 +88,40 @@ TEST(Calendar, TickBarsAreSecondsApartWithDistinctTimes)
     EXPECT_EQ(Dates(s).removeDuplicates(), 299);  // one day
 }
 
+TEST(Calendar, AMonthSpreadKeepsTheFirstStampsOfEachMonth)
+{
+    TCalendar days{.From = QDate(2023, 12, 28)};
+    EXPECT_EQ(Dates(MonthSpread(days, 3, 2)), (QStringList{"20231228", "20231229", "20240101", "20240102",
+                                                            "20240201", "20240202"}));
+    TCalendar minutes{.Kind = TBarKind::Minute, .From = QDate(2024, 1, 31), .StepMinutes = 30};
+    const std::vector<TStamp> m = MonthSpread(minutes, 14, 3);
+    ASSERT_EQ(m.size(), 42u);
+    EXPECT_EQ(m[2].Time, "10300000");
+    EXPECT_EQ(m[3].Date, "20240201");
+    EXPECT_EQ(m.back().Date, "20250203");
+}
+
+TEST(Calendar, MonthlyPathsRunToEachMonthsTargetAndMayOpenWithAGap)
+{
+    const std::vector<HarnessBar> bars =
+        MonthlyPath(MonthSpread(TCalendar{.From = QDate(2024, 1, 1)}, 4, 2), {110, 95, 120}, 100, 1);
+    ASSERT_EQ(bars.size(), 6u);
+    EXPECT_EQ(bars[0].C, 105);
+    EXPECT_EQ(bars[1].C, 110);
+    EXPECT_EQ(bars[2].O, 111.1);  // a falling month opens above the close before
+    EXPECT_EQ(bars[3].C, 95);
+    EXPECT_EQ(bars[4].O, 94.05);  // a rising one below it
+    EXPECT_EQ(bars[5].C, 120);
+    for (const HarnessBar& b : bars) {
+        EXPECT_LE(b.L, std::min(b.O, b.C));
+        EXPECT_GE(b.H, std::max(b.O, b.C));
+    }
+    const std::vector<HarnessBar> days = MonthlyPath(QDate(2024, 1, 1), {{202401, 90}, {202402, 80}});
+    EXPECT_EQ(days.size(), 44u);  // 23 and 21 trading days
+    EXPECT_EQ(days[22].C, 90);
+    EXPECT_EQ(days[23].O, 90);
+}
+
 TEST(Calendar, PathBarsOpenAtTheCloseBeforeAndHoldTheirRange)
 {
     const std::vector<double> closes = Path(100, {{4, 104}, {2, 101}});

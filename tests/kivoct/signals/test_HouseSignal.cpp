@@ -259,6 +259,22 @@ TEST(SignalLiveBar, AMarkWhoseConditionLapsedAtALaterTickIsWithdrawn)
     EXPECT_EQ(env.Marks(), (TMarks{Mark(2, u"위", SideSell, 0)}));
 }
 
+TEST(SignalLiveBar, BarsMarkedAfterARecalculationStandInBarOrder)
+{
+    Probe probe;
+    probe.Plan.Above = 104;
+    std::vector<HarnessBar> bars;
+    for (int d = 1; d <= 8; ++d)
+        bars.push_back(Bar(d, 100, d % 2 ? 105 : 103));  // odd days above 104
+    TSignalEnv env(probe.Class, bars);
+    probe.Plan.Above = 102;  // now every day: the even days' marks come between
+    env.Reset();
+    const TSignalEnv fresh(probe.Class, bars);
+    EXPECT_EQ(env.Marks(), fresh.Marks());
+    EXPECT_EQ(env.Marks().size(), 8u);
+    EXPECT_EQ(env.Snapshot(), fresh.Snapshot());
+}
+
 TEST(SignalLiveBar, AnExitFollowsTheLatestTickAndItsThresholdTheBarsLastPass)
 {
     Probe probe;

@@ -29,31 +29,6 @@ TMarkRecord Mark(int Bar, int Side)
             Side == SideBuy ? QStringLiteral("매수") : QStringLiteral("매도")};
 }
 
-// Daily closes of 2023 (every weekday a trading day) that go, within each
-// month, linearly from the month before's target to the month's own.
-std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Targets, double Start = 100)
-{
-    TCalendar cal;
-    cal.From = From;
-    const std::vector<TStamp> stamps = Stamps(cal, 400);
-    std::vector<double> closes;
-    double from = Start;
-    for (size_t i = 0; i < stamps.size();) {
-        const int month = stamps[i].Date.left(6).toInt();
-        const auto target = Targets.find(month);
-        if (target == Targets.end())
-            break;
-        size_t end = i;
-        while (end < stamps.size() && stamps[end].Date.left(6).toInt() == month)
-            ++end;
-        for (size_t k = i; k < end; ++k)
-            closes.push_back(std::round((from + (target->second - from) * double(k - i + 1) / double(end - i)) * 100) / 100);
-        from = target->second;
-        i = end;
-    }
-    return PathBars(stamps, closes);
-}
-
 const std::map<int, double> quiet = {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101},
                                      {202305, 99},  {202306, 100}, {202307, 100}};
 

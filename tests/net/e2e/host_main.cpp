@@ -17,6 +17,7 @@
 //   sb|sbc <n> <trid> <subject>
 //   maxdelay <n> <ticks>
 //   slow <n> <ms>                              each push keeps the screen busy that long
+//   stall <n> <ms>                             the next push keeps the screen busy that long
 //   lost <n>                                   -> the manager's count of lost pushes
 //   quit
 
@@ -77,8 +78,9 @@ public:
         };
         com->OnRecvPbData = [this, w](int, int id, int len, int, int, const QString& trid) {
             Out(QStringLiteral("pb|") + w + u'|' + QString::number(id) + u'|' + QString::number(len) + u'|' + trid);
-            if (slowMs > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            if (slowMs > 0 || stallMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowMs + stallMs));
+            stallMs = 0;
         };
         tr->OnRecvData = [w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
                              const QString& msg) {
@@ -92,6 +94,7 @@ public:
     TKivoComMgr* com;
     TKivoTRMgr* tr;
     int slowMs = 0;
+    int stallMs = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -162,6 +165,9 @@ void Run(const QString& line)
         r = s.tr->SbcPacket(a.value(2), a.value(3));
     else if (cmd == u"slow") {
         s.slowMs = a.value(2).toInt();
+        r = 1;
+    } else if (cmd == u"stall") {
+        s.stallMs = a.value(2).toInt();
         r = 1;
     } else if (cmd == u"lost")
         r = s.com->LostPushes();

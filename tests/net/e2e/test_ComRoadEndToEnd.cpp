@@ -312,9 +312,10 @@ TEST_F(ComRoadEndToEnd, ARequestPendingAtAnEndedHXCOMFailsAtOnceAndTakesNoOtherR
     EXPECT_EQ(rd[7], "ECHO=222222");
 }
 
-// A screen slower than the pushes of two instruments: the push ring is used
-// again before it reads; what it gets is always the instrument it subscribed to,
-// in order and once, and every push it does not get is counted.
+// A screen that stalls while the market runs on (its two instruments among
+// sixteen): it falls further behind than the push memory reaches; what it gets is
+// always the instrument it subscribed to, in order and once, and every push of
+// its own that it does not get is counted.
 TEST_F(ComRoadEndToEnd, ASlowScreenGetsOnlyItsOwnInstrumentsPushesInOrderAndCountsEveryLoss)
 {
     ASSERT_GT(host_->Cmd("form 1"), 0);
@@ -325,10 +326,16 @@ TEST_F(ComRoadEndToEnd, ASlowScreenGetsOnlyItsOwnInstrumentsPushesInOrderAndCoun
     for (const std::string& code : codes)
         ASSERT_EQ(host_->Cmd("sb 1 TRS00001 " + code), 1);
     ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
-    ASSERT_EQ(host_->Cmd("slow 1 2"), 1);
+    ASSERT_EQ(host_->Cmd("stall 1 6000"), 1);
 
-    constexpr int kPushes = 6000;
-    broker_->PushSequence(301, "TRS00001", codes, kPushes);
+    // More pushes in all than a window may fall behind (32,768) before it is no
+    // longer told of the older ones; 6,000 of them are the screen's.
+    std::vector<std::string> market = codes;
+    for (int i = 0; i < 14; ++i)
+        market.push_back(std::to_string(900100 + i));
+    constexpr int kMarketPushes = 48000;
+    const int kPushes = kMarketPushes / static_cast<int>(market.size()) * static_cast<int>(codes.size());
+    broker_->PushSequence(301, "TRS00001", market, kMarketPushes);
     std::map<std::string, long> last;
     int got = 0;
     long long lost = 0;

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -221,6 +222,77 @@ TEST(ChartSeriesPoints, ColoursLabelsAndNullsFollowTheirPoints) {
     EXPECT_EQ(s.Label(1), QString());
     s.SetValueColor(9, clBlue);  // outside: nothing
     EXPECT_EQ(s.Count(), 3);
+}
+
+TEST(ChartSeriesPoints, InsertedPointsTakeTheirPlaceWithEveryListAndKeepTheOrderKnown) {
+    ChartLineSeries s;
+    ChartValueList* size = s.AddValueList(QStringLiteral("Size"));
+    s.AddXY(1, 10);
+    s.AddXY(5, 50, QStringLiteral("E"), clRed);
+    s.AddNullXY(9);
+    size->SetPending(7);
+    EXPECT_EQ(s.InsertXY(1, 3, 30, QStringLiteral("C")), 1);
+    EXPECT_EQ(s.XValues().Values(), (std::vector<double>{1, 3, 5, 9}));
+    EXPECT_EQ(s.YValues().Value(1), 30);
+    EXPECT_EQ(size->Values(), (std::vector<double>{0, 7, 0, 0}));
+    EXPECT_EQ(s.Label(1), QStringLiteral("C"));
+    EXPECT_EQ(s.Label(2), QStringLiteral("E"));
+    EXPECT_EQ(s.ValueColor(2), clRed);
+    EXPECT_FALSE(s.IsNull(1));
+    EXPECT_TRUE(s.IsNull(3));
+    EXPECT_TRUE(s.XSorted());
+    EXPECT_EQ(s.InsertXY(-4, 0, 0), 0);    // clamped to the ends
+    EXPECT_EQ(s.InsertXY(99, 12, 0), 5);
+    EXPECT_TRUE(s.XSorted());
+    s.InsertXY(2, 8, 0);                   // out of place: the series scans from then on
+    EXPECT_FALSE(s.XSorted());
+    EXPECT_EQ(s.Count(), 7);
+}
+
+// AppendXY is AddXY without label and colour: the same points, order flag,
+// extra values, colours and null flags, whatever the series already holds;
+// Reserve and Clear keep what was added and nothing else.
+TEST(ChartSeriesPoints, AppendXYAddsWhatAddXYAdds) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::vector<double> xs;
+        std::function<void(ChartSeries&)> before;
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2, 3}, nullptr},
+        {"out of order", {0, 2, 1, 3}, nullptr},
+        {"NaN first", {nan, 1, 2}, nullptr},
+        {"NaN later", {0, nan, 2}, nullptr},
+        {"with an extra list", {0, 1, 2}, [](ChartSeries& s) { s.AddValueList("Size")->SetPending(4); }},
+        {"after a coloured point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, QString(), clBlue); }},
+        {"after a labelled point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, "a"); }},
+        {"after a null point", {1, 2}, [](ChartSeries& s) { s.AddNullXY(0); }},
+    };
+    for (const Case& c : cases) {
+        ChartLineSeries added, appended;
+        appended.Reserve(100);
+        for (ChartSeries* s : {static_cast<ChartSeries*>(&added), static_cast<ChartSeries*>(&appended)})
+            if (c.before) c.before(*s);
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            EXPECT_EQ(added.AddXY(c.xs[i], 10.0 + double(i)), appended.AppendXY(c.xs[i], 10.0 + double(i))) << c.what;
+        }
+        ASSERT_EQ(added.Count(), appended.Count()) << c.what;
+        EXPECT_EQ(added.XSorted(), appended.XSorted()) << c.what;
+        for (int i = 0; i < added.Count(); ++i) {
+            const double ax = added.XValues().Value(i), px = appended.XValues().Value(i);
+            EXPECT_TRUE(ax == px || (std::isnan(ax) && std::isnan(px))) << c.what << i;
+            EXPECT_EQ(added.YValues().Value(i), appended.YValues().Value(i)) << c.what << i;
+            EXPECT_EQ(added.ValueColor(i), appended.ValueColor(i)) << c.what << i;
+            EXPECT_EQ(added.Label(i), appended.Label(i)) << c.what << i;
+            EXPECT_EQ(added.IsNull(i), appended.IsNull(i)) << c.what << i;
+            if (const ChartValueList* size = added.ValueList("Size"))
+                EXPECT_EQ(size->Value(i), appended.ValueList("Size")->Value(i)) << c.what << i;
+        }
+        appended.Clear();
+        EXPECT_EQ(appended.Count(), 0) << c.what;
+        EXPECT_TRUE(appended.XSorted()) << c.what;
+    }
 }
 
 TEST(ChartSeriesPoints, NullPointsBreakTheLine) {

@@ -174,6 +174,62 @@ TEST_F(MessageTest, WithinTheProcessAcrossThreads)
     thread.wait();
 }
 
+// A burst arrives as sent messages, in order, with one answer for the lot; from
+// the same thread it is a run of direct calls.
+TEST_F(MessageTest, ABurstIsHandledInOrderAsSentMessages)
+{
+    struct Got {
+        UINT msg;
+        WPARAM w;
+        LPARAM l;
+        bool sent;
+        bool replied;
+    };
+    std::vector<Got> got;
+    std::unique_ptr<MessageWindow> own;
+    own = std::make_unique<MessageWindow>(QStringLiteral("Burst"), QString(), [&](MessageWindow&, UINT msg, WPARAM w,
+                                                                                  LPARAM l) -> LRESULT {
+        got.push_back({msg, w, l, GetMessageSender().sent, ReplyMessage(0)});
+        if (msg == kMsgSum + 1)
+            own.reset();  // a handler that destroys its window
+        return 0;
+    });
+    std::vector<BatchMessage> burst;
+    for (int i = 0; i < 3000; ++i)
+        burst.push_back({kMsgSum, WPARAM(i), LPARAM(-i)});
+
+    bool ok = false;
+    std::thread worker([&] { ok = SendMessages(own->handle(), burst.data(), burst.size()); });
+    ASSERT_TRUE(PumpUntil([&] { return got.size() == burst.size(); }));
+    worker.join();
+    EXPECT_TRUE(ok);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].w, WPARAM(i));
+        EXPECT_EQ(got[i].l, -LPARAM(i));
+        EXPECT_TRUE(got[i].sent);
+        EXPECT_FALSE(got[i].replied);  // the one answer goes after the last
+    }
+
+    got.clear();
+    EXPECT_TRUE(SendMessages(own->handle(), burst.data(), 5));
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_FALSE(got[4].sent);
+
+    const BatchMessage copy{WM_COPYDATA, 0, 0};
+    EXPECT_FALSE(SendMessages(own->handle(), &copy, 1));
+    EXPECT_EQ(LastSendFailure(), SendFailure::Refused);
+
+    // The window goes halfway through: the rest has nobody to go to.
+    got.clear();
+    const HWND h = own->handle();
+    burst[2].msg = kMsgSum + 1;
+    std::thread late([&] { ok = SendMessages(h, burst.data(), 10); });
+    ASSERT_TRUE(PumpUntil([&] { return !own; }));
+    late.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(got.size(), 3u);
+}
+
 TEST_F(MessageTest, PostingWmCopyDataAndUnknownHandlesFail)
 {
     Recorder own;
@@ -613,6 +669,11 @@ TEST_F(MessageTest, MalformedFramesAreRefused)
         {"posted copy-data", {kFrameMagic, 2, 1, own.handle(), WM_COPYDATA, 0, 0, 0, 0, 0}, {}, false, 0},
         {"a reply where a send belongs", {kFrameMagic, 3, 1, own.handle(), 0, 0, 0, 0, 0, 0}, {}, false, 0},
         {"no such window", {kFrameMagic, 1, 7, own.handle() ^ 1, kMsgSum, 1, 2, 0, 0, 0}, {}, true, 1},
+        {"a burst of broken length", {kFrameMagic, 4, 1, own.handle(), 0, 0, 0, 0, 5, 0}, "abcde", false, 0},
+        {"copy-data in a burst", {kFrameMagic, 4, 1, own.handle(), 0, 0, 0, 0, 24, 0},
+         QByteArray("\x4a\0\0\0\0\0\0\0", 8) + QByteArray(16, '\0'), false, 0},
+        {"a burst to no window", {kFrameMagic, 4, 8, own.handle() ^ 1, 0, 0, 0, 0, 24, 0}, QByteArray(24, '\x01'),
+         true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <tuple>
@@ -56,6 +57,63 @@ TEST(RuntimeDir, ALinkInPlaceIsRefused)
     kivo::test::RestoreRuntimeDir();
     EXPECT_TRUE(dir.isEmpty());
     EXPECT_FALSE(err.isEmpty());
+}
+
+// When XDG_RUNTIME_DIR is unset, a shared folder that someone else made first
+// does not stop the user: the same private folder of the user's own serves,
+// however often asked; a sound shared folder is used as before.
+TEST(RuntimeDir, ASquattedSharedFolderFallsBackToAPrivateOne)
+{
+    test::TempHome home;
+    const QByteArray base = QFile::encodeName(home.path());
+    ASSERT_EQ(::mkdir((base + "/elsewhere").constData(), 0700), 0);
+    struct Case {
+        const char* what;
+        bool rootOnly;
+        std::function<bool(const QByteArray&)> squat;
+    };
+    const Case cases[] = {
+        {"a folder of another user", true,
+         [](const QByteArray& p) { return ::mkdir(p.constData(), 0777) == 0 && ::chown(p.constData(), 65534, 65534) == 0; }},
+        {"a link to elsewhere", false,
+         [&](const QByteArray& p) { return ::symlink((base + "/elsewhere").constData(), p.constData()) == 0; }},
+        {"a plain file", false,
+         [](const QByteArray& p) {
+             QFile f(QFile::decodeName(p));
+             return f.open(QIODevice::WriteOnly);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootOnly && ::geteuid() != 0)
+            continue;
+        const QByteArray shared = base + "/kivo-shared" + QByteArray::number(++n);
+        const QByteArray fallback = base + "/cache" + QByteArray::number(n) + "/kivo-runtime";
+        ASSERT_TRUE(c.squat(shared));
+        for (int call = 0; call < 2; ++call) {
+            bool fellBack = false;
+            QString why;
+            EXPECT_EQ(detail::ChooseRuntimeDir({}, shared, fallback, &why, &fellBack), QFile::decodeName(fallback));
+            EXPECT_TRUE(fellBack);
+            EXPECT_FALSE(why.isEmpty());
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(fallback.constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+    bool fellBack = true;
+    const QByteArray sound = base + "/kivo-sound";
+    EXPECT_EQ(detail::ChooseRuntimeDir({}, sound, base + "/unused/kivo-runtime", nullptr, &fellBack),
+              QFile::decodeName(sound));
+    EXPECT_FALSE(fellBack);
+    // With XDG_RUNTIME_DIR set there is no falling back: its folder is the scope.
+    EXPECT_EQ(detail::ChooseRuntimeDir(base + "/elsewhere", sound, base + "/unused/kivo-runtime", nullptr, &fellBack),
+              QFile::decodeName(base + "/elsewhere/kivo"));
+    EXPECT_FALSE(fellBack);
+    EXPECT_FALSE(detail::FallbackRuntimeDir().isEmpty());
 }
 
 // Runs body with XDG_RUNTIME_DIR set to folder, then puts the old value back.
@@ -154,20 +212,35 @@ TEST(RuntimeDir, StaleObjectsOfTheScopeAreRemovedLiveOnesKept)
         // of a name without a scope as programs made them before.
         const QByteArray unscoped =
             "/kivo." + QByteArray::number(qulonglong(::geteuid())) + ".SDMAP" + QByteArray::number(::getpid());
+        // The child holds both until the parent has seen them: an unscoped name is
+        // reachable from every test process, and one starting meanwhile sweeps stale ones.
+        int ready[2], go[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        EXPECT_EQ(::pipe(go), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             FileMapping* leaked = new FileMapping;
             auto* old = new detail::NamedSegment;
             const bool made = leaked->create(QStringLiteral("SDMAP12345"), 4096) &&
                               old->create(unscoped, detail::NamedSegment::Kind::Mapping, 4096, {}, nullptr);
+            const char said = made ? '1' : '0';
+            char heard = 0;
+            (void)!::write(ready[1], &said, 1);
+            (void)!::read(go[0], &heard, 1);
             ::_exit(made ? 0 : 1);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        char said = 0;
+        EXPECT_EQ(::read(ready[0], &said, 1), 1);
+        EXPECT_EQ(said, '1');
         const QByteArray dead = UserObjectName(QStringLiteral("SDMAP12345"));
         EXPECT_TRUE(ShmExists(dead));
         EXPECT_TRUE(ShmExists(unscoped));
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        for (int fd : {ready[0], ready[1], go[0], go[1]})
+            ::close(fd);
 
         FileMapping live;
         EXPECT_TRUE(live.create(QStringLiteral("SDMAP_PB"), 4096));
