@@ -6,6 +6,7 @@
 // period kind; real-looking bars.
 
 #include "kivoct/setup/UKivoSetupItem.h"
+#include "support_signal_catalogue.h"
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
@@ -229,6 +230,18 @@ TEST(FiveUpLow, SixtyBarsOrFewerShowNothingAndRaiseError)
     EXPECT_TRUE(sixty.Func().Error());
     TSignalEnv sixtyOne(UpLow(), std::vector<HarnessBar>(Flat().begin(), Flat().begin() + 61), {.Toolkit = &forced});
     EXPECT_EQ(sixtyOne.Marks(), (TMarks{UpLowMark(60, SideBuy)}));
+}
+
+// ---- the catalogue
+
+TEST(FiveBarSignals, TheSignalListsHoldBoth)
+{
+    const TLegendType legend = TLegendType(ltStrategy) | ltMode;
+    EXPECT_EQ(CheckSignalListed({u"TFiveForceSignal", u"오강제", u"오강제", legend,
+                                 {u"1|오강제 1번 신호"_qs, u"2|오강제 2번 신호"_qs}})
+                  .toStdString(),
+              "");
+    EXPECT_EQ(CheckSignalListed({u"TFiveUpLowSignal", u"오상하", u"오상하", legend}).toStdString(), "");
 }
 
 // ---- the rules of every signal, on every period kind

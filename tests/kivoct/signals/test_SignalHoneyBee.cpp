@@ -8,6 +8,7 @@
 // harness's rules; real-looking daily bars.
 
 #include "kivoct/signals/UKivoSignalHoneyStab.h"
+#include "support_signal_catalogue.h"
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
@@ -511,6 +512,14 @@ TEST(HoneyBeeGuards, FewerThanFourMonthsRaiseErrorAndShowNothing)
         EXPECT_TRUE(env.Marks().empty());
         EXPECT_TRUE(env.Func().Error());
     }
+}
+
+// ---- the catalogue
+
+TEST(HoneyBeeSignal, TheSignalListsHoldBoth)
+{
+    EXPECT_EQ(CheckSignalListed({u"THoneyBeeStabSignal", u"안정형 꿀벌", u"안정형 꿀벌", ltStrategy}).toStdString(), "");
+    EXPECT_EQ(CheckSignalListed({u"THoneyBeeAttSignal", u"공격형 꿀벌", u"공격형 꿀벌", ltStrategy}).toStdString(), "");
 }
 
 // ---- the rules of every signal

@@ -6,6 +6,7 @@
 // mode "2" with the short side's one-per-cent step, mode "3"'s marks by
 // pattern, the guards and periods, the harness's rules and real-looking bars.
 
+#include "support_signal_catalogue.h"
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
@@ -350,6 +351,17 @@ TEST(RainbowGuards, WeeklyMonthlyAndTickChartsRaiseErrorOnly)
             EXPECT_TRUE(env.Marks().empty()) << KindName(cal.Kind);
             EXPECT_TRUE(env.Func().Error()) << KindName(cal.Kind);
         }
+}
+
+// ---- the catalogue
+
+TEST(RainbowSignal, TheSignalListsHoldBothWithTheirThreeModes)
+{
+    const QStringList modes = {u"1|레인보우 1번 신호"_qs, u"2|레인보우 2번 신호"_qs, u"3|레인보우 3번 신호"_qs};
+    const TLegendType legend = TLegendType(ltStrategy) | ltMode;
+    EXPECT_EQ(CheckSignalListed({u"TRainBowSignal", u"공격형레인보우", u"레인보우", legend, modes}).toStdString(), "");
+    EXPECT_EQ(CheckSignalListed({u"TRainBowSignal2", u"안전형레인보우", u"안정형레인보우", legend, modes}).toStdString(),
+              "");
 }
 
 // ---- the rules of every signal

@@ -4,6 +4,7 @@
 // inside a week and a month and settled when the next bar arrives; the
 // harness's rules for each mode on every period kind; and a real-looking year.
 
+#include "support_signal_catalogue.h"
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
@@ -373,6 +374,16 @@ TEST(TermRateGuards, TheHorizonChoosesTheAggregates)
         EXPECT_EQ(env.Func().UseWek(), mode != 0) << mode;
         EXPECT_FALSE(env.Func().UseDay());
     }
+}
+
+// ---- the catalogue
+
+TEST(TermRateSignal, TheSignalListsHoldItWithItsModesInTheDailyListOnly)
+{
+    EXPECT_EQ(CheckSignalListed({u"TTermRateTSignal", u"기간수익률", u"기간수익율", TLegendType(ltStrategy) | ltMode,
+                                 {u"단기|일 신호동"_qs, u"중기|주 신호등"_qs, u"장기|월 신호등"_qs}, 1})
+                  .toStdString(),
+              "");
 }
 
 // ---- the rules of every signal, mode by mode
