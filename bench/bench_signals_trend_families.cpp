@@ -12,7 +12,7 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
-#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
 #include "support_signal_env.h"
 
 #include <QApplication>
