@@ -351,21 +351,22 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
         return 0;
     TKeepError keep(*this);
     const int c0 = Count + 3;
-    // Grown as the search goes back: it mostly stops long before the first bar.
-    std::vector<double> m(static_cast<size_t>(c0));
-    m[0] = SumAverage(*VList, Start, Period);
-    m[1] = RollBack(*VList, m[0], Start, Period);
+    // Grown as the search goes back: a call costs the steps it examines, not the history.
+    std::vector<double> m;
+    m.reserve(size_t(c0) + 64);
+    m.push_back(SumAverage(*VList, Start, Period));
+    m.push_back(RollBack(*VList, m[0], Start, Period));
     const int s = Direction(m[1], m[0]);
     if (s == 0)
         return 0;
     for (int i = 2; i <= Count + 2; ++i) {
-        m[size_t(i)] = RollBack(*VList, m[size_t(i) - 1], Start - i + 1, Period);
+        m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));
         if (s > 0 ? !(m[size_t(i)] >= m[1]) : !(m[size_t(i)] <= m[1]))
             return 0;
     }
     int r = 0;
     for (int k = c0; k <= Start - c0 - Period; ++k) {
-        m.push_back(RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period));
+        m.push_back(RollBack(*VList, m.back(), Start - k + 1, Period));
         if (k > c0 + Front + Back) {
             const int j = k - Back;
             if (TwinTurn(m, j, Front, Back, s)) {
@@ -394,14 +395,16 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
         return 0;
     TKeepError keep(*this);
     const int c0 = Count + 5;
-    // Grown as the search goes back: it mostly stops long before the first bar.
-    std::vector<double> m(static_cast<size_t>(c0));
-    std::vector<double> sm(static_cast<size_t>(c0) - 2);
-    m[0] = SumAverage(*VList, Start, Period);
+    // Grown as the search goes back, as in MaTwin.
+    std::vector<double> m;
+    std::vector<double> sm;
+    m.reserve(size_t(c0) + 64);
+    sm.reserve(size_t(c0) + 64);
+    m.push_back(SumAverage(*VList, Start, Period));
     for (int i = 1; i <= Count + 4; ++i)
-        m[size_t(i)] = RollBack(*VList, m[size_t(i) - 1], Start - i + 1, Period);
+        m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));
     for (int i = 0; i <= Count + 2; ++i)
-        sm[size_t(i)] = (m[size_t(i)] + m[size_t(i) + 1] + m[size_t(i) + 2]) / 3;
+        sm.push_back((m[size_t(i)] + m[size_t(i) + 1] + m[size_t(i) + 2]) / 3);
     const int s = Direction(sm[1], sm[0]);
     if (s == 0)
         return 0;
@@ -410,7 +413,7 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
             return 0;
     int r = 0;
     for (int k = c0; k <= Start - c0 - Period + 2; ++k) {
-        m.push_back(RollBack(*VList, m[size_t(k) - 1], Start - k + 1, Period));
+        m.push_back(RollBack(*VList, m.back(), Start - k + 1, Period));
         sm.push_back((m[size_t(k) - 2] + m[size_t(k) - 1] + m[size_t(k)]) / 3);
         if (k > c0 + Front + Back) {
             const int j = k - Back - 2;

@@ -506,6 +506,16 @@ TPlotItem* TKivoScriptObject::NotSellBuy(const QString& SignalName, int Pos)
     return Mark(Pos < 0 ? FIndex : Pos, 0, 0, SignalName, 0, QString());
 }
 
+TPlotItem* TKivoScriptObject::BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    return Pos > FIndex ? nullptr : this->Mark(Pos, 2, ListValue(FLowItem, Pos), SignalName, Image, Mark);
+}
+
+TPlotItem* TKivoScriptObject::SellAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    return Pos > FIndex ? nullptr : this->Mark(Pos, 1, ListValue(FHighItem, Pos), SignalName, Image, Mark);
+}
+
 TPlotItem* TKivoScriptObject::SellBuyMark(const QString& Name, double YValue, int SellBuy, int Image,
                                           const QString& Mark, int XValue)
 {

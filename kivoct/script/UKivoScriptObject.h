@@ -164,6 +164,10 @@ public:
     TPlotItem* Buy(const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* Sell(const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* NotSellBuy(const QString& SignalName, int Pos = -1);
+    // A buy (at its low) or sell (at its high) on an earlier bar Pos: for a
+    // judgement that only the next bar completes.
+    TPlotItem* BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark);
+    TPlotItem* SellAt(int Pos, const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* PlotBuy(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
     TPlotItem* PlotSell(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
     TPlotItem* PlotNotSellBuy(const QString& Name, int XValue = -1);

@@ -1,6 +1,7 @@
 #include "kivoct/signals/UKivoHouseFunction.h"
 
-#include "kivoct/util/UKivoChartDef.h"
+#include "kivoct/script/UKivoScriptObject.h"
+#include "platform/chart/ChartAxis.h"
 
 #include <QDate>
 
@@ -50,16 +51,52 @@ TPlotItem* THouseFunction::Sell(const QString& SignalName, int Image, const QStr
     return Remember(TInterFunction::Sell(SignalName, Image, Mark), SignalName);
 }
 
+TPlotItem* THouseFunction::BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    if (Pos == Index())
+        return Buy(SignalName, Image, Mark);
+    return Error() || !Script() ? nullptr : Script()->BuyAt(Pos, SignalName, Image, Mark);
+}
+
+TPlotItem* THouseFunction::SellAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
+{
+    if (Pos == Index())
+        return Sell(SignalName, Image, Mark);
+    return Error() || !Script() ? nullptr : Script()->SellAt(Pos, SignalName, Image, Mark);
+}
+
+namespace {
+
+// The number the Count digits of Text from From make; -1 when one is not a digit.
+int DatePiece(const QString& Text, int From, int Count)
+{
+    int value = 0;
+    for (int k = From; k < From + Count; ++k) {
+        const QChar ch = Text.at(k);
+        if (ch < u'0' || ch > u'9')
+            return -1;
+        value = value * 10 + (ch.unicode() - u'0');
+    }
+    return value;
+}
+
+}  // namespace
+
 int THouseFunction::Weekday(int i) const
 {
     const QStringList* dates = Date();
     if (!dates || i < 0 || i >= dates->size())
         return 0;
     const QString& text = dates->at(i);
-    // cmStrToWeek reads a malformed date as today's: a signal must not depend on the clock.
-    if (text.size() != 8 || !QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid())
+    // cmStrToWeek reads a malformed date as today's: a signal must not depend
+    // on the clock. Read here digit by digit: a signal asks on every bar, and
+    // the parsers of the library consult the time zone each time.
+    const int year = text.size() == 8 ? DatePiece(text, 0, 4) : -1;
+    if (year < 0)
         return 0;
-    return cmStrToWeek(text);
+    const QDate date(year, DatePiece(text, 4, 2), DatePiece(text, 6, 2));
+    // cmStrToWeek's numbering: 1 Sunday ... 7 Saturday (QDate's: 1 Monday ... 7 Sunday).
+    return date.isValid() ? date.dayOfWeek() % 7 + 1 : 0;
 }
 
 int THouseFunction::MonthCode(int i) const
@@ -68,16 +105,7 @@ int THouseFunction::MonthCode(int i) const
     if (!dates || i < 0 || i >= dates->size())
         return 0;
     const QString& text = dates->at(i);
-    if (text.size() < 6)
-        return 0;
-    int code = 0;
-    for (int k = 0; k < 6; ++k) {
-        const QChar ch = text.at(k);
-        if (ch < u'0' || ch > u'9')
-            return 0;
-        code = code * 10 + (ch.unicode() - u'0');
-    }
-    return code;
+    return text.size() < 6 ? 0 : std::max(DatePiece(text, 0, 6), 0);
 }
 
 double THouseFunction::Answer(const TToolkitCall& Call, bool ErrorBefore)

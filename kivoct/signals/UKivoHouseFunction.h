@@ -117,6 +117,11 @@ public:
     // ---- marks (as TInterFunction's; the live bar's are remembered for its next pass)
     TPlotItem* Buy(const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* Sell(const QString& SignalName, int Image, const QString& Mark);
+    // Marks on an earlier bar Pos (never a later one), for a judgement the
+    // next bar completes; silent while Error is set. Its pass does not
+    // withdraw them: the class that places them withdraws them (NotSellBuy of Pos).
+    TPlotItem* BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark);
+    TPlotItem* SellAt(int Pos, const QString& SignalName, int Image, const QString& Mark);
 
     // ---- the toolkit (TInterFunction's routines, forceable)
     double Ma(TValueList* VList, int Period)

@@ -3,6 +3,7 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/util/UKivoChartDef.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -112,9 +113,27 @@ int THouseSignal::CandleBody(double Open, double Close, double Average, int Comm
     return 0;
 }
 
-void THouseSignal::CommitSignal(TSignalBook& Book)
+int THouseSignal::CandleSide(double Open, double Close, double A5, double A4, double A4Before)
 {
-    if (Book.FSignal_1 != 0 && Book.FSignal_1 != Book.FSignal) {
+    if (Open < Close && (Close >= A5 || A4 >= A4Before))
+        return 1;
+    if (Open > Close && (Close <= A5 || A4 <= A4Before))
+        return -1;
+    return 0;
+}
+
+int THouseSignal::MonthFirstWeek(int Week) const
+{
+    const QStringList& dates = DateWek();
+    int k = std::min(Week, int(dates.size()) - 1);
+    while (k > 0 && QStringView(dates[k]).left(6) == QStringView(dates[k - 1]).left(6))
+        --k;
+    return std::max(k, 0);
+}
+
+void THouseSignal::CommitSignal(TSignalBook& Book, bool Repeats)
+{
+    if (Book.FSignal_1 != 0 && (Repeats || Book.FSignal_1 != Book.FSignal)) {
         Book.FSignal = Book.FSignal_1;
         Book.FEnterPrice = Cv(Index() - 1);
         Book.FClearPrice = Book.FEnterPrice;
@@ -124,7 +143,7 @@ void THouseSignal::CommitSignal(TSignalBook& Book)
     Book.FSignal_1 = 0;
 }
 
-void THouseSignal::CheckExit(TSignalBook& Book)
+void THouseSignal::CheckExit(TSignalBook& Book, double ShortStep)
 {
     Book.FClearPrice_1 = 0;
     const int i = Index();
@@ -134,7 +153,8 @@ void THouseSignal::CheckExit(TSignalBook& Book)
     if (calm && Book.FSignal == 1 && c > Book.FEnterPrice && c < o && c > Book.FClearPrice) {
         Sell(ExitName(), ImageExit, QString());
         Book.FClearPrice_1 = c;
-    } else if (calm && Book.FSignal == -1 && c < Book.FEnterPrice && c > o && c < Book.FClearPrice) {
+    } else if (calm && Book.FSignal == -1 && c < Book.FEnterPrice && c > o &&
+               c < (Book.FClearPrice == Book.FEnterPrice ? Book.FClearPrice : Book.FClearPrice * ShortStep)) {
         Buy(ExitName(), ImageExit, QString());
         Book.FClearPrice_1 = c;
     }

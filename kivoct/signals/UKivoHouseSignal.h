@@ -171,6 +171,12 @@ public:
         if (Pending > 0)
             Committed = Pending;
     }
+    // The side of a candle of any period (opening reference Open, Close) by
+    // its averages: 1 (buy side) when it rose and the close holds the
+    // five-period average A5 or the four-period average did not fall (A4
+    // against A4Before, one period earlier); -1 (sell side) when it fell and
+    // the close is at or under A5 or A4 did not rise; else 0.
+    static int CandleSide(double Open, double Close, double A5, double A4, double A4Before);
 
     // A signal state with its pending twin and the prices of the entry/exit bookkeeping.
     struct TSignalBook {
@@ -182,15 +188,18 @@ public:
         bool operator==(const TSignalBook&) const = default;
     };
     // The commit at the start of a bar's calculation: a pending signal that is
-    // not 0 and differs becomes the committed one, and the entry price and the
-    // exit threshold become the previous bar's close; a pending exit becomes
-    // the threshold; the pending signal goes back to 0.
-    void CommitSignal(TSignalBook& Book);
+    // not 0 and differs (with Repeats, also one that repeats the committed
+    // signal: a further entry) becomes the committed one, and the entry price
+    // and the exit threshold become the previous bar's close; a pending exit
+    // becomes the threshold; the pending signal goes back to 0.
+    void CommitSignal(TSignalBook& Book, bool Repeats = false);
     // The exits: while long (short) and no new signal on this bar, a falling
     // (rising) bar closing above (below) the entry price and the threshold puts
     // a sell (buy) "청산", image 9, and makes its close the pending exit; a bar
-    // without an exit carries no "청산".
-    void CheckExit(TSignalBook& Book);
+    // without an exit carries no "청산". ShortStep scales the short threshold
+    // once an exit has moved it off the entry price (0.99: each further short
+    // exit one per cent lower).
+    void CheckExit(TSignalBook& Book, double ShortStep = 1);
 
     // The direction a wave code gives: 1 for 1, 2 and 8 (rising), -1 for 4, 5
     // and 6 (falling), 0 for 0, 3 and 7.
@@ -225,6 +234,12 @@ protected:
     int Mode() const;
     // The entry of the month aggregate that holds the current bar; -1 when none.
     int MonthLast() const { return MonC() ? MonC()->Count() - 1 : -1; }
+    // The entry of the week aggregate that holds the current bar; -1 when none.
+    int WeekLast() const { return WekC() ? WekC()->Count() - 1 : -1; }
+    // The first week of the month of week entry Week (months by the year and
+    // month of the weeks' dates): going back while the week before carries the
+    // same month; 0 at the first entry.
+    int MonthFirstWeek(int Week) const;
 };
 
 // The class-level registration of a signal, driven by its catalogue row.

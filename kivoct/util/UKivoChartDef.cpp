@@ -100,12 +100,12 @@ Qt::PenStyle cmIntToPenStyle(int Value)
 
 TDateTime cmStrToDate(const QString& S)
 {
-    const TDateTime now = ChartNow();
+    // The clock only for a malformed date: reading it consults the time zone.
     if (CleanNumber(S) == 0 || S.size() != 8)
-        return now;
+        return ChartNow();
     TDateTime d;
     if (!TryEncodeDate(PieceToInt(S, 0, 4), PieceToInt(S, 4, 2), PieceToInt(S, 6, 2), d))
-        return now;
+        return ChartNow();
     return d;
 }
 

@@ -210,6 +210,36 @@ std::vector<HarnessBar> PathBars(const TCalendar& Calendar, const std::vector<do
     return PathBars(Stamps(Calendar, int(Closes.size())), Closes);
 }
 
+std::vector<HarnessBar> StepBars(const TCalendar& Calendar, const QString& Last, double Start,
+                                 const std::map<QString, double>& Steps)
+{
+    const qint64 days = Calendar.From.daysTo(QDate::fromString(Last, QStringLiteral("yyyyMMdd"))) + 1;
+    const bool intraday = Calendar.Kind == TBarKind::Minute || Calendar.Kind == TBarKind::Tick;
+    std::vector<TStamp> stamps;
+    for (const TStamp& s : Stamps(Calendar, int(std::max<qint64>(0, intraday ? days * 2000 : days)))) {
+        if (s.Date > Last)
+            break;
+        stamps.push_back(s);
+    }
+    std::vector<double> closes;
+    double close = Start;
+    auto step = Steps.begin();
+    for (const TStamp& s : stamps) {
+        while (step != Steps.end() && step->first <= s.Date)
+            close = (step++)->second;
+        closes.push_back(close);
+    }
+    return PathBars(stamps, closes);
+}
+
+int BarOn(const std::vector<HarnessBar>& Bars, const QString& Date)
+{
+    for (size_t i = 0; i < Bars.size(); ++i)
+        if (Bars[i].Date >= Date)
+            return int(i);
+    return -1;
+}
+
 namespace {
 
 // Bars on Stamps: each month's run of closes goes linearly from the run

@@ -92,4 +92,12 @@ int FirstBarOf(const std::vector<HarnessBar>& Bars, int Month);
 // Number of calendar months among the dates of bars 0 .. i.
 int MonthCount(const std::vector<HarnessBar>& Bars, int i);
 
+// Bars on the trading days of Calendar up to Last (yyyyMMdd): closes at
+// Start, and from each date of Steps on at the close given for it (a step
+// path, whose flat stretches keep every average exactly flat).
+std::vector<HarnessBar> StepBars(const TCalendar& Calendar, const QString& Last, double Start,
+                                 const std::map<QString, double>& Steps);
+// The first bar dated Date or later; -1 when none.
+int BarOn(const std::vector<HarnessBar>& Bars, const QString& Date);
+
 }  // namespace kivo

@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-QString Differs(const TSetupChartItem& Item, const TListedSignal& Expected)
+QString Differs(const TSetupChartItem& Item, const TListedSignal& Expected, int Period)
 {
     const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(QStringView(Expected.ClassName));
     if (!cls)
@@ -24,7 +24,7 @@ QString Differs(const TSetupChartItem& Item, const TListedSignal& Expected)
     QStringList modes;
     for (int m = 0; m < Item.ModeCount(); ++m)
         modes << Item.ModeTitle().at(m) + u'|' + Item.ModeMemo().at(m);
-    if (modes != Expected.Modes)
+    if (modes != (Expected.ModePeriod == 0 || Expected.ModePeriod == Period ? Expected.Modes : QStringList()))
         return QStringLiteral("modes ") + modes.join(u", ");
     if (Item.Vars()->Count() != 0 || Item.Bases()->Count() != 0)
         return QStringLiteral("parameters or base lines");
@@ -54,7 +54,7 @@ QString CheckSignalListed(const TListedSignal& Expected)
                                           : QStringLiteral("period %1's list: ").arg(period);
         if (!item)
             return where + QStringLiteral("no ") + strategy;
-        const QString failed = Differs(*item, Expected);
+        const QString failed = Differs(*item, Expected, period);
         if (!failed.isEmpty())
             return where + failed;
     }

@@ -19,6 +19,7 @@ struct TListedSignal {
     const char16_t* Plot;      // the one "SELLBUY" plot
     TLegendType Legend;        // of that plot
     QStringList Modes = {};    // "title|memo", in every list
+    int ModePeriod = 0;        // not 0: only that period's list holds the modes, the others none
 };
 
 // "" when every list holds the signal as Expected says, else what differs first.

@@ -67,7 +67,8 @@ std::optional<TToolkitResult> TToolkitTable::Force(const THouseFunction& Func, c
             continue;
         if (row.Bar >= 0 && (bar < row.Bar || bar > std::max(row.Bar, row.Through)))
             continue;
-        if ((row.Start && *row.Start != Call.Start) || (row.Arg && *row.Arg != Call.Args[0]))
+        if ((row.Start && *row.Start != Call.Start) || (row.Arg && *row.Arg != Call.Args[0]) ||
+            (row.Arg2 && *row.Arg2 != Call.Args[1]))
             continue;
         result = TToolkitResult{row.Value, row.Error.value_or(Call.Error)};
     }

@@ -4,8 +4,8 @@
 //
 // TToolkitTable forces results by rows: a routine, optionally the list it is
 // called on (by its name on the function: "C", "O", "MonC", "WekO", ...), the
-// bar being executed, the call's Start and its first argument after Start
-// (the period, mostly). Later rows win. Every call is logged, so a test can
+// bar being executed, the call's Start and its first two arguments after
+// Start (the periods, mostly). Later rows win. Every call is logged, so a test can
 // also see which calls a class makes. A forced value keeps the routine's own
 // Error unless the row says otherwise: the window still decides.
 //
@@ -37,6 +37,7 @@ struct TForcedRow {
     int Through = -1;           // with Bar: the row holds for bars Bar .. Through
     std::optional<int> Start;   // the call's Start; unset any
     std::optional<int> Arg;     // the first argument after Start; unset any
+    std::optional<int> Arg2;    // the second argument after Start; unset any
     double Value = 0;
     std::optional<bool> Error;  // unset: the routine's own
 };

@@ -7,6 +7,7 @@
 #include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/signals/UKivoHouseSignal.h"
+#include "kivoct/util/UKivoChartDef.h"
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
@@ -357,6 +358,19 @@ TEST(HouseDates, WeekdayIsCmStrToWeeksAndAMalformedDateIsNoDay)
     EXPECT_EQ(f.MonthCode(3), 202403);
     EXPECT_EQ(f.MonthCode(4), 0);
     EXPECT_EQ(f.MonthCode(7), 0);
+
+    // Every day of a leap year and beyond numbers as cmStrToWeek does; a
+    // non-digit in the year is no day either.
+    std::vector<HarnessBar> days;
+    for (QDate d(2023, 12, 25); d <= QDate(2025, 1, 6); d = d.addDays(1)) {
+        days.push_back(Bar(1, 1, 1));
+        days.back().Date = d.toString(QStringLiteral("yyyyMMdd"));
+    }
+    days.back().Date = QStringLiteral("202a0315");
+    TSignalEnv calendar(probe.Class, days);
+    for (int i = 0; i + 1 < int(days.size()); ++i)
+        ASSERT_EQ(calendar.Func().Weekday(i), cmStrToWeek(days[size_t(i)].Date)) << days[size_t(i)].Date.toStdString();
+    EXPECT_EQ(calendar.Func().Weekday(int(days.size()) - 1), 0);
 }
 
 // ---- the harness on the probe

@@ -1,11 +1,12 @@
-// Pictures of the house signals' marks for a person to look at
-// (png/signal_marks_day.png and png/signal_marks_month.png in the build
-// folder): a daily chart of candles with the marks of the monthly-candle,
-// mid-entry and monthly sell signals and, beside them, entries, exits and
-// smiles of a probe signal, so that the whole mark vocabulary shows; and a
-// monthly chart with the super-cycle buys. The checks: every mark stands on
-// its bar, buys stacked down from the bar's low in the buy colour, sells up
-// from its high in the sell colour.
+// Pictures of the house signals' marks for a person to look at (png/ in the
+// build folder): signal_marks_day.png, a daily chart of candles with the marks
+// of the monthly-candle, mid-entry and monthly sell signals and, beside them,
+// entries, exits and smiles of a probe signal, so that the whole mark
+// vocabulary shows; signal_marks_month.png, a monthly chart with the
+// super-cycle buys; signal_marks_<family>.png, daily charts of the
+// term-return, honey-bee, rainbow and five-bar signals. The checks: every
+// mark stands on its bar, buys stacked down from the bar's low in the buy
+// colour, sells up from its high in the sell colour.
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartItem.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 
 namespace kivo {
@@ -84,8 +86,9 @@ struct TMarkedChart {
     QImage Image;
     TSignalSeries* Marks = nullptr;
 
+    // Modes: the setup mode of each class in turn (0 where not given).
     TMarkedChart(const std::vector<HarnessBar>& Bars, TBarKind Kind, const std::vector<TFunctionClass>& Classes,
-                 int From, int To, const QString& Name)
+                 int From, int To, const QString& Name, const std::vector<int>& Modes = {})
     {
         const TFuncOptions options = FuncOptions(ForKind(Kind));
         // The candles under another name: the pane's price function (which
@@ -95,8 +98,11 @@ struct TMarkedChart {
         const TFunctionClass candle = SignalClass(u"TCandleFunction");
         Env = std::make_unique<TFuncEnv>(HouseFactory(candle, nullptr), ClassFiller(candle, PeriodOf(Kind)), candles,
                                          Bars, int(Bars.size()));
-        for (TFunctionClass cls : Classes) {
-            TInterFunction* f = Env->Add(HouseFactory(cls, nullptr), ClassFiller(cls, PeriodOf(Kind)), options);
+        for (size_t k = 0; k < Classes.size(); ++k) {
+            const TFunctionClass cls = Classes[k];
+            const int mode = k < Modes.size() ? Modes[k] : 0;
+            TInterFunction* f = Env->Add(HouseFactory(cls, nullptr), ClassFiller(cls, PeriodOf(Kind)),
+                                         FuncOptions(ForKind(Kind, {.Mode = mode})));
             // The price pane's signal series the signals mark on.
             if (TPlotItem* price = f->Script()->PriceSignal())
                 Marks = dynamic_cast<TSignalSeries*>(price->ChartSeries());
@@ -202,6 +208,55 @@ TEST(SignalMarksRender, AMonthlyChartWithTheSuperCycleBuys)
                              QStringLiteral("signal_marks_month"));
     EXPECT_EQ(chart.Check(bars, 30, 119), std::set<QString>{u"슈퍼사이클"_qs});
 }
+
+// Two and a half years of real-looking trading days for the trend families.
+const std::vector<HarnessBar>& TrendDays()
+{
+    static const std::vector<HarnessBar> bars =
+        PathBars(TCalendar{.From = QDate(2021, 6, 1)}, Wiggle(WalkPath(52000, 640, 0.03, 77), 7, 43));
+    return bars;
+}
+
+struct TrendPicture {
+    const char* Name;
+    std::vector<const char16_t*> Classes;
+    std::vector<int> Modes;
+    int Visible;                         // the last bars drawn
+    std::vector<const char16_t*> Marks;  // names among them
+};
+void PrintTo(const TrendPicture& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class SignalMarksTrend : public testing::TestWithParam<TrendPicture> {};
+
+TEST_P(SignalMarksTrend, ADailyChartWithTheFamilysMarks)
+{
+    ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("NanumGothic")));
+    const TrendPicture& p = GetParam();
+    const std::vector<HarnessBar>& bars = TrendDays();
+    std::vector<TFunctionClass> classes;
+    for (const char16_t* name : p.Classes)
+        classes.push_back(SignalClass(name));
+    const int to = int(bars.size()) - 1, from = to - p.Visible + 1;
+    const TMarkedChart chart(bars, TBarKind::Day, classes, from, to,
+                             QStringLiteral("signal_marks_") + QString::fromLatin1(p.Name), p.Modes);
+    const std::set<QString> seen = chart.Check(bars, from, to);
+    for (const char16_t* name : p.Marks)
+        EXPECT_TRUE(seen.count(QString::fromUtf16(name))) << QString::fromUtf16(name).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trend, SignalMarksTrend,
+    testing::Values(
+        // The daily and the monthly horizon of the term return.
+        TrendPicture{"term_return", {u"TTermRateTSignal", u"TTermRateTSignal"}, {0, 2}, 150, {u"매수", u"매도"}},
+        TrendPicture{"honey_bees", {u"THoneyBeeStabSignal", u"THoneyBeeAttSignal"}, {}, 150, {u"꿀벌", u"공격형 꿀벌"}},
+        // The aggressive rainbow with its exits, the safe one a mark per pattern.
+        TrendPicture{"rainbows", {u"TRainBowSignal", u"TRainBowSignal2"}, {1, 2}, 200, {u"레인보우", u"청산"}},
+        TrendPicture{"five_bar", {u"TFiveForceSignal", u"TFiveUpLowSignal"}, {}, 150, {u"5강3", u"오상하"}}),
+    [](const testing::TestParamInfo<TrendPicture>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace kivo
