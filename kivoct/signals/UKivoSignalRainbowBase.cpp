@@ -14,16 +14,6 @@ const QString& RainbowName()
     return name;
 }
 
-// The direction of a wave code: 1 rising (1, 2, 8), -1 falling (4, 5, 6), else 0.
-int WaveDirection(int Code)
-{
-    if (Code == 1 || Code == 2 || Code == 8)
-        return 1;
-    if (Code == 4 || Code == 5 || Code == 6)
-        return -1;
-    return 0;
-}
-
 // A past B on Side: above for a buy, below for a sell.
 bool OnSide(double A, double B, int Side)
 {
