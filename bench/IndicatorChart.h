@@ -13,15 +13,20 @@
 
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <vector>
 
 namespace kivo::bench {
 
 struct TBenchChart {
-    TBenchChart(int Period, int Step) : period(Period), step(Step), items(nullptr, ctChart, Period)
+    // RightAxis: the functions' series on the chart's right axis (those that
+    // label an axis of their own need one).
+    TBenchChart(int Period, int Step, const QString& Key = QStringLiteral("2..001"), bool RightAxis = false)
+        : period(Period), step(Step), items(nullptr, ctChart, Period), rightAxis(RightAxis)
     {
-        store = quote.Add(QStringLiteral("2..001"), Period, Step);
+        store = quote.Add(Key, Period, Step);
     }
     // A function of ClassName; Adjust sets its item (a mode, ...) before the
     // function's first recalculation. nullptr when the class is not registered.
@@ -51,7 +56,6 @@ struct TBenchChart {
     TQuoteValue* store = nullptr;
     std::vector<TInterFunction*> funcs;
 
-private:
     TSetupChartItem* NewItem(const QString& Name)
     {
         TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), Name);
@@ -63,10 +67,15 @@ private:
     {
         auto* host = new ChartLineSeries(&widget);
         host->SetParentChart(&widget);
+        if (rightAxis)
+            host->SetVertAxis(widget.RightAxis());
         return host;
     }
+    // func bound to the store with its item; nullptr stays nullptr.
     TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
     {
+        if (!func)
+            return nullptr;
         func->SetQuote(&quote);
         func->SetQuoteValue(store);
         func->SetSetupItem(item);
@@ -74,6 +83,24 @@ private:
         funcs.push_back(func);
         return func;
     }
+
+private:
+    bool rightAxis;
 };
+
+// Full recalculations of Member and of Floor in turn, iteration by iteration;
+// the benchmark's time is the member's. Sets floor_ms and x_floor.
+inline void FullBesideFloor(benchmark::State& state, TInterFunction& Member, TInterFunction& Floor)
+{
+    double member = 0, floorMs = 0;
+    for (auto _ : state) {
+        const double ms = TimeMs([&] { Member.Reset(); });
+        member += ms;
+        floorMs += TimeMs([&] { Floor.Reset(); });
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["floor_ms"] = floorMs / double(state.iterations());
+    state.counters["x_floor"] = member / floorMs;
+}
 
 }  // namespace kivo::bench

@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
@@ -111,54 +112,13 @@ void FillNet(TKivoChartQuote& Quote, int Count)
 }
 
 // Functions of registered classes over one daily store, each with its setup item.
-struct Bars {
-    explicit Bars(int Count)
+struct Bars : bench::TBenchChart {
+    explicit Bars(int Count) : TBenchChart(1, 0, Key)
     {
-        store = quote.Add(Key, 1, 0);
         store->Group()->SetFloat(0);
         Fill(*store, Count);
         FillNet(quote, Count);
     }
-    TInterFunction* Add(const QString& ClassName)
-    {
-        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
-        if (!cls)
-            return nullptr;
-        TSetupChartItem* item = Item(ClassName);
-        cls->RegClass(item);
-        cls->RegSetup(item);
-        auto* func = dynamic_cast<TInterFunction*>(cls->Create(Host()));
-        return func ? Bind(func, item) : nullptr;
-    }
-    TInterFunction* AddFloor(int Plots, bool UseMonth)
-    {
-        return Bind(new bench::TFloorFunction(Host(), Plots, UseMonth), Item(QStringLiteral("TFloorFunction")));
-    }
-    TSetupChartItem* Item(const QString& ClassName)
-    {
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), ClassName);
-        item->SetPeriod(1);
-        item->SetStep(0);
-        return item;
-    }
-    ChartLineSeries* Host()
-    {
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        return host;
-    }
-    TInterFunction* Bind(TInterFunction* func, TSetupChartItem* item)
-    {
-        func->SetQuote(&quote);
-        func->SetQuoteValue(store);
-        func->SetSetupItem(item);
-        func->Initialize();
-        return func;
-    }
-    ChartWidget widget;
-    TKivoChartQuote quote;
-    TSetupChartItems items{nullptr, ctChart, 1};
-    TQuoteValue* store = nullptr;
 };
 
 void BM_Full(benchmark::State& state, QString ClassName, bool UseMonth)
@@ -171,17 +131,8 @@ void BM_Full(benchmark::State& state, QString ClassName, bool UseMonth)
     }
     const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
     TInterFunction* floor = bars.AddFloor(std::max(1, plots), UseMonth);
-    double member = 0, floorMs = 0;
-    for (auto _ : state) {
-        const double ms = bench::TimeMs([&] { func->Reset(); });
-        member += ms;
-        floorMs += bench::TimeMs([&] { floor->Reset(); });
-        state.SetIterationTime(ms / 1000);
-    }
-    const double n = double(state.iterations());
+    bench::FullBesideFloor(state, *func, *floor);
     state.counters["plots"] = plots;
-    state.counters["floor_ms"] = floorMs / n;
-    state.counters["x_floor"] = member / floorMs;
 }
 
 // One tick on the live bar of the limit lines, at two history lengths in turn.

@@ -121,16 +121,8 @@ void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
         return;
     }
     TInterFunction* floor = chart.AddFloor(Plots(func), false, WriteOf(ClassName));
-    double member = 0, floorMs = 0;
-    for (auto _ : state) {
-        const double ms = bench::TimeMs([&] { func->Reset(); });
-        member += ms;
-        floorMs += bench::TimeMs([&] { floor->Reset(); });
-        state.SetIterationTime(ms / 1000);
-    }
+    bench::FullBesideFloor(state, *func, *floor);
     state.counters["bars"] = count;
-    state.counters["floor_ms"] = floorMs / double(state.iterations());
-    state.counters["x_floor"] = member / floorMs;
 }
 
 // One live tick through all eleven on the chart.

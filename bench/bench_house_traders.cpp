@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDate>
 
+#include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
@@ -70,49 +71,8 @@ void Fill(TKivoChartQuote& Quote, TQuoteValue& Days, int Count)
     }
 }
 
-struct Chart {
-    explicit Chart(int Count)
-    {
-        store = quote.Add(Instrument, 1, 0);
-        Fill(quote, *store, Count);
-    }
-    TInterFunction* Bind(TInterFunction* Func, TSetupChartItem* Item)
-    {
-        Func->SetQuote(&quote);
-        Func->SetQuoteValue(store);
-        Func->SetSetupItem(Item);
-        Func->Initialize();
-        return Func;
-    }
-    ChartLineSeries* Host()
-    {
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        host->SetVertAxis(widget.RightAxis());
-        return host;
-    }
-    TInterFunction* Add(const QString& ClassName)
-    {
-        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
-        if (!cls)
-            return nullptr;
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), ClassName);
-        item->SetPeriod(1);
-        cls->RegClass(item);
-        cls->RegSetup(item);
-        auto* func = dynamic_cast<TInterFunction*>(cls->Create(Host()));
-        return func ? Bind(func, item) : nullptr;
-    }
-    TInterFunction* AddFloor(int Plots)
-    {
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), QStringLiteral("TFloorFunction"));
-        item->SetPeriod(1);
-        return Bind(new bench::TFloorFunction(Host(), Plots), item);
-    }
-    ChartWidget widget;
-    TKivoChartQuote quote;
-    TSetupChartItems items{nullptr, ctChart, 1};
-    TQuoteValue* store = nullptr;
+struct Chart : bench::TBenchChart {
+    explicit Chart(int Count) : TBenchChart(1, 0, Instrument, true) { Fill(quote, *store, Count); }
 };
 
 void BM_Full(benchmark::State& state, QString ClassName)
@@ -125,18 +85,9 @@ void BM_Full(benchmark::State& state, QString ClassName)
     }
     const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
     TInterFunction* floor = chart.AddFloor(plots);
-    double member = 0, floorMs = 0;
-    for (auto _ : state) {
-        const double ms = bench::TimeMs([&] { func->Reset(); });
-        member += ms;
-        floorMs += bench::TimeMs([&] { floor->Reset(); });
-        state.SetIterationTime(ms / 1000);
-    }
-    const double n = double(state.iterations());
+    bench::FullBesideFloor(state, *func, *floor);
     state.counters["bars"] = BarCount();
     state.counters["plots"] = plots;
-    state.counters["floor_ms"] = floorMs / n;
-    state.counters["x_floor"] = member / floorMs;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDate>
 
+#include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
 
@@ -148,49 +149,15 @@ void Fill(TQuoteValue& Store, const std::vector<double>& Closes)
 }
 
 // One tick chart with functions bound to it.
-struct TickChart {
-    explicit TickChart(const std::vector<double>& Closes)
-    {
-        store = quote.Add(QStringLiteral("2..001"), 6, 1);
-        Fill(*store, Closes);
-    }
+struct TickChart : bench::TBenchChart {
+    explicit TickChart(const std::vector<double>& Closes) : TBenchChart(6, 1) { Fill(*store, Closes); }
     TInterFunction* Add(const QString& ClassName, int Mode = 0)
     {
-        const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
-        if (!cls)
-            return nullptr;
-        TSetupChartItem* item = NewItem(ClassName);
-        cls->RegClass(item);
-        cls->RegSetup(item);
-        item->SetMode(Mode);
-        return Bind(dynamic_cast<TInterFunction*>(cls->Create(Host())), item);
+        return TBenchChart::Add(ClassName, [Mode](TSetupChartItem* item) { item->SetMode(Mode); });
     }
     TInterFunction* AddFloor(bool HalfHours)
     {
         return Bind(new TSignalFloor(Host(), HalfHours), NewItem(QStringLiteral("TSignalFloor")));
-    }
-    TSetupChartItem* NewItem(const QString& Name)
-    {
-        TSetupChartItem* item = items.Add(QStringLiteral("BENCH"), Name);
-        item->SetPeriod(6);
-        item->SetStep(1);
-        return item;
-    }
-    ChartLineSeries* Host()
-    {
-        auto* host = new ChartLineSeries(&widget);
-        host->SetParentChart(&widget);
-        return host;
-    }
-    TInterFunction* Bind(TInterFunction* Func, TSetupChartItem* Item)
-    {
-        if (!Func)
-            return nullptr;
-        Func->SetQuote(&quote);
-        Func->SetQuoteValue(store);
-        Func->SetSetupItem(Item);
-        Func->Initialize();
-        return Func;
     }
     // Executes the last bar again with the close moved to the K-th of five places in its range.
     void Tick(TInterFunction& Func, int K)
@@ -202,10 +169,6 @@ struct TickChart {
                           Grid(low + double(K % 5) * (high - low) / 4), 50 + K % 7, 0, 0);
         Func.Execute(last);
     }
-    ChartWidget widget;
-    TKivoChartQuote quote;
-    TSetupChartItems items{nullptr, ctChart, 6};
-    TQuoteValue* store = nullptr;
 };
 
 void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
@@ -217,16 +180,8 @@ void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
         state.SkipWithError("not registered");
         return;
     }
-    double member = 0, floorMs = 0;
-    for (auto _ : state) {
-        const double ms = bench::TimeMs([&] { func->Reset(); });
-        member += ms;
-        floorMs += bench::TimeMs([&] { floor->Reset(); });
-        state.SetIterationTime(ms / 1000);
-    }
+    bench::FullBesideFloor(state, *func, *floor);
     state.counters["bars"] = FullCount();
-    state.counters["floor_ms"] = floorMs / double(state.iterations());
-    state.counters["x_floor"] = member / floorMs;
 }
 
 // The charts of the tick benchmark, made once per class and size.

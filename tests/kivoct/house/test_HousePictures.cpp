@@ -75,21 +75,9 @@ struct TPicturePane {
         cls->RegClass(item);
         cls->RegSetup(item);
         item->SetMode(Mode);
-        TSubChartItem* sub = Pane.SubChart()->Add();
-        sub->SetStrategy(item->Strategy());
-        sub->SetQuote(&Quote);
-        sub->SetSetupItem(item);
-        auto* host = new ChartLineSeries(&Chart);
-        host->SetParentChart(&Chart);
-        host->SetVertAxis(Chart.RightAxis());
-        host->SetOwnerItem(sub);
-        auto* f = dynamic_cast<TInterFunction*>(cls->Create(host));
-        sub->SetChart(host);
-        sub->SetFunc(f);
-        item->SetFunc(f);
-        f->SetQuoteValue(Store);
-        f->Initialize();
-        f->PlotList()->GetSignal();
+        TInterFunction* f = AddToPane(Chart, Quote, Pane, item, Store, [cls](QObject* host) {
+            return dynamic_cast<TInterFunction*>(cls->Create(host));
+        });
         Funcs.push_back(f);
         return f;
     }

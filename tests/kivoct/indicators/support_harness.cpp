@@ -181,6 +181,27 @@ TInterFunction* TFuncEnv::Add(const TFuncFactory& Factory, const TSetupFiller& F
     return func;
 }
 
+TInterFunction* AddToPane(ChartWidget& Chart, TKivoChartQuote& Quote, TChartItem& Pane, TSetupChartItem* Item,
+                          TQuoteValue* Store, const TFuncFactory& Factory)
+{
+    TSubChartItem* sub = Pane.SubChart()->Add();
+    sub->SetStrategy(Item->Strategy());
+    sub->SetQuote(&Quote);
+    sub->SetSetupItem(Item);
+    auto* host = new ChartLineSeries(&Chart);
+    host->SetParentChart(&Chart);
+    host->SetVertAxis(Chart.RightAxis());
+    host->SetOwnerItem(sub);
+    TInterFunction* f = Factory(host);
+    sub->SetChart(host);
+    sub->SetFunc(f);
+    Item->SetFunc(f);
+    f->SetQuoteValue(Store);
+    f->Initialize();
+    f->PlotList()->GetSignal();
+    return f;
+}
+
 TFuncEnv::~TFuncEnv()
 {
     // The functions with their hosts (their script objects and plots), newest first.

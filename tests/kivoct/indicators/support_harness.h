@@ -97,6 +97,12 @@ private:
     std::vector<ChartSeries*> FHosts;  // of every function, the first one's first
 };
 
+// Binds the function Factory makes to Pane as the chart's factory does (its
+// entry, a host series on the chart's right axis, the setup item) and
+// initialises it on Store: the pictures' panes. Item is filled by the caller.
+TInterFunction* AddToPane(ChartWidget& Chart, TKivoChartQuote& Quote, TChartItem& Pane, TSetupChartItem* Item,
+                          TQuoteValue* Store, const TFuncFactory& Factory);
+
 // Whether some pixel of Image inside Rect has (about) the colour: a check of
 // a rendered chart.
 bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour);

@@ -50,21 +50,8 @@ struct TPane {
         item->SetPeriod(1);
         if (Adjust)
             Adjust(item);
-        TSubChartItem* sub = Pane.SubChart()->Add();
-        sub->SetStrategy(item->Strategy());
-        sub->SetQuote(&Quote);
-        sub->SetSetupItem(item);
-        auto* host = new ChartLineSeries(&Chart);
-        host->SetParentChart(&Chart);
-        host->SetVertAxis(Chart.RightAxis());
-        host->SetOwnerItem(sub);
-        auto* f = new T(host);
-        sub->SetChart(host);
-        sub->SetFunc(f);
-        item->SetFunc(f);
-        f->SetQuoteValue(Store);
-        f->Initialize();
-        f->PlotList()->GetSignal();
+        auto* f = static_cast<T*>(
+            AddToPane(Chart, Quote, Pane, item, Store, [](QObject* host) -> TInterFunction* { return new T(host); }));
         Funcs.push_back(f);
         return f;
     }

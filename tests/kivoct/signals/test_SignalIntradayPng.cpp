@@ -48,21 +48,9 @@ struct TPricePane {
         item->SetStep(FPeriod == 5 ? 5 : 1);
         if (Adjust)
             Adjust(item);
-        TSubChartItem* sub = Pane.SubChart()->Add();
-        sub->SetStrategy(item->Strategy());
-        sub->SetQuote(&Quote);
-        sub->SetSetupItem(item);
-        auto* host = new ChartLineSeries(&Chart);
-        host->SetParentChart(&Chart);
-        host->SetVertAxis(Chart.RightAxis());
-        host->SetOwnerItem(sub);
-        auto* f = dynamic_cast<TInterFunction*>(cls->Create(host));
-        sub->SetChart(host);
-        sub->SetFunc(f);
-        item->SetFunc(f);
-        f->SetQuoteValue(Store);
-        f->Initialize();
-        f->PlotList()->GetSignal();
+        TInterFunction* f = AddToPane(Chart, Quote, Pane, item, Store, [cls](QObject* host) {
+            return dynamic_cast<TInterFunction*>(cls->Create(host));
+        });
         Funcs.push_back(f);
         return f;
     }
