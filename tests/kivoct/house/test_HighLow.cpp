@@ -20,7 +20,7 @@ TFunctionClass HighLow()
     return SignalClass(u"THighLowFunction");
 }
 
-// The span (oldest, newest turning point) as the scan of the Part walks it:
+// The span (oldest, newest turning point) as a scan of the whole history walks it:
 // from the bar before the last back to bar 1, no shortcuts.
 std::pair<int, int> LiteralScan(const std::vector<double>& v, int i, bool Troughs)
 {
