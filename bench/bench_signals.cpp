@@ -30,6 +30,7 @@
 #include <QApplication>
 
 #include "bench/IndicatorFloor.h"
+#include "bench/SignalFloor.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -46,26 +47,6 @@ bool Short()
 {
     return qEnvironmentVariableIsSet("KIVO_BENCH_SHORT");
 }
-
-// A function that keeps the aggregation families of Model and does nothing
-// else: the engine's cost of a signal that never marks.
-class TSignalFloor final : public TStdFunction {
-public:
-    TSignalFloor(QObject* Owner, const TObjectFunction& Model) : TStdFunction(Owner), FModel(Model) {}
-    void Reset() override
-    {
-        SetUseMin(FModel.UseMin());
-        SetUseDay(FModel.UseDay());
-        SetUseWek(FModel.UseWek());
-        SetUseMon(FModel.UseMon());
-        SetUseYer(FModel.UseYer());
-        SetUseExpDate(FModel.UseExpDate());
-        TStdFunction::Reset();
-    }
-
-private:
-    const TObjectFunction& FModel;
-};
 
 // Daily bars from 1620 (a long chart needs centuries of trading days) or tick bars.
 std::vector<HarnessBar> Bars(TBarKind Kind, int Count)
@@ -120,7 +101,7 @@ void BM_Full(benchmark::State& state, TFunctionClass Class, int Mode, TBarKind K
     const TSignalOptions options = ForKind(Kind, {.Mode = Mode});
     TSignalEnv signal(Class, bars, options);
     const TObjectFunction& model = signal.Func();
-    TFuncEnv floor([&model](QObject* Host) -> TInterFunction* { return new TSignalFloor(Host, model); }, nullptr,
+    TFuncEnv floor([&model](QObject* Host) -> TInterFunction* { return new bench::TSignalFloor(Host, model); }, nullptr,
                    FuncOptions(options), bars, int(bars.size()));
     double member = 0, floorMs = 0;
     for (auto _ : state) {
