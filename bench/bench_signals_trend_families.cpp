@@ -5,13 +5,14 @@
 // Every iteration also times, in turn and on the same bars, what the signal
 // is held to, so that the ratios hold on a machine whose speed drifts:
 //   floor_ms  the engine's cost for a function with the signal's aggregation
-//             families that calculates and marks nothing (bench::TSignalFloor);
+//             families that calculates nothing and places the marks the
+//             signal placed, on the same bars (bench::TSignalFloor);
 //   loop_ms   a plain loop over plain arrays doing the signal's arithmetic
 //             at every bar (TrendSignalLoops.h), writing its marks into
 //             plain arrays;
 //   x_goal    the signal over floor + loop (goal: 1.5);
-//   marks, loop_marks  the marks each leaves (equal: the loop does the
-//             signal's work).
+//   marks, loop_marks, floor_marks  the marks each leaves (equal: the loop
+//             does the signal's work, the floor writes what it writes).
 // At the end the program prints these as a table.
 // Growth/<class>/<mode>: full recalculations (Reset) over 5,000 and 20,000
 //   daily bars in turn; x_per_bar = the cost of a bar at 20,000 over its cost
@@ -159,8 +160,14 @@ void BM_Full(benchmark::State& state, QString ClassName, int Mode, TLoop Loop, s
     const int count = Bars(5000);
     TSignalEnv& signal = Chart(ClassName, Mode, count);
     const TObjectFunction& model = signal.Func();
-    TFuncEnv floor([&model](QObject* Host) -> TInterFunction* { return new bench::TSignalFloor(Host, model); },
-                   nullptr, FuncOptions({.Mode = Mode}), Days(count), count);
+    const QString own = signal.Func().SetupItem()->Strategy();
+    std::vector<bench::TFloorMark> placed;
+    for (const TMarkRecord& m : signal.Marks())
+        if (m.Func == own)
+            placed.push_back({m.Bar, m.Side == SideBuy, m.Name, m.Image, m.Text});
+    TFuncEnv floor(
+        [&model, &placed](QObject* Host) -> TInterFunction* { return new bench::TSignalFloor(Host, model, placed); },
+        nullptr, FuncOptions({.Mode = Mode}), Days(count), count);
     bench::trend::TTrendBars bars = LoopBars(Days(count));
     bench::trend::TLoopMarks out;
     double member = 0, floorMs = 0, loopMs = 0;
@@ -175,7 +182,6 @@ void BM_Full(benchmark::State& state, QString ClassName, int Mode, TLoop Loop, s
         state.SetIterationTime(ms / 1000);
     }
     const double n = double(state.iterations());
-    const QString own = signal.Func().SetupItem()->Strategy();
     const TMarks marks = signal.Marks();
     const int marked = int(std::count_if(marks.begin(), marks.end(), [&](const TMarkRecord& m) { return m.Func == own; }));
     state.counters["floor_ms"] = floorMs / n;
@@ -183,6 +189,7 @@ void BM_Full(benchmark::State& state, QString ClassName, int Mode, TLoop Loop, s
     state.counters["x_goal"] = member / (floorMs + loopMs);
     state.counters["marks"] = marked;
     state.counters["loop_marks"] = out.Count();
+    state.counters["floor_marks"] = double(RecordMarks(*floor.Func()).size());
     if (!Results().count(Tag))
         ResultOrder().push_back(Tag);
     TResult& r = Results()[Tag];

@@ -22,12 +22,16 @@ double At(const TValueList& List, int Index)
     return List.GetValue(Index);
 }
 
-// avg(Start, Period) by summation.
+// avg(Start, Period) by summation. Values outside the list read as 0, as At
+// reads them: leaving them out of a sum started at +0.0 changes no bit.
 double SumAverage(const TValueList& List, int Start, int Period)
 {
+    const double* data = List.Data();
+    const double multiplier = List.Multiplier();
+    const int last = std::min(Start, List.Count() - 1);
     double sum = 0.0;
-    for (int k = Start - Period + 1; k <= Start; ++k)
-        sum += At(List, k);
+    for (int k = std::max(Start - Period + 1, 0); k <= last; ++k)
+        sum += data[k] * multiplier;
     return sum / Period;
 }
 
@@ -75,14 +79,22 @@ int WaveCode(int Earlier, int Later)
     return 7;
 }
 
-// Averages at Start, Start-1, ..., Start-Last (first summed, the rest rolled back).
-std::vector<double> AveragesBack(const TValueList& List, int Start, int Period, int Last)
+// Averages at Start, Start-1, ..., Start-Last into m (first summed, the rest rolled back).
+void AveragesBack(const TValueList& List, int Start, int Period, int Last, std::vector<double>& m)
 {
-    std::vector<double> m(size_t(Last) + 1);
+    m.resize(size_t(Last) + 1);
     m[0] = SumAverage(List, Start, Period);
     for (int i = 1; i <= Last; ++i)
         m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
-    return m;
+}
+
+// Room for the averages a routine examines, kept from call to call: the house
+// signals call these routines on every bar of a full recalculation, which
+// would otherwise allocate and free it each time.
+std::vector<double>& Scratch(int Which)
+{
+    thread_local std::vector<double> scratch[2];
+    return scratch[Which];
 }
 
 // Routines documented without an error flag leave it as they found it,
@@ -240,8 +252,10 @@ int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int P
         Period2 >= Start)
         return 0;
     const int n = Front + Seq + 1;
-    const std::vector<double> m1 = AveragesBack(*VList, Start, Period1, n + 1);
-    const std::vector<double> m2 = AveragesBack(*VList, Start, Period2, n + 1);
+    std::vector<double>& m1 = Scratch(0);
+    std::vector<double>& m2 = Scratch(1);
+    AveragesBack(*VList, Start, Period1, n + 1, m1);
+    AveragesBack(*VList, Start, Period2, n + 1, m2);
     for (int i = 0; i < n; ++i) {
         const size_t u = size_t(i);
         if ((m1[u] > m2[u] && m1[u + 1] < m2[u + 1]) || (m1[u] < m2[u] && m1[u + 1] > m2[u + 1]))
@@ -352,8 +366,8 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
     TKeepError keep(*this);
     const int c0 = Count + 3;
     // Grown as the search goes back: a call costs the steps it examines, not the history.
-    std::vector<double> m;
-    m.reserve(size_t(c0) + 64);
+    std::vector<double>& m = Scratch(0);
+    m.clear();
     m.push_back(SumAverage(*VList, Start, Period));
     m.push_back(RollBack(*VList, m[0], Start, Period));
     const int s = Direction(m[1], m[0]);
@@ -396,10 +410,10 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
     TKeepError keep(*this);
     const int c0 = Count + 5;
     // Grown as the search goes back, as in MaTwin.
-    std::vector<double> m;
-    std::vector<double> sm;
-    m.reserve(size_t(c0) + 64);
-    sm.reserve(size_t(c0) + 64);
+    std::vector<double>& m = Scratch(0);
+    std::vector<double>& sm = Scratch(1);
+    m.clear();
+    sm.clear();
     m.push_back(SumAverage(*VList, Start, Period));
     for (int i = 1; i <= Count + 4; ++i)
         m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));

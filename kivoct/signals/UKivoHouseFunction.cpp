@@ -51,6 +51,14 @@ TPlotItem* THouseFunction::Sell(const QString& SignalName, int Image, const QStr
     return Remember(TInterFunction::Sell(SignalName, Image, Mark), SignalName);
 }
 
+TPlotItem* THouseFunction::NotSellBuy(const QString& SignalName, int Pos)
+{
+    if (InFullPass() && (Pos < 0 || Pos == Index()) &&
+        std::find(FLiveMarks.begin(), FLiveMarks.end(), SignalName) == FLiveMarks.end())
+        return nullptr;
+    return TInterFunction::NotSellBuy(SignalName, Pos);
+}
+
 TPlotItem* THouseFunction::BuyAt(int Pos, const QString& SignalName, int Image, const QString& Mark)
 {
     if (Pos == Index())

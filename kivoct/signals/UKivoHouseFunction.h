@@ -117,6 +117,11 @@ public:
     // ---- marks (as TInterFunction's; the live bar's are remembered for its next pass)
     TPlotItem* Buy(const QString& SignalName, int Image, const QString& Mark);
     TPlotItem* Sell(const QString& SignalName, int Image, const QString& Mark);
+    // Withdraws the marks of SignalName from bar Pos (-1: the current bar). In
+    // a full recalculation the current bar carries only what this pass placed
+    // on it (Reset took the rest away), so a name the pass did not place there
+    // has nothing to withdraw and the call costs no look-up of the signal series.
+    TPlotItem* NotSellBuy(const QString& SignalName, int Pos = -1);
     // Marks on an earlier bar Pos (never a later one), for a judgement the
     // next bar completes; silent while Error is set. Its pass does not
     // withdraw them: the class that places them withdraws them (NotSellBuy of Pos).

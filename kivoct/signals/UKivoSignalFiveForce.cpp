@@ -89,11 +89,15 @@ private:
     {
         static const QString names[4] = {QStringLiteral("5강1"), QStringLiteral("5강2"), QStringLiteral("5강3"),
                                          QStringLiteral("5강4")};
+        static const QString buys[4] = {QStringLiteral("매수1"), QStringLiteral("매수2"), QStringLiteral("매수3"),
+                                        QStringLiteral("매수4")};
+        static const QString sells[4] = {QStringLiteral("매도1"), QStringLiteral("매도2"), QStringLiteral("매도3"),
+                                         QStringLiteral("매도4")};
         const int image = n < 2 ? ImageArrow : ImageSmile;
         if (Side > 0)
-            Buy(names[n], image, QStringLiteral("매수%1").arg(n + 1));
+            Buy(names[n], image, buys[n]);
         else if (Side < 0)
-            Sell(names[n], image, QStringLiteral("매도%1").arg(n + 1));
+            Sell(names[n], image, sells[n]);
         else
             NotSellBuy(names[n], -1);
     }

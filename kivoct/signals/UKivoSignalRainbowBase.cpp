@@ -3,6 +3,7 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kivo {
 
@@ -12,6 +13,18 @@ const QString& RainbowName()
 {
     static const QString name = QStringLiteral("레인보우");
     return name;
+}
+
+// The mark of pattern n (1 .. 8) in mode "3": "레인보우1" .. "레인보우8", made once.
+const QString& PatternName(int n)
+{
+    static const std::array<QString, TRainBowBase::PatternCount + 1> names = [] {
+        std::array<QString, TRainBowBase::PatternCount + 1> made;
+        for (int k = 1; k <= TRainBowBase::PatternCount; ++k)
+            made[size_t(k)] = RainbowName() + QString::number(k);
+        return made;
+    }();
+    return names[size_t(n)];
 }
 
 // A past B on Side: above for a buy, below for a sell.
@@ -24,8 +37,10 @@ bool OnSide(double A, double B, int Side)
 
 QString TRainBowBase::PatternText(int Pattern)
 {
-    static const char* const texts[PatternCount] = {"60-02", "60-01", "60-2", "20-4", "20-2", "20-3", "5", "2"};
-    return Pattern >= 1 && Pattern <= PatternCount ? QString::fromLatin1(texts[Pattern - 1]) : QString();
+    static const std::array<QString, PatternCount> texts = {
+        QStringLiteral("60-02"), QStringLiteral("60-01"), QStringLiteral("60-2"), QStringLiteral("20-4"),
+        QStringLiteral("20-2"),  QStringLiteral("20-3"),  QStringLiteral("5"),    QStringLiteral("2")};
+    return Pattern >= 1 && Pattern <= PatternCount ? texts[size_t(Pattern) - 1] : QString();
 }
 
 std::span<const int> TRainBowBase::Order() const
@@ -158,7 +173,7 @@ void TRainBowBase::CalcVip2()
         const std::span<const int> order = Order();
         if (std::find(order.begin(), order.end(), n) == order.end())
             continue;
-        const QString name = RainbowName() + QString::number(n);
+        const QString& name = PatternName(n);
         if (Holds(n, 1, q, s)) {
             Buy(name, ImageArrow, PatternText(n));
             Pending(s, n) = 1;
@@ -169,7 +184,7 @@ void TRainBowBase::CalcVip2()
     }
     for (int n = 1; n <= PatternCount; ++n)
         if (Pending(s, n) == 0)
-            NotSellBuy(RainbowName() + QString::number(n), -1);
+            NotSellBuy(PatternName(n), -1);
 }
 
 }  // namespace kivo

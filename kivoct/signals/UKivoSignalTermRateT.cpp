@@ -52,7 +52,7 @@ public:
         }
         const bool last = !Date() || Index + 1 >= Date()->size();
         if (!last) {
-            Place(Index, Judge(s.Switches, side, WeekEnd(Index, Index + 1), MonthEnd(Index, Index + 1)), false);
+            Place(Index, Judge(s.Switches, side, Index, true), false);
             return;
         }
         // The chart's last bar: inside a week and a month until the next bar shows otherwise.
@@ -60,7 +60,7 @@ public:
         s.Side = side;
         s.Silent = Error();
         TSwitches tentative = s.Switches;
-        Place(Index, Judge(tentative, side, false, false), false);
+        Place(Index, Judge(tentative, side, Index, false), false);
     }
 
     // The sides of the three horizons for bar Index (1 buy side, -1 sell side, 0 neither).
@@ -141,19 +141,21 @@ private:
         return month > 0 && next > 0 && next != month;
     }
 
-    // Runs the switch of the mode for a bar of side Side: 1 when it opened
-    // (a buy), -1 when it closed (a sell), 0 otherwise.
-    int Judge(TSwitches& Sw, int Side, bool WeekEnd, bool MonthEnd) const
+    // Runs the switch of the mode for bar Bar of side Side: 1 when it opened
+    // (a buy), -1 when it closed (a sell), 0 otherwise. Known: the bar after
+    // Bar is known (without it Bar ends neither its week nor its month). The
+    // dates are read only where the mode asks whether a week or month ends.
+    int Judge(TSwitches& Sw, int Side, int Bar, bool Known) const
     {
         switch (ModeIndex()) {
         case 1:
-            if (WeekEnd)
+            if (Known && WeekEnd(Bar, Bar + 1))
                 return Flip(Sw.FCheck_Wek1, Side, {&Sw.FCheck_Wek0});
             return Flip(Sw.FCheck_Wek0, Side, {});
         case 2:
-            if (MonthEnd)
+            if (Known && MonthEnd(Bar, Bar + 1))
                 return Flip(Sw.FCheck_MonM, Side, {&Sw.FCheck_MonW, &Sw.FCheck_MonD});
-            if (WeekEnd)
+            if (Known && WeekEnd(Bar, Bar + 1))
                 return Flip(Sw.FCheck_MonW, Side, {});
             return Flip(Sw.FCheck_MonD, Side, {});
         default:
@@ -194,7 +196,7 @@ private:
         s.Open = false;
         NotSellBuy(BuyText(), Bar);
         NotSellBuy(SellText(), Bar);
-        Place(Bar, Judge(s.Switches, s.Side, WeekEnd(Bar, Bar + 1), MonthEnd(Bar, Bar + 1)), s.Silent);
+        Place(Bar, Judge(s.Switches, s.Side, Bar, true), s.Silent);
     }
 };
 
