@@ -11,6 +11,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kivo {
@@ -79,11 +80,34 @@ int WaveCode(int Earlier, int Later)
     return 7;
 }
 
-// Averages at Start, Start-1, ..., Start-Last into m (first summed, the rest rolled back).
-void AveragesBack(const TValueList& List, int Start, int Period, int Last, std::vector<double>& m)
+// avg(Start, Period1) and avg(Start, Period2), each summed as SumAverage sums
+// it; the two sums run side by side where their windows overlap, so that the
+// second costs little more than the first.
+std::pair<double, double> SumAverages(const TValueList& List, int Start, int Period1, int Period2)
+{
+    const double* data = List.Data();
+    const double multiplier = List.Multiplier();
+    const int last = std::min(Start, List.Count() - 1);
+    const int from1 = std::max(Start - Period1 + 1, 0), from2 = std::max(Start - Period2 + 1, 0);
+    const int both = std::max(from1, from2);
+    double sum1 = 0.0, sum2 = 0.0;
+    double& longer = from1 < from2 ? sum1 : sum2;
+    for (int k = std::min(from1, from2); k < both && k <= last; ++k)
+        longer += data[k] * multiplier;
+    for (int k = both; k <= last; ++k) {
+        const double v = data[k] * multiplier;
+        sum1 += v;
+        sum2 += v;
+    }
+    return {sum1 / Period1, sum2 / Period2};
+}
+
+// m[0] := First, the average at Start; then the averages at Start-1, ...,
+// Start-Last, each rolled back from the one after it.
+void AveragesBack(const TValueList& List, double First, int Start, int Period, int Last, std::vector<double>& m)
 {
     m.resize(size_t(Last) + 1);
-    m[0] = SumAverage(List, Start, Period);
+    m[0] = First;
     for (int i = 1; i <= Last; ++i)
         m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
 }
@@ -91,10 +115,10 @@ void AveragesBack(const TValueList& List, int Start, int Period, int Last, std::
 // Room for the averages a routine examines, kept from call to call: the house
 // signals call these routines on every bar of a full recalculation, which
 // would otherwise allocate and free it each time.
-std::vector<double>& Scratch(int Which)
+std::vector<double>* Scratch()
 {
     thread_local std::vector<double> scratch[2];
-    return scratch[Which];
+    return scratch;
 }
 
 // Routines documented without an error flag leave it as they found it,
@@ -224,8 +248,7 @@ int TInterFunction::MaMiddle(TValueList* VList, int Start, int Period1, int Peri
     // A period of 0 or below has no average (it would divide by zero).
     if (!VList || Period1 >= Start || Period2 >= Start || Count <= 0 || Period1 <= 0 || Period2 <= 0)
         return 0;
-    double m1 = SumAverage(*VList, Start, Period1);
-    double m2 = SumAverage(*VList, Start, Period2);
+    auto [m1, m2] = SumAverages(*VList, Start, Period1, Period2);
     const int side = m1 > m2 ? 1 : (m1 < m2 ? -1 : 0);
     if (side == 0)
         return 0;
@@ -252,10 +275,12 @@ int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int P
         Period2 >= Start)
         return 0;
     const int n = Front + Seq + 1;
-    std::vector<double>& m1 = Scratch(0);
-    std::vector<double>& m2 = Scratch(1);
-    AveragesBack(*VList, Start, Period1, n + 1, m1);
-    AveragesBack(*VList, Start, Period2, n + 1, m2);
+    std::vector<double>* scratch = Scratch();
+    std::vector<double>& m1 = scratch[0];
+    std::vector<double>& m2 = scratch[1];
+    const auto [first1, first2] = SumAverages(*VList, Start, Period1, Period2);
+    AveragesBack(*VList, first1, Start, Period1, n + 1, m1);
+    AveragesBack(*VList, first2, Start, Period2, n + 1, m2);
     for (int i = 0; i < n; ++i) {
         const size_t u = size_t(i);
         if ((m1[u] > m2[u] && m1[u + 1] < m2[u + 1]) || (m1[u] < m2[u] && m1[u + 1] > m2[u + 1]))
@@ -366,7 +391,7 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
     TKeepError keep(*this);
     const int c0 = Count + 3;
     // Grown as the search goes back: a call costs the steps it examines, not the history.
-    std::vector<double>& m = Scratch(0);
+    std::vector<double>& m = Scratch()[0];
     m.clear();
     m.push_back(SumAverage(*VList, Start, Period));
     m.push_back(RollBack(*VList, m[0], Start, Period));
@@ -410,8 +435,9 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
     TKeepError keep(*this);
     const int c0 = Count + 5;
     // Grown as the search goes back, as in MaTwin.
-    std::vector<double>& m = Scratch(0);
-    std::vector<double>& sm = Scratch(1);
+    std::vector<double>* scratch = Scratch();
+    std::vector<double>& m = scratch[0];
+    std::vector<double>& sm = scratch[1];
     m.clear();
     sm.clear();
     m.push_back(SumAverage(*VList, Start, Period));
