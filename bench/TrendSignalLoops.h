@@ -8,7 +8,8 @@
 // searches, and every mark is written into a plain array of sides (2 buy,
 // 1 sell, 0 none) per bar and mark name. The week and month buckets are the
 // engine's (the floor pays for them): the loops read them from arrays made
-// before the timing. Benchmark thread only.
+// before the timing and, as the engine does, write the running bucket's close
+// at each bar. Benchmark thread only.
 
 #include <algorithm>
 #include <array>

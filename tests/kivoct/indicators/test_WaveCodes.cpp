@@ -131,6 +131,12 @@ TEST(WaveCodes, CrossesTurnsAndTwins)
         {"MaMiddle: an equal bar is not a bar below", {4, 4, 2, 2, 6},
          [](F& f) { return f.MaMiddle(f.C(), 4, 1, 2, 1); }, 0, false},
         {"MaMiddle equal at Start", {2, 2, 2, 2}, [](F& f) { return f.MaMiddle(f.C(), 3, 1, 2, 2); }, 0, false},
+        // Equal only when each window is summed from its first bar on (in any
+        // other order the 5-bar average lies a bit lower and the pair crosses).
+        {"MaMiddle sums each window in bar order", {0.6, 0.1, 0.3, 0.2, 0.1, 0.3, 0.2},
+         [](F& f) { return f.MaMiddle(f.C(), 6, 2, 5, 1); }, 0, false},
+        {"MaMiddle sums each window in bar order, periods swapped", {0.6, 0.1, 0.3, 0.2, 0.1, 0.3, 0.2},
+         [](F& f) { return f.MaMiddle(f.C(), 6, 5, 2, 1); }, 0, false},
         {"MaMiddle guard sets no error", {2, 2, 2, 2}, [](F& f) { return f.MaMiddle(f.C(), 3, 3, 2, 2); }, 0,
          false},
         {"MaMiddle period 0", {2, 2, 2, 2}, [](F& f) { return f.MaMiddle(f.C(), 3, 0, 2, 2); }, 0, false},
