@@ -26,9 +26,21 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // Keeps the aggregation families and the expiry detection Member keeps
+    // (as its own Reset chose them): the engine's work for them is floor too.
+    void KeepFamiliesOf(const TObjectFunction& Member)
+    {
+        FFamilies = {Member.UseMin(), Member.UseDay(), Member.UseWek(), Member.UseMon(), Member.UseYer(),
+                     Member.UseExpDate()};
+    }
     void Reset() override
     {
-        SetUseMon(FUseMonth);
+        SetUseMin(FFamilies.Min);
+        SetUseDay(FFamilies.Day);
+        SetUseWek(FFamilies.Wek);
+        SetUseMon(FUseMonth || FFamilies.Mon);
+        SetUseYer(FFamilies.Yer);
+        SetUseExpDate(FFamilies.ExpDate);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -48,9 +60,13 @@ public:
     }
 
 private:
+    struct TFamilies {
+        bool Min = false, Day = false, Wek = false, Mon = false, Yer = false, ExpDate = false;
+    };
     int FPlots;
     bool FUseMonth;
     TFloorWrite FWrite;
+    TFamilies FFamilies;
 };
 
 // A plain loop averaging a window of Window values at every bar from Window
