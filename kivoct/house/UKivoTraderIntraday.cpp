@@ -160,12 +160,13 @@ void TTraderIntraday::Execute(int Index)
         SetError(true);
     TNet net;
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
+    const double scale = Scale();
     for (int w = 0; w < 3; ++w) {
         TValueList* list = lists[size_t(w)];
         const int x = list ? std::min(Index, list->Count() - 1) : -1;
         if (x < 0)
             continue;
-        const double value = list->GetValue(x) * Scale();
+        const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
             Plot(value, LineName(w), x);
@@ -194,7 +195,8 @@ void TTraderIntraday::HourLabels(int Index)
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
         bool ok = false;
-        int hour = time.left(2).toInt(&ok);
+        // Read in place: a label is made only where the hour changes.
+        int hour = QStringView(time).first(std::min<qsizetype>(2, time.size())).toInt(&ok);
         if (!ok)
             hour = 0;
         if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
@@ -203,6 +205,12 @@ void TTraderIntraday::HourLabels(int Index)
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+bool TTraderIntraday::LastRecord() const
+{
+    const TQuoteValue* store = NetStore();
+    return store && Index() >= store->Count() - 1;
 }
 
 QStringList TTraderIntraday::Drawing() const

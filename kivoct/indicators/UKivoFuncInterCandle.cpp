@@ -13,6 +13,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -22,6 +23,12 @@ namespace {
 QStringView Part(const QStringList& Dates, int Index, int From, int Length)
 {
     return QStringView(Dates[Index]).mid(From, Length);
+}
+
+// A == B for the short parts of dates, compared in place.
+bool SamePart(QStringView A, QStringView B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
 }
 
 }  // namespace
@@ -40,11 +47,11 @@ double TInterFunction::PeriodOpen(int Start, int From, int Length)
     }
     double result = MissingValue;
     const QStringView m = Part(*dates, Start, From, Length);
-    if (Part(*dates, Start - 1, From, Length) != m) {
+    if (!SamePart(Part(*dates, Start - 1, From, Length), m)) {
         result = ValueAt(O(), Start);
     } else {
         for (int n = Start - 1; n >= 2; --n)
-            if (Part(*dates, n - 1, From, Length) != m) {
+            if (!SamePart(Part(*dates, n - 1, From, Length), m)) {
                 result = ValueAt(O(), n);
                 break;
             }
