@@ -21,6 +21,19 @@ const QString FirstLabel = QStringLiteral("9:00");
 // The store of the composite index.
 const QString CompositeKey = QStringLiteral("2..001");
 
+// The hour of a record's time: its first two characters as a number, 0 when
+// they are none. Two digits are read in place (a label is made only where the
+// hour changes); any other text as QString::toInt reads it.
+int Hour(const QString& Time)
+{
+    if (Time.size() >= 2 && Time[0].isDigit() && Time[1].isDigit() && Time[0].unicode() < 128 &&
+        Time[1].unicode() < 128)
+        return (Time[0].unicode() - u'0') * 10 + (Time[1].unicode() - u'0');
+    bool ok = false;
+    const int hour = Time.left(2).toInt(&ok);
+    return ok ? hour : 0;
+}
+
 }  // namespace
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
@@ -194,11 +207,7 @@ void TTraderIntraday::HourLabels(int Index)
     const TQuoteValue* store = NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
-        bool ok = false;
-        // Read in place: a label is made only where the hour changes.
-        int hour = QStringView(time).first(std::min<qsizetype>(2, time.size())).toInt(&ok);
-        if (!ok)
-            hour = 0;
+        const int hour = Hour(time);
         if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
             s.Hour = hour;
             axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));

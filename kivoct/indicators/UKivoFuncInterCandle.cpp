@@ -25,10 +25,16 @@ QStringView Part(const QStringList& Dates, int Index, int From, int Length)
     return QStringView(Dates[Index]).mid(From, Length);
 }
 
-// A == B for the short parts of dates, compared in place.
-bool SamePart(QStringView A, QStringView B)
+// Part(Dates, A, ...) == Part(Dates, B, ...): read in place where both dates
+// hold the whole part (the scans back to a period's first bar make this test
+// for every bar they pass).
+bool SameParts(const QStringList& Dates, int A, int B, int From, int Length)
 {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin());
+    const QString& a = Dates[A];
+    const QString& b = Dates[B];
+    if (From >= 0 && Length >= 0 && a.size() >= From + Length && b.size() >= From + Length)
+        return std::equal(a.constData() + From, a.constData() + From + Length, b.constData() + From);
+    return Part(Dates, A, From, Length) == Part(Dates, B, From, Length);
 }
 
 }  // namespace
@@ -46,12 +52,11 @@ double TInterFunction::PeriodOpen(int Start, int From, int Length)
         return 0.0;
     }
     double result = MissingValue;
-    const QStringView m = Part(*dates, Start, From, Length);
-    if (!SamePart(Part(*dates, Start - 1, From, Length), m)) {
+    if (!SameParts(*dates, Start - 1, Start, From, Length)) {
         result = ValueAt(O(), Start);
     } else {
         for (int n = Start - 1; n >= 2; --n)
-            if (!SamePart(Part(*dates, n - 1, From, Length), m)) {
+            if (!SameParts(*dates, n - 1, Start, From, Length)) {
                 result = ValueAt(O(), n);
                 break;
             }
