@@ -17,8 +17,8 @@
 
 namespace kivo::bench {
 
-// How a function writes its values.
-enum class TFloorWrite { Line, Coloured, Candle };
+// How a function writes its values (Band: two values and a colour a bar).
+enum class TFloorWrite { Line, Coloured, Candle, Band };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -26,6 +26,8 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // The last Count plots are written as bands (a function with lines and a band).
+    void SetBands(int Count) { FBands = Count; }
     // Keeps the aggregation families and the expiry detection Member keeps
     // (as its own Reset chose them): the engine's work for them is floor too.
     void KeepFamiliesOf(const TObjectFunction& Member)
@@ -51,10 +53,11 @@ public:
                                         QStringLiteral("G"), QStringLiteral("H")};
         for (int k = 0; k < std::min(FPlots, 8); ++k) {
             const double v = double(iIndex + k);
-            switch (FWrite) {
+            switch (k >= FPlots - FBands ? TFloorWrite::Band : FWrite) {
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            case TFloorWrite::Band: PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             }
         }
     }
@@ -66,6 +69,7 @@ private:
     int FPlots;
     bool FUseMonth;
     TFloorWrite FWrite;
+    int FBands = 0;
     TFamilies FFamilies;
 };
 

@@ -109,6 +109,8 @@ bench::TFloorWrite WriteOf(const QString& ClassName)
 {
     if (ClassName.contains(QLatin1String("Candle")))
         return bench::TFloorWrite::Candle;
+    if (ClassName == QLatin1String("TWaveFunction"))
+        return bench::TFloorWrite::Band;
     return bench::TFloorWrite::Coloured;
 }
 

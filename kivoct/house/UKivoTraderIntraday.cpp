@@ -21,6 +21,11 @@ const QString FirstLabel = QStringLiteral("9:00");
 // The store of the composite index.
 const QString CompositeKey = QStringLiteral("2..001");
 
+// The lines of the investor groups, in the order of TTraderIntraday::Lines.
+const QString LineNames[] = {QString::fromUtf16(TTraderIntraday::Lines[0]),
+                             QString::fromUtf16(TTraderIntraday::Lines[1]),
+                             QString::fromUtf16(TTraderIntraday::Lines[2])};
+
 // The hour of a record's time: its first two characters as a number, 0 when
 // they are none. Two digits are read in place (a label is made only where the
 // hour changes); any other text as QString::toInt reads it.
@@ -142,9 +147,7 @@ TValueList* TTraderIntraday::List(int Which) const
 
 const QString& TTraderIntraday::LineName(int Which)
 {
-    static const QString names[] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
-                                    QString::fromUtf16(Lines[2])};
-    return names[std::clamp(Which, 0, 2)];
+    return LineNames[std::clamp(Which, 0, 2)];
 }
 
 double TTraderIntraday::Scale() const
@@ -182,7 +185,7 @@ void TTraderIntraday::Execute(int Index)
         const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, LineName(w), x);
+            Plot(value, LineNames[w], x);
     }
     Calc(net);
 }
