@@ -17,8 +17,9 @@
 
 namespace kivo::bench {
 
-// How a function writes its values (Band: two values and a colour a bar).
-enum class TFloorWrite { Line, Coloured, Candle, Band };
+// How a function writes its values (Band: two values and a colour a bar;
+// Span: a candle stretched over the bars it covers so far, five at most).
+enum class TFloorWrite { Line, Coloured, Candle, Band, Span };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -58,6 +59,7 @@ public:
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
             case TFloorWrite::Band: PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
+            case TFloorWrite::Span: Plot(v, v + 2, v - 2, v + 1, iIndex % 5 + 1, 0, names[k]); break;
             }
         }
     }

@@ -107,6 +107,8 @@ struct Chart : bench::TBenchChart {
 // The floor's writes as the class writes its values.
 bench::TFloorWrite WriteOf(const QString& ClassName)
 {
+    if (ClassName == QLatin1String("TCandleExFunction"))
+        return bench::TFloorWrite::Span;
     if (ClassName.contains(QLatin1String("Candle")))
         return bench::TFloorWrite::Candle;
     if (ClassName == QLatin1String("TWaveFunction"))
