@@ -26,9 +26,20 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // The families kept beside the month's (a function keeping the half-hour,
+    // day or week candles pays for them in the engine's bar cycle).
+    void KeepFamilies(bool Min, bool Day, bool Week)
+    {
+        FUseMin = Min;
+        FUseDay = Day;
+        FUseWeek = Week;
+    }
     void Reset() override
     {
         SetUseMon(FUseMonth);
+        SetUseMin(FUseMin);
+        SetUseDay(FUseDay);
+        SetUseWek(FUseWeek);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -50,6 +61,7 @@ public:
 private:
     int FPlots;
     bool FUseMonth;
+    bool FUseMin = false, FUseDay = false, FUseWeek = false;
     TFloorWrite FWrite;
 };
 
