@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace kivo {
@@ -61,6 +60,29 @@ public:
         for (k /= 2; k >= 1; k /= 2)
             FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
     }
+    // Appends the values of List from Count() up to To - 1: the tree Append
+    // would build, its inner nodes worked out once for a long run.
+    void AppendUpTo(const TValueList& List, int To)
+    {
+        if (To - FCount < 64) {
+            for (int k = FCount; k < To; ++k)
+                Append(List.GetValue(k));
+            return;
+        }
+        int size = FSize;
+        while (size < To)
+            size = std::max(64, size * 2);
+        if (size != FSize) {
+            std::vector<double> tree(size_t(2 * size), Neutral());
+            std::copy_n(FTree.begin() + FSize, FCount, tree.begin() + size);
+            FTree.swap(tree);
+            FSize = size;
+        }
+        for (; FCount < To; ++FCount)
+            FTree[size_t(FSize + FCount)] = List.GetValue(FCount);
+        for (int k = FSize - 1; k >= 1; --k)
+            FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+    }
     // Over From .. To, both appended.
     double Query(int From, int To) const
     {
@@ -87,7 +109,12 @@ private:
 // The turning points of one kind (troughs or peaks) of one value series.
 class TTurns {
 public:
-    using TValue = std::function<double(int)>;
+    // The value series: a bar list, or the kept averages.
+    struct TValue {
+        const TValueList* List = nullptr;
+        const std::vector<double>* Kept = nullptr;
+        double operator()(int k) const { return List ? List->GetValue(k) : (*Kept)[size_t(k)]; }
+    };
 
     explicit TTurns(bool Troughs) : FTroughs(Troughs) {}
     void Clear()
@@ -200,6 +227,7 @@ public:
         Keep(Index);
         if (!Guard(IsLast() && Index >= 21))
             return;
+        Settle(Index);
         // The average's lines first, then the closes'.
         for (TLine& line : FLines) {
             const auto v = line.Average ? Ma5() : Closes();
@@ -248,8 +276,7 @@ private:
         TTurns Turns;
     };
 
-    // The bars' values up to Index: the 5-bar averages, and the lows and
-    // highs of the bars before it; the turning points that became final.
+    // The 5-bar average of bar Index, kept for the scans.
     void Keep(int Index)
     {
         if (int(FMa5.size()) > Index + 1)
@@ -258,23 +285,20 @@ private:
             FMa5.push_back(0);
         // Up to bar 5 the average has no window: 0.
         FMa5[size_t(Index)] = Index > 5 ? Ma(C(), Index, 5) : 0;
-        for (int k = FLows.Count(); k < Index; ++k) {
-            FLows.Append(L()->GetValue(k));
-            FHighs.Append(H()->GetValue(k));
-        }
+    }
+    // The lows and highs of the bars before Index and the turning points that
+    // became final, caught up when a bar is drawn: both read only bars before
+    // Index, which no longer change, so catching up once at the end of a full
+    // recalculation keeps what catching up at every bar would.
+    void Settle(int Index)
+    {
+        FLows.AppendUpTo(*L(), Index);
+        FHighs.AppendUpTo(*H(), Index);
         for (TLine& line : FLines)
             line.Turns.Settle(Index, line.Average ? Ma5() : Closes());
     }
-    TTurns::TValue Closes() const
-    {
-        const TValueList* c = C();
-        return [c](int k) { return c->GetValue(k); };
-    }
-    TTurns::TValue Ma5() const
-    {
-        const std::vector<double>* a = &FMa5;
-        return [a](int k) { return (*a)[size_t(k)]; };
-    }
+    TTurns::TValue Closes() const { return {C(), nullptr}; }
+    TTurns::TValue Ma5() const { return {nullptr, &FMa5}; }
     int Decimals() const { return QuoteValue() && QuoteValue()->Group() ? QuoteValue()->Group()->Float() : 0; }
     QString Label(const TLine& Line) const
     {
