@@ -17,8 +17,9 @@
 
 namespace kivo::bench {
 
-// How a function writes its values.
-enum class TFloorWrite { Line, Coloured, Candle };
+// How a function writes its values (LinesColoured: lines, the last plot with
+// a colour per point).
+enum class TFloorWrite { Line, Coloured, Candle, LinesColoured };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -54,6 +55,12 @@ public:
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            case TFloorWrite::LinesColoured:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
             }
         }
     }

@@ -609,12 +609,13 @@ void LoopTraderSignal2(const TDrawBars& B, TDrawOut& Out)
 
 // ---- the full recalculations beside the floor and the plain loop
 
-// One class of the table: the families it keeps (its floor keeps them too)
-// and its plain loop.
+// One class of the table: the families it keeps (its floor keeps them too),
+// its plain loop, and how its floor writes (as the class writes its values).
 struct TMember {
     const char* Class;
     bool Min, Day, Week, Month;
     void (*Loop)(const TDrawBars&, TDrawOut&);
+    bench::TFloorWrite Write = bench::TFloorWrite::Line;
 };
 
 struct TResult {
@@ -637,7 +638,7 @@ void BM_Full(benchmark::State& state, TMember Member)
         return;
     }
     const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
-    TInterFunction* floor = bars.AddFloor(std::max(1, plots), Member.Month);
+    TInterFunction* floor = bars.AddFloor(std::max(1, plots), Member.Month, Member.Write);
     static_cast<bench::TFloorFunction*>(floor)->KeepFamilies(Member.Min, Member.Day, Member.Week);
     const TDrawBars plain = DrawBars(*bars.store, bars.quote);
     TDrawOut out;
@@ -760,11 +761,11 @@ const TMember Members[] = {
     {"THexaHistoryFunction", false, false, false, false, LoopHexaHistory},
     {"THighLowFunction", false, false, false, false, LoopHighLow},
     {"TOpenFiveFunction", true, false, false, false, LoopOpenFive},
-    {"TSameWayFunction", false, true, false, false, LoopSameWay},
+    {"TSameWayFunction", false, true, false, false, LoopSameWay, bench::TFloorWrite::Coloured},
     {"TStampFunction", false, false, false, true, LoopStamp},
-    {"TTraderDayFunction", false, false, false, false, LoopTraderDay},
-    {"TTraderSignalFunction", false, false, false, false, LoopTraderSignal},
-    {"TTraderSignal2Function", false, false, false, false, LoopTraderSignal2},
+    {"TTraderDayFunction", false, false, false, false, LoopTraderDay, bench::TFloorWrite::Coloured},
+    {"TTraderSignalFunction", false, false, false, false, LoopTraderSignal, bench::TFloorWrite::LinesColoured},
+    {"TTraderSignal2Function", false, false, false, false, LoopTraderSignal2, bench::TFloorWrite::LinesColoured},
 };
 
 void Register()
