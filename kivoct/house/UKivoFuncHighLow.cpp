@@ -109,11 +109,14 @@ private:
 // The turning points of one kind (troughs or peaks) of one value series.
 class TTurns {
 public:
-    // The value series: a bar list, or the kept averages.
+    // The value series (a bar list, or the kept averages) read as
+    // TValueList::GetValue reads: 0 outside, the stored value times the
+    // multiplier inside (the averages' multiplier is 1).
     struct TValue {
-        const TValueList* List = nullptr;
-        const std::vector<double>* Kept = nullptr;
-        double operator()(int k) const { return List ? List->GetValue(k) : (*Kept)[size_t(k)]; }
+        const double* Data = nullptr;
+        int Count = 0;
+        double Multiplier = 1;
+        double operator()(int k) const { return k >= 0 && k < Count ? Data[k] * Multiplier : 0.0; }
     };
 
     explicit TTurns(bool Troughs) : FTroughs(Troughs) {}
@@ -122,17 +125,29 @@ public:
         FFinal.clear();
         FNext = 2;
     }
-    // Keeps the turning points among the bars up to Last - 200 (whose windows lie before Last).
-    void Settle(int Last, const TValue& v)
+    // Keeps the troughs and the peaks of series v among the bars up to
+    // Last - 200 (whose windows lie before Last). Both kinds settle together:
+    // a bar is at most one of them, and both look for the same next value
+    // that differs.
+    static void Settle(TTurns& Troughs, TTurns& Peaks, int Last, const TValue& v)
     {
-        for (; FNext <= Last - Window - 1; ++FNext)
-            if (IsTurn(v, FNext, FNext + Window)) {
-                const int m = int(FFinal.size());
-                int stop = -1;
-                if (m > 0)
-                    stop = Breaks(FFinal[size_t(m - 1)].Value, v(FNext)) ? m - 1 : FFinal[size_t(m - 1)].Stop;
-                FFinal.push_back({FNext, v(FNext), stop});
+        for (int t = Troughs.FNext; t <= Last - Window - 1; ++t) {
+            const double value = v(t), before = v(t - 1);
+            const bool down = before > value, up = before < value;
+            if (!down && !up)
+                continue;
+            for (int k = t + 1; k <= t + Window; ++k) {
+                const double next = v(k);
+                if (next == value)
+                    continue;
+                if (down && next > value)
+                    Troughs.Keep(t, value);
+                else if (up && next < value)
+                    Peaks.Keep(t, value);
+                break;
             }
+        }
+        Troughs.FNext = Peaks.FNext = std::max(Troughs.FNext, Last - Window);
     }
     // The span (oldest, newest turning point) of the chain from the newest
     // turning point before Last back to where a turning point breaks the run;
@@ -169,6 +184,15 @@ private:
         double Value;
         int Stop;  // where a chain that passed this point stops: the entry whose value breaks the run, -1 none
     };
+    // Turning point Bar of Value, final, with where a chain reaching it stops.
+    void Keep(int Bar, double Value)
+    {
+        const int m = int(FFinal.size());
+        int stop = -1;
+        if (m > 0)
+            stop = Breaks(FFinal[size_t(m - 1)].Value, Value) ? m - 1 : FFinal[size_t(m - 1)].Stop;
+        FFinal.push_back({Bar, Value, stop});
+    }
     // An older turning point of Value ends a run whose newer point has Newer.
     bool Breaks(double Value, double Newer) const { return FTroughs ? Value > Newer : Value < Newer; }
     bool IsTurn(const TValue& v, int t, int Last) const
@@ -294,11 +318,12 @@ private:
     {
         FLows.AppendUpTo(*L(), Index);
         FHighs.AppendUpTo(*H(), Index);
-        for (TLine& line : FLines)
-            line.Turns.Settle(Index, line.Average ? Ma5() : Closes());
+        // The lines in pairs of one series: troughs, then peaks.
+        TTurns::Settle(FLines[0].Turns, FLines[1].Turns, Index, Ma5());
+        TTurns::Settle(FLines[2].Turns, FLines[3].Turns, Index, Closes());
     }
-    TTurns::TValue Closes() const { return {C(), nullptr}; }
-    TTurns::TValue Ma5() const { return {nullptr, &FMa5}; }
+    TTurns::TValue Closes() const { return {C()->Data(), C()->Count(), C()->Multiplier()}; }
+    TTurns::TValue Ma5() const { return {FMa5.data(), int(FMa5.size()), 1.0}; }
     int Decimals() const { return QuoteValue() && QuoteValue()->Group() ? QuoteValue()->Group()->Float() : 0; }
     QString Label(const TLine& Line) const
     {
