@@ -339,8 +339,9 @@ unsigned MonthLight(const std::vector<double>& M, const std::vector<double>& O, 
 struct THexaLoop {
     int Up1 = -1, Up2 = -1;
     double LowValue = 0, Ma5Low = 0;
-    // The levels that hold at bar i (bit k: condition k + 1).
-    unsigned Step(const TDrawBars& B, int i, unsigned Light)
+    // The conditions that hold at bar i (bit k: condition k + 1), as the
+    // hexagon (History false) or the history (true) combines them.
+    unsigned Step(const TDrawBars& B, int i, unsigned Light, bool History = false)
     {
         const std::vector<double>& c = B.C;
         if (Up1 > 0 && Up1 + 3 < i) {
@@ -376,13 +377,14 @@ struct THexaLoop {
                 sum += std::fabs(c[size_t(k)] - B.O[size_t(k)]);
             longFall = std::fabs(close - B.O[size_t(i)]) > 2 * sum / 5;
         }
-        const bool notRed = Light != 1 && !turn20;
+        const bool notRed = History || (Light != 1 && !turn20);
+        const bool crash = rate <= -14 || (close < 500 && rate <= -12);
         const bool conditions[6] = {Light == 2 || rate < -7 || longFall,
                                     Light == 3 || close < LowValue,
                                     Light == 3 && fall5 && close < a5,
                                     lowerTop && close < a5 && notRed,
                                     close < a20 && fall20 && notRed,
-                                    close < Ma5Low && fall20 && notRed};
+                                    History ? a5 < Ma5Low || crash : close < Ma5Low && fall20 && notRed};
         unsigned bits = 0;
         for (int k = 0; k < 6; ++k)
             bits |= conditions[k] ? 1u << k : 0;
@@ -427,12 +429,10 @@ void LoopHexaHistory(const TDrawBars& B, TDrawOut& Out)
     Out.Size(size_t(n));
     THexaLoop hexa;
     for (int i = 20; i < n; ++i) {
-        const unsigned bits = hexa.Step(B, i, DayLight(B, i));
-        const double rate = (B.C[size_t(i)] - B.C[size_t(i - 1)]) / B.C[size_t(i - 1)] * 100;
-        const bool crash = rate <= -14 || (B.C[size_t(i)] < 500 && rate <= -12);
+        const unsigned bits = hexa.Step(B, i, DayLight(B, i), true);
         int level = 0;
         for (int k = 0; k < 6; ++k)
-            if (bits & (1u << k) || (k == 5 && crash))
+            if (bits & (1u << k))
                 level = k + 1;
         Out.Value[size_t(i)] = level;
     }
