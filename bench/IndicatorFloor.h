@@ -17,9 +17,11 @@
 
 namespace kivo::bench {
 
-// How a function writes its values (Band: two values and a colour a bar;
-// Span: a candle stretched over the bars it covers so far, five at most).
-enum class TFloorWrite { Line, Coloured, Candle, Band, Span };
+// How a function writes its values (LinesColoured: lines, the last plot with
+// a colour per point; LinesBand: lines, the last plot a band of two values and
+// a colour a bar; Span: a candle stretched over the bars it covers so far,
+// five at most).
+enum class TFloorWrite { Line, Coloured, Candle, LinesColoured, LinesBand, Span };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -27,23 +29,31 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
-    // The last Count plots are written as bands (a function with lines and a band).
-    void SetBands(int Count) { FBands = Count; }
+    // The families kept beside the month's (a function keeping the half-hour,
+    // day or week candles pays for them in the engine's bar cycle).
+    void KeepFamilies(bool Min, bool Day, bool Week)
+    {
+        FUseMin = Min;
+        FUseDay = Day;
+        FUseWeek = Week;
+    }
     // Keeps the aggregation families and the expiry detection Member keeps
     // (as its own Reset chose them): the engine's work for them is floor too.
     void KeepFamiliesOf(const TObjectFunction& Member)
     {
-        FFamilies = {Member.UseMin(), Member.UseDay(), Member.UseWek(), Member.UseMon(), Member.UseYer(),
-                     Member.UseExpDate()};
+        KeepFamilies(Member.UseMin(), Member.UseDay(), Member.UseWek());
+        FUseMonthOf = Member.UseMon();
+        FUseYear = Member.UseYer();
+        FUseExpDate = Member.UseExpDate();
     }
     void Reset() override
     {
-        SetUseMin(FFamilies.Min);
-        SetUseDay(FFamilies.Day);
-        SetUseWek(FFamilies.Wek);
-        SetUseMon(FUseMonth || FFamilies.Mon);
-        SetUseYer(FFamilies.Yer);
-        SetUseExpDate(FFamilies.ExpDate);
+        SetUseMon(FUseMonth || FUseMonthOf);
+        SetUseMin(FUseMin);
+        SetUseDay(FUseDay);
+        SetUseWek(FUseWeek);
+        SetUseYer(FUseYear);
+        SetUseExpDate(FUseExpDate);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -54,25 +64,33 @@ public:
                                         QStringLiteral("G"), QStringLiteral("H")};
         for (int k = 0; k < std::min(FPlots, 8); ++k) {
             const double v = double(iIndex + k);
-            switch (k >= FPlots - FBands ? TFloorWrite::Band : FWrite) {
+            switch (FWrite) {
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
-            case TFloorWrite::Band: PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
+            case TFloorWrite::LinesColoured:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
+            case TFloorWrite::LinesBand:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
             case TFloorWrite::Span: Plot(v, v + 2, v - 2, v + 1, iIndex % 5 + 1, 0, names[k]); break;
             }
         }
     }
 
 private:
-    struct TFamilies {
-        bool Min = false, Day = false, Wek = false, Mon = false, Yer = false, ExpDate = false;
-    };
     int FPlots;
     bool FUseMonth;
+    bool FUseMin = false, FUseDay = false, FUseWeek = false;
+    bool FUseMonthOf = false, FUseYear = false, FUseExpDate = false;
     TFloorWrite FWrite;
-    int FBands = 0;
-    TFamilies FFamilies;
 };
 
 // A plain loop averaging a window of Window values at every bar from Window

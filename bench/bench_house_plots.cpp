@@ -112,7 +112,7 @@ bench::TFloorWrite WriteOf(const QString& ClassName)
     if (ClassName.contains(QLatin1String("Candle")))
         return bench::TFloorWrite::Candle;
     if (ClassName == QLatin1String("TWaveFunction"))
-        return bench::TFloorWrite::Band;
+        return bench::TFloorWrite::LinesBand;
     return bench::TFloorWrite::Coloured;
 }
 

@@ -202,8 +202,8 @@ void BM_Full(benchmark::State& state, QString ClassName, TTraderLoop Loop, bool 
     // values and a colour a record, "투자자물결") where it has one.
     const int plots = func->PlotList() ? func->PlotList()->Count() : 0;
     const bool band = func->PlotList() && func->PlotList()->Find(QStringLiteral("투자자물결"));
-    auto* floor = static_cast<bench::TFloorFunction*>(chart.AddFloor(plots));
-    floor->SetBands(band ? 1 : 0);
+    auto* floor = static_cast<bench::TFloorFunction*>(
+        chart.AddFloor(plots, false, band ? bench::TFloorWrite::LinesBand : bench::TFloorWrite::Line));
     const TRecords records(chart.quote.Find(OnComposite ? Composite : Instrument, 0, 0));
     TTraderOut out;
     std::function<void()> loop;

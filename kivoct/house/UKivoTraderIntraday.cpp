@@ -26,19 +26,6 @@ const QString LineNames[] = {QString::fromUtf16(TTraderIntraday::Lines[0]),
                              QString::fromUtf16(TTraderIntraday::Lines[1]),
                              QString::fromUtf16(TTraderIntraday::Lines[2])};
 
-// The hour of a record's time: its first two characters as a number, 0 when
-// they are none. Two digits are read in place (a label is made only where the
-// hour changes); any other text as QString::toInt reads it.
-int Hour(const QString& Time)
-{
-    if (Time.size() >= 2 && Time[0].isDigit() && Time[1].isDigit() && Time[0].unicode() < 128 &&
-        Time[1].unicode() < 128)
-        return (Time[0].unicode() - u'0') * 10 + (Time[1].unicode() - u'0');
-    bool ok = false;
-    const int hour = Time.left(2).toInt(&ok);
-    return ok ? hour : 0;
-}
-
 }  // namespace
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
@@ -210,7 +197,17 @@ void TTraderIntraday::HourLabels(int Index)
     const TQuoteValue* store = NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
-        const int hour = Hour(time);
+        int hour = 0;
+        // Two digits, as the records carry them, read in line; anything else as toInt reads it.
+        const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
+        if (time.size() >= 2 && digit(0) && digit(1)) {
+            hour = (time[0].unicode() - '0') * 10 + (time[1].unicode() - '0');
+        } else {
+            bool ok = false;
+            hour = QStringView(time).left(2).toInt(&ok);
+            if (!ok)
+                hour = 0;
+        }
         if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
             s.Hour = hour;
             axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));

@@ -13,7 +13,6 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -25,16 +24,16 @@ QStringView Part(const QStringList& Dates, int Index, int From, int Length)
     return QStringView(Dates[Index]).mid(From, Length);
 }
 
-// Part(Dates, A, ...) == Part(Dates, B, ...): read in place where both dates
-// hold the whole part (the scans back to a period's first bar make this test
-// for every bar they pass).
-bool SameParts(const QStringList& Dates, int A, int B, int From, int Length)
+// A == B, compared in line: the calendar scans compare a few characters at
+// every bar they pass.
+bool Same(QStringView A, QStringView B)
 {
-    const QString& a = Dates[A];
-    const QString& b = Dates[B];
-    if (From >= 0 && Length >= 0 && a.size() >= From + Length && b.size() >= From + Length)
-        return std::equal(a.constData() + From, a.constData() + From + Length, b.constData() + From);
-    return Part(Dates, A, From, Length) == Part(Dates, B, From, Length);
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype k = 0; k < A.size(); ++k)
+        if (A[k] != B[k])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -52,11 +51,12 @@ double TInterFunction::PeriodOpen(int Start, int From, int Length)
         return 0.0;
     }
     double result = MissingValue;
-    if (!SameParts(*dates, Start - 1, Start, From, Length)) {
+    const QStringView m = Part(*dates, Start, From, Length);
+    if (!Same(Part(*dates, Start - 1, From, Length), m)) {
         result = ValueAt(O(), Start);
     } else {
         for (int n = Start - 1; n >= 2; --n)
-            if (!SameParts(*dates, n - 1, Start, From, Length)) {
+            if (!Same(Part(*dates, n - 1, From, Length), m)) {
                 result = ValueAt(O(), n);
                 break;
             }
@@ -90,7 +90,7 @@ int TInterFunction::DayStartBar()
         return index;
     if (period == 5 || period == 6) {
         for (int b = index; b >= 1; --b)
-            if (Part(*dates, b, 6, 2) != Part(*dates, b - 1, 6, 2))
+            if (!Same(Part(*dates, b, 6, 2), Part(*dates, b - 1, 6, 2)))
                 return b;
     }
     return -1;
@@ -145,7 +145,7 @@ int TInterFunction::PosMonStart(int MonCnt, int Start)
     int count = 0;
     for (int n = Start - 1; n >= 0; --n) {
         const QStringView month = Part(*dates, n, 4, 2);
-        if (month != m) {
+        if (!Same(month, m)) {
             if (count >= MonCnt)
                 return n;
             m = month;
