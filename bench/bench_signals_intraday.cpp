@@ -8,7 +8,10 @@
 // marks nothing and keeps the same aggregation families (x_floor). Swings of
 // a few points under a walk. Full/TPower60Signal/trend: the same over one
 // long fall with a bounce every 500 bars, where the cross-and-turn scan of
-// the five-bar average would walk back through the whole fall.
+// the five-bar average would walk back through the whole fall. Each run also
+// times the class's plain loop (bench/SignalLoops.h: its arithmetic over
+// plain arrays, no engine): loop_ms, and x_goal the class over floor + loop
+// (goal: 1.5); the program ends with these as a table.
 //
 // Tick/<class>: one live tick (the last bar executed again with a moved
 // close) on a chart of 1,000 bars and one of 100,000 bars, in turn
@@ -30,13 +33,17 @@
 #include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
+#include "bench/SignalLoops.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -171,6 +178,17 @@ struct TickChart : bench::TBenchChart {
     }
 };
 
+// What one benchmark measured, summed over its runs, for the closing table.
+struct TResult {
+    double Runs = 0;
+    double Member = 0, Floor = 0, Loop = 0;
+};
+std::vector<std::pair<std::string, TResult>>& Results()
+{
+    static std::vector<std::pair<std::string, TResult>> results;
+    return results;
+}
+
 void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
 {
     TickChart chart(Closes(FullCount(), Trend));
@@ -180,8 +198,52 @@ void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
         state.SkipWithError("not registered");
         return;
     }
-    bench::FullBesideFloor(state, *func, *floor);
+    auto* recorder = new bench::TAggregateRecorder(chart.Host());
+    chart.Bind(recorder, chart.NewItem(QStringLiteral("TAggregateRecorder")));
+    const bench::TSignalLoopBars bars = bench::SignalLoopBars(*chart.store, chart.period, *recorder);
+    const bench::TSignalLoop loop = bench::SignalLoop(ClassName);
+    bench::TLoopMarks marks;
+    double member = 0, floorMs = 0, loopMs = 0;
+    for (auto _ : state) {
+        const double ms = bench::TimeMs([&] { func->Reset(); });
+        member += ms;
+        floorMs += bench::TimeMs([&] { floor->Reset(); });
+        loopMs += bench::TimeMs([&] {
+            loop(bars, 0, marks);
+            benchmark::DoNotOptimize(marks.data());
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["x_floor"] = member / floorMs;
+    state.counters["loop_ms"] = loopMs / n;
+    state.counters["loop_marks"] = bench::LoopMarkCount(marks);
+
+    state.counters["x_goal"] = member / (floorMs + loopMs);
     state.counters["bars"] = FullCount();
+    const std::string name = "Full/" + ClassName.toStdString() + (Trend ? "/trend" : "");
+    auto it = std::find_if(Results().begin(), Results().end(), [&](const auto& r) { return r.first == name; });
+    if (it == Results().end())
+        it = Results().insert(Results().end(), {name, TResult{}});
+    it->second.Runs += n;
+    it->second.Member += member;
+    it->second.Floor += floorMs;
+    it->second.Loop += loopMs;
+}
+
+// The closing table, in Markdown: a ratio above its goal is marked with "!".
+void PrintTable()
+{
+    if (Results().empty())
+        return;
+    std::printf("\n| signal | member ms | floor ms | loop ms | x floor | x (floor+loop) |\n"
+                "|---|---:|---:|---:|---:|---:|\n");
+    for (const auto& [name, r] : Results()) {
+        const double goal = r.Member / (r.Floor + r.Loop);
+        std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f%s |\n", name.c_str(), r.Member / r.Runs,
+                    r.Floor / r.Runs, r.Loop / r.Runs, r.Member / r.Floor, goal, goal > 1.5 ? " !" : "");
+    }
 }
 
 // The charts of the tick benchmark, made once per class and size.
@@ -262,5 +324,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Register();
-    return kivo::bench::RunBenchmarks(argc, argv);
+    const int result = kivo::bench::RunBenchmarks(argc, argv);
+    PrintTable();
+    return result;
 }
