@@ -7,7 +7,8 @@
 // turns and crossings rolled back as far as they look, its scans back through
 // history as far as they go, its comparisons, counters and carried state,
 // writing one value per mark name and bar (1 buy, -1 sell, 0 none) into plain
-// arrays. Nothing of the engine runs inside them. Benchmark thread only.
+// arrays. Nothing of the engine runs inside them. Also the closing table the
+// signal benchmarks print. Benchmark thread only.
 
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace kivo::bench {
@@ -1048,5 +1051,54 @@ inline TSignalLoop SignalLoop(const QString& ClassName)
     const auto it = loops.find(ClassName);
     return it == loops.end() ? nullptr : it->second;
 }
+
+// The closing table of a signal benchmark: what each run measured, summed
+// over its iterations, printed in Markdown in the order the runs came ("!"
+// marks a ratio above 1.5: x (floor+loop), or x floor for a class without a
+// plain loop).
+class TSignalTable {
+public:
+    static TSignalTable& Global()
+    {
+        static TSignalTable table;
+        return table;
+    }
+    void Add(const std::string& Name, double Runs, double Member, double Floor, double Loop, bool HasLoop)
+    {
+        auto it = std::find_if(FRows.begin(), FRows.end(), [&](const TRow& r) { return r.Name == Name; });
+        if (it == FRows.end())
+            it = FRows.insert(FRows.end(), TRow{Name});
+        it->Runs += Runs;
+        it->Member += Member;
+        it->Floor += Floor;
+        it->Loop += Loop;
+        it->HasLoop = HasLoop;
+    }
+    void Print() const
+    {
+        if (FRows.empty())
+            return;
+        std::printf("\n| signal | member ms | floor ms | loop ms | x floor | x (floor+loop) |\n"
+                    "|---|---:|---:|---:|---:|---:|\n");
+        for (const TRow& r : FRows) {
+            const double xFloor = r.Member / r.Floor;
+            std::printf("| %s | %.2f | %.2f |", r.Name.c_str(), r.Member / r.Runs, r.Floor / r.Runs);
+            if (r.HasLoop) {
+                const double goal = r.Member / (r.Floor + r.Loop);
+                std::printf(" %.2f | %.2f | %.2f%s |\n", r.Loop / r.Runs, xFloor, goal, goal > 1.5 ? " !" : "");
+            } else {
+                std::printf(" | %.2f%s | |\n", xFloor, xFloor > 1.5 ? " !" : "");
+            }
+        }
+    }
+
+private:
+    struct TRow {
+        std::string Name;
+        double Runs = 0, Member = 0, Floor = 0, Loop = 0;
+        bool HasLoop = false;
+    };
+    std::vector<TRow> FRows;
+};
 
 }  // namespace kivo::bench

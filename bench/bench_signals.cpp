@@ -122,23 +122,6 @@ int ModeCount(TFunctionClass Class, int Period)
     return item.ModeCount();
 }
 
-// What one benchmark measured, summed over its runs, for the closing table.
-struct TResult {
-    double Runs = 0;
-    double Member = 0, Floor = 0, Loop = 0;
-    bool HasLoop = false;
-};
-std::map<std::string, TResult>& Results()
-{
-    static std::map<std::string, TResult> results;
-    return results;
-}
-std::vector<std::string>& ResultOrder()
-{
-    static std::vector<std::string> order;
-    return order;
-}
-
 void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, int Mode, TBarKind Kind)
 {
     const std::vector<HarnessBar>& bars = CachedBars(Kind, FullCount(Kind));
@@ -176,14 +159,7 @@ void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, in
         state.counters["loop_ms"] = loopMs / n;
         state.counters["x_goal"] = member / (floorMs + loopMs);
     }
-    if (!Results().count(Name))
-        ResultOrder().push_back(Name);
-    TResult& r = Results()[Name];
-    r.Runs += n;
-    r.Member += member;
-    r.Floor += floorMs;
-    r.Loop += loopMs;
-    r.HasLoop = loop != nullptr;
+    bench::TSignalTable::Global().Add(Name, n, member, floorMs, loopMs, loop != nullptr);
     state.counters["us_bar"] = member * 1000 / n / double(bars.size());
     const QString own = signal.Func().SetupItem()->Strategy();
     const TMarks marks = signal.Marks();
@@ -263,27 +239,6 @@ void Register()
             ->Unit(benchmark::kMicrosecond);
 }
 
-// The closing table, in Markdown: a ratio above its goal is marked with "!"
-// (x floor where the class has no plain loop).
-void PrintTable()
-{
-    if (Results().empty())
-        return;
-    std::printf("\n| signal | member ms | floor ms | loop ms | x floor | x (floor+loop) |\n"
-                "|---|---:|---:|---:|---:|---:|\n");
-    for (const std::string& name : ResultOrder()) {
-        const TResult& r = Results()[name];
-        const double xFloor = r.Member / r.Floor;
-        std::printf("| %s | %.2f | %.2f |", name.c_str(), r.Member / r.Runs, r.Floor / r.Runs);
-        if (r.HasLoop) {
-            const double goal = r.Member / (r.Floor + r.Loop);
-            std::printf(" %.2f | %.2f | %.2f%s |\n", r.Loop / r.Runs, xFloor, goal, goal > 1.5 ? " !" : "");
-        } else {
-            std::printf(" | %.2f%s | |\n", xFloor, xFloor > 1.5 ? " !" : "");
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -292,6 +247,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Register();
     const int result = kivo::bench::RunBenchmarks(argc, argv);
-    PrintTable();
+    bench::TSignalTable::Global().Print();
     return result;
 }

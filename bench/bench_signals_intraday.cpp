@@ -178,17 +178,6 @@ struct TickChart : bench::TBenchChart {
     }
 };
 
-// What one benchmark measured, summed over its runs, for the closing table.
-struct TResult {
-    double Runs = 0;
-    double Member = 0, Floor = 0, Loop = 0;
-};
-std::vector<std::pair<std::string, TResult>>& Results()
-{
-    static std::vector<std::pair<std::string, TResult>> results;
-    return results;
-}
-
 void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
 {
     TickChart chart(Closes(FullCount(), Trend));
@@ -222,29 +211,10 @@ void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
 
     state.counters["x_goal"] = member / (floorMs + loopMs);
     state.counters["bars"] = FullCount();
-    const std::string name = "Full/" + ClassName.toStdString() + (Trend ? "/trend" : "");
-    auto it = std::find_if(Results().begin(), Results().end(), [&](const auto& r) { return r.first == name; });
-    if (it == Results().end())
-        it = Results().insert(Results().end(), {name, TResult{}});
-    it->second.Runs += n;
-    it->second.Member += member;
-    it->second.Floor += floorMs;
-    it->second.Loop += loopMs;
+    bench::TSignalTable::Global().Add("Full/" + ClassName.toStdString() + (Trend ? "/trend" : ""), n, member,
+                                      floorMs, loopMs, true);
 }
 
-// The closing table, in Markdown: a ratio above its goal is marked with "!".
-void PrintTable()
-{
-    if (Results().empty())
-        return;
-    std::printf("\n| signal | member ms | floor ms | loop ms | x floor | x (floor+loop) |\n"
-                "|---|---:|---:|---:|---:|---:|\n");
-    for (const auto& [name, r] : Results()) {
-        const double goal = r.Member / (r.Floor + r.Loop);
-        std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f%s |\n", name.c_str(), r.Member / r.Runs,
-                    r.Floor / r.Runs, r.Loop / r.Runs, r.Member / r.Floor, goal, goal > 1.5 ? " !" : "");
-    }
-}
 
 // The charts of the tick benchmark, made once per class and size.
 TickChart& TickChartFor(const QString& ClassName, int Count, bool Trend, TInterFunction*& Func)
@@ -325,6 +295,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Register();
     const int result = kivo::bench::RunBenchmarks(argc, argv);
-    PrintTable();
+    bench::TSignalTable::Global().Print();
     return result;
 }
