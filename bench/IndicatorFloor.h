@@ -17,8 +17,11 @@
 
 namespace kivo::bench {
 
-// How a function writes its values.
-enum class TFloorWrite { Line, Coloured, Candle };
+// How a function writes its values (LinesColoured: lines, the last plot with
+// a colour per point; LinesBand: lines, the last plot a band of two values and
+// a colour a bar; Span: a candle stretched over the bars it covers so far,
+// five at most).
+enum class TFloorWrite { Line, Coloured, Candle, LinesColoured, LinesBand, Span };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -26,9 +29,31 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // The families kept beside the month's (a function keeping the half-hour,
+    // day or week candles pays for them in the engine's bar cycle).
+    void KeepFamilies(bool Min, bool Day, bool Week)
+    {
+        FUseMin = Min;
+        FUseDay = Day;
+        FUseWeek = Week;
+    }
+    // Keeps the aggregation families and the expiry detection Member keeps
+    // (as its own Reset chose them): the engine's work for them is floor too.
+    void KeepFamiliesOf(const TObjectFunction& Member)
+    {
+        KeepFamilies(Member.UseMin(), Member.UseDay(), Member.UseWek());
+        FUseMonthOf = Member.UseMon();
+        FUseYear = Member.UseYer();
+        FUseExpDate = Member.UseExpDate();
+    }
     void Reset() override
     {
-        SetUseMon(FUseMonth);
+        SetUseMon(FUseMonth || FUseMonthOf);
+        SetUseMin(FUseMin);
+        SetUseDay(FUseDay);
+        SetUseWek(FUseWeek);
+        SetUseYer(FUseYear);
+        SetUseExpDate(FUseExpDate);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -43,6 +68,19 @@ public:
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            case TFloorWrite::LinesColoured:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
+            case TFloorWrite::LinesBand:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
+            case TFloorWrite::Span: Plot(v, v + 2, v - 2, v + 1, iIndex % 5 + 1, 0, names[k]); break;
             }
         }
     }
@@ -50,6 +88,8 @@ public:
 private:
     int FPlots;
     bool FUseMonth;
+    bool FUseMin = false, FUseDay = false, FUseWeek = false;
+    bool FUseMonthOf = false, FUseYear = false, FUseExpDate = false;
     TFloorWrite FWrite;
 };
 

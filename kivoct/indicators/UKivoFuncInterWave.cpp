@@ -23,16 +23,20 @@ double At(const TValueList& List, int Index)
     return List.GetValue(Index);
 }
 
-// avg(Start, Period) by summation. Values outside the list read as 0, as At
-// reads them: leaving them out of a sum started at +0.0 changes no bit.
+// avg(Start, Period) by summation. A window inside the list of a list
+// without a multiplier is read from its storage (the same values, in the
+// same order, as At reads them).
 double SumAverage(const TValueList& List, int Start, int Period)
 {
-    const double* data = List.Data();
-    const double multiplier = List.Multiplier();
-    const int last = std::min(Start, List.Count() - 1);
     double sum = 0.0;
-    for (int k = std::max(Start - Period + 1, 0); k <= last; ++k)
-        sum += data[k] * multiplier;
+    if (Start - Period + 1 >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
+        const double* data = List.Data();
+        for (int k = Start - Period + 1; k <= Start; ++k)
+            sum += data[k];
+        return sum / Period;
+    }
+    for (int k = Start - Period + 1; k <= Start; ++k)
+        sum += At(List, k);
     return sum / Period;
 }
 
