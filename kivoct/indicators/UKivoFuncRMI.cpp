@@ -23,9 +23,10 @@ public:
         const int r = GetPeriodVar(QStringLiteral("RMI기간"));
         if (!rs || !r || !Beyond(iIndex, rs, r))
             return;
+        const TBarReader c(C());
         double up = 0, down = 0;
         for (int k = 0; k < rs; ++k) {
-            const double d = Cv(iIndex - k) - Cv(iIndex - k - r);
+            const double d = c[iIndex - k] - c[iIndex - k - r];
             if (d > 0)
                 up += d;
             else
