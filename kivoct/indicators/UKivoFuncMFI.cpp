@@ -19,8 +19,10 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int n = GetPeriodVar(QStringLiteral("기간"));
-        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        static const QString names[2] = {QStringLiteral("기간"), QStringLiteral("시그널")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [n, g] = periods;
         if (!n || !g || Beyond(n, iIndex, -5))
             return;
         // The window's flows from the newest bar back, in the listed order

@@ -19,8 +19,10 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int rs = GetPeriodVar(QStringLiteral("RS기간"));
-        const int r = GetPeriodVar(QStringLiteral("RMI기간"));
+        static const QString names[2] = {QStringLiteral("RS기간"), QStringLiteral("RMI기간")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [rs, r] = periods;
         if (!rs || !r || !Beyond(iIndex, rs, r))
             return;
         const TBarReader c(C());

@@ -23,7 +23,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -182,6 +185,34 @@ protected:
         const int value = GetVarToInt(Name, 0);
         return value < 1 ? 0 : value;
     }
+    // The period parameters Names (GetPeriodVar each) into Values, for a member
+    // that reads them all at every bar and writes none: a full recalculation
+    // reads them on its first such bar and keeps them for the others.
+    template <std::size_t N>
+    void GetPeriodVars(const QString (&Names)[N], int (&Values)[N])
+    {
+        static_assert(N <= std::tuple_size_v<decltype(FPassPeriods)>);
+        if (InFullPass() && FPassPeriodNames == Names) {
+            std::copy_n(FPassPeriods.begin(), N, Values);
+            return;
+        }
+        for (std::size_t j = 0; j < N; ++j)
+            Values[j] = GetPeriodVar(Names[j]);
+        if (InFullPass()) {
+            FPassPeriodNames = Names;
+            std::copy_n(Values, N, FPassPeriods.begin());
+        }
+    }
+    void BeginFullPass(int Count) override
+    {
+        FPassPeriodNames = nullptr;
+        TInterFunction::BeginFullPass(Count);
+    }
+    void EndFullPass() override
+    {
+        FPassPeriodNames = nullptr;
+        TInterFunction::EndFullPass();
+    }
     // Removes the points of Plot that lie left of X (the first points of its
     // series), for a plot that shows a window of the latest bars only; the
     // record of the live bar's points follows.
@@ -210,6 +241,8 @@ protected:
 private:
     std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
     bool FRecorded = false;          // FPointsBefore belongs to the current bar
+    const QString* FPassPeriodNames = nullptr;  // the names FPassPeriods holds, in this pass
+    std::array<int, 8> FPassPeriods{};
 };
 
 // The class-level registration of a member, driven by the tables above.
