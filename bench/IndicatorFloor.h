@@ -18,8 +18,9 @@
 
 namespace kivo::bench {
 
-// How a function writes its values.
-enum class TFloorWrite { Line, Coloured, Candle };
+// How a function writes its values (LinesColoured: lines, the last plot with
+// a colour per point).
+enum class TFloorWrite { Line, Coloured, Candle, LinesColoured };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -27,9 +28,20 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // The families kept beside the month's (a function keeping the half-hour,
+    // day or week candles pays for them in the engine's bar cycle).
+    void KeepFamilies(bool Min, bool Day, bool Week)
+    {
+        FUseMin = Min;
+        FUseDay = Day;
+        FUseWeek = Week;
+    }
     void Reset() override
     {
         SetUseMon(FUseMonth);
+        SetUseMin(FUseMin);
+        SetUseDay(FUseDay);
+        SetUseWek(FUseWeek);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -44,6 +56,12 @@ public:
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            case TFloorWrite::LinesColoured:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
             }
         }
     }
@@ -51,6 +69,7 @@ public:
 private:
     int FPlots;
     bool FUseMonth;
+    bool FUseMin = false, FUseDay = false, FUseWeek = false;
     TFloorWrite FWrite;
 };
 
