@@ -12,13 +12,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <vector>
 
 namespace kivo::bench {
 
-// How a function writes its values.
-enum class TFloorWrite { Line, Coloured, Candle };
+// How a function writes its values (LinesColoured: lines, the last plot with
+// a colour per point; LinesBand: lines, the last plot a band of two values and
+// a colour a bar; Span: a candle stretched over the bars it covers so far,
+// five at most).
+enum class TFloorWrite { Line, Coloured, Candle, LinesColoured, LinesBand, Span };
 
 class TFloorFunction final : public TStdFunction {
 public:
@@ -26,9 +30,31 @@ public:
         : TStdFunction(AOwner), FPlots(Plots), FUseMonth(UseMonth), FWrite(Write)
     {
     }
+    // The families kept beside the month's (a function keeping the half-hour,
+    // day or week candles pays for them in the engine's bar cycle).
+    void KeepFamilies(bool Min, bool Day, bool Week)
+    {
+        FUseMin = Min;
+        FUseDay = Day;
+        FUseWeek = Week;
+    }
+    // Keeps the aggregation families and the expiry detection Member keeps
+    // (as its own Reset chose them): the engine's work for them is floor too.
+    void KeepFamiliesOf(const TObjectFunction& Member)
+    {
+        KeepFamilies(Member.UseMin(), Member.UseDay(), Member.UseWek());
+        FUseMonthOf = Member.UseMon();
+        FUseYear = Member.UseYer();
+        FUseExpDate = Member.UseExpDate();
+    }
     void Reset() override
     {
-        SetUseMon(FUseMonth);
+        SetUseMon(FUseMonth || FUseMonthOf);
+        SetUseMin(FUseMin);
+        SetUseDay(FUseDay);
+        SetUseWek(FUseWeek);
+        SetUseYer(FUseYear);
+        SetUseExpDate(FUseExpDate);
         TStdFunction::Reset();
     }
     void Execute(int iIndex) override
@@ -43,6 +69,19 @@ public:
             case TFloorWrite::Line: Plot(v, names[k]); break;
             case TFloorWrite::Coloured: PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000); break;
             case TFloorWrite::Candle: Plot(v, v + 2, v - 2, v + 1, names[k]); break;
+            case TFloorWrite::LinesColoured:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
+            case TFloorWrite::LinesBand:
+                if (k + 1 < std::min(FPlots, 8))
+                    Plot(v, names[k]);
+                else
+                    PlotEx(v + 1, v - 1, names[k], (iIndex & 1) ? 0x0000FF : 0xFF0000);
+                break;
+            case TFloorWrite::Span: Plot(v, v + 2, v - 2, v + 1, iIndex % 5 + 1, 0, names[k]); break;
             }
         }
     }
@@ -50,6 +89,8 @@ public:
 private:
     int FPlots;
     bool FUseMonth;
+    bool FUseMin = false, FUseDay = false, FUseWeek = false;
+    bool FUseMonthOf = false, FUseYear = false, FUseExpDate = false;
     TFloorWrite FWrite;
 };
 
@@ -74,12 +115,19 @@ inline double PlainWindow(const std::vector<double>& Values, int Window)
 //   Ext  values compared in window highs and lows
 //   Split  changes in a window added to a rising or a falling sum by their sign
 //   Typ  typical prices formed and weighted by volume in a window
+//   Dev  a window's mean and the root of its mean squared difference from it
+//   Dm  directional movement and true range, each smoothed, over the true
+//       range in percent (1); and the smoothed spread of the two lines (2)
+//   Sar  the stop-and-reverse step (trend, extremes, acceleration, stop)
 //   Ema  exponential smoothing steps
 struct TWork {
     int Sum = 0;
     int Ext = 0;
     int Split = 0;
     int Typ = 0;
+    int Dev = 0;
+    int Dm = 0;
+    bool Sar = false;
     int Ema = 0;
 };
 
@@ -102,7 +150,11 @@ inline void PlainLoop(const TLoopBars& Bars, const TWork& Work, int Plots, std::
     const double* l = Bars.L.data();
     const double* v = Bars.V.data();
     double ema[16] = {};
-    const int from = std::max({Work.Sum, Work.Ext, Work.Split + 1, Work.Typ + 1, 1});
+    // Dm: the smoothed +DM, -DM, true range and spread; Sar: its state.
+    double dm[4] = {};
+    double sarHigh = h[0], sarLow = l[0], sarAcc = 0.02, sarStop = 0, sarNext = 0;
+    int sarTrend = 0;
+    const int from = std::max({Work.Sum, Work.Ext, Work.Split + 1, Work.Typ + 1, Work.Dev, 1});
     for (int i = from; i < n; ++i) {
         double x = c[i];
         if (Work.Sum > 0) {
@@ -141,6 +193,62 @@ inline void PlainLoop(const TLoopBars& Bars, const TWork& Work, int Plots, std::
                 prev = tp;
             }
             x += pos / (neg + 1);
+        }
+        if (Work.Dev > 0) {
+            double sum = 0;
+            for (int k = i - Work.Dev + 1; k <= i; ++k)
+                sum += c[k];
+            const double mean = sum / Work.Dev;
+            double sq = 0;
+            for (int k = i; k > i - Work.Dev; --k) {
+                const double d = mean - c[k];
+                sq += d * d;
+            }
+            x = mean + 2 * std::sqrt(sq / Work.Dev);
+        }
+        if (Work.Dm > 0) {
+            double pdm = std::max(h[i] - h[i - 1], 0.0), mdm = std::max(l[i - 1] - l[i], 0.0);
+            if (pdm > mdm)
+                mdm = 0;
+            else
+                pdm = 0;
+            const double tr = std::max({std::fabs(h[i] - l[i]), std::fabs(h[i] - c[i - 1]), std::fabs(l[i] - c[i - 1])});
+            dm[0] = pdm * 0.1 + 0.9 * dm[0];
+            dm[1] = mdm * 0.1 + 0.9 * dm[1];
+            dm[2] = tr * 0.1 + 0.9 * dm[2];
+            const double pdi = dm[0] / dm[2] * 100, mdi = dm[1] / dm[2] * 100;
+            x = pdi - mdi;
+            if (Work.Dm > 1) {
+                dm[3] = std::fabs(pdi - mdi) / (pdi + mdi) * 100 * 0.1 + 0.9 * dm[3];
+                x += dm[3];
+            }
+        }
+        if (Work.Sar) {
+            if (sarStop == 0) {
+                if (sarTrend == 0)
+                    sarTrend = c[i] > c[i - 1] ? 1 : c[i] < c[i - 1] ? -1 : 0;
+                else if (sarTrend * (c[i] - c[i - 1]) < 0) {
+                    sarStop = sarTrend == 1 ? sarHigh : sarLow;
+                    sarTrend = -sarTrend;
+                    sarAcc = 0.02;
+                }
+                sarHigh = std::max(sarHigh, h[i]);
+                sarLow = std::min(sarLow, l[i]);
+            } else if (sarTrend == 1 ? l[i] > sarNext : h[i] < sarNext) {
+                sarStop = sarNext;
+                if (sarTrend == 1 ? h[i] > sarHigh : l[i] < sarLow) {
+                    (sarTrend == 1 ? sarHigh : sarLow) = sarTrend == 1 ? h[i] : l[i];
+                    sarAcc = std::min(sarAcc + 0.02, 0.2);
+                }
+            } else {
+                sarStop = sarTrend == 1 ? sarHigh : sarLow;
+                sarTrend = -sarTrend;
+                sarHigh = h[i];
+                sarLow = l[i];
+                sarAcc = 0.02;
+            }
+            sarNext = sarStop + ((sarTrend == 1 ? sarHigh : sarLow) - sarStop) * sarAcc;
+            x = sarStop;
         }
         for (int e = 0; e < std::min(Work.Ema, 16); ++e) {
             ema[e] = x * 0.1 + 0.9 * ema[e];

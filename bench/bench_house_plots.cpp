@@ -2,10 +2,14 @@
 // band, traffic light, same-direction and top candles, big cross, double
 // chart, trend-following bars, interval line and wave band.
 //
-// Full/<class>/<day|tick>: a full recalculation (Reset) over 5,000 daily bars
-// and over 20,000 tick bars. Every iteration also times, in turn and on the
-// same bars, the engine's floor for a function with as many plots
-// (TFloorFunction), so the ratio x_floor holds on a machine whose speed drifts.
+// Full/<class>/<day|tick|minute>: a full recalculation (Reset) over 5,000
+// daily bars, over 20,000 tick bars and over 20,000 one-minute bars. Every
+// iteration also times, in turn and on the same bars, the engine's floor for
+// a function with as many plots keeping the same aggregation families
+// (TFloorFunction: floor_ms, x_floor) and a plain loop doing the class's own
+// arithmetic (loop_ms; x_goal: the class over floor + loop, goal 1.5), so the
+// ratios hold on a machine whose speed drifts. The program ends with these as
+// a table.
 // ChartTick/<day|minute>: one tick of the live bar through all eleven on a
 // chart of 1,000 and of 100,000 bars, in turn (x_large: the larger over the
 // smaller, target at most 1.5); the double chart's candle points after the
@@ -14,12 +18,14 @@
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
+#include "kivoct/house/UKivoHouseIndicator.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 
 #include <QApplication>
 #include <QDate>
 
+#include "bench/HousePeers.h"
 #include "bench/IndicatorChart.h"
 #include "bench/RunBenchmarks.h"
 
@@ -101,14 +107,343 @@ struct Chart : bench::TBenchChart {
 // The floor's writes as the class writes its values.
 bench::TFloorWrite WriteOf(const QString& ClassName)
 {
+    if (ClassName == QLatin1String("TCandleExFunction"))
+        return bench::TFloorWrite::Span;
     if (ClassName.contains(QLatin1String("Candle")))
         return bench::TFloorWrite::Candle;
+    if (ClassName == QLatin1String("TWaveFunction"))
+        return bench::TFloorWrite::LinesBand;
     return bench::TFloorWrite::Coloured;
 }
 
 int Plots(TInterFunction* Func)
 {
     return Func && Func->PlotList() ? std::max(1, Func->PlotList()->Count()) : 1;
+}
+
+// ---- the plain loops: each class's arithmetic at every bar as it is defined,
+// over plain arrays, writing what the class writes (period: the chart's kind)
+
+using bench::THouseBars;
+using bench::TPeerOut;
+using bench::WinEdge;
+using bench::WinMa;
+using bench::WinUpDown;
+
+// The closes of the buckets up to bar i (the bucket's latest close), kept as
+// the loop goes.
+struct TBucketCloses {
+    std::vector<double> C;
+    void At(const std::vector<int>& Bucket, const std::vector<double>& Closes, int i)
+    {
+        C.resize(size_t(Bucket[size_t(i)]) + 1);
+        C[size_t(Bucket[size_t(i)])] = Closes[size_t(i)];
+    }
+};
+
+void LoopThreeColor(const THouseBars& b, int Period, TPeerOut& out)
+{
+    if (Period != 5)
+        return;
+    const double* c = b.C.data();
+    TBucketCloses days;
+    const auto step = [c](int i, int p) {
+        const double now = WinMa(c, i, p), before = WinMa(c, i - 1, p);
+        return now > before ? 1 : now < before ? -1 : 0;
+    };
+    for (int i = 0; i < int(b.C.size()); ++i) {
+        days.At(b.Day, b.C, i);
+        if (i <= 60 || days.C.size() < 24)
+            continue;
+        const int s60 = step(i, 60), s20 = step(i, 20), s5 = step(i, 5);
+        const double a5 = WinMa(c, i, 5);
+        const int d = WinUpDown(days.C.data(), int(days.C.size()) - 1, 20);
+        const int u4 = WinUpDown(c, i, 4), u5 = WinUpDown(c, i, 5);
+        int k = 0;
+        if ((u4 == 1 || u5 == 1) && c[i] > a5)
+            k = 2;
+        if ((u4 == -1 || u5 == -1) && c[i] < a5)
+            k = 1;
+        const bool up = s60 == 1 && s20 == 1, down = s60 == -1 && s20 == -1;
+        int colour = -1;
+        if (up && s5 == 1 && k != 1 && d == 1)
+            colour = 255;
+        else if (up && s5 == 1 && k != 1 && d == -1)
+            colour = 0x800080;
+        else if (down && s5 == -1 && d == 1 && k != 2)
+            colour = 0xFF0000;
+        else if (down && s5 == -1 && d == -1 && k != 2)
+            colour = 0;
+        else if (up && k == 2)
+            colour = 0xA5FF;
+        else if (down && k == 1)
+            colour = 0xF0CAA6;
+        if (colour >= 0) {
+            out.A[size_t(i)] = colour == 255 || colour == 0x800080 || colour == 0xA5FF ? 100 : -100;
+            out.Colour[size_t(i)] = colour;
+        }
+    }
+}
+
+void LoopEightMnt(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    double ratio = 0;
+    for (int i = 120; i < int(b.C.size()); ++i) {
+        const double a120 = WinMa(c, i, 120), a5 = WinMa(c, i, 5), a5Before = WinMa(c, i - 1, 5);
+        if (a120 <= 0)
+            continue;
+        const bool down = ratio >= 120 && c[i - 1] > a5Before && c[i] < a5;
+        ratio = c[i] / a120 * 100;
+        out.A[size_t(i)] = b.L[size_t(i)];
+        out.Colour[size_t(i)] = down ? 0x800080 : 0xFFFFFF;
+    }
+}
+
+void LoopForeCastMon(const THouseBars& b, int Period, TPeerOut& out)
+{
+    if (Period != 1)
+        return;
+    const double* c = b.C.data();
+    int expiry = 0, from = -1;
+    bool check = false;
+    double up = 0, down = 0;
+    const auto band = [&](int i) {
+        check = true;
+        up = std::ceil((c[i] + c[i] * 0.01 * 5) / 2.5) * 2.5;
+        down = std::trunc((c[i] - c[i] * 0.01 * 5) / 2.5) * 2.5;
+        from = i;
+    };
+    for (int i = 1; i < int(b.C.size()); ++i) {
+        if (b.Expiry[size_t(i)])
+            expiry = b.Date[size_t(i)];
+        if (from != i - 1 && b.Date[size_t(i - 1)] == expiry)
+            band(i - 1);
+        if (check) {
+            out.A[size_t(i)] = up;
+            out.B[size_t(i)] = down;
+            out.Colour[size_t(i)] = (c[i] > up ? 1 : 0) | (c[i] < down ? 2 : 0);
+        }
+        if (b.Date[size_t(i)] == expiry)
+            band(i);
+    }
+}
+
+// The month's open at bar i: scanned back to the first bar of i's month.
+double MonthOpenAt(const THouseBars& b, int i)
+{
+    const int m = b.Date[size_t(i)] / 100;
+    if (b.Date[size_t(i - 1)] / 100 != m)
+        return b.O[size_t(i)];
+    for (int n = i - 1; n >= 2; --n)
+        if (b.Date[size_t(n - 1)] / 100 != m)
+            return b.O[size_t(n)];
+    return 0;
+}
+
+void LoopSignal(const THouseBars& b, int Period, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    TBucketCloses halves;
+    for (int i = 0; i < int(b.C.size()); ++i) {
+        int colour = 0xFFFF;
+        if (Period == 1) {
+            if (i < 5)
+                continue;
+            const double open = MonthOpenAt(b, i);
+            const double a4 = WinMa(c, i, 4), a4Before = WinMa(c, i - 1, 4), a5 = WinMa(c, i, 5);
+            const bool rising = a4 > a4Before;
+            if (c[i] > open)
+                colour = c[i] > a5 || rising ? 0xFF : 0xFFFF;
+            else if (c[i] < open)
+                colour = c[i] >= a5 && rising ? 0xFFFF : 0xFF0000;
+        } else {
+            // Minute and tick charts in mode 1: the average rule on the half-hour closes.
+            halves.At(b.HalfHour, b.C, i);
+            const int s = int(halves.C.size()) - 1;
+            if (s < 6)
+                continue;
+            const double* h = halves.C.data();
+            const double a = WinMa(h, s, 5);
+            const int u1 = WinUpDown(h, s, 4), u2 = WinUpDown(h, s, 5);
+            if ((u1 == 1 || u2 == 1) && c[i] > a)
+                colour = 0xFF;
+            if ((u1 == -1 || u2 == -1) && c[i] < a)
+                colour = 0xFF0000;
+        }
+        out.A[size_t(i)] = b.H[size_t(i)];
+        out.Colour[size_t(i)] = colour;
+    }
+}
+
+void LoopSameCandle(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    int signal = 0;
+    for (int i = 22; i < int(b.C.size()); ++i) {
+        const int u5 = WinUpDown(c, i, 5), u20 = WinUpDown(c, i, 20);
+        const int own = u5 == u20 && u5 != signal ? u5 : 0;
+        out.Mark[size_t(i)] = static_cast<signed char>(own);
+        if (own != 0) {
+            signal = own;
+            out.A[size_t(i)] = b.O[size_t(i)];
+            out.B[size_t(i)] = b.H[size_t(i)];
+            out.C[size_t(i)] = b.L[size_t(i)];
+            out.D[size_t(i)] = c[i];
+        }
+    }
+}
+
+void LoopTopCandle(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    const double* o = b.O.data();
+    for (int i = 11; i < int(b.C.size()); ++i) {
+        int rising = 0;
+        for (int k = i - 10; k <= i - 1; ++k)
+            if (c[k] > c[k - 1])
+                ++rising;
+        const double share = double(rising * 100) / 10;
+        if (share > 49 && c[i - 1] > c[i - 2] && c[i] < o[i] && o[i] < c[i - 1]) {
+            out.A[size_t(i)] = o[i];
+            out.B[size_t(i)] = b.H[size_t(i)];
+            out.C[size_t(i)] = b.L[size_t(i)];
+            out.D[size_t(i)] = c[i];
+        }
+    }
+}
+
+void LoopBigGD(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    double old60 = 0, old240 = 0;
+    for (int i = 240; i < int(b.C.size()); ++i) {
+        const double a60 = WinMa(c, i, 60), a240 = WinMa(c, i, 240);
+        if (i > 241 && old60 > old240 && a60 < a240)
+            out.Mark[size_t(i)] = -1;
+        else if (i > 241 && old60 < old240 && a60 > a240)
+            out.Mark[size_t(i)] = 1;
+        out.A[size_t(i)] = a60;
+        old60 = a60;
+        old240 = a240;
+    }
+}
+
+void LoopCandleEx(const THouseBars& b, int Period, TPeerOut& out)
+{
+    if (Period != 1 && Period != 5)
+        return;
+    // Daily charts: the running month's candle (the engine's month family);
+    // one-minute charts: the class's own five-minute candles.
+    long long key = -1;
+    double o = 0, h = 0, l = 0, c = 0;
+    int count = 0;
+    for (int i = 0; i < int(b.C.size()); ++i) {
+        long long k = b.Month[size_t(i)];
+        if (Period == 5) {
+            const long long whole = b.Time[size_t(i)], t = whole % 1000000, hour = whole / 1000000, slot = t / 50000;
+            const auto keyOf = [&](long long Hour, long long Slot) {
+                return (b.Date[size_t(i)] * 100LL + Hour) * 100 + Slot;
+            };
+            k = keyOf(hour, slot);
+            if (key >= 0 && t % 50000 == 0 && key == (slot == 0 ? keyOf(hour - 1, 11) : keyOf(hour, slot - 1)))
+                k = key;
+        }
+        if (k != key) {
+            key = k;
+            o = b.O[size_t(i)], h = b.H[size_t(i)], l = b.L[size_t(i)], c = b.C[size_t(i)];
+            count = 1;
+        } else {
+            h = std::max(h, b.H[size_t(i)]);
+            l = std::min(l, b.L[size_t(i)]);
+            c = b.C[size_t(i)];
+            ++count;
+        }
+        out.A[size_t(i)] = o;
+        out.B[size_t(i)] = h;
+        out.C[size_t(i)] = l;
+        out.D[size_t(i)] = c;
+        out.Colour[size_t(i)] = count;
+    }
+}
+
+void LoopTrendFollow(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    int cross = 0, oldCross = 0;
+    for (int i = 60; i < int(b.C.size()); ++i) {
+        cross = oldCross;
+        const double a5 = WinMa(c, i, 5), a20 = WinMa(c, i, 20);
+        const int u4 = WinUpDown(c, i, 4), u5 = WinUpDown(c, i, 5), u60 = WinUpDown(c, i, 60);
+        int shortWay = 0;
+        if ((u4 == 1 || u5 == 1) && c[i] > a5)
+            shortWay = 1;
+        else if ((u4 == -1 || u5 == -1) && c[i] < a5)
+            shortWay = -1;
+        int colour = 0xFFFFFF;
+        if (u60 == 1 && shortWay == 1)
+            colour = 0xFF;
+        else if (u60 == -1 && shortWay == -1)
+            colour = 0xFF0000;
+        if (a5 > a20)
+            oldCross = 1;
+        else if (a5 < a20)
+            oldCross = -1;
+        const int edge = WinEdge(c, i, 5, 0, 4);
+        if (oldCross == cross && oldCross == 1 && edge == 8)
+            colour = 0xFF00FF;
+        else if (oldCross == cross && oldCross == -1 && edge == 4)
+            colour = 0xFFFF00;
+        if (colour == 0xFF || colour == 0xFF00FF)
+            out.A[size_t(i)] = 100;
+        else if (colour == 0xFF0000 || colour == 0xFFFF00)
+            out.A[size_t(i)] = -100;
+        out.Colour[size_t(i)] = colour;
+    }
+}
+
+void LoopInterLine(const THouseBars& b, int, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    for (int i = 242; i < int(b.C.size()); ++i) {
+        const double a = WinMa(c, i, 240);
+        const int u = WinUpDown(c, i, 240);
+        out.A[size_t(i)] = u == 1 ? a + 0.3 : u == -1 ? a - 0.3 : a;
+        out.Colour[size_t(i)] = u == 1 ? 0xFF : u == -1 ? 0xFF0000 : 0xFFFF;
+    }
+}
+
+void LoopWave(const THouseBars& b, int Period, TPeerOut& out)
+{
+    const double* c = b.C.data();
+    const int start = int(HouseVarDefault(u"TWaveFunction", u"시작", Period));
+    const int length = int(HouseVarDefault(u"TWaveFunction", u"기간", Period));
+    for (int i = start + length + 1; i < int(b.C.size()); ++i) {
+        const double a = WinMa(c, i, start), w = WinMa(c, i, start + length);
+        out.A[size_t(i)] = a;
+        out.B[size_t(i)] = w;
+        out.Colour[size_t(i)] = a > w ? 0xFF : a < w ? 0xFF0000 : 0xFFFF;
+    }
+}
+
+using TLoop = void (*)(const THouseBars&, int, TPeerOut&);
+
+const std::map<std::string, TLoop>& Loops()
+{
+    static const std::map<std::string, TLoop> loops{
+        {"TThreeColorFunction", LoopThreeColor}, {"TEightMntFunction", LoopEightMnt},
+        {"TForeCastMonFunction", LoopForeCastMon}, {"TSignalFunction", LoopSignal},
+        {"TSameCandleFunction", LoopSameCandle}, {"TTopCandleFunction", LoopTopCandle},
+        {"TBigGDFunction", LoopBigGD},           {"TCandleExFunction", LoopCandleEx},
+        {"TTrendFollowFunction", LoopTrendFollow}, {"TInterLineFunction", LoopInterLine},
+        {"TWaveFunction", LoopWave},
+    };
+    return loops;
+}
+
+const char* LabelOf(TKind Kind)
+{
+    return Kind == TKind::Day ? "day" : Kind == TKind::Tick ? "tick" : "minute";
 }
 
 void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
@@ -120,8 +455,18 @@ void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
         state.SkipWithError("not registered");
         return;
     }
-    TInterFunction* floor = chart.AddFloor(Plots(func), false, WriteOf(ClassName));
-    bench::FullBesideFloor(state, *func, *floor);
+    auto* floor = static_cast<bench::TFloorFunction*>(chart.AddFloor(Plots(func), false, WriteOf(ClassName)));
+    const THouseBars bars = bench::HouseBars(*chart.store);
+    const TLoop loop = Loops().at(ClassName.toStdString());
+    TPeerOut out;
+    bench::FullBesideFloorAndLoop(
+        state, *func, *floor,
+        [&] {
+            out.Size(bars.C.size());
+            loop(bars, PeriodOf(Kind), out);
+            benchmark::DoNotOptimize(out.A.data());
+        },
+        ClassName.toStdString() + " " + LabelOf(Kind), Plots(func));
     state.counters["bars"] = count;
 }
 
@@ -190,8 +535,8 @@ void BM_ChartTick(benchmark::State& state, TKind Kind)
 void Register()
 {
     for (const char* name : houseClasses)
-        for (const auto& [kind, label] : {std::pair{TKind::Day, "day"}, {TKind::Tick, "tick"}})
-            benchmark::RegisterBenchmark(("Full/" + std::string(name + 1) + "/" + label).c_str(), BM_Full,
+        for (const TKind kind : {TKind::Day, TKind::Tick, TKind::Minute})
+            benchmark::RegisterBenchmark(("Full/" + std::string(name + 1) + "/" + LabelOf(kind)).c_str(), BM_Full,
                                          QString::fromLatin1(name), kind)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
@@ -207,5 +552,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     Register();
-    return bench::RunBenchmarks(argc, argv);
+    const int result = bench::RunBenchmarks(argc, argv);
+    bench::PrintPeerTable();
+    return result;
 }

@@ -13,7 +13,12 @@
 //   x_floor   the signal's time over the floor's;
 //   us_bar    microseconds per bar: a full pass whose scans grew with the
 //             chart would cost more per bar on the longer tick chart;
-//   marks     the marks the pass leaves.
+//   marks     the marks the pass leaves;
+//   loop_ms   the class's plain loop (bench/SignalLoops.h: its arithmetic
+//             over plain arrays, no engine), where it has one;
+//   x_goal    the signal over floor + loop (goal: 1.5).
+// At the end the program prints these as a table (class, mode, kind, the
+// times, the ratios).
 // LiveTick/<kind>/<bars>: one tick on the live bar through every registered
 // signal of one chart, at 1,000 and at 100,000 bars (target: the larger
 // within 1.5x of the smaller), on a daily and on a tick chart.
@@ -31,11 +36,14 @@
 
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
+#include "bench/SignalLoops.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace kivo;
@@ -114,7 +122,7 @@ int ModeCount(TFunctionClass Class, int Period)
     return item.ModeCount();
 }
 
-void BM_Full(benchmark::State& state, TFunctionClass Class, int Mode, TBarKind Kind)
+void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, int Mode, TBarKind Kind)
 {
     const std::vector<HarnessBar>& bars = CachedBars(Kind, FullCount(Kind));
     const TSignalOptions options = ForKind(Kind, {.Mode = Mode});
@@ -122,16 +130,36 @@ void BM_Full(benchmark::State& state, TFunctionClass Class, int Mode, TBarKind K
     const TObjectFunction& model = signal.Func();
     TFuncEnv floor([&model](QObject* Host) -> TInterFunction* { return new TSignalFloor(Host, model); }, nullptr,
                    FuncOptions(options), bars, int(bars.size()));
-    double member = 0, floorMs = 0;
+    const bench::TSignalLoop loop = bench::SignalLoop(Class->ClassName());
+    bench::TSignalLoopBars loopBars;
+    if (loop) {
+        TFuncEnv aggregates([](QObject* Host) -> TInterFunction* { return new bench::TAggregateRecorder(Host); },
+                            nullptr, FuncOptions(options), bars, int(bars.size()));
+        loopBars = bench::SignalLoopBars(aggregates.Store(), options.Period,
+                                         *static_cast<bench::TAggregateRecorder*>(aggregates.Func()));
+    }
+    bench::TLoopMarks loopMarks;
+    double member = 0, floorMs = 0, loopMs = 0;
     for (auto _ : state) {
         const double ms = bench::TimeMs([&] { signal.Reset(); });
         member += ms;
         floorMs += bench::TimeMs([&] { floor.Func()->Reset(); });
+        if (loop)
+            loopMs += bench::TimeMs([&] {
+                loop(loopBars, Mode, loopMarks);
+                benchmark::DoNotOptimize(loopMarks.data());
+            });
         state.SetIterationTime(ms / 1000);
     }
     const double n = double(state.iterations());
     state.counters["floor_ms"] = floorMs / n;
     state.counters["x_floor"] = member / floorMs;
+    if (loop) {
+        state.counters["loop_marks"] = bench::LoopMarkCount(loopMarks);
+        state.counters["loop_ms"] = loopMs / n;
+        state.counters["x_goal"] = member / (floorMs + loopMs);
+    }
+    bench::TSignalTable::Global().Add(Name, n, member, floorMs, loopMs, loop != nullptr);
     state.counters["us_bar"] = member * 1000 / n / double(bars.size());
     const QString own = signal.Func().SetupItem()->Strategy();
     const TMarks marks = signal.Marks();
@@ -199,7 +227,7 @@ void Register()
                 if (modes > 1)
                     name += "/mode " + std::to_string(mode + 1);
                 name += std::string("/") + KindName(kind);
-                benchmark::RegisterBenchmark(name.c_str(), BM_Full, cls, mode, kind)
+                benchmark::RegisterBenchmark(name.c_str(), BM_Full, name, cls, mode, kind)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
             }
@@ -218,5 +246,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Register();
-    return kivo::bench::RunBenchmarks(argc, argv);
+    const int result = kivo::bench::RunBenchmarks(argc, argv);
+    bench::TSignalTable::Global().Print();
+    return result;
 }

@@ -8,7 +8,10 @@
 // marks nothing and keeps the same aggregation families (x_floor). Swings of
 // a few points under a walk. Full/TPower60Signal/trend: the same over one
 // long fall with a bounce every 500 bars, where the cross-and-turn scan of
-// the five-bar average would walk back through the whole fall.
+// the five-bar average would walk back through the whole fall. Each run also
+// times the class's plain loop (bench/SignalLoops.h: its arithmetic over
+// plain arrays, no engine): loop_ms, and x_goal the class over floor + loop
+// (goal: 1.5); the program ends with these as a table.
 //
 // Tick/<class>: one live tick (the last bar executed again with a moved
 // close) on a chart of 1,000 bars and one of 100,000 bars, in turn
@@ -30,13 +33,17 @@
 #include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
 #include "bench/RunBenchmarks.h"
+#include "bench/SignalLoops.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -180,9 +187,34 @@ void BM_Full(benchmark::State& state, QString ClassName, bool Trend)
         state.SkipWithError("not registered");
         return;
     }
-    bench::FullBesideFloor(state, *func, *floor);
+    auto* recorder = new bench::TAggregateRecorder(chart.Host());
+    chart.Bind(recorder, chart.NewItem(QStringLiteral("TAggregateRecorder")));
+    const bench::TSignalLoopBars bars = bench::SignalLoopBars(*chart.store, chart.period, *recorder);
+    const bench::TSignalLoop loop = bench::SignalLoop(ClassName);
+    bench::TLoopMarks marks;
+    double member = 0, floorMs = 0, loopMs = 0;
+    for (auto _ : state) {
+        const double ms = bench::TimeMs([&] { func->Reset(); });
+        member += ms;
+        floorMs += bench::TimeMs([&] { floor->Reset(); });
+        loopMs += bench::TimeMs([&] {
+            loop(bars, 0, marks);
+            benchmark::DoNotOptimize(marks.data());
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["x_floor"] = member / floorMs;
+    state.counters["loop_ms"] = loopMs / n;
+    state.counters["loop_marks"] = bench::LoopMarkCount(marks);
+
+    state.counters["x_goal"] = member / (floorMs + loopMs);
     state.counters["bars"] = FullCount();
+    bench::TSignalTable::Global().Add("Full/" + ClassName.toStdString() + (Trend ? "/trend" : ""), n, member,
+                                      floorMs, loopMs, true);
 }
+
 
 // The charts of the tick benchmark, made once per class and size.
 TickChart& TickChartFor(const QString& ClassName, int Count, bool Trend, TInterFunction*& Func)
@@ -262,5 +294,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Register();
-    return kivo::bench::RunBenchmarks(argc, argv);
+    const int result = kivo::bench::RunBenchmarks(argc, argv);
+    bench::TSignalTable::Global().Print();
+    return result;
 }

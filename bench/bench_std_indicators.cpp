@@ -8,7 +8,8 @@
 //             calculation), which no member can undercut;
 //   loop_ms   a plain loop over plain arrays doing the member's arithmetic at
 //             every bar as its definition writes it (bench::TWork: window
-//             sums, window highs and lows, exponential steps), writing as
+//             sums, window highs and lows, deviations, directional
+//             movement, stop-and-reverse steps, exponential steps), writing as
 //             many values;
 //   talib_ms  TA-Lib's C counterpart, where the reference build provides one;
 //   x_goal    the member over floor + loop (goal: 1.5);
@@ -312,7 +313,8 @@ BENCHMARK(BM_ChartTick);
 #endif
 
 // The table: one line a member. Work counts what the member computes at every
-// bar at its default parameters (bench::TWork: Sum, Ext, Split, Typ, Ema).
+// bar at its default parameters (bench::TWork: Sum, Ext, Split, Typ, Dev, Dm,
+// Sar, Ema).
 const TMember Members[] = {
     {"TMovAvgFunction", {.Sum = 5 + 5 + 4}, TA_PEER(SMA5), false},
     {"TVolMovAvgFunction", {.Sum = 1 + 1}, nullptr, false},
@@ -328,9 +330,9 @@ const TMember Members[] = {
     {"TERBULLFunction", {.Ema = 1}, TA_PEER(EMA13), true, bench::TFloorWrite::Coloured},
     {"TERBEARFunction", {.Ema = 1}, TA_PEER(EMA13), true, bench::TFloorWrite::Coloured},
     {"TVHFfunction", {.Sum = 14, .Ext = 14}, nullptr, false},
-    {"TDMIfunction", {.Ema = 3}, TA_PEER(DMI), false},
-    {"TADXfunction", {.Ema = 4}, TA_PEER(ADX), false},
-    {"TParabolicfunction", {}, TA_PEER(SAR), false},
+    {"TDMIfunction", {.Dm = 1}, TA_PEER(DMI), false},
+    {"TADXfunction", {.Dm = 2}, TA_PEER(ADX), false},
+    {"TParabolicfunction", {.Sar = true}, TA_PEER(SAR), false, bench::TFloorWrite::Coloured},
     {"TRSIfunction", {.Split = 14, .Ema = 1}, TA_PEER(RSI), false},
     {"TRMIfunction", {.Split = 14}, nullptr, false},
     {"TSTOC_SLWfunction", {.Ext = 5, .Ema = 2}, TA_PEER(STOCH), false},
@@ -345,10 +347,10 @@ const TMember Members[] = {
     {"TADLINEfunction", {.Ema = 1}, TA_PEER(AD), false},
     {"TVOLUMRTOFunction", {.Split = 20}, nullptr, false},
     {"TVOLUMOCIFunction", {.Ema = 2}, TA_PEER(PVO), false, bench::TFloorWrite::Coloured},
-    {"TBBandfunction", {.Sum = 20 + 20}, TA_PEER(BBANDS), false},
-    {"TBand_Bfunction", {.Sum = 20 + 20}, TA_PEER(BBANDS), false},
+    {"TBBandfunction", {.Dev = 20}, TA_PEER(BBANDS), false},
+    {"TBand_Bfunction", {.Dev = 20}, TA_PEER(BBANDS), false},
     {"TEnvelopfunction", {.Sum = 13}, TA_PEER(SMA13), false},
-    {"TStdDevFunction", {.Sum = 11 + 11}, TA_PEER(STDDEV), false},
+    {"TStdDevFunction", {.Dev = 11}, TA_PEER(STDDEV), false},
     {"TPivotfunction", {}, nullptr, false},
     {"TDeMarkfunction", {}, nullptr, false},
 };

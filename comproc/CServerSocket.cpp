@@ -2,9 +2,11 @@
 
 #include "comproc/CComMainWnd.h"
 #include "comproc/ComLog.h"
+#include "comproc/PacketReader.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,6 +18,9 @@
 namespace hxcom {
 
 namespace {
+
+// How long the receive thread waits for data before it looks at the idle limit.
+constexpr int kRecvTickMs = 1000;
 
 // Waits for one readiness event; 1 ready, 0 time-out, -1 error (errno set).
 int WaitFd(int fd, short events, int ms)
@@ -83,18 +88,18 @@ int ReadPacket(int fd, int waitMs, uint8_t* buffer, WirePacket& packet, bool rea
     const int pieceMs = waitMs < 1000 ? 1000 : waitMs;
     if (!ReadExact(fd, buffer, kHeadSize, pieceMs))
         return -1;
-    const int32_t length = FieldNumber(reinterpret_cast<const char*>(buffer), 5);
-    if (length < 0 || length > kMaxLengthField) {
+    const int whole = FramedLength(buffer);
+    if (whole < 0) {
         errno = 0;
         return -1;
     }
-    if (!ReadExact(fd, buffer + kHeadSize, static_cast<size_t>(length), pieceMs))
+    if (!ReadExact(fd, buffer + kHeadSize, static_cast<size_t>(whole - kHeadSize), pieceMs))
         return -1;
-    if (ParsePacket(buffer, kHeadSize + static_cast<size_t>(length), packet) < 0) {
+    if (ParsePacket(buffer, static_cast<size_t>(whole), packet) < 0) {
         errno = 0;
         return -1;
     }
-    return kHeadSize + length;
+    return whole;
 }
 
 CServerSocket::CServerSocket(CServerMgr* owner_) : owner(owner_) {}
@@ -295,13 +300,13 @@ int CServerSocket::RecvPacket(WirePacket& packet)
     return RecvPacketFrom(fd, packet);
 }
 
-int CServerSocket::RecvPacketFrom(int fd, WirePacket& packet, bool readable)
+int CServerSocket::RecvPacketFrom(int fd, WirePacket& packet)
 {
     // Per thread: a login may read while the receive thread finishes a read on the
     // connection the login replaced.
     if (t_recvBuffer.size() < static_cast<size_t>(kMaxPacketSize))
         t_recvBuffer.resize(kMaxPacketSize);
-    return ReadPacket(fd, wait_time * 1000, t_recvBuffer.data(), packet, readable);
+    return ReadPacket(fd, wait_time * 1000, t_recvBuffer.data(), packet);
 }
 
 void CServerSocket::BeginLogin()
@@ -380,6 +385,10 @@ void CServerSocket::StopRecvThread()
 void CServerSocket::RecvProc()
 {
     WirePacket packet;
+    PacketReader reader;
+    uint64_t readerGen = 0;
+    // The last time bytes came: the rest of a packet waits from then.
+    auto partialSince = std::chrono::steady_clock::now();
     uint64_t gen = 0;
     bool gaveUp = false;
     while (!stop_.Raised()) {
@@ -398,42 +407,69 @@ void CServerSocket::RecvProc()
             break;
         bool lost = fd < 0;
         if (!lost) {
-            pollfd pfd{fd, POLLIN, 0};
-            const int r = ::poll(&pfd, 1, 1000);
-            if (stop_.Raised())
-                break;
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0) {
-                WriteLog("CServerSocket::RecvProc[%d]: Select Error!! errno[%d]\n", server_no.load(), errno);
-                lost = true;
-            } else if (r > 0) {
-                PacketInit(nullptr, 0, packet);
-                if (RecvPacketFrom(fd, packet, true) < 0) {
+            if (readerGen != gen) {
+                // What was read ahead belongs to a connection that is gone.
+                reader.Reset();
+                readerGen = gen;
+            }
+            // A packet read ahead with the one before needs no read.
+            int got = reader.Take(packet);
+            if (got == 0) {
+                pollfd pfd{fd, POLLIN, 0};
+                const int w = ::poll(&pfd, 1, kRecvTickMs);
+                if (stop_.Raised())
+                    break;
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w < 0) {
+                    WriteLog("CServerSocket::RecvProc[%d]: Select Error!! errno[%d]\n", server_no.load(), errno);
+                    lost = true;
+                } else if (w == 0) {
+                    // A second without data. The rest of a packet is waited for
+                    // as long as a read of it would wait.
+                    const int waitMs = wait_time * 1000;
+                    const auto pieceMs = std::chrono::milliseconds(waitMs < 1000 ? 1000 : waitMs);
+                    if (reader.Partial() && std::chrono::steady_clock::now() - partialSince >= pieceMs) {
+                        errno = ETIMEDOUT;
+                        got = -1;
+                    }
+                } else {
+                    const ssize_t r = reader.Fill(fd);
                     const int err = errno;
                     if (stop_.Raised())
                         break;
-                    if (Superseded(gen))
-                        continue;
-                    WriteLog("CServerSocket::RecvProc[%d]: Receive Error!! errno[%d]\n", server_no.load(), err);
-                    lost = true;
-                } else {
-                    lastRecv_ = clock->Now();
-                    switch (packet.svc_type) {
-                    case kSvcRqRp:
-                        ProcRP(packet);
-                        break;
-                    case kSvcPush:
-                        ProcPB(packet);
-                        break;
-                    case kSvcKeepAlive:
-                        break;
-                    default:
-                        WriteLog("CServerSocket::RecvProc[%d]: Invalid WorkType[%c]\n", server_no.load(), packet.svc_type);
-                        break;
+                    if (r > 0) {
+                        partialSince = std::chrono::steady_clock::now();
+                        got = reader.Take(packet);
+                    } else if (r == 0 || (err != EINTR && err != EAGAIN && err != EWOULDBLOCK)) {
+                        // The peer closed (errno 0) or the connection failed.
+                        errno = r == 0 ? 0 : err;
+                        got = -1;
                     }
-                    FreePacket(packet);
                 }
+            }
+            if (got < 0) {
+                const int err = errno;
+                if (Superseded(gen))
+                    continue;
+                WriteLog("CServerSocket::RecvProc[%d]: Receive Error!! errno[%d]\n", server_no.load(), err);
+                lost = true;
+            } else if (got > 0) {
+                lastRecv_ = clock->Now();
+                switch (packet.svc_type) {
+                case kSvcRqRp:
+                    ProcRP(packet);
+                    break;
+                case kSvcPush:
+                    ProcPB(packet);
+                    break;
+                case kSvcKeepAlive:
+                    break;
+                default:
+                    WriteLog("CServerSocket::RecvProc[%d]: Invalid WorkType[%c]\n", server_no.load(), packet.svc_type);
+                    break;
+                }
+                FreePacket(packet);
             }
             if (!lost && clock->Now() > lastRecv_.load() + idle_limit.load()) {
                 if (Superseded(gen))

@@ -99,7 +99,7 @@ private:
     enum Claim { kFree = 0, kClaimLogin = 1, kClaimReconnect = 2 };
 
     int SnapshotFd() const;
-    int RecvPacketFrom(int fd, WirePacket& packet, bool readable = false);
+    int RecvPacketFrom(int fd, WirePacket& packet);
     void ReSubscribeOwner();
     uint64_t Generation() const;
     void Install(int fd);

@@ -113,6 +113,21 @@ private:
         }
     }
 
+    // The number of a date or time text as toLongLong reads it: plain digits
+    // read in place, every other text through toLongLong.
+    static long long Number(const QString& Text)
+    {
+        if (Text.isEmpty() || Text.size() > 18)
+            return Text.toLongLong();
+        long long value = 0;
+        for (const QChar ch : Text) {
+            if (ch < u'0' || ch > u'9')
+                return Text.toLongLong();
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        return value;
+    }
+
     // Brings the five-minute candles up to bar i. The key holds the date and
     // the hour as well as the slot, so that after a gap in the data a bar never
     // joins an older candle; a bar stamped exactly on a five-minute mark closes
@@ -122,8 +137,8 @@ private:
         TFive& f = *F5Min;
         const QStringList* dates = Date();
         const QStringList* times = Time();
-        const long long date = dates && i < dates->size() ? dates->at(i).toLongLong() : 0;
-        const long long whole = times && i < times->size() ? times->at(i).toLongLong() : 0;
+        const long long date = dates && i < dates->size() ? Number(dates->at(i)) : 0;
+        const long long whole = times && i < times->size() ? Number(times->at(i)) : 0;
         const long long t = whole % 1000000, hour = whole / 1000000, slot = t / 50000;
         const auto keyOf = [date](long long Hour, long long Slot) { return (date * 100 + Hour) * 100 + Slot; };
         long long key = keyOf(hour, slot);

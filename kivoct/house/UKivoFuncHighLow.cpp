@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <vector>
 
 namespace kivo {
@@ -61,6 +60,29 @@ public:
         for (k /= 2; k >= 1; k /= 2)
             FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
     }
+    // Appends the values of List from Count() up to To - 1: the tree Append
+    // would build, its inner nodes worked out once for a long run.
+    void AppendUpTo(const TValueList& List, int To)
+    {
+        if (To - FCount < 64) {
+            for (int k = FCount; k < To; ++k)
+                Append(List.GetValue(k));
+            return;
+        }
+        int size = FSize;
+        while (size < To)
+            size = std::max(64, size * 2);
+        if (size != FSize) {
+            std::vector<double> tree(size_t(2 * size), Neutral());
+            std::copy_n(FTree.begin() + FSize, FCount, tree.begin() + size);
+            FTree.swap(tree);
+            FSize = size;
+        }
+        for (; FCount < To; ++FCount)
+            FTree[size_t(FSize + FCount)] = List.GetValue(FCount);
+        for (int k = FSize - 1; k >= 1; --k)
+            FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+    }
     // Over From .. To, both appended.
     double Query(int From, int To) const
     {
@@ -87,7 +109,15 @@ private:
 // The turning points of one kind (troughs or peaks) of one value series.
 class TTurns {
 public:
-    using TValue = std::function<double(int)>;
+    // The value series (a bar list, or the kept averages) read as
+    // TValueList::GetValue reads: 0 outside, the stored value times the
+    // multiplier inside (the averages' multiplier is 1).
+    struct TValue {
+        const double* Data = nullptr;
+        int Count = 0;
+        double Multiplier = 1;
+        double operator()(int k) const { return k >= 0 && k < Count ? Data[k] * Multiplier : 0.0; }
+    };
 
     explicit TTurns(bool Troughs) : FTroughs(Troughs) {}
     void Clear()
@@ -95,17 +125,29 @@ public:
         FFinal.clear();
         FNext = 2;
     }
-    // Keeps the turning points among the bars up to Last - 200 (whose windows lie before Last).
-    void Settle(int Last, const TValue& v)
+    // Keeps the troughs and the peaks of series v among the bars up to
+    // Last - 200 (whose windows lie before Last). Both kinds settle together:
+    // a bar is at most one of them, and both look for the same next value
+    // that differs.
+    static void Settle(TTurns& Troughs, TTurns& Peaks, int Last, const TValue& v)
     {
-        for (; FNext <= Last - Window - 1; ++FNext)
-            if (IsTurn(v, FNext, FNext + Window)) {
-                const int m = int(FFinal.size());
-                int stop = -1;
-                if (m > 0)
-                    stop = Breaks(FFinal[size_t(m - 1)].Value, v(FNext)) ? m - 1 : FFinal[size_t(m - 1)].Stop;
-                FFinal.push_back({FNext, v(FNext), stop});
+        for (int t = Troughs.FNext; t <= Last - Window - 1; ++t) {
+            const double value = v(t), before = v(t - 1);
+            const bool down = before > value, up = before < value;
+            if (!down && !up)
+                continue;
+            for (int k = t + 1; k <= t + Window; ++k) {
+                const double next = v(k);
+                if (next == value)
+                    continue;
+                if (down && next > value)
+                    Troughs.Keep(t, value);
+                else if (up && next < value)
+                    Peaks.Keep(t, value);
+                break;
             }
+        }
+        Troughs.FNext = Peaks.FNext = std::max(Troughs.FNext, Last - Window);
     }
     // The span (oldest, newest turning point) of the chain from the newest
     // turning point before Last back to where a turning point breaks the run;
@@ -142,6 +184,15 @@ private:
         double Value;
         int Stop;  // where a chain that passed this point stops: the entry whose value breaks the run, -1 none
     };
+    // Turning point Bar of Value, final, with where a chain reaching it stops.
+    void Keep(int Bar, double Value)
+    {
+        const int m = int(FFinal.size());
+        int stop = -1;
+        if (m > 0)
+            stop = Breaks(FFinal[size_t(m - 1)].Value, Value) ? m - 1 : FFinal[size_t(m - 1)].Stop;
+        FFinal.push_back({Bar, Value, stop});
+    }
     // An older turning point of Value ends a run whose newer point has Newer.
     bool Breaks(double Value, double Newer) const { return FTroughs ? Value > Newer : Value < Newer; }
     bool IsTurn(const TValue& v, int t, int Last) const
@@ -200,6 +251,7 @@ public:
         Keep(Index);
         if (!Guard(IsLast() && Index >= 21))
             return;
+        Settle(Index);
         // The average's lines first, then the closes'.
         for (TLine& line : FLines) {
             const auto v = line.Average ? Ma5() : Closes();
@@ -248,8 +300,7 @@ private:
         TTurns Turns;
     };
 
-    // The bars' values up to Index: the 5-bar averages, and the lows and
-    // highs of the bars before it; the turning points that became final.
+    // The 5-bar average of bar Index, kept for the scans.
     void Keep(int Index)
     {
         if (int(FMa5.size()) > Index + 1)
@@ -258,23 +309,21 @@ private:
             FMa5.push_back(0);
         // Up to bar 5 the average has no window: 0.
         FMa5[size_t(Index)] = Index > 5 ? Ma(C(), Index, 5) : 0;
-        for (int k = FLows.Count(); k < Index; ++k) {
-            FLows.Append(L()->GetValue(k));
-            FHighs.Append(H()->GetValue(k));
-        }
-        for (TLine& line : FLines)
-            line.Turns.Settle(Index, line.Average ? Ma5() : Closes());
     }
-    TTurns::TValue Closes() const
+    // The lows and highs of the bars before Index and the turning points that
+    // became final, caught up when a bar is drawn: both read only bars before
+    // Index, which no longer change, so catching up once at the end of a full
+    // recalculation keeps what catching up at every bar would.
+    void Settle(int Index)
     {
-        const TValueList* c = C();
-        return [c](int k) { return c->GetValue(k); };
+        FLows.AppendUpTo(*L(), Index);
+        FHighs.AppendUpTo(*H(), Index);
+        // The lines in pairs of one series: troughs, then peaks.
+        TTurns::Settle(FLines[0].Turns, FLines[1].Turns, Index, Ma5());
+        TTurns::Settle(FLines[2].Turns, FLines[3].Turns, Index, Closes());
     }
-    TTurns::TValue Ma5() const
-    {
-        const std::vector<double>* a = &FMa5;
-        return [a](int k) { return (*a)[size_t(k)]; };
-    }
+    TTurns::TValue Closes() const { return {C()->Data(), C()->Count(), C()->Multiplier()}; }
+    TTurns::TValue Ma5() const { return {FMa5.data(), int(FMa5.size()), 1.0}; }
     int Decimals() const { return QuoteValue() && QuoteValue()->Group() ? QuoteValue()->Group()->Float() : 0; }
     QString Label(const TLine& Line) const
     {

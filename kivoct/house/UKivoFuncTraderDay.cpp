@@ -22,32 +22,69 @@ public:
         THouseIndicator::Execute(Index);
         if (!QuoteValue())
             return;
-        static const QString foreigners = QStringLiteral("DFV"), institutions = QStringLiteral("DIV");
         const int mode = Mode();
         double v = 0;
-        if (mode != 1 && !Read(foreigners, Index, v))
+        if (mode != 1 && !Read(0, Index, v))
             return;
         if (mode != 0) {
             double i = 0;
-            if (!Read(institutions, Index, i))
+            if (!Read(1, Index, i))
                 return;
             v += i;
         }
         PlotEx(v, QStringLiteral("일별순매수"), v > 0 ? TColor(0x000000FF) : TColor(0x00FF0000));
     }
 
-private:
-    // The value of Field at Index into Value; Error and false when the store
-    // has no such value.
-    bool Read(const QString& Field, int Index, double& Value)
+protected:
+    void BeginFullPass(int Count) override
     {
-        // Asked of the host when missing, and recorded as read.
-        const TValueList* list = GetList(Field);
+        FPass = {};
+        THouseIndicator::BeginFullPass(Count);
+    }
+    void EndFullPass() override
+    {
+        FPass = {};
+        THouseIndicator::EndFullPass();
+    }
+
+private:
+    // The value of list Which (0 "DFV", 1 "DIV") at Index into Value; Error
+    // and false when the store has no such value.
+    bool Read(int Which, int Index, double& Value)
+    {
+        const TValueList* list = List(Which);
         if (!Guard(list && Index < list->Count()))
             return false;
         Value += list->GetValue(Index);
         return true;
     }
+    // The list Which, asked of the host when missing and recorded as read.
+    // A full pass asks once: the lists stay put while it runs, unless the
+    // host's answer to a later request cleared the store; then they are
+    // looked up again, and a list that went is asked for again.
+    const TValueList* List(int Which)
+    {
+        static const QString fields[2] = {QStringLiteral("DFV"), QStringLiteral("DIV")};
+        if (!InFullPass())
+            return GetList(fields[Which]);
+        if (!FPass.Asked[Which]) {
+            TValueList* list = GetList(fields[Which]);
+            FPass.Asked[Which] = true;
+            FPass.Lists[Which] = list;
+            for (int k = 0; k < 2; ++k)
+                if (k != Which && FPass.Asked[k]) {
+                    FPass.Lists[k] = QuoteValue()->Find(fields[k]);
+                    FPass.Asked[k] = FPass.Lists[k] != nullptr;
+                }
+        }
+        return FPass.Lists[Which];
+    }
+
+    struct TPassLists {
+        bool Asked[2] = {false, false};
+        const TValueList* Lists[2] = {nullptr, nullptr};
+    };
+    TPassLists FPass;
 };
 
 KIVO_HOUSE_REGISTER(TTraderDayFunction)

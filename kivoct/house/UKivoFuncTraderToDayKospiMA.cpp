@@ -22,10 +22,11 @@ protected:
         const int n = GetVarToInt(QStringLiteral("주기"), 5);
         if (!Guard(n >= 1))
             return;
+        const double scale = Scale();
         for (int w = 0; w < 3; ++w) {
             TValueList* list = List(w);
             if (list && list->Count() > Index())
-                Plot(Ma(list, Index(), n) * Scale(), LineName(w), Index());
+                Plot(Ma(list, Index(), n) * scale, LineName(w), Index());
         }
     }
 };

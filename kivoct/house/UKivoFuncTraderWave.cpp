@@ -30,10 +30,14 @@ protected:
             if (r.FHighF == MissingValue || f > r.FHighF)
                 r.FHighF = f;
         }
-        if (r.FHighF != MissingValue)
-            PlotBaseLine(r.FHighF, QStringLiteral("고점"));
-        if (r.FLowF != MissingValue)
-            PlotBaseLine(r.FLowF, QStringLiteral("저점"));
+        // A full recalculation leaves the levels of its last record: the
+        // records before it would only move them on the way there.
+        if (!InFullPass() || LastRecord()) {
+            if (r.FHighF != MissingValue)
+                PlotBaseLine(r.FHighF, QStringLiteral("고점"));
+            if (r.FLowF != MissingValue)
+                PlotBaseLine(r.FLowF, QStringLiteral("저점"));
+        }
         if (!Net.F || !Net.P)
             return;
         const double f = *Net.F, p = *Net.P;

@@ -7,6 +7,7 @@
 #include "kivoct/house/UKivoHouseIndicator.h"
 
 #include <climits>
+#include <utility>
 
 namespace kivo {
 
@@ -23,8 +24,10 @@ public:
 
     void DrawHighLow()
     {
-        const int start = Var(u"시작");
-        const int length = Var(u"기간");
+        static const QString startName = QStringLiteral("시작"), lengthName = QStringLiteral("기간");
+        const auto [startDefault, lengthDefault] = Defaults();
+        const int start = GetVarToInt(startName, startDefault);
+        const int length = GetVarToInt(lengthName, lengthDefault);
         // Both from a setup file: a sum beyond the integers is no window either.
         if (!Guard(start > 0 && length > 0 && static_cast<long long>(start) + length <= INT_MAX))
             return;
@@ -35,12 +38,21 @@ public:
     }
 
 private:
-    // A parameter; the default of the chart's period when the setup has none.
-    int Var(const char16_t* Name)
+    // The catalogue's defaults of "시작" and "기간" for the chart's period
+    // kind (used when the setup has none), looked up once per period kind.
+    std::pair<int, int> Defaults()
     {
-        const QString name = QString::fromUtf16(Name);
-        return GetVarToInt(name, int(HouseVarDefault(u"TWaveFunction", name, GetPeriod())));
+        const int period = GetPeriod();
+        if (period != FDefaultsOf) {
+            FDefaultsOf = period;
+            FStart = int(HouseVarDefault(u"TWaveFunction", u"시작", period));
+            FLength = int(HouseVarDefault(u"TWaveFunction", u"기간", period));
+        }
+        return {FStart, FLength};
     }
+    int FDefaultsOf = INT_MIN;
+    int FStart = 0;
+    int FLength = 0;
 };
 
 KIVO_HOUSE_REGISTER(TWaveFunction)

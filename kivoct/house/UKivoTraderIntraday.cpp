@@ -21,6 +21,11 @@ const QString FirstLabel = QStringLiteral("9:00");
 // The store of the composite index.
 const QString CompositeKey = QStringLiteral("2..001");
 
+// The lines of the investor groups, in the order of TTraderIntraday::Lines.
+const QString LineNames[] = {QString::fromUtf16(TTraderIntraday::Lines[0]),
+                             QString::fromUtf16(TTraderIntraday::Lines[1]),
+                             QString::fromUtf16(TTraderIntraday::Lines[2])};
+
 }  // namespace
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
@@ -129,9 +134,7 @@ TValueList* TTraderIntraday::List(int Which) const
 
 const QString& TTraderIntraday::LineName(int Which)
 {
-    static const QString names[] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
-                                    QString::fromUtf16(Lines[2])};
-    return names[std::clamp(Which, 0, 2)];
+    return LineNames[std::clamp(Which, 0, 2)];
 }
 
 double TTraderIntraday::Scale() const
@@ -160,15 +163,16 @@ void TTraderIntraday::Execute(int Index)
         SetError(true);
     TNet net;
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
+    const double scale = Scale();
     for (int w = 0; w < 3; ++w) {
         TValueList* list = lists[size_t(w)];
         const int x = list ? std::min(Index, list->Count() - 1) : -1;
         if (x < 0)
             continue;
-        const double value = list->GetValue(x) * Scale();
+        const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, LineName(w), x);
+            Plot(value, LineNames[w], x);
     }
     Calc(net);
 }
@@ -193,16 +197,29 @@ void TTraderIntraday::HourLabels(int Index)
     const TQuoteValue* store = NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
-        bool ok = false;
-        int hour = time.left(2).toInt(&ok);
-        if (!ok)
-            hour = 0;
+        int hour = 0;
+        // Two digits, as the records carry them, read in line; anything else as toInt reads it.
+        const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
+        if (time.size() >= 2 && digit(0) && digit(1)) {
+            hour = (time[0].unicode() - '0') * 10 + (time[1].unicode() - '0');
+        } else {
+            bool ok = false;
+            hour = QStringView(time).left(2).toInt(&ok);
+            if (!ok)
+                hour = 0;
+        }
         if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
             s.Hour = hour;
             axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+bool TTraderIntraday::LastRecord() const
+{
+    const TQuoteValue* store = NetStore();
+    return store && Index() >= store->Count() - 1;
 }
 
 QStringList TTraderIntraday::Drawing() const

@@ -80,6 +80,8 @@ protected:
     double Scale() const;
     // The name of the line of the investor group Which (as in List).
     static const QString& LineName(int Which);
+    // Whether the current record is the store's last (or beyond it).
+    bool LastRecord() const;
 
 private:
     void HourLabels(int Index);

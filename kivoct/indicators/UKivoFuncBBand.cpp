@@ -26,17 +26,13 @@ public:
         const double m = Ma(C(), n);
         if (Error())
             return;
-        FCloses.resize(size_t(n));
-        for (int j = 0; j < n; ++j)
-            FCloses[size_t(j)] = Cv(iIndex - j);
-        const double sd = CalStd(n, FCloses.data(), m);
+        // The deviation from the newest close back.
+        const TBarReader c(C());
+        const double sd = CalStdOf(n, [&](int j) { return c[iIndex - j]; }, m);
         Plot(m, QStringLiteral("BBAND_M"));
         Plot(m + k * sd, QStringLiteral("BBAND_H"));
         Plot(m - k * sd, QStringLiteral("BBAND_L"));
     }
-
-private:
-    std::vector<double> FCloses;  // scratch
 };
 
 KIVO_STD_REGISTER(TBBandfunction)

@@ -22,16 +22,17 @@ public:
         const int p = GetPeriodVar(QStringLiteral("기간"));
         if (!p || iIndex < 1)
             return;
-        double pdm = std::max(Hv(iIndex) - Hv(iIndex - 1), 0.0);
-        double mdm = std::max(Lv(iIndex - 1) - Lv(iIndex), 0.0);
+        const TBarReader h(H()), l(L()), c(C());
+        double pdm = std::max(h[iIndex] - h[iIndex - 1], 0.0);
+        double mdm = std::max(l[iIndex - 1] - l[iIndex], 0.0);
         // On a tie +DM is cleared and -DM keeps its value.
         if (pdm > mdm)
             mdm = 0;
         else
             pdm = 0;
-        const double cp = Cv(iIndex - 1);
-        const double tr3[3] = {std::fabs(Hv(iIndex) - Lv(iIndex)), std::fabs(Hv(iIndex) - cp),
-                               std::fabs(Lv(iIndex) - cp)};
+        const double cp = c[iIndex - 1];
+        const double tr3[3] = {std::fabs(h[iIndex] - l[iIndex]), std::fabs(h[iIndex] - cp),
+                               std::fabs(l[iIndex] - cp)};
         TState next = *FState;
         const double sp = IdxMa(iIndex, p, pdm, next.PDM);
         const double sm = IdxMa(iIndex, p, mdm, next.MDM);

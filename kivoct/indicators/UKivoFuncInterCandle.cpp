@@ -24,6 +24,18 @@ QStringView Part(const QStringList& Dates, int Index, int From, int Length)
     return QStringView(Dates[Index]).mid(From, Length);
 }
 
+// A == B, compared in line: the calendar scans compare a few characters at
+// every bar they pass.
+bool Same(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (qsizetype k = 0; k < A.size(); ++k)
+        if (A[k] != B[k])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // The open of the first bar of the period (characters From, Length of the
@@ -40,11 +52,11 @@ double TInterFunction::PeriodOpen(int Start, int From, int Length)
     }
     double result = MissingValue;
     const QStringView m = Part(*dates, Start, From, Length);
-    if (Part(*dates, Start - 1, From, Length) != m) {
+    if (!Same(Part(*dates, Start - 1, From, Length), m)) {
         result = ValueAt(O(), Start);
     } else {
         for (int n = Start - 1; n >= 2; --n)
-            if (Part(*dates, n - 1, From, Length) != m) {
+            if (!Same(Part(*dates, n - 1, From, Length), m)) {
                 result = ValueAt(O(), n);
                 break;
             }
@@ -78,7 +90,7 @@ int TInterFunction::DayStartBar()
         return index;
     if (period == 5 || period == 6) {
         for (int b = index; b >= 1; --b)
-            if (Part(*dates, b, 6, 2) != Part(*dates, b - 1, 6, 2))
+            if (!Same(Part(*dates, b, 6, 2), Part(*dates, b - 1, 6, 2)))
                 return b;
     }
     return -1;
@@ -133,7 +145,7 @@ int TInterFunction::PosMonStart(int MonCnt, int Start)
     int count = 0;
     for (int n = Start - 1; n >= 0; --n) {
         const QStringView month = Part(*dates, n, 4, 2);
-        if (month != m) {
+        if (!Same(month, m)) {
             if (count >= MonCnt)
                 return n;
             m = month;

@@ -22,10 +22,18 @@ double At(const TValueList& List, int Index)
     return List.GetValue(Index);
 }
 
-// avg(Start, Period) by summation.
+// avg(Start, Period) by summation. A window inside the list of a list
+// without a multiplier is read from its storage (the same values, in the
+// same order, as At reads them).
 double SumAverage(const TValueList& List, int Start, int Period)
 {
     double sum = 0.0;
+    if (Start - Period + 1 >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
+        const double* data = List.Data();
+        for (int k = Start - Period + 1; k <= Start; ++k)
+            sum += data[k];
+        return sum / Period;
+    }
     for (int k = Start - Period + 1; k <= Start; ++k)
         sum += At(List, k);
     return sum / Period;

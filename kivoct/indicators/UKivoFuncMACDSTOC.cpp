@@ -27,11 +27,11 @@ public:
         TStdFunction::Execute(iIndex);
         if (iIndex <= 1)
             return;
-        const int n = GetPeriodVar(QStringLiteral("기간"));
-        const int kp = GetPeriodVar(QStringLiteral("K기간"));
-        const int dp = GetPeriodVar(QStringLiteral("D기간"));
-        const int s = GetPeriodVar(QStringLiteral("단기"));
-        const int l = GetPeriodVar(QStringLiteral("장기"));
+        static const QString names[5] = {QStringLiteral("기간"), QStringLiteral("K기간"), QStringLiteral("D기간"),
+                                         QStringLiteral("단기"), QStringLiteral("장기")};
+        int periods[5];
+        GetPeriodVars(names, periods);
+        const auto [n, kp, dp, s, l] = periods;
         if (!n || !kp || !dp || !s || !l)
             return;
         // The averages begin at bar 2, at their first input.

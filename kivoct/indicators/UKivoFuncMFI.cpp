@@ -19,21 +19,25 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int n = GetPeriodVar(QStringLiteral("기간"));
-        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        static const QString names[2] = {QStringLiteral("기간"), QStringLiteral("시그널")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [n, g] = periods;
         if (!n || !g || Beyond(n, iIndex, -5))
             return;
         // The window's flows from the newest bar back, in the listed order
         // (the sums' last bits depend on it).
+        const TBarReader c(C()), h(H()), l(L()), v(V());
+        const auto typical = [&](int i) { return (c[i] + h[i] + l[i]) / 3; };
         double pos = 0, neg = 0;
-        double tp = Typical(iIndex);
+        double tp = typical(iIndex);
         for (int k = 0; k < n; ++k) {
             const int bar = iIndex - k;
-            const double before = Typical(bar - 1);
+            const double before = typical(bar - 1);
             if (tp > before)
-                pos += tp * Vv(bar);
+                pos += tp * v[bar];
             else if (tp < before)
-                neg += tp * Vv(bar);
+                neg += tp * v[bar];
             tp = before;
         }
         if (!(neg > 0))
@@ -45,8 +49,6 @@ public:
     }
 
 private:
-    double Typical(int i) const { return (Cv(i) + Hv(i) + Lv(i)) / 3; }
-
     struct TState {
         TEma Sig;
     };

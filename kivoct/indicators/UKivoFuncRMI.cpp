@@ -19,13 +19,16 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int rs = GetPeriodVar(QStringLiteral("RS기간"));
-        const int r = GetPeriodVar(QStringLiteral("RMI기간"));
+        static const QString names[2] = {QStringLiteral("RS기간"), QStringLiteral("RMI기간")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [rs, r] = periods;
         if (!rs || !r || !Beyond(iIndex, rs, r))
             return;
+        const TBarReader c(C());
         double up = 0, down = 0;
         for (int k = 0; k < rs; ++k) {
-            const double d = Cv(iIndex - k) - Cv(iIndex - k - r);
+            const double d = c[iIndex - k] - c[iIndex - k - r];
             if (d > 0)
                 up += d;
             else

@@ -11,27 +11,6 @@
 
 namespace kivo {
 
-double MaxTr(int n, const double* Values)
-{
-    double result = 0;
-    for (int k = 0; k < n; ++k)
-        if (Values[k] > result)
-            result = Values[k];
-    return result;
-}
-
-double CalStd(int n, const double* Values, double Mean)
-{
-    if (n <= 0)
-        return 0;
-    double sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const double d = Mean - Values[k];
-        sum += d * d;
-    }
-    return std::sqrt(sum / n);
-}
-
 // ---- the catalogue of the standard indicators
 
 namespace {

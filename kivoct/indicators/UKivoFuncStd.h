@@ -23,6 +23,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -56,10 +60,53 @@ inline double IdxMa(int Index, int Period, double Value, TEma& State)
     return State.Value;
 }
 
+// A bar list read as GetValue reads it (the stored value times the list's
+// multiplier; 0 without the list or outside it), with the storage, count and
+// multiplier taken once: a window loop reads its values without a call, a
+// null test or a reload each.
+class TBarReader {
+public:
+    explicit TBarReader(const TValueList* List)
+        : FData(List ? List->Data() : nullptr), FCount(List ? unsigned(List->Count()) : 0u),
+          FMultiplier(List ? List->Multiplier() : 1.0)
+    {
+    }
+    double operator[](int i) const { return unsigned(i) < FCount ? FData[i] * FMultiplier : 0.0; }
+
+private:
+    const double* FData;
+    unsigned FCount;
+    double FMultiplier;
+};
+
 // The largest of the first n values, starting from 0.
-double MaxTr(int n, const double* Values);
-// Square root of the mean squared difference between Mean and the first n values.
-double CalStd(int n, const double* Values, double Mean);
+inline double MaxTr(int n, const double* Values)
+{
+    double result = 0;
+    for (int k = 0; k < n; ++k)
+        if (Values[k] > result)
+            result = Values[k];
+    return result;
+}
+// Square root of the mean squared difference between Mean and the n values
+// Value(0), ..., Value(n - 1), added in that order (the last bits depend on it).
+template <class F>
+double CalStdOf(int n, F&& Value, double Mean)
+{
+    if (n <= 0)
+        return 0;
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+        const double d = Mean - Value(k);
+        sum += d * d;
+    }
+    return std::sqrt(sum / n);
+}
+// CalStdOf over the first n values.
+inline double CalStd(int n, const double* Values, double Mean)
+{
+    return CalStdOf(n, [Values](int k) { return Values[k]; }, Mean);
+}
 
 // ---- registration tables
 struct TStdPlot {
@@ -138,6 +185,34 @@ protected:
         const int value = GetVarToInt(Name, 0);
         return value < 1 ? 0 : value;
     }
+    // The period parameters Names (GetPeriodVar each) into Values, for a member
+    // that reads them all at every bar and writes none: a full recalculation
+    // reads them on its first such bar and keeps them for the others.
+    template <std::size_t N>
+    void GetPeriodVars(const QString (&Names)[N], int (&Values)[N])
+    {
+        static_assert(N <= std::tuple_size_v<decltype(FPassPeriods)>);
+        if (InFullPass() && FPassPeriodNames == Names) {
+            std::copy_n(FPassPeriods.begin(), N, Values);
+            return;
+        }
+        for (std::size_t j = 0; j < N; ++j)
+            Values[j] = GetPeriodVar(Names[j]);
+        if (InFullPass()) {
+            FPassPeriodNames = Names;
+            std::copy_n(Values, N, FPassPeriods.begin());
+        }
+    }
+    void BeginFullPass(int Count) override
+    {
+        FPassPeriodNames = nullptr;
+        TInterFunction::BeginFullPass(Count);
+    }
+    void EndFullPass() override
+    {
+        FPassPeriodNames = nullptr;
+        TInterFunction::EndFullPass();
+    }
     // Removes the points of Plot that lie left of X (the first points of its
     // series), for a plot that shows a window of the latest bars only; the
     // record of the live bar's points follows.
@@ -166,6 +241,8 @@ protected:
 private:
     std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
     bool FRecorded = false;          // FPointsBefore belongs to the current bar
+    const QString* FPassPeriodNames = nullptr;  // the names FPassPeriods holds, in this pass
+    std::array<int, 8> FPassPeriods{};
 };
 
 // The class-level registration of a member, driven by the tables above.

@@ -22,17 +22,14 @@ public:
         const int n = GetPeriodVar(QStringLiteral("기간"));
         if (!n || Beyond(n, iIndex, -5))
             return;
-        FCloses.resize(size_t(n));
+        // Newest close first, in the sum and in the deviation.
+        const TBarReader c(C());
+        const auto close = [&](int j) { return c[iIndex - j]; };
         double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            FCloses[size_t(j)] = Cv(iIndex - j);
-            sum += FCloses[size_t(j)];
-        }
-        Plot(CalStd(n, FCloses.data(), sum / n), QStringLiteral("STDDEV"));
+        for (int j = 0; j < n; ++j)
+            sum += close(j);
+        Plot(CalStdOf(n, close, sum / n), QStringLiteral("STDDEV"));
     }
-
-private:
-    std::vector<double> FCloses;  // scratch
 };
 
 KIVO_STD_REGISTER(TStdDevFunction)

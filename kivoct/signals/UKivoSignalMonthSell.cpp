@@ -16,7 +16,7 @@ void TMonthSellSignal::Execute(int Index)
     const QStringView ym =
         dates && Index >= 0 && Index < dates->size() ? QStringView(dates->at(Index)).left(6) : QStringView();
     // The month has its sell: its later bars leave it as it is.
-    if (!Guard(ym != s.FSignalMon))
+    if (!Guard(ym != s.FSignalMon.View()))
         return;
     const int n = MonC() ? MonC()->Count() : 0;
     if (!Guard(n >= MinMonths()))
@@ -26,7 +26,7 @@ void TMonthSellSignal::Execute(int Index)
     // earlier pass is not the bar's (it starts from the bar before's).
     if (Holds(Index, n - 1, n - 2)) {
         Sell(SignalName(), ImageArrow, QString());
-        s.FSignalMon = ym.toString();
+        s.FSignalMon.Assign(ym);
     } else {
         NotSellBuy(SignalName(), -1);
     }

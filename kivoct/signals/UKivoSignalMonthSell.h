@@ -9,6 +9,11 @@
 
 #include "kivoct/signals/UKivoHouseSignal.h"
 
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+
 namespace kivo {
 
 class TMonthSellSignal : public THouseSignal {
@@ -29,8 +34,21 @@ protected:
     bool MonthWaveUp(int Cur);
 
 private:
+    // yyyymm of the month that got its sell (the first six characters of its
+    // bars' dates); empty when none. Kept as characters, not as a QString:
+    // the state is copied on every bar.
+    struct TMonthText {
+        std::array<char16_t, 6> Chars{};
+        qsizetype Size = 0;
+        QStringView View() const { return QStringView(Chars.data(), Size); }
+        void Assign(QStringView Text)
+        {
+            Size = std::min<qsizetype>(Text.size(), qsizetype(Chars.size()));
+            std::copy_n(Text.utf16(), Size, Chars.data());
+        }
+    };
     struct TState {
-        QString FSignalMon;  // yyyymm of the month that got its sell; empty when none
+        TMonthText FSignalMon;
     };
     TFuncState<TState> FState{this};
 };

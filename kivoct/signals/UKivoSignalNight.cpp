@@ -27,7 +27,7 @@ public:
         TState& s = *FState;
         CommitSignal(s.Book);
         const int i = Index();
-        if (i > 1 && Date() && Date()->value(i) != Date()->value(i - 1)) {
+        if (i > 1 && NewDate(i)) {
             s.Book.FSignal = 0;
             s.Book.FEnterPrice = 0;
             s.Book.FClearPrice = 0;
@@ -60,6 +60,16 @@ public:
     }
 
 private:
+    // Whether bar i's date differs from bar i - 1's (a date outside the store reads as empty).
+    bool NewDate(int i) const
+    {
+        const QStringList* dates = Date();
+        if (!dates)
+            return false;
+        const auto at = [dates](int k) { return k >= 0 && k < dates->size() ? QStringView(dates->at(k)) : QStringView(); };
+        return at(i) != at(i - 1);
+    }
+
     // Bar i's time (hhmmsscc) as a number; -1 unless it is eight digits.
     qint64 TimeValue(int i) const
     {

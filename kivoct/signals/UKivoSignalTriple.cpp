@@ -1,5 +1,7 @@
 #include "kivoct/signals/UKivoSignalTriple.h"
 
+#include <array>
+
 namespace kivo {
 
 namespace {
@@ -9,10 +11,37 @@ bool Turned(int Code)
     return Code == 4 || Code == 8;
 }
 
-// "매수(3)", "매도(뭉)G", ...: the side, the kind of signal and the distance suffix.
-QString MarkText(int U, const QString& Kind, const QString& G)
+const QString& Three();
+const QString& Two();
+const QString& AttackName();
+const QString& Cluster();
+
+QString BuildMarkText(int U, const QString& Kind, const QString& G)
 {
     return (U == 1 ? QStringLiteral("매수(") : QStringLiteral("매도(")) + Kind + u')' + G;
+}
+
+// "매수(3)", "매도(뭉)G", ...: the side, the kind of signal and the distance
+// suffix. The texts of the four kinds are made once: marks come on many bars.
+QString MarkText(int U, const QString& Kind, const QString& G)
+{
+    static const QString* const kinds[] = {&Three(), &Two(), &AttackName(), &Cluster()};
+    static const std::array<QString, 16> texts = [] {
+        std::array<QString, 16> t;
+        for (int k = 0; k < 4; ++k)
+            for (int side = 0; side < 2; ++side)
+                for (int far = 0; far < 2; ++far)
+                    t[size_t(k * 4 + side * 2 + far)] =
+                        BuildMarkText(side == 0 ? 1 : -1, *kinds[k], far ? QStringLiteral("G") : QString());
+        return t;
+    }();
+    const bool far = G == u"G";
+    if (!far && !G.isEmpty())
+        return BuildMarkText(U, Kind, G);
+    for (int k = 0; k < 4; ++k)
+        if (Kind == *kinds[k])
+            return texts[size_t(k * 4 + (U == 1 ? 0 : 2) + (far ? 1 : 0))];
+    return BuildMarkText(U, Kind, G);
 }
 
 const QString& Three()

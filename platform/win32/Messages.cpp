@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -320,6 +321,7 @@ struct Out {
     bool cached = false;         // the thread's connection to target (else one send's own)
     bool writing = false;        // a frame is half written on it
     int inUse = 0;               // sends on it that have not returned
+    int readBoundMs = 0;         // its receive time-out (0: none set)
     std::chrono::steady_clock::time_point lastUse;  // for dropping the least recently used
 };
 using OutPtr = std::shared_ptr<Out>;
@@ -397,14 +399,16 @@ int TakeFrame(QByteArray& in, qsizetype& pos, FrameHeader& h, QByteArray& payloa
     return 1;
 }
 
-// Reads what is there. False on end of stream or error.
-bool ReadAvailable(int fd, QByteArray& in)
+// Reads what is there; with wait, the first read waits as the socket does (its
+// receive time-out ends it with nothing read). False on end of stream or error.
+bool ReadAvailable(int fd, QByteArray& in, bool wait = false)
 {
     constexpr size_t kChunk = 65536;
     // One buffer per thread: neither a large stack frame nor an allocation per read.
     thread_local std::unique_ptr<char[]> buf(new char[kChunk]);
     for (;;) {
-        const ssize_t n = ::recv(fd, buf.get(), kChunk, MSG_DONTWAIT);
+        const ssize_t n = ::recv(fd, buf.get(), kChunk, wait ? 0 : MSG_DONTWAIT);
+        wait = false;
         if (n > 0) {
             in.append(buf.get(), qsizetype(n));
             // A short read drained the socket; more data makes it readable again.
@@ -868,6 +872,13 @@ private:
             Fail(SendFailure::Refused);
             return nullptr;
         }
+        // Blocking from now on, for a thread without windows to wait for the answer
+        // in the read itself; every other read and write on it is MSG_DONTWAIT.
+        if (::fcntl(fd, F_SETFL, 0) != 0) {
+            ::close(fd);
+            Fail(SendFailure::Unavailable);
+            return nullptr;
+        }
         auto o = std::make_shared<Out>();
         o->fd = fd;
         o->target = target;
@@ -936,6 +947,13 @@ private:
             const int left = RemainingMs(deadline);
             if (left == 0)
                 return Fail(SendFailure::TimedOut);
+            if (epfd_ < 0) {
+                // Nothing of this thread's to serve meanwhile: no poll before the read.
+                if (!boundRead(o, left))
+                    return Fail(SendFailure::Gone);
+                readReplies(o, true);
+                continue;
+            }
             pollfd fds[2] = {{o.fd, POLLIN, 0}, {epfd_, POLLIN, 0}};
             const int nfds = epfd_ >= 0 ? 2 : 1;
             const int n = ::poll(fds, nfds, left);
@@ -950,11 +968,25 @@ private:
         }
     }
 
-    void readReplies(Out& o)
+    // A waiting read on o ends by leftMs: the receive time-out is set again only
+    // when it is off by more than a little (a send's bound is mostly the same).
+    static bool boundRead(Out& o, int leftMs)
+    {
+        constexpr int kSlackMs = 10;
+        if (o.readBoundMs != 0 && std::abs(o.readBoundMs - leftMs) <= kSlackMs)
+            return true;
+        const timeval tv{leftMs / 1000, (leftMs % 1000) * 1000};
+        if (::setsockopt(o.fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0)
+            return false;
+        o.readBoundMs = leftMs;
+        return true;
+    }
+
+    void readReplies(Out& o, bool wait = false)
     {
         if (o.fd < 0)
             return;
-        const bool open = ReadAvailable(o.fd, o.in);
+        const bool open = ReadAvailable(o.fd, o.in, wait);
         FrameHeader h{};
         QByteArray payload;
         for (;;) {

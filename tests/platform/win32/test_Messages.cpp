@@ -521,6 +521,47 @@ TEST_F(MessageTest, DeadAndHungReceiversFailBounded)
     EXPECT_FALSE(PostMessage(h, kMsgSum, 1, 1));
 }
 
+// A thread without windows waits for the answer in its read: each send keeps its
+// own bound on the one connection, a short one after long ones and a long one
+// after a short one, and a late answer to a send given up is not taken for the next.
+TEST_F(MessageTest, AThreadWithoutWindowsKeepsEachSendsBound)
+{
+    Peer peer(WindowArgs(QStringLiteral("Paused")));
+    const HWND h = HWND(peer.ready());
+    ASSERT_NE(h, 0);
+    struct Step {
+        const char* name;
+        int signal;    // sent to the peer before the send (0: none)
+        int boundMs;
+        bool answered;
+    };
+    const Step steps[] = {
+        {"long bound", 0, 30000, true},
+        {"again, the same bound", 0, 30000, true},
+        {"short bound, peer stopped", SIGSTOP, 300, false},
+        {"long bound, peer going on", SIGCONT, 30000, true},
+        {"shorter bound, peer going", 0, 5000, true},
+    };
+    std::thread plain([&] {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.name);
+            if (s.signal)
+                ASSERT_EQ(::kill(pid_t(peer.pid()), s.signal), 0);
+            QElapsedTimer t;
+            t.start();
+            LRESULT r = 0;
+            EXPECT_EQ(SendMessageTimeout(h, kMsgSum, WPARAM(s.boundMs), 1, s.boundMs, &r), s.answered);
+            if (s.answered)
+                EXPECT_EQ(r, s.boundMs + 1);
+            else
+                EXPECT_EQ(LastSendFailure(), SendFailure::TimedOut);
+            // Well inside the longest bound: a wait left at an earlier send's bound would not be.
+            EXPECT_LT(t.elapsed(), 20000);
+        }
+    });
+    plain.join();
+}
+
 TEST_F(MessageTest, FindWindowAmongTheUsersTopLevelWindows)
 {
     const QString cls = QStringLiteral("FindMe.%1").arg(::getpid());
