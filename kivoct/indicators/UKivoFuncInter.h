@@ -58,9 +58,9 @@ public:
     // state of the current pass; a repeat of the live bar starts again from
     // the close the bar before left).
     double SignalWeekHigh() const { return FSignalHighs->Week; }
-    void SetSignalWeekHigh(double Value) { FSignalHighs->Week = Value; }
+    void SetSignalWeekHigh(double Value) { SignalHighs().Week = Value; }
     double SignalMonHigh() const { return FSignalHighs->Mon; }
-    void SetSignalMonHigh(double Value) { FSignalHighs->Mon = Value; }
+    void SetSignalMonHigh(double Value) { SignalHighs().Mon = Value; }
 
     // ---- the cycle
     void Initialize() override;
@@ -216,7 +216,14 @@ private:
     const TSetupChartVars* FPassVarsOf = nullptr;
     int FPassVarsCount = -1;
 
-    TFuncState<TSignalHighs> FSignalHighs{this};
+    // Few functions use the traffic lights: the holder joins the function's
+    // set when first written, so the others begin no holder for it on every bar.
+    TFuncState<TSignalHighs> FSignalHighs;
+    TSignalHighs& SignalHighs()
+    {
+        FSignalHighs.Join(States());
+        return *FSignalHighs;
+    }
     TKivoScriptObject* FScript = nullptr;  // owned (QObject child)
 };
 

@@ -216,7 +216,7 @@ TColor TInterFunction::SignalWek(int Pos)
 {
     if (Pos < 5)
         return LightYellow;
-    return WeeklyLight(*this, C(), Pos, FSignalHighs->Week, MonthOpen(Pos));
+    return WeeklyLight(*this, C(), Pos, SignalHighs().Week, MonthOpen(Pos));
 }
 
 TColor TInterFunction::SignalMon(int Pos)
@@ -225,7 +225,7 @@ TColor TInterFunction::SignalMon(int Pos)
         SetError(true);
         return LightYellow;
     }
-    return MonthlyLight(*this, C(), O(), Pos, FSignalHighs->Mon);
+    return MonthlyLight(*this, C(), O(), Pos, SignalHighs().Mon);
 }
 
 bool TInterFunction::CandleUpDown()

@@ -275,34 +275,6 @@ void TObjectFunction::LastAdd(int aIndex, const QStringList& Fields)
     }
 }
 
-void TObjectFunction::Execute(int aIndex)
-{
-    if (!FQuoteValue || !FDate)
-        return;
-    if (aIndex != FIndex) {
-        FIsAdd = true;
-        FIndex = aIndex;
-    } else {
-        FIsAdd = false;
-    }
-    FIsLast = FQuoteValue->Count() == FIndex + 1;
-    FError = false;
-    // Every pass of a bar starts from the state after the bar before.
-    FStates.Begin(FIsAdd);
-    if (FUseMin)
-        Aggregate(FMin, TFamilyKind::Min, aIndex);
-    if (FUseDay)
-        Aggregate(FDay, TFamilyKind::Day, aIndex);
-    if (FUseMon)
-        Aggregate(FMon, TFamilyKind::Mon, aIndex);
-    if (FUseWek)
-        Aggregate(FWek, TFamilyKind::Wek, aIndex);
-    if (FUseYer)
-        Aggregate(FYer, TFamilyKind::Yer, aIndex);
-    if (FUseExpDate && FIsAdd)
-        DetectExpiry(aIndex);
-}
-
 void TObjectFunction::Reset()
 {
     FQuoteList.Clear();

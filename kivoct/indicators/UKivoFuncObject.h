@@ -140,7 +140,9 @@ public:
     // A new last bar: with no fields a placeholder point and Execute(aIndex);
     // with data keys, Execute(aIndex) only when the function read one of them.
     virtual void LastAdd(int aIndex, const QStringList& Fields = QStringList());
-    // Per-bar bookkeeping: IsAdd, IsLast, Error, the aggregation families, expiry days.
+    // Per-bar bookkeeping: IsAdd, IsLast, Error, the aggregation families,
+    // expiry days. Written here so that the steps of the classes above, which
+    // run it on every bar, take it in.
     virtual void Execute(int aIndex);
     // Clears the bookkeeping (data keys, bucket keys and counters, every state
     // holder) and puts an out-of-range mode back to 0.
@@ -302,5 +304,34 @@ private:
                *FK = nullptr;
     TFamily FMin, FDay, FWek, FMon, FYer;
 };
+
+inline void TObjectFunction::Execute(int aIndex)
+{
+    if (!FQuoteValue || !FDate)
+        return;
+    if (aIndex != FIndex) {
+        FIsAdd = true;
+        FIndex = aIndex;
+    } else {
+        FIsAdd = false;
+    }
+    // The store's bar count: FDate is its date list.
+    FIsLast = int(FDate->size()) == FIndex + 1;
+    FError = false;
+    // Every pass of a bar starts from the state after the bar before.
+    FStates.Begin(FIsAdd);
+    if (FUseMin)
+        Aggregate(FMin, TFamilyKind::Min, aIndex);
+    if (FUseDay)
+        Aggregate(FDay, TFamilyKind::Day, aIndex);
+    if (FUseMon)
+        Aggregate(FMon, TFamilyKind::Mon, aIndex);
+    if (FUseWek)
+        Aggregate(FWek, TFamilyKind::Wek, aIndex);
+    if (FUseYer)
+        Aggregate(FYer, TFamilyKind::Yer, aIndex);
+    if (FUseExpDate && FIsAdd)
+        DetectExpiry(aIndex);
+}
 
 }  // namespace kivo

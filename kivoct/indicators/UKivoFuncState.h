@@ -76,7 +76,9 @@ public:
             }
             unsigned char* to = IsAdd ? state->FCommittedWords : state->FPendingWords;
             const unsigned char* from = IsAdd ? state->FPendingWords : state->FCommittedWords;
-            for (std::size_t w = 0; w < state->FWords; ++w)
+            // The count is read once: the copy may not write it.
+            const std::size_t words = state->FWords;
+            for (std::size_t w = 0; w < words; ++w)
                 std::memcpy(to + 8 * w, from + 8 * w, 8);
         }
     }
@@ -104,8 +106,20 @@ public:
         FSet->Enrol(this);
     }
     explicit TFuncState(TObjectFunction* Owner, T Initial = T{}) : TFuncState(FuncStates(Owner), Initial) {}
-    // A holder outside any set: its owner begins and zeroes it itself.
+    // A holder outside any set: its owner begins and zeroes it itself, or
+    // it joins a set later.
     TFuncState() : FSet(nullptr), FInitial{}, FCommitted{}, FPending{} {}
+    // Enrols a holder made outside any set in Set (once). A holder joined
+    // before its first write behaves as one enrolled from the start: until
+    // then both copies hold the initial value, which neither a commit, a
+    // restore nor a zero would change.
+    void Join(TFuncStateSet& Set)
+    {
+        if (FSet)
+            return;
+        FSet = &Set;
+        Set.Enrol(this);
+    }
     ~TFuncState() override
     {
         if (FSet)

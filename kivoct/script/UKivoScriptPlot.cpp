@@ -282,7 +282,7 @@ void TPlotItem::PlotEx(int XValue, double YValue, TColor Color)
     const double x = FAreaSeries ? XValue + 0.5 : double(XValue);
     const int last = s->Count() - 1;
     if (last < 0 || s->XValues().Value(last) != x) {
-        s->AddXY(x, YValue, QString(), Color);
+        s->AppendXY(x, YValue, Color);
     } else {
         s->YValues().SetValue(last, YValue);
         s->SetValueColor(last, Color);
@@ -459,6 +459,8 @@ TPlotItem* TPlotList::Add(const QString& ChartName, const QString& SeriesName, i
     NamesChanged();
     p->SetSeriesName(SeriesName);
     p->SetSetupItem(FSetupItem.data());
+    if (FReserve > 0)
+        if (ChartSeries* s = p->ChartSeries()) s->Reserve(FReserve);
     return p;
 }
 
@@ -476,6 +478,7 @@ TPlotItem* TPlotList::FindAndRemember(const QString& ChartName) const
 
 void TPlotList::Reserve(int Count)
 {
+    FReserve = Count;
     for (TPlotItem* p : FList)
         if (ChartSeries* s = p->ChartSeries()) s->Reserve(Count);
 }

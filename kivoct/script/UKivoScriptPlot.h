@@ -183,15 +183,25 @@ public:
     // their plots by the same name texts on every bar: a name found is
     // remembered by its text's data, which the memory keeps alive, until the
     // list or a plot's name changes.
+    // A function writes its plots in the same order on every bar, so the
+    // search starts after the name found last.
     TPlotItem* Find(const QString& ChartName) const {
-        for (const TNameHint& hint : FHints)
-            if (hint.Key.constData() == ChartName.constData() && hint.Key.size() == ChartName.size())
+        const size_t n = FHints.size();
+        size_t j = FNextHint < n ? FNextHint : 0;
+        for (size_t k = 0; k < n; ++k) {
+            const TNameHint& hint = FHints[j];
+            if (hint.Key.constData() == ChartName.constData() && hint.Key.size() == ChartName.size()) {
+                FNextHint = j + 1;
                 return hint.Plot;
+            }
+            if (++j == n) j = 0;
+        }
         return FindAndRemember(ChartName);
     }
     // A plot was added, removed, replaced or renamed: the remembered names are forgotten.
     void NamesChanged() { FHints.clear(); }
-    // Room for Count points in the series of every plot.
+    // Room for Count points in the series of every plot, and in that of
+    // every plot added later (a function's first pass creates its plots).
     void Reserve(int Count);
     void Delete(int Index);
     // Frees every plot (the signal plot stays).
@@ -223,6 +233,8 @@ private:
     TPlotItem* FindAndRemember(const QString& ChartName) const;
 
     mutable std::vector<TNameHint> FHints;
+    mutable size_t FNextHint = 0;
+    int FReserve = 0;  // what Reserve asked for last
     std::vector<TPlotItem*> FList;  // owned
     TPlotItem* FSignal = nullptr;   // owned
     QPointer<ChartSeries> FParentSeries;

@@ -95,6 +95,7 @@ ChartValueList* ChartSeries::AddValueList(const QString& name) {
     auto list = std::make_unique<ChartValueList>(name);
     list->values_.assign(size_t(Count()), 0.0);
     extraLists_.push_back(std::move(list));
+    plain_ = false;
     return extraLists_.back().get();
 }
 
@@ -135,6 +136,7 @@ int ChartSeries::InsertXY(int index, double x, double y, const QString& label, T
         nulls_.insert(at(nulls_), 0);
     }
     if (index < int(marks_.Positions.size())) marks_.Positions.insert(at(marks_.Positions), ChartMarkPosition());
+    UpdatePlain();
     return index;
 }
 
@@ -146,6 +148,8 @@ void ChartSeries::Reserve(int count) {
     xValues_.values_.reserve(room);
     yValues_.values_.reserve(room);
     for (auto& l : extraLists_) l->values_.reserve(room);
+    // Colours once a pass wrote them (Clear keeps their room, not their values).
+    if (colors_.capacity() > 0) colors_.reserve(room);
 }
 
 int ChartSeries::Add(double y, const QString& label, TColor color) { return AddXY(Count(), y, label, color); }
@@ -167,6 +171,7 @@ void ChartSeries::Delete(int index) {
     erase(colors_);
     erase(labels_);
     erase(nulls_);
+    UpdatePlain();
     if (index < int(marks_.Positions.size())) marks_.Positions.erase(marks_.Positions.begin() + index);
     Repaint();
 }
@@ -178,6 +183,7 @@ void ChartSeries::ClearLists() {
     colors_.clear();
     labels_.clear();
     nulls_.clear();
+    UpdatePlain();
     marks_.Positions.clear();
     xSorted_ = true;
     firstVisible_ = lastVisible_ = -1;
@@ -203,6 +209,7 @@ void ChartSeries::SetNull(int index, bool value) {
         nulls_.assign(size_t(Count()), 0);
     }
     nulls_[size_t(index)] = value ? 1 : 0;
+    plain_ = false;
 }
 
 TColor ChartSeries::ValueColor(int index) const {
@@ -217,6 +224,7 @@ void ChartSeries::SetValueColor(int index, TColor color) {
     if (index < 0 || index >= Count()) return;
     if (colors_.size() < size_t(Count())) colors_.resize(size_t(Count()), clDefault);
     colors_[size_t(index)] = color;
+    plain_ = false;
 }
 
 QString ChartSeries::Label(int index) const {
@@ -227,6 +235,7 @@ void ChartSeries::SetLabel(int index, const QString& label) {
     if (index < 0 || index >= Count()) return;
     if (labels_.size() < size_t(Count())) labels_.resize(size_t(Count()));
     labels_[size_t(index)] = label;
+    plain_ = false;
 }
 
 int ChartSeries::CalcXPos(int index) const { return CalcXPosValue(xValues_.Value(index)); }

@@ -145,12 +145,27 @@ public:
     // writes every bar of every plot through here, so the vectors' appends
     // are made inline.
     [[gnu::flatten]] int AppendXY(double x, double y) {
-        if (!extraLists_.empty() || !colors_.empty() || !labels_.empty() || !nulls_.empty()) return AddXY(x, y);
+        if (!plain_) return AddXY(x, y);
         auto& xs = xValues_.values_;
         // A NaN X has no place in the order either: the series scans from then on.
         if (!xs.empty() ? !(x >= xs.back()) : x != x) xSorted_ = false;
         xs.push_back(x);
         yValues_.values_.push_back(y);
+        return int(xs.size()) - 1;
+    }
+    // AddXY(x, y, QString(), color): a series whose only extra is a colour per
+    // point (or a first colour on a plain series) appends in place too.
+    [[gnu::flatten]] int AppendXY(double x, double y, TColor color) {
+        auto& xs = xValues_.values_;
+        const bool coloured = colors_.size() == xs.size() && (!colors_.empty() || color != clDefault);
+        if (!coloured || !extraLists_.empty() || !labels_.empty() || !nulls_.empty() ||
+            marks_.Positions.size() > xs.size())
+            return color == clDefault ? AppendXY(x, y) : AddXY(x, y, QString(), color);
+        if (!xs.empty() ? !(x >= xs.back()) : x != x) xSorted_ = false;
+        xs.push_back(x);
+        yValues_.values_.push_back(y);
+        colors_.push_back(color);
+        plain_ = false;
         return int(xs.size()) - 1;
     }
     // Room for count points and a quarter more in every list, kept across
@@ -253,6 +268,11 @@ private:
     std::vector<TColor> colors_;       // empty: every point clDefault
     std::vector<QString> labels_;      // empty: no labels
     std::vector<unsigned char> nulls_; // empty: no null points
+    // None of the four above holds anything: a point is its X and Y alone.
+    bool plain_ = true;
+    void UpdatePlain() {
+        plain_ = extraLists_.empty() && colors_.empty() && labels_.empty() && nulls_.empty();
+    }
     bool xSorted_ = true;
     int firstVisible_ = -1;
     int lastVisible_ = -1;

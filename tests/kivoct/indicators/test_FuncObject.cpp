@@ -370,5 +370,38 @@ TEST(FuncObject, ResetClearsStateHoldersToTheirInitialValue)
     EXPECT_EQ(count->Bars, 5);
 }
 
+TEST(FuncObject, AHolderJoinedLateKeepsWhatOneEnrolledFromTheStartKeeps)
+{
+    struct TCount {
+        double Sum = 0;
+    };
+    ProbeEnv env;
+    TFuncState<TCount> early(env.func);
+    TFuncState<TCount> late;
+    for (const char* date : {"20240102", "20240103", "20240104"})
+        env.Add(date, "");
+    env.Full();
+    // Bars 0 .. 2 again, then the live bar after a Reset: the late holder
+    // joins on bar 1, before its first write.
+    const int bars[] = {0, 1, 2, 2};
+    for (int k = 0; k < 4; ++k) {
+        if (k == 1)
+            late.Join(env.func->States());
+        if (k == 3)
+            env.func->Reset();  // both back to their initial value
+        env.func->Execute(bars[k]);
+        if (k >= 1) {
+            early->Sum = early.Committed().Sum + 10 * k;
+            late->Sum = late.Committed().Sum + 10 * k;
+        }
+        EXPECT_EQ(late.Committed().Sum, early.Committed().Sum) << k;
+        EXPECT_EQ(late->Sum, early->Sum) << k;
+    }
+    env.func->Execute(2);  // a repeat starts from the committed copy in both
+    EXPECT_EQ(late->Sum, early->Sum);
+    late.Join(env.func->States());  // once only
+    EXPECT_EQ(env.func->States().Count(), 2);
+}
+
 }  // namespace
 }  // namespace kivo

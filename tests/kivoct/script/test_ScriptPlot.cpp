@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -471,6 +472,10 @@ TEST(ScriptPlot, FindFollowsRenamesAdditionsAndRemovals)
         EXPECT_EQ(f.list.Find(QString(u'B')), pb);  // another text of the same name
         EXPECT_EQ(f.list.Find(c), nullptr);
     }
+    // Asked in another order than before: each name still finds its plot.
+    const std::pair<QString, TPlotItem*> reordered[] = {{b, pb}, {b, pb}, {a, pa}, {a, pa}, {b, pb}};
+    for (const auto& [name, plot] : reordered)
+        EXPECT_EQ(f.list.Find(name), plot);
     pa->SetChartName(c);
     EXPECT_EQ(f.list.Find(a), nullptr);
     EXPECT_EQ(f.list.Find(c), pa);
@@ -492,6 +497,22 @@ TEST(ScriptPlot, FindFollowsRenamesAdditionsAndRemovals)
     EXPECT_EQ(f.list.Find(c), pa);
     f.list.Clear();
     EXPECT_EQ(f.list.Find(c), nullptr);
+}
+
+TEST(ScriptPlot, ReservedRoomReachesPlotsAddedLaterAndOutlivesClearData)
+{
+    PlotFixture f;
+    TPlotItem* before = f.Add("LINE", QStringLiteral("A"));
+    f.list.Reserve(1000);
+    TPlotItem* after = f.Add("LINE", QStringLiteral("B"));
+    for (TPlotItem* p : {before, after}) {
+        p->PlotNext(0, 1.0);
+        p->PlotEx(1, 2.0, clBlue);
+        f.list.ClearData();
+        EXPECT_EQ(p->ChartSeries()->Count(), 0);
+        EXPECT_GE(p->ChartSeries()->XValues().Values().capacity(), 1000u);
+        EXPECT_GE(p->ChartSeries()->YValues().Values().capacity(), 1000u);
+    }
 }
 
 TEST(ScriptPlot, SeriesOrderPutsTheFirstSignalLastAndTheDoubleChartFirst)

@@ -258,16 +258,35 @@ TEST(ChartSeriesPoints, AppendXYAddsWhatAddXYAdds) {
         const char* what;
         std::vector<double> xs;
         std::function<void(ChartSeries&)> before;
+        std::vector<TColor> colours;  // empty: appended without a colour
     };
+    const TColor d = clDefault;
     const Case cases[] = {
-        {"in order", {0, 1, 2, 3}, nullptr},
-        {"out of order", {0, 2, 1, 3}, nullptr},
-        {"NaN first", {nan, 1, 2}, nullptr},
-        {"NaN later", {0, nan, 2}, nullptr},
-        {"with an extra list", {0, 1, 2}, [](ChartSeries& s) { s.AddValueList("Size")->SetPending(4); }},
-        {"after a coloured point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, QString(), clBlue); }},
-        {"after a labelled point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, "a"); }},
-        {"after a null point", {1, 2}, [](ChartSeries& s) { s.AddNullXY(0); }},
+        {"in order", {0, 1, 2, 3}, nullptr, {}},
+        {"out of order", {0, 2, 1, 3}, nullptr, {}},
+        {"NaN first", {nan, 1, 2}, nullptr, {}},
+        {"NaN later", {0, nan, 2}, nullptr, {}},
+        {"with an extra list", {0, 1, 2}, [](ChartSeries& s) { s.AddValueList("Size")->SetPending(4); }, {}},
+        {"after a coloured point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, QString(), clBlue); }, {}},
+        {"after a labelled point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, "a"); }, {}},
+        {"after a null point", {1, 2}, [](ChartSeries& s) { s.AddNullXY(0); }, {}},
+        {"after a colour set on a point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5); s.SetValueColor(0, clRed); }, {}},
+        {"after a label set on a point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5); s.SetLabel(0, "b"); }, {}},
+        {"after a point set null", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5); s.SetNull(0); }, {}},
+        {"after the only coloured point went", {1, 2},
+         [](ChartSeries& s) { s.AddXY(0, 5, QString(), clBlue); s.Delete(0); }, {}},
+        {"after a coloured series was cleared", {0, 1},
+         [](ChartSeries& s) { s.AddXY(0, 5, QString(), clBlue); s.Clear(); }, {}},
+        {"coloured from the first point", {0, 1, 2}, nullptr, {clBlue, clRed, d}},
+        {"coloured after plain points", {0, 1, 2, 3}, nullptr, {d, d, clBlue, clRed}},
+        {"default colours only", {0, 1}, nullptr, {d, d}},
+        {"coloured out of order and NaN", {0, 2, 1, nan}, nullptr, {clBlue, clRed, clBlue, clRed}},
+        {"coloured after a labelled point", {1, 2}, [](ChartSeries& s) { s.AddXY(0, 5, "a"); }, {clBlue, d}},
+        {"coloured after a null point", {1, 2}, [](ChartSeries& s) { s.AddNullXY(0); }, {clBlue, clRed}},
+        {"coloured with an extra list", {0, 1}, [](ChartSeries& s) { s.AddValueList("Size")->SetPending(4); },
+         {clBlue, clRed}},
+        {"coloured with mark boxes beyond the points", {1, 2},
+         [](ChartSeries& s) { s.AddXY(0, 5, QString(), clRed); s.Marks().Positions.resize(4); }, {clBlue, clRed}},
     };
     for (const Case& c : cases) {
         ChartLineSeries added, appended;
@@ -275,8 +294,14 @@ TEST(ChartSeriesPoints, AppendXYAddsWhatAddXYAdds) {
         for (ChartSeries* s : {static_cast<ChartSeries*>(&added), static_cast<ChartSeries*>(&appended)})
             if (c.before) c.before(*s);
         for (size_t i = 0; i < c.xs.size(); ++i) {
-            EXPECT_EQ(added.AddXY(c.xs[i], 10.0 + double(i)), appended.AppendXY(c.xs[i], 10.0 + double(i))) << c.what;
+            const double y = 10.0 + double(i);
+            if (c.colours.empty())
+                EXPECT_EQ(added.AddXY(c.xs[i], y), appended.AppendXY(c.xs[i], y)) << c.what;
+            else
+                EXPECT_EQ(added.AddXY(c.xs[i], y, QString(), c.colours[i]), appended.AppendXY(c.xs[i], y, c.colours[i]))
+                    << c.what;
         }
+        EXPECT_EQ(added.Marks().Positions.size(), appended.Marks().Positions.size()) << c.what;
         ASSERT_EQ(added.Count(), appended.Count()) << c.what;
         EXPECT_EQ(added.XSorted(), appended.XSorted()) << c.what;
         for (int i = 0; i < added.Count(); ++i) {
