@@ -11,6 +11,7 @@
 // THouseBars, since the floor already pays for them. Benchmark thread only.
 
 #include "bench/IndicatorFloor.h"
+#include "bench/PlainWave.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -93,35 +94,7 @@ inline int WinUpDown(const double* v, int s, int p)
 // a time through Front steps and at most Back + 1 more.
 inline int WinEdge(const double* v, int s, int p, int front, int back)
 {
-    const auto dir = [](double e, double l) { return l > e ? 1 : l < e ? -1 : 0; };
-    double later = WinMa(v, s, p);
-    double earlier = later - (v[s] - v[s - p]) / p;
-    int first = dir(earlier, later);
-    int k = 1;
-    const auto step = [&] {
-        ++k;
-        later = earlier;
-        earlier = later - (v[s - k + 1] - v[s - k + 1 - p]) / p;
-        return dir(earlier, later);
-    };
-    for (int f = 0; f < front; ++f) {
-        const int d = step();
-        if (d == 0 || d == first)
-            continue;
-        if (first == 0) {
-            first = d;
-            continue;
-        }
-        return first < 0 ? 4 : 8;
-    }
-    int e = 0;
-    for (int b = 0; b <= back; ++b)
-        if (const int d = step(); d != 0) {
-            e = d;
-            break;
-        }
-    static constexpr int codes[3][3] = {{5, 7, 8}, {6, 0, 2}, {4, 3, 1}};  // [earlier + 1][later + 1]
-    return codes[e + 1][first + 1];
+    return PlainEdge(WinMa(v, s, p), s, front, back, [&](int at, double a) { return a - (v[at] - v[at - p]) / p; });
 }
 
 // What a loop writes: up to four values a bar, a colour and a mark.

@@ -10,6 +10,7 @@
 // arrays. Nothing of the engine runs inside them. Also the closing table the
 // signal benchmarks print. Benchmark thread only.
 
+#include "bench/PlainWave.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -117,28 +118,12 @@ inline double Avg(TSeries S, int Start, int Period)
 
 inline int Dir(double Earlier, double Later)
 {
-    return Later > Earlier ? 1 : Later < Earlier ? -1 : 0;
+    return PlainDir(Earlier, Later);
 }
 
 inline int Wave(int e, int s)
 {
-    if (e == 0 && s == 0)
-        return 0;
-    if (e < 0 && s > 0)
-        return 8;
-    if (e > 0 && s > 0)
-        return 1;
-    if (e == 0 && s > 0)
-        return 2;
-    if (e > 0 && s == 0)
-        return 3;
-    if (e > 0 && s < 0)
-        return 4;
-    if (e < 0 && s < 0)
-        return 5;
-    if (e == 0 && s < 0)
-        return 6;
-    return 7;
+    return PlainWave(e, s);
 }
 
 inline int WaveDir(int Code)
@@ -180,33 +165,8 @@ inline int WaveOf(TSeries S, int Start, int Period)
 
 inline int Edge(TSeries S, int Start, int Period, int Front, int BackSteps)
 {
-    double later = Avg(S, Start, Period);
-    double earlier = Back(S, later, Start, Period);
-    int s = Dir(earlier, later);
-    int k = 1;
-    const auto next = [&] {
-        ++k;
-        later = earlier;
-        earlier = Back(S, later, Start - k + 1, Period);
-        return Dir(earlier, later);
-    };
-    for (int f = 0; f < Front; ++f) {
-        const int d = next();
-        if (d == 0 || d == s)
-            continue;
-        if (s == 0) {
-            s = d;
-            continue;
-        }
-        return s < 0 ? 4 : 8;
-    }
-    int e = 0;
-    for (int b = 0; b <= BackSteps; ++b)
-        if (const int d = next(); d != 0) {
-            e = d;
-            break;
-        }
-    return Wave(e, s);
+    return PlainEdge(Avg(S, Start, Period), Start, Front, BackSteps,
+                     [&](int At, double A) { return Back(S, A, At, Period); });
 }
 
 inline int Middle(TSeries S, int Start, int P1, int P2, int Count)

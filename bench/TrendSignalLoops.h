@@ -11,6 +11,8 @@
 // before the timing and, as the engine does, write the running bucket's close
 // at each bar. Benchmark thread only.
 
+#include "bench/PlainWave.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -71,40 +73,14 @@ struct TLoopMath {
     }
     // Values before the first bar read as 0.
     double Back(double a, int k, int p) const { return a - (x[k] - (k >= p ? x[k - p] : 0.0)) / p; }
-    static int Dir(double a, double b) { return b > a ? 1 : (b < a ? -1 : 0); }
-    static int Wave(int e, int l)
-    {
-        static constexpr int codes[3][3] = {{5, 7, 8}, {6, 0, 2}, {4, 3, 1}};  // [e + 1][l + 1]
-        return codes[e + 1][l + 1];
-    }
+    static int Dir(double a, double b) { return PlainDir(a, b); }
     int Edge(int s, int p, int front, int back)
     {
         if (p + 1 >= s) {
             err = true;
             return 0;
         }
-        double later = Sum(s, p), earlier = Back(later, s, p);
-        int d0 = Dir(earlier, later), k = 1;
-        auto step = [&] {
-            ++k;
-            later = earlier;
-            earlier = Back(later, s - k + 1, p);
-            return Dir(earlier, later);
-        };
-        for (int f = 0; f < front; ++f) {
-            const int d = step();
-            if (d == 0 || d == d0)
-                continue;
-            if (d0 == 0) {
-                d0 = d;
-                continue;
-            }
-            return d0 < 0 ? 4 : 8;
-        }
-        int e = 0;
-        for (int b = 0; b <= back && e == 0; ++b)
-            e = step();
-        return Wave(e, d0);
+        return PlainEdge(Sum(s, p), s, front, back, [&](int at, double a) { return Back(a, at, p); });
     }
     int Middle(int s, int p1, int p2)
     {

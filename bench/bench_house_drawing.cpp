@@ -36,6 +36,7 @@
 
 #include "bench/IndicatorChart.h"
 #include "bench/IndicatorFloor.h"
+#include "bench/PlainWave.h"
 #include "bench/RunBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -195,28 +196,12 @@ double Avg(const std::vector<double>& V, int Start, int Period)
 
 int Dir(double Earlier, double Later)
 {
-    return Later > Earlier ? 1 : Later < Earlier ? -1 : 0;
+    return bench::PlainDir(Earlier, Later);
 }
 
 int Wave(int Earlier, int Later)
 {
-    if (Earlier == 0 && Later == 0)
-        return 0;
-    if (Earlier < 0 && Later > 0)
-        return 8;
-    if (Earlier > 0 && Later > 0)
-        return 1;
-    if (Earlier == 0 && Later > 0)
-        return 2;
-    if (Earlier > 0 && Later == 0)
-        return 3;
-    if (Earlier > 0 && Later < 0)
-        return 4;
-    if (Earlier < 0 && Later < 0)
-        return 5;
-    if (Earlier == 0 && Later < 0)
-        return 6;
-    return 7;
+    return bench::PlainWave(Earlier, Later);
 }
 
 int UpDown(const std::vector<double>& V, int Start, int Period)
