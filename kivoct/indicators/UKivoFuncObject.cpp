@@ -242,7 +242,9 @@ void TObjectFunction::ReExecute()
     // A pass started from inside another (a function resetting itself) ends
     // as the outer one began.
     const bool outer = FInFullPass;
+    const int outerCount = FFullPassCount;
     FInFullPass = true;
+    FFullPassCount = n;
     BeginFullPass(n);
     for (int i = 0; i < n; ++i) {
         if (series)
@@ -251,6 +253,7 @@ void TObjectFunction::ReExecute()
     }
     EndFullPass();
     FInFullPass = outer;
+    FFullPassCount = outerCount;
 }
 
 void TObjectFunction::BeginFullPass(int Count)

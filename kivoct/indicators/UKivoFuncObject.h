@@ -137,6 +137,8 @@ public:
     // only a live bar needs is skipped.
     virtual void ReExecute();
     bool InFullPass() const { return FInFullPass; }
+    // How many bars or records the full pass under way executes.
+    int FullPassCount() const { return FFullPassCount; }
     // A new last bar: with no fields a placeholder point and Execute(aIndex);
     // with data keys, Execute(aIndex) only when the function read one of them.
     virtual void LastAdd(int aIndex, const QStringList& Fields = QStringList());
@@ -294,6 +296,7 @@ private:
     bool FIsAdd = false;
     bool FIsLast = false;
     bool FInFullPass = false;
+    int FFullPassCount = 0;
     bool FUseMin = false, FUseMon = false, FUseWek = false, FUseDay = false, FUseYer = false;
     bool FUseExpDate = false;
     int FStepMin = 30;

@@ -269,8 +269,12 @@ void TStdFunction::Execute(int iIndex)
     TInterFunction::Execute(iIndex);
     if (IsAdd()) {
         // Only the live bar is ever passed again: the bars before it of a
-        // full recalculation need no record.
-        FRecorded = IsLast() || !ExecuteKey().isEmpty();
+        // full recalculation need no record. A function run on the records
+        // of its own store cannot tell its last record from the chart's bars;
+        // within a full pass the pass's count does.
+        const bool keyedLast =
+            !ExecuteKey().isEmpty() && (!InFullPass() || iIndex + 1 >= FullPassCount());
+        FRecorded = IsLast() || keyedLast;
         if (!FRecorded)
             return;
     } else if (!FRecorded) {

@@ -166,7 +166,6 @@ QString CheckNetTickEqualsFull(TFunctionClass Class, const QString& Key, const s
             }
             seen.resize(size_t(r));
             seen.push_back(ticks[t]);
-            twin.Reset();
             TSignalEnv fresh(Class, {}, Options);
             for (const TNetRecord& s : seen)
                 AppendNet(fresh.Env().Quote(), Key, s);
@@ -176,6 +175,11 @@ QString CheckNetTickEqualsFull(TFunctionClass Class, const QString& Key, const s
             QString diff = CompareSnapshots(expected, live.Snapshot());
             if (!diff.isEmpty())
                 return where + QStringLiteral("live path differs from a full recalculation\n") + diff;
+            // The twin took this tick right after a full recalculation.
+            diff = CompareSnapshots(expected, twin.Snapshot());
+            if (!diff.isEmpty())
+                return where + QStringLiteral("a tick after a full recalculation differs\n") + diff;
+            twin.Reset();
             diff = CompareSnapshots(expected, twin.Snapshot());
             if (!diff.isEmpty())
                 return where + QStringLiteral("a second Reset differs from a fresh function\n") + diff;
