@@ -7,6 +7,8 @@
 
 #include "kivoct/signals/UKivoHouseSignal.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 class TNightSignal final : public THouseSignal {
@@ -67,7 +69,9 @@ private:
         if (!dates)
             return false;
         const auto at = [dates](int k) { return k >= 0 && k < dates->size() ? QStringView(dates->at(k)) : QStringView(); };
-        return at(i) != at(i - 1);
+        const QStringView now = at(i), before = at(i - 1);
+        // Compared here, not by the library's call: the test runs on every bar.
+        return now.size() != before.size() || !std::equal(now.begin(), now.end(), before.begin());
     }
 
     // Bar i's time (hhmmsscc) as a number; -1 unless it is eight digits.
@@ -79,13 +83,18 @@ private:
         const QString& text = times->at(i);
         if (text.size() != 8)
             return -1;
-        qint64 value = 0;
-        for (QChar ch : text) {
-            if (ch < u'0' || ch > u'9')
-                return -1;
-            value = value * 10 + (ch.unicode() - u'0');
-        }
-        return value;
+        // Two halves of four digits, each its own chain, and one test of all
+        // eight: the time is read on every bar.
+        const char16_t* ch = reinterpret_cast<const char16_t*>(text.constData());
+        unsigned bad = 0;
+        const auto digit = [&](int k) {
+            const unsigned d = unsigned(ch[k]) - u'0';
+            bad |= unsigned(d > 9);
+            return qint64(d);
+        };
+        const qint64 high = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        const qint64 low = ((digit(4) * 10 + digit(5)) * 10 + digit(6)) * 10 + digit(7);
+        return bad ? -1 : high * 10000 + low;
     }
 
     struct TState {
