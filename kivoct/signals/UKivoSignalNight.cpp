@@ -8,6 +8,7 @@
 #include "kivoct/signals/UKivoHouseSignal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kivo {
 
@@ -70,8 +71,12 @@ private:
             return false;
         const auto at = [dates](int k) { return k >= 0 && k < dates->size() ? QStringView(dates->at(k)) : QStringView(); };
         const QStringView now = at(i), before = at(i - 1);
+        if (now.size() != before.size())
+            return true;
         // Compared here, not by the library's call: the test runs on every bar.
-        return now.size() != before.size() || !std::equal(now.begin(), now.end(), before.begin());
+        if (now.size() == 8)
+            return Chars8(now, 0) != Chars8(before, 0) || Chars8(now, 4) != Chars8(before, 4);
+        return !std::equal(now.begin(), now.end(), before.begin());
     }
 
     // Bar i's time (hhmmsscc) as a number; -1 unless it is eight digits.
@@ -83,18 +88,30 @@ private:
         const QString& text = times->at(i);
         if (text.size() != 8)
             return -1;
-        // Two halves of four digits, each its own chain, and one test of all
-        // eight: the time is read on every bar.
-        const char16_t* ch = reinterpret_cast<const char16_t*>(text.constData());
-        unsigned bad = 0;
-        const auto digit = [&](int k) {
-            const unsigned d = unsigned(ch[k]) - u'0';
-            bad |= unsigned(d > 9);
-            return qint64(d);
-        };
-        const qint64 high = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
-        const qint64 low = ((digit(4) * 10 + digit(5)) * 10 + digit(6)) * 10 + digit(7);
-        return bad ? -1 : high * 10000 + low;
+        // Four characters at a time (16-bit lanes, the first in the lowest):
+        // the time is read on every bar.
+        const quint64 lanes[2] = {Chars8(text, 0), Chars8(text, 4)};
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lanes are read in little-endian order");
+        constexpr quint64 top = 0x8000800080008000u;
+        qint64 value = 0;
+        for (const quint64 w : lanes) {
+            // A lane is a digit when below 0x8000, at least '0' and not above '9'.
+            const quint64 atLeast0 = w + 0x7FD07FD07FD07FD0u, above9 = w + 0x7FC67FC67FC67FC6u;
+            if ((w & top) != 0 || (atLeast0 & ~above9 & top) != top)
+                return -1;
+            const quint64 d = w - 0x0030003000300030u;
+            const quint64 pairs = (d * 10 + (d >> 16)) & 0x0000FFFF0000FFFFu;
+            value = value * 10000 + qint64(((pairs * 100) + (pairs >> 32)) & 0xFFFFFFFFu);
+        }
+        return value;
+    }
+
+    // Characters From .. From + 3 of Text as one word.
+    static quint64 Chars8(QStringView Text, qsizetype From)
+    {
+        quint64 w;
+        std::memcpy(&w, Text.data() + From, sizeof w);
+        return w;
     }
 
     struct TState {
