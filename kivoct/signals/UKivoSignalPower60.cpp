@@ -60,13 +60,18 @@ private:
         const int i = Index();
         const double c = Cv(i), o = Ov(i);
         const double c1 = Cv(i - 1), o1 = Ov(i - 1);
-        const double a5 = Ma(C(), 5);
         const double a20 = Ma(C(), 20);
         // The 60-bar average keeps bar 60 silent (its window).
         const double a60 = Ma(C(), 60);
+        const bool near = PriceDistance(c, a20) < 0.4;
+        // Every mark needs the close near its 20-bar average: elsewhere the
+        // short average and the waves cannot decide (their windows always fit
+        // from bar 60), so they are not asked.
+        if (!near)
+            return {0, 0, 0};
+        const double a5 = Ma(C(), 5);
         const int e5 = MaEdge(C(), i, 5, 0, 3);
         const int d20 = WaveDirection(MaEdge(C(), i, 20, 0, FirstMode ? 1 : 3));
-        const bool near = PriceDistance(c, a20) < 0.4;
 
         const bool p1Buy = (e5 == 2 || e5 == 8) && a5 > a60 && c > a60 && near;
         const bool p1Sell = (e5 == 4 || e5 == 6) && a5 < a60 && c < a20 && near;
