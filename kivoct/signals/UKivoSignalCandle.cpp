@@ -55,8 +55,12 @@ public:
         // The 60-bar average keeps bar 60 silent (its window).
         const double a20 = Ma(C(), 20);
         const double a60 = Ma(C(), 60);
-        s.FUpLow = MaUpLowerEx(C(), i, 60, 20, 2, 0, 0.5);
         s.FOldMiddle = MaMiddle(C(), i, 20, 60, 1);
+        // The turn is read by the next bar only while a cross stands (its
+        // committed one or this bar's); the routine raises no Error, so
+        // elsewhere it is not asked (forced results are asked for always).
+        const bool crossed = s.FOldMiddle != 0 || s.FMiddle != 0;
+        s.FUpLow = crossed || ToolkitOverride() ? MaUpLowerEx(C(), i, 60, 20, 2, 0, 0.5) : 0;
 
         // A falling bar above the averages, beyond the reference close of the last sell.
         const bool fallAbove = o > c && (s.FHPrice == 0 || c > s.FHPrice);
@@ -89,7 +93,7 @@ public:
 private:
     struct TState {
         int FSignal = 0;     // the latest "캔": 1 after a sell, -1 after a buy, 0 none
-        int FUpLow = 0;      // the latest turn of the 20-bar average beyond the 60-bar one
+        int FUpLow = 0;      // the latest turn of the 20-bar average beyond the 60-bar one (0 while no cross stands)
         int FMiddle = 0;     // committed 20/60 cross direction
         int FOldMiddle = 0;  // pending: the cross on this bar
         int FBig = 0;        // the latest "빅캔": -1 after a buy, 1 after a sell, 0 none
