@@ -43,7 +43,12 @@ public:
 
         const double c = Cv(i);
         const int e = MaEdge(C(), i, 20, 1, 3);
-        const double a20 = Ma(C(), 20);
+        // The average decides only a wave that may turn the position; from bar
+        // 60 its window always fits, so elsewhere it is not asked (a forced
+        // result, which may raise Error, always is).
+        const bool decides = (s.Book.FSignal != 1 && WaveDirection(e) == 1) ||
+                             (s.Book.FSignal != -1 && WaveDirection(e) == -1);
+        const double a20 = decides || ToolkitOverride() ? Ma(C(), 20) : 0;
         static const QString name = QStringLiteral("밤야");
         if (s.Book.FSignal != 1 && WaveDirection(e) == 1 && c > a20) {
             s.Book.FSignal_1 = 1;
