@@ -52,9 +52,15 @@ public:
 
         const double c = Cv(i);
         const double o = Ov(i);
-        // The 60-bar average keeps bar 60 silent (its window).
-        const double a20 = Ma(C(), 20);
-        const double a60 = Ma(C(), 60);
+        // A falling bar above the averages, beyond the reference close of the last sell.
+        const bool fallAbove = o > c && (s.FHPrice == 0 || c > s.FHPrice);
+        const bool riseBelow = o < c && (s.FLPrice == 0 || c < s.FLPrice);
+        // The averages decide only such bars. The 60-bar average keeps bar 60
+        // silent (its window); past it both windows fit, so elsewhere they are
+        // not asked (forced results, which may raise Error, always are).
+        const bool judged = fallAbove || riseBelow || i <= 60 || ToolkitOverride();
+        const double a20 = judged ? Ma(C(), 20) : 0;
+        const double a60 = judged ? Ma(C(), 60) : 0;
         s.FOldMiddle = MaMiddle(C(), i, 20, 60, 1);
         // The turn is read by the next bar only while a cross stands (its
         // committed one or this bar's); the routine raises no Error, so
@@ -62,9 +68,6 @@ public:
         const bool crossed = s.FOldMiddle != 0 || s.FMiddle != 0;
         s.FUpLow = crossed || ToolkitOverride() ? MaUpLowerEx(C(), i, 60, 20, 2, 0, 0.5) : 0;
 
-        // A falling bar above the averages, beyond the reference close of the last sell.
-        const bool fallAbove = o > c && (s.FHPrice == 0 || c > s.FHPrice);
-        const bool riseBelow = o < c && (s.FLPrice == 0 || c < s.FLPrice);
         static const QString can = QStringLiteral("캔");
         if (((a20 < a60 && c > a60) || (a20 > a60 && s.FMiddle != 0 && c > a20)) && fallAbove) {
             Sell(can, ImageSmile, QString());
