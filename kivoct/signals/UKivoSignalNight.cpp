@@ -80,7 +80,7 @@ private:
             return true;
         // Compared here, not by the library's call: the test runs on every bar.
         if (now.size() == 8)
-            return Chars8(now, 0) != Chars8(before, 0) || Chars8(now, 4) != Chars8(before, 4);
+            return FourChars(now, 0) != FourChars(before, 0) || FourChars(now, 4) != FourChars(before, 4);
         return !std::equal(now.begin(), now.end(), before.begin());
     }
 
@@ -95,7 +95,7 @@ private:
             return -1;
         // Four characters at a time (16-bit lanes, the first in the lowest):
         // the time is read on every bar.
-        const quint64 lanes[2] = {Chars8(text, 0), Chars8(text, 4)};
+        const quint64 lanes[2] = {FourChars(text, 0), FourChars(text, 4)};
         static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lanes are read in little-endian order");
         constexpr quint64 top = 0x8000800080008000u;
         qint64 value = 0;
@@ -112,7 +112,7 @@ private:
     }
 
     // Characters From .. From + 3 of Text as one word.
-    static quint64 Chars8(QStringView Text, qsizetype From)
+    static quint64 FourChars(QStringView Text, qsizetype From)
     {
         quint64 w;
         std::memcpy(&w, Text.data() + From, sizeof w);
