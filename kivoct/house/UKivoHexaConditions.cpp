@@ -2,7 +2,7 @@
 
 #include "kivoct/indicators/UKivoTrafficLight.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "kivoct/signals/UKivoHouseFunction.h"
+#include "kivoct/house/UKivoHouseIndicator.h"
 
 namespace kivo {
 
@@ -11,7 +11,7 @@ bool THexaInputs::Caution() const
     return Light == LightYellow || Rate < -7 || LongFall;
 }
 
-THexaInputs HexaInputs(THouseFunction& Func, int i, THexaWave& Wave)
+THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
 {
     TValueList* c = Func.C();
     // Wave codes of the toolkit: 4 turned down after rising, 5 kept falling,

@@ -1,5 +1,7 @@
 #include "kivoct/house/UKivoHouseIndicator.h"
 
+#include "kivoct/indicators/UKivoTrafficLight.h"
+
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/util/SetupValue.h"
@@ -267,6 +269,53 @@ void HouseRegSetup(TSetupChartItem* Item, QStringView ClassName)
 int THouseIndicator::Mode() const
 {
     return SetupItem() ? SetupItem()->Mode() : 0;
+}
+
+int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
+{
+    FMonthRun.Join(States());
+    TMonthRun& run = *FMonthRun;
+    const auto month = [&](int i) { return QStringView(Dates[i]).mid(4, 2); };
+    int start = Bar;
+    if (run.Bar == Bar) {
+        start = run.Start;
+    } else if (run.Bar == Bar - 1 && run.Bar >= 0) {
+        if (month(Bar) == month(Bar - 1))
+            start = run.Start;
+    } else {
+        while (start > 0 && month(start - 1) == month(Bar))
+            --start;
+    }
+    run = {Bar, start};
+    return start;
+}
+
+double THouseIndicator::MonthOpen(int Start)
+{
+    if (ToolkitOverride())
+        return THouseFunction::MonthOpen(Start);
+    if (Start < 0)
+        Start = Index();
+    const QStringList* dates = Date();
+    if (!dates || Start < 1 || Start >= dates->size() || Error()) {
+        SetError(true);
+        return 0.0;
+    }
+    // The toolkit finds a month's first bar from bar 2 on, or at Start itself.
+    const int first = MonthStartBar(*dates, Start);
+    const double result = first == Start || first >= 2 ? ValueAt(O(), first) : MissingValue;
+    if (result == MissingValue) {
+        SetError(true);
+        return 0.0;
+    }
+    return result;
+}
+
+TColor THouseIndicator::SignalDay(int Pos)
+{
+    if (ToolkitOverride())
+        return THouseFunction::SignalDay(Pos);
+    return DailyLight(static_cast<TInterFunction&>(*this), C(), Pos, MonthOpen(Pos));
 }
 
 void THouseIndicator::SetPlotVar(const QString& Plot, const QString& Var, int Value)

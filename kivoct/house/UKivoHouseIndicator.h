@@ -144,6 +144,13 @@ public:
     // recalculation gives (the harness compares them).
     virtual QStringList Drawing() const { return {}; }
 
+    // The toolkit's MonthOpen and SignalDay, Error included, with the first
+    // bar of the month remembered from the bar before: a bar finds it with one
+    // comparison of dates instead of scanning back to it. With a toolkit
+    // override installed both are the toolkit's own calls.
+    double MonthOpen(int Start);
+    TColor SignalDay(int Pos);
+
 protected:
     // Sets Error unless Ok; returns Ok.
     bool Guard(bool Ok)
@@ -157,6 +164,18 @@ protected:
     // Sets the plot setting Var of plot Plot in the setup item (applied by
     // the script object's Reset); nothing without that plot.
     void SetPlotVar(const QString& Plot, const QString& Var, int Value);
+
+private:
+    // The first bar of the run of bars sharing bar Bar's month (characters 4
+    // and 5 of the date), written on Bar's pass; -1 none.
+    struct alignas(8) TMonthRun {
+        int Bar = -1;
+        int Start = -1;
+    };
+    int MonthStartBar(const QStringList& Dates, int Bar);
+    // Joins the function's holders when first used, so that the indicators
+    // without month opens begin no holder for it on every bar.
+    TFuncState<TMonthRun> FMonthRun;
 };
 
 // The class-level registration of a house indicator, driven by its catalogue row.
