@@ -20,8 +20,8 @@ public:
             return;
         TState& s = *FState;
         const double a120 = Ma(C(), Index, 120);
-        const double a5 = CarriedMa(C(), Index, 5);
-        const double a5Before = CarriedMa(C(), Index - 1, 5);
+        const double a5 = Ma(C(), Index, 5);
+        const double a5Before = Ma(C(), Index - 1, 5);
         if (a120 <= 0)
             return;
         const double c = Cv(Index);

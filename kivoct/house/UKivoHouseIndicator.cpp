@@ -271,31 +271,19 @@ int THouseIndicator::Mode() const
     return SetupItem() ? SetupItem()->Mode() : 0;
 }
 
-namespace {
-
-// Characters 4 and 5 of A and B (the month of a date) are the same, as the
-// toolkit compares them.
-bool SameMonth(const QString& A, const QString& B)
-{
-    if (A.size() >= 6 && B.size() >= 6)
-        return A[4] == B[4] && A[5] == B[5];
-    return QStringView(A).mid(4, 2) == QStringView(B).mid(4, 2);
-}
-
-}  // namespace
-
 int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
 {
     FMonthRun.Join(States());
     TMonthRun& run = *FMonthRun;
+    const auto month = [&](int i) { return QStringView(Dates[i]).mid(4, 2); };
     int start = Bar;
     if (run.Bar == Bar) {
         start = run.Start;
-    } else if (run.Bar == Bar - 1) {
-        if (SameMonth(Dates[Bar], Dates[Bar - 1]))
+    } else if (run.Bar == Bar - 1 && run.Bar >= 0) {
+        if (month(Bar) == month(Bar - 1))
             start = run.Start;
     } else {
-        while (start > 0 && SameMonth(Dates[start - 1], Dates[Bar]))
+        while (start > 0 && month(start - 1) == month(Bar))
             --start;
     }
     run = {Bar, start};
@@ -323,55 +311,11 @@ double THouseIndicator::MonthOpen(int Start)
     return result;
 }
 
-TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
+TColor THouseIndicator::SignalDay(int Pos)
 {
     if (ToolkitOverride())
         return THouseFunction::SignalDay(Pos);
-    return DayLight(C(), Pos, MonthOpen(Pos), Average5);
-}
-
-TColor THouseIndicator::DayLight(TValueList* Closes, int Pos, double MonthOpen, std::optional<double>* Average5)
-{
-    struct TTool {
-        THouseIndicator& Func;
-        int Pos;
-        std::optional<double>* Average5;
-        double Ma(TValueList* VList, int Start, int Period)
-        {
-            const double value = Func.CarriedMa(VList, Start, Period);
-            if (Average5 && Start == Pos && Period == 5 && !Func.ToolkitOverride())
-                *Average5 = value;
-            return value;
-        }
-    } tool{*this, Pos, Average5};
-    return DailyLight(tool, Closes, Pos, MonthOpen);
-}
-
-double THouseIndicator::CarriedMa(TValueList* VList, int Start, int Period)
-{
-    if (ToolkitOverride() || !VList)
-        return THouseFunction::Ma(VList, Start, Period);
-    FCarried.Join(States());
-    const int bar = Index();
-    if (Start == bar - 1)
-        for (const TCarriedMa& k : FCarried.Committed())
-            if (k.Bar == Start && k.List == VList && k.Period == Period && VList->GetValue(Start) == k.Last)
-                return k.Value;
-    const double value = THouseFunction::Ma(VList, Start, Period);
-    // Kept only from a call that surely raised no Error: a repeat would raise none.
-    if (Start == bar && !Error()) {
-        TCarriedMas& kept = *FCarried;
-        TCarriedMa* slot = &kept[0];
-        for (TCarriedMa& k : kept)
-            if (k.List == VList && k.Period == Period) {
-                slot = &k;
-                break;
-            } else if (k.List == nullptr) {
-                slot = &k;
-            }
-        *slot = {VList, value, VList->GetValue(Start), Start, Period};
-    }
-    return value;
+    return DailyLight(static_cast<TInterFunction&>(*this), C(), Pos, MonthOpen(Pos));
 }
 
 void THouseIndicator::SetPlotVar(const QString& Plot, const QString& Var, int Value)

@@ -58,7 +58,6 @@
 #include <QStringView>
 
 #include <array>
-#include <optional>
 #include <span>
 
 namespace kivo {
@@ -150,18 +149,7 @@ public:
     // comparison of dates instead of scanning back to it. With a toolkit
     // override installed both are the toolkit's own calls.
     double MonthOpen(int Start);
-    // SignalDay; Average5, when given, gets the 5-bar average ending at Pos
-    // the light was judged by (left unset with a toolkit override).
-    TColor SignalDay(int Pos, std::optional<double>* Average5 = nullptr);
-    // DailyLight at Pos of Closes on this function's toolkit, the 4-bar
-    // average ending at the bar before carried from that bar (CarriedMa);
-    // Average5 as SignalDay's.
-    TColor DayLight(TValueList* Closes, int Pos, double MonthOpen, std::optional<double>* Average5 = nullptr);
-    // The toolkit's Ma(VList, Start, Period). An average ending at the current
-    // bar is kept for the next bar's pass, which gets it back for the window
-    // ending at the bar before without summing again (while the list and that
-    // bar's value are the same; never with a toolkit override).
-    double CarriedMa(TValueList* VList, int Start, int Period);
+    TColor SignalDay(int Pos);
 
 protected:
     // Sets Error unless Ok; returns Ok.
@@ -185,16 +173,6 @@ private:
         int Start = -1;
     };
     int MonthStartBar(const QStringList& Dates, int Bar);
-    // Averages ending at their bar, by list and period.
-    struct alignas(8) TCarriedMa {
-        const TValueList* List = nullptr;
-        double Value = 0;
-        double Last = 0;  // the list's value at Bar
-        int Bar = -1;
-        int Period = 0;
-    };
-    using TCarriedMas = std::array<TCarriedMa, 2>;
-    TFuncState<TCarriedMas> FCarried;
     // Joins the function's holders when first used, so that the indicators
     // without month opens begin no holder for it on every bar.
     TFuncState<TMonthRun> FMonthRun;
