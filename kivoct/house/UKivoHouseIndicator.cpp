@@ -271,19 +271,31 @@ int THouseIndicator::Mode() const
     return SetupItem() ? SetupItem()->Mode() : 0;
 }
 
+namespace {
+
+// Characters 4 and 5 of A and B (the month of a date) are the same, as the
+// toolkit compares them.
+bool SameMonth(const QString& A, const QString& B)
+{
+    if (A.size() >= 6 && B.size() >= 6)
+        return A[4] == B[4] && A[5] == B[5];
+    return QStringView(A).mid(4, 2) == QStringView(B).mid(4, 2);
+}
+
+}  // namespace
+
 int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
 {
     FMonthRun.Join(States());
     TMonthRun& run = *FMonthRun;
-    const auto month = [&](int i) { return QStringView(Dates[i]).mid(4, 2); };
     int start = Bar;
     if (run.Bar == Bar) {
         start = run.Start;
-    } else if (run.Bar == Bar - 1 && run.Bar >= 0) {
-        if (month(Bar) == month(Bar - 1))
+    } else if (run.Bar == Bar - 1) {
+        if (SameMonth(Dates[Bar], Dates[Bar - 1]))
             start = run.Start;
     } else {
-        while (start > 0 && month(start - 1) == month(Bar))
+        while (start > 0 && SameMonth(Dates[start - 1], Dates[Bar]))
             --start;
     }
     run = {Bar, start};

@@ -1,9 +1,8 @@
-// THouseIndicator's remembered month start and carried averages: without a
-// toolkit override a bar takes the month's first bar and the averages ending
-// at the bar before from the bar before; with an override that forces
-// nothing every call is the toolkit's own. Both give the same plots and
-// facts, in a full recalculation and fed live, over calendars whose first
-// month starts on the chart's first, second or third bar.
+// THouseIndicator's remembered month start: without a toolkit override a bar
+// takes the month's first bar from the bar before; with an override that
+// forces nothing every call is the toolkit's own scan. Both give the same
+// plots and facts, in a full recalculation and fed live, over calendars whose
+// first month starts on the chart's first, second or third bar.
 
 #include "support_house.h"
 #include "support_signal_env.h"
