@@ -299,6 +299,10 @@ int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
             --start;
     }
     run = {Bar, start};
+    // Each date lies in a block of its own: a full recalculation compares the
+    // next bar's next, so it is fetched while this bar is worked on.
+    if (Bar + 1 < Dates.size())
+        __builtin_prefetch(Dates[Bar + 1].constData());
     return start;
 }
 
@@ -323,11 +327,24 @@ double THouseIndicator::MonthOpen(int Start)
     return result;
 }
 
-TColor THouseIndicator::SignalDay(int Pos)
+TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
 {
     if (ToolkitOverride())
         return THouseFunction::SignalDay(Pos);
-    return DailyLight(static_cast<TInterFunction&>(*this), C(), Pos, MonthOpen(Pos));
+    // The toolkit's averages, the 5-bar one ending at Pos kept for the caller.
+    struct TTool {
+        TInterFunction& Func;
+        int Pos;
+        std::optional<double>* Average5;
+        double Ma(TValueList* VList, int Start, int Period)
+        {
+            const double value = Func.Ma(VList, Start, Period);
+            if (Average5 && Start == Pos && Period == 5)
+                *Average5 = value;
+            return value;
+        }
+    } tool{*this, Pos, Average5};
+    return DailyLight(tool, C(), Pos, MonthOpen(Pos));
 }
 
 void THouseIndicator::SetPlotVar(const QString& Plot, const QString& Var, int Value)

@@ -58,6 +58,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace kivo {
@@ -149,7 +150,9 @@ public:
     // comparison of dates instead of scanning back to it. With a toolkit
     // override installed both are the toolkit's own calls.
     double MonthOpen(int Start);
-    TColor SignalDay(int Pos);
+    // Average5, when given, gets the 5-bar average ending at Pos the light
+    // was judged by (left unset with a toolkit override).
+    TColor SignalDay(int Pos, std::optional<double>* Average5 = nullptr);
 
 protected:
     // Sets Error unless Ok; returns Ok.
