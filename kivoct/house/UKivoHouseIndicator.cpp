@@ -298,7 +298,8 @@ int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
         while (start > 0 && SameMonth(Dates[start - 1], Dates[Bar]))
             --start;
     }
-    run = {Bar, start};
+    run.Bar = Bar;
+    run.Start = start;
     // Each date lies in a block of its own: a full recalculation compares the
     // next bar's next, so it is fetched while this bar is worked on.
     if (Bar + 1 < Dates.size())
@@ -331,20 +332,39 @@ TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
 {
     if (ToolkitOverride())
         return THouseFunction::SignalDay(Pos);
-    // The toolkit's averages, the 5-bar one ending at Pos kept for the caller.
+    return DayLight(C(), Pos, MonthOpen(Pos), Average5);
+}
+
+TColor THouseIndicator::DayLight(TValueList* Closes, int Pos, double MonthOpen, std::optional<double>* Average5)
+{
+    if (ToolkitOverride() || !Closes)
+        return DailyLight(static_cast<THouseFunction&>(*this), Closes, Pos, MonthOpen);
+    FMonthRun.Join(States());
     struct TTool {
-        TInterFunction& Func;
+        THouseIndicator& Func;
         int Pos;
         std::optional<double>* Average5;
         double Ma(TValueList* VList, int Start, int Period)
         {
-            const double value = Func.Ma(VList, Start, Period);
+            const TMonthRun& before = Func.FMonthRun.Committed();
+            if (Period == 4 && Start == Pos - 1 && before.Average4Bar == Start && before.Average4List == VList &&
+                VList->GetValue(Start) == before.Average4Last)
+                return before.Average4;
+            const double value = Func.TInterFunction::Ma(VList, Start, Period);
+            // Kept only from a call that surely raised no Error: a repeat would raise none.
+            if (Period == 4 && Start == Pos && !Func.Error()) {
+                TMonthRun& kept = *Func.FMonthRun;
+                kept.Average4List = VList;
+                kept.Average4 = value;
+                kept.Average4Last = VList->GetValue(Start);
+                kept.Average4Bar = Start;
+            }
             if (Average5 && Start == Pos && Period == 5)
                 *Average5 = value;
             return value;
         }
     } tool{*this, Pos, Average5};
-    return DailyLight(tool, C(), Pos, MonthOpen(Pos));
+    return DailyLight(tool, Closes, Pos, MonthOpen);
 }
 
 void THouseIndicator::SetPlotVar(const QString& Plot, const QString& Var, int Value)
