@@ -189,10 +189,6 @@ void TTraderIntraday::HourLabels(int Index)
     const TQuoteValue* store = NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
-        // Each time lies in a block of its own: a full recalculation reads the
-        // next record's next, so it is fetched while this one is worked on.
-        if (Index + 1 < store->Time().size())
-            __builtin_prefetch(store->Time().at(Index + 1).constData());
         int hour = 0;
         // Two digits, as the records carry them, read in line; anything else as toInt reads it.
         const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
