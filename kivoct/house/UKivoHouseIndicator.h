@@ -175,8 +175,6 @@ protected:
 
 private:
     // The first bar of the run of bars sharing bar Bar's month (characters 4
-    // and 5 of the date), written on Bar's pass; -1 none.
-    // The first bar of the run of bars sharing bar Bar's month (characters 4
     // and 5 of the date), written on Bar's pass (-1 none); DayLight's 4-bar
     // average ending at bar Average4Bar of list Average4List, with the list's
     // value there.
