@@ -117,14 +117,7 @@ public:
     // Plot(XValue, YValue) for the common case, inline: the bar right after
     // the last point (or the first point) is appended in place.
     void PlotNext(int XValue, double YValue) {
-        kivo::ChartSeries* s = FChartSeries.data();
-        if (s && !FAreaSeries) {
-            const std::vector<double>& xs = s->XValues().Values();
-            if (xs.empty() ? true : xs.back() == double(XValue - 1)) {
-                s->AppendXY(XValue, YValue);
-                return;
-            }
-        }
+        if (FSeries && !FAreaSeries && FSeries->AppendNext(XValue, YValue)) return;
         Plot(XValue, YValue);
     }
 
@@ -142,6 +135,9 @@ private:
     QPointer<TLegendTool> FLegend;
     TPlotSeriesClass FSeriesClass = TPlotSeriesClass::None;
     QPointer<kivo::ChartSeries> FChartSeries;
+    // FChartSeries as a plain pointer, cleared when the series is destroyed:
+    // every bar's write reads it.
+    kivo::ChartSeries* FSeries = nullptr;
     bool FAreaSeries = false;  // area points sit half a bar right
     QPointer<kivo::ChartSeries> FParentSeries;
     QPointer<TSetupChartPlot> FSetupPlot;
