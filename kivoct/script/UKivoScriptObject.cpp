@@ -320,6 +320,14 @@ TPlotItem* TKivoScriptObject::FindOrAddPlot(const QString& Name, const QString& 
     return AddPlot(Name, Kind, 1);
 }
 
+TPlotItem* TKivoScriptObject::WritePlot(double Value, const QString& Name, int XValue)
+{
+    TPlotItem* plot = PlotList()->Find(Name);
+    if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
+    plot->PlotNext(XValue < 0 ? FIndex : XValue, Value);
+    return plot;
+}
+
 TPlotItem* TKivoScriptObject::Plot(const QString& Name)
 {
     if (!FSetupItem) return nullptr;

@@ -141,10 +141,9 @@ public:
     TPlotItem* Plot(double Value, const QString& Name, int XValue = -1)
     {
         if (!FSetup || FIndex < FStart) return nullptr;
-        TPlotItem* plot = PlotList()->Find(Name);
-        if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
-        plot->PlotNext(XValue < 0 ? FIndex : XValue, Value);
-        return plot;
+        TPlotItem* plot = FPlots->FindNext(Name);
+        if (plot && plot->AppendNext(XValue < 0 ? FIndex : XValue, Value)) return plot;
+        return WritePlot(Value, Name, XValue);
     }
     TPlotItem* Plot(double Value1, double Value2, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name);
@@ -192,6 +191,9 @@ public:
     TPlotItem* PriceSignal();
 
 private:
+    // Plot past its common case (another plot than the one after the last
+    // written, a new plot, a point that is not the next).
+    TPlotItem* WritePlot(double Value, const QString& Name, int XValue);
     // The plot of that name, created in the setup item and here with Kind when missing.
     TPlotItem* FindOrAddPlot(const QString& Name, const QString& Kind);
     TPlotItem* Mark(int Pos, int SellBuy, double YValue, const QString& SignalName, int Image, const QString& Mark);
