@@ -19,13 +19,20 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int n = GetPeriodVar(QStringLiteral("기간"));
-        const int g = GetPeriodVar(QStringLiteral("시그널"));
+        static const QString names[2] = {QStringLiteral("기간"), QStringLiteral("시그널")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [n, g] = periods;
         if (!n || !g || !Beyond(iIndex, n, 3))
             return;
+        // The changes from the newest bar back, in that order (the sums' last bits depend on it).
+        const TBarReader close(C());
         double up = 0, down = 0;
+        double c = close[iIndex];
         for (int k = iIndex; k > iIndex - n; --k) {
-            const double d = Cv(k) - Cv(k - 1);
+            const double before = close[k - 1];
+            const double d = c - before;
+            c = before;
             if (d > 0)
                 up += d;
             else

@@ -19,17 +19,22 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int p = GetPeriodVar(QStringLiteral("기간"));
+        static const QString names[1] = {QStringLiteral("기간")};
+        int periods[1];
+        GetPeriodVars(names, periods);
+        const int p = periods[0];
         if (!p || p > iIndex)
             return;
-        double hi = Cv(iIndex), lo = hi, sum = 0;
+        const TBarReader close(C());
+        double hi = close[iIndex], lo = hi, sum = 0;
+        double c = hi;
         for (int k = 0; k < p; ++k) {
-            const double c = Cv(iIndex - k);
-            if (c > hi)
-                hi = c;
-            else if (c < lo)
-                lo = c;
-            sum += std::fabs(Cv(iIndex - k - 1) - c);
+            // Selects as "if above, else if below" does (lo <= hi), without a branch to mispredict.
+            hi = c > hi ? c : hi;
+            lo = c < lo ? c : lo;
+            const double before = close[iIndex - k - 1];
+            sum += std::fabs(before - c);
+            c = before;
         }
         if (sum > 0)
             Plot(std::fabs(hi - lo) / sum, QStringLiteral("VHF"));

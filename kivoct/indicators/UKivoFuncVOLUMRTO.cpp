@@ -19,12 +19,18 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int n = GetPeriodVar(QStringLiteral("기간"));
+        static const QString names[1] = {QStringLiteral("기간")};
+        int periods[1];
+        GetPeriodVars(names, periods);
+        const int n = periods[0];
         if (!n || Beyond(n, iIndex, -1) || iIndex <= 2)
             return;
+        // From the newest bar back, in that order (the sums' last bits depend on it).
+        const TBarReader close(C()), volume(V());
         double up = 0, down = 0;
+        double c = close[iIndex];
         for (int k = iIndex; k > iIndex - n; --k) {
-            const double c = Cv(k), cp = Cv(k - 1), v = Vv(k);
+            const double cp = close[k - 1], v = volume[k];
             if (c > cp)
                 up += v;
             else if (c < cp)
@@ -33,6 +39,7 @@ public:
                 up += v / 2;
                 down += v / 2;
             }
+            c = cp;
         }
         // Without falling or unchanged volume the ratio is undefined: no value.
         if (!(down > 0))
