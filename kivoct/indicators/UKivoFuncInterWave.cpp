@@ -11,6 +11,7 @@
 #include "platform/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -106,23 +107,68 @@ std::pair<double, double> SumAverages(const TValueList& List, int Start, int Per
     return {sum1 / Period1, sum2 / Period2};
 }
 
+// Room for the averages a routine examines: on the stack for the few dozen
+// a call usually needs, spilling into a vector kept per thread from call to
+// call when a search goes far back (the house signals call these routines on
+// every bar of a full recalculation; neither the heap nor the thread's
+// storage is touched on the usual path).
+class TAverageRoom {
+public:
+    // Which: the spill vector of this room (two rooms live at once).
+    explicit TAverageRoom(int Which) : FWhich(Which) {}
+    TAverageRoom(const TAverageRoom&) = delete;
+    TAverageRoom& operator=(const TAverageRoom&) = delete;
+
+    void clear() { FSize = 0; }
+    size_t size() const { return FSize; }
+    double& operator[](size_t i) { return FData[i]; }
+    double operator[](size_t i) const { return FData[i]; }
+    double back() const { return FData[FSize - 1]; }
+    void push_back(double Value)
+    {
+        if (FSize == FCapacity) [[unlikely]]
+            Grow(FSize + 1);
+        FData[FSize++] = Value;
+    }
+    void resize(size_t Size)
+    {
+        if (Size > FCapacity) [[unlikely]]
+            Grow(Size);
+        FSize = Size;
+    }
+
+private:
+    void Grow(size_t Need)
+    {
+        thread_local std::vector<double> spill[2];
+        std::vector<double>& v = spill[FWhich];
+        const size_t capacity = std::max(Need, 2 * FCapacity);
+        if (FData == v.data()) {
+            v.resize(capacity);
+        } else {
+            v.resize(capacity);
+            std::copy_n(FData, FSize, v.data());
+        }
+        FData = v.data();
+        FCapacity = capacity;
+    }
+
+    static constexpr size_t LocalCount = 96;
+    std::array<double, LocalCount> FLocal;
+    double* FData = FLocal.data();
+    size_t FSize = 0;
+    size_t FCapacity = LocalCount;
+    int FWhich = 0;
+};
+
 // m[0] := First, the average at Start; then the averages at Start-1, ...,
 // Start-Last, each rolled back from the one after it.
-void AveragesBack(const TValueList& List, double First, int Start, int Period, int Last, std::vector<double>& m)
+void AveragesBack(const TValueList& List, double First, int Start, int Period, int Last, TAverageRoom& m)
 {
     m.resize(size_t(Last) + 1);
     m[0] = First;
     for (int i = 1; i <= Last; ++i)
         m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
-}
-
-// Room for the averages a routine examines, kept from call to call: the house
-// signals call these routines on every bar of a full recalculation, which
-// would otherwise allocate and free it each time.
-std::vector<double>* Scratch()
-{
-    thread_local std::vector<double> scratch[2];
-    return scratch;
 }
 
 // Routines documented without an error flag leave it as they found it,
@@ -279,9 +325,7 @@ int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int P
         Period2 >= Start)
         return 0;
     const int n = Front + Seq + 1;
-    std::vector<double>* scratch = Scratch();
-    std::vector<double>& m1 = scratch[0];
-    std::vector<double>& m2 = scratch[1];
+    TAverageRoom m1(0), m2(1);
     const auto [first1, first2] = SumAverages(*VList, Start, Period1, Period2);
     AveragesBack(*VList, first1, Start, Period1, n + 1, m1);
     AveragesBack(*VList, first2, Start, Period2, n + 1, m2);
@@ -369,7 +413,7 @@ int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int P
 namespace {
 
 // The turn and its two sides at candidate j of series s (double bottom: Side 1).
-bool TwinTurn(const std::vector<double>& s, int j, int Front, int Back, int Side)
+bool TwinTurn(const TAverageRoom& s, int j, int Front, int Back, int Side)
 {
     const double at = s[size_t(j)];
     const double newer = s[size_t(j) - 1];
@@ -395,8 +439,7 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
     TKeepError keep(*this);
     const int c0 = Count + 3;
     // Grown as the search goes back: a call costs the steps it examines, not the history.
-    std::vector<double>& m = Scratch()[0];
-    m.clear();
+    TAverageRoom m(0);
     m.push_back(SumAverage(*VList, Start, Period));
     m.push_back(RollBack(*VList, m[0], Start, Period));
     const int s = Direction(m[1], m[0]);
@@ -439,11 +482,7 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
     TKeepError keep(*this);
     const int c0 = Count + 5;
     // Grown as the search goes back, as in MaTwin.
-    std::vector<double>* scratch = Scratch();
-    std::vector<double>& m = scratch[0];
-    std::vector<double>& sm = scratch[1];
-    m.clear();
-    sm.clear();
+    TAverageRoom m(0), sm(1);
     m.push_back(SumAverage(*VList, Start, Period));
     for (int i = 1; i <= Count + 4; ++i)
         m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));
