@@ -15,7 +15,6 @@
 
 #include "kivoct/quote/UKivoQuoteList.h"
 
-#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -23,10 +22,11 @@ namespace kivo {
 
 class TAverageMemo {
 public:
-    // Empties the memo; windows of Lists (null entries ignored) are kept from now on.
+    // Forgets what earlier passes kept; windows of Lists (null entries
+    // ignored) are kept from now on.
     void Open(std::initializer_list<const TValueList*> Lists)
     {
-        FCount = 0;
+        ++FPass;
         FListCount = 0;
         for (const TValueList* list : Lists)
             if (list && FListCount < int(FLists.size()))
@@ -45,24 +45,18 @@ public:
         return false;
     }
 
-    // The kept average of that window; nullptr when this pass has not summed it.
+    // The kept average of that window; nullptr when this pass has not kept it.
     const double* Find(const TValueList* List, int Start, int Period) const
     {
-        for (int k = 0; k < std::min(FCount, Size); ++k) {
-            const TEntry& e = FEntries[size_t(k)];
-            if (e.List == List && e.Start == Start && e.Period == Period)
-                return &e.Average;
-        }
-        return nullptr;
+        const TEntry& e = FEntries[Slot(Start, Period)];
+        return e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period ? &e.Average : nullptr;
     }
 
-    // Keeps the average of a window that fits; past Size the oldest goes.
+    // Keeps the average of a window that fits, in place of what its slot held.
     void Keep(const TValueList* List, int Start, int Period, double Average)
     {
-        if (!Fits(List, Start, Period))
-            return;
-        FEntries[size_t(FCount % Size)] = TEntry{List, Start, Period, Average};
-        ++FCount;
+        if (Fits(List, Start, Period))
+            FEntries[Slot(Start, Period)] = TEntry{FPass, List, Start, Period, Average};
     }
 
     // The average of the window: kept, or Sum() (its own summation) kept for
@@ -79,14 +73,19 @@ public:
 
 private:
     struct TEntry {
+        unsigned long long Pass = 0;  // the pass that kept it (0: none)
         const TValueList* List = nullptr;
         int Start = 0;
         int Period = 0;
         double Average = 0;
     };
-    static constexpr int Size = 8;
-    std::array<TEntry, Size> FEntries{};
-    int FCount = 0;  // entries kept since Open (the slot of the next is FCount % Size)
+    // One slot per window: the windows a pass asks about end on a few bars
+    // with a few periods, which these bits keep apart.
+    static constexpr unsigned SlotCount = 32;
+    static size_t Slot(int Start, int Period) { return (unsigned(Start) * 7u + unsigned(Period)) % SlotCount; }
+
+    std::array<TEntry, SlotCount> FEntries{};
+    unsigned long long FPass = 1;  // never 0, so an empty slot never answers
     std::array<const TValueList*, 6> FLists{};
     int FListCount = 0;
 };

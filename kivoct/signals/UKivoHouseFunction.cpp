@@ -24,7 +24,7 @@ const char* ToolkitRoutineName(TToolkitRoutine Routine)
 void THouseFunction::Execute(int iIndex)
 {
     // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
-    FAverages.Open({O(), H(), L(), C(), V()});
+    FAverages.Open({C(), H(), L(), O(), V()});
     TStdFunction::Execute(iIndex);
     if (IsAdd()) {
         FLiveMarks.clear();
