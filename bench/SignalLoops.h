@@ -33,6 +33,7 @@ struct TSignalLoopBars {
     std::vector<double> O, H, L, C;
     std::vector<int> Date;       // yyyymmdd
     std::vector<int> Time;       // hhmmsscc; -1 unless eight digits
+    std::vector<QString> DateText, TimeText;  // the store's own texts, for a loop that reads them per bar
     std::vector<int> Mon;        // month entry of each bar
     std::vector<double> MonO;    // each month's open
     std::vector<double> MonC;    // each month's last close
@@ -87,6 +88,8 @@ inline TSignalLoopBars SignalLoopBars(TQuoteValue& Store, int Period, TAggregate
         b.Date.push_back(number(Store.Date().value(i)));
         const QString t = Store.Time().value(i);
         b.Time.push_back(t.size() == 8 ? number(t) : -1);
+        b.DateText.push_back(Store.Date().value(i));
+        b.TimeText.push_back(t);
     }
     b.Mon = Recorder.Mon;
     b.Half = Recorder.Half;
@@ -727,11 +730,24 @@ inline void LoopNight(const TSignalLoopBars& B, int Mode, TLoopMarks& Out)
         return;
     const TSeries c{B.C.data(), B.Count()};
     TBook book;
+    // The bar's time text as a number, -1 unless eight digits: read per bar, as the signal reads it.
+    const auto time = [&B](int i) {
+        const QString& text = B.TimeText[size_t(i)];
+        if (text.size() != 8)
+            return -1;
+        int value = 0;
+        for (const QChar ch : text) {
+            if (ch < u'0' || ch > u'9')
+                return -1;
+            value = value * 10 + (ch.unicode() - u'0');
+        }
+        return value;
+    };
     for (int i = 60; i < B.Count(); ++i) {
         book.Commit(c[i - 1]);
-        if (i > 1 && B.Date[size_t(i)] != B.Date[size_t(i) - 1])
+        if (i > 1 && B.DateText[size_t(i)] != B.DateText[size_t(i) - 1])
             book.Signal = 0, book.Enter = 0, book.Clear = 0;
-        const int t = B.Time[size_t(i)];
+        const int t = time(i);
         if (t < 0 || (t > 9000000 && t < 17000000))
             continue;
         const int e = WaveDir(Edge(c, i, 20, 1, 3));

@@ -16,7 +16,10 @@
 //   marks     the marks the pass leaves;
 //   loop_ms   the class's plain loop (bench/SignalLoops.h: its arithmetic
 //             over plain arrays, no engine), where it has one;
-//   x_goal    the signal over floor + loop (goal: 1.5).
+//   x_goal    the signal over floor + loop (goal: 1.5);
+//   marked_floor_ms  shown only: the floor placing the signal's own marks on
+//             the same bars (the engine's cost of writing them, which the
+//             floor above leaves out), and x_marked the signal over it + loop.
 // At the end the program prints these as a table (class, mode, kind, the
 // times, the ratios).
 // LiveTick/<kind>/<bars>: one tick on the live bar through every registered
@@ -119,12 +122,21 @@ void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, in
         loopBars = bench::SignalLoopBars(aggregates.Store(), options.Period,
                                          *static_cast<bench::TAggregateRecorder*>(aggregates.Func()));
     }
+    const QString own = signal.Func().SetupItem()->Strategy();
+    std::vector<bench::TFloorMark> placed;
+    for (const TMarkRecord& m : signal.Marks())
+        if (m.Func == own)
+            placed.push_back({m.Bar, m.Side == SideBuy, m.Name, m.Image, m.Text});
+    TFuncEnv markedFloor(
+        [&model, &placed](QObject* Host) -> TInterFunction* { return new bench::TSignalFloor(Host, model, placed); },
+        nullptr, FuncOptions(options), bars, int(bars.size()));
     bench::TLoopMarks loopMarks;
-    double member = 0, floorMs = 0, loopMs = 0;
+    double member = 0, floorMs = 0, loopMs = 0, markedMs = 0;
     for (auto _ : state) {
         const double ms = bench::TimeMs([&] { signal.Reset(); });
         member += ms;
         floorMs += bench::TimeMs([&] { floor.Func()->Reset(); });
+        markedMs += bench::TimeMs([&] { markedFloor.Func()->Reset(); });
         if (loop)
             loopMs += bench::TimeMs([&] {
                 loop(loopBars, Mode, loopMarks);
@@ -135,14 +147,15 @@ void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, in
     const double n = double(state.iterations());
     state.counters["floor_ms"] = floorMs / n;
     state.counters["x_floor"] = member / floorMs;
+    state.counters["marked_floor_ms"] = markedMs / n;
     if (loop) {
         state.counters["loop_marks"] = bench::LoopMarkCount(loopMarks);
         state.counters["loop_ms"] = loopMs / n;
         state.counters["x_goal"] = member / (floorMs + loopMs);
+        state.counters["x_marked"] = member / (markedMs + loopMs);
     }
     bench::TSignalTable::Global().Add(Name, n, member, floorMs, loopMs, loop != nullptr);
     state.counters["us_bar"] = member * 1000 / n / double(bars.size());
-    const QString own = signal.Func().SetupItem()->Strategy();
     const TMarks marks = signal.Marks();
     state.counters["marks"] = double(std::count_if(marks.begin(), marks.end(), [&](const TMarkRecord& m) { return m.Func == own; }));
 }

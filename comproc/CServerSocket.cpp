@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace hxcom {
@@ -45,7 +46,7 @@ bool ReadExact(int fd, uint8_t* p, size_t n, int pieceMs)
 {
     size_t got = 0;
     while (got < n) {
-        const ssize_t r = ::recv(fd, p + got, n - got, 0);
+        const ssize_t r = ::recv(fd, p + got, n - got, MSG_DONTWAIT);
         if (r > 0) {
             got += static_cast<size_t>(r);
             continue;
@@ -201,6 +202,19 @@ bool CServerSocket::Connect()
     const int one = 1;
     if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0)
         WriteLog("CServerSocket::Connect[%d]: TCP_NODELAY not set!! errno[%d]\n", server_no.load(), errno);
+    // Blocking from now on, so that the receive thread waits for a reply in the
+    // read itself (its tick bounds the wait); every other read and write on it is
+    // MSG_DONTWAIT and waits for readiness by its own bound.
+    const timeval tick{kRecvTickMs / 1000, (kRecvTickMs % 1000) * 1000};
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick) != 0) {
+        const int err = errno;
+        WriteLog("CServerSocket::Connect[%d]: Socket Mode Error!! errno[%d]\n", server_no.load(), err);
+        ::close(fd);
+        Close();
+        errno = err;
+        return false;
+    }
     Install(fd);
     return true;
 }
@@ -255,7 +269,7 @@ int CServerSocket::SendPacket(WirePacket& packet)
     int result = static_cast<int>(bytes.size());
     while (sent < bytes.size()) {
         // MSG_NOSIGNAL: a peer that has gone must not end the process.
-        const ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r > 0) {
             sent += static_cast<size_t>(r);
             continue;
@@ -415,17 +429,16 @@ void CServerSocket::RecvProc()
             // A packet read ahead with the one before needs no read.
             int got = reader.Take(packet);
             if (got == 0) {
-                pollfd pfd{fd, POLLIN, 0};
-                const int w = ::poll(&pfd, 1, kRecvTickMs);
+                // The read waits for data, a tick at most (the socket's receive time-out).
+                const ssize_t r = reader.Fill(fd);
+                const int err = errno;
                 if (stop_.Raised())
                     break;
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w < 0) {
-                    WriteLog("CServerSocket::RecvProc[%d]: Select Error!! errno[%d]\n", server_no.load(), errno);
-                    lost = true;
-                } else if (w == 0) {
-                    // A second without data. The rest of a packet is waited for
+                if (r > 0) {
+                    partialSince = std::chrono::steady_clock::now();
+                    got = reader.Take(packet);
+                } else if (r < 0 && (err == EAGAIN || err == EWOULDBLOCK)) {
+                    // A tick without data. The rest of a packet is waited for
                     // as long as a read of it would wait.
                     const int waitMs = wait_time * 1000;
                     const auto pieceMs = std::chrono::milliseconds(waitMs < 1000 ? 1000 : waitMs);
@@ -433,19 +446,10 @@ void CServerSocket::RecvProc()
                         errno = ETIMEDOUT;
                         got = -1;
                     }
-                } else {
-                    const ssize_t r = reader.Fill(fd);
-                    const int err = errno;
-                    if (stop_.Raised())
-                        break;
-                    if (r > 0) {
-                        partialSince = std::chrono::steady_clock::now();
-                        got = reader.Take(packet);
-                    } else if (r == 0 || (err != EINTR && err != EAGAIN && err != EWOULDBLOCK)) {
-                        // The peer closed (errno 0) or the connection failed.
-                        errno = r == 0 ? 0 : err;
-                        got = -1;
-                    }
+                } else if (r == 0 || err != EINTR) {
+                    // The peer closed (errno 0) or the connection failed.
+                    errno = r == 0 ? 0 : err;
+                    got = -1;
                 }
             }
             if (got < 0) {

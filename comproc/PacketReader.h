@@ -2,8 +2,8 @@
 // The receive side of one server connection, read ahead: one recv takes whatever
 // the server has sent so far, and the packets in it are taken one by one, the
 // tail of a packet kept for the next read. A reply then costs the receive
-// thread a wait and one read instead of a wait, a head and a body, and a burst
-// of pushes one read for as many as came. Used by the receive thread of
+// thread one read (which waits for it) instead of a wait, a head and a body,
+// and a burst of pushes one read for as many as came. Used by the receive thread of
 // CServerSocket only; a new connection starts with Reset.
 
 #include "comproc/WirePacket.h"

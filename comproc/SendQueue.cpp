@@ -2,10 +2,34 @@
 
 #include "comproc/ComLog.h"
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace hxcom {
+
+namespace {
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+
+// Sleeps while word still holds seen, at most ms.
+void WaitWord(std::atomic<uint32_t>& word, uint32_t seen, int ms)
+{
+    const timespec bound{ms / 1000, (ms % 1000) * 1000000L};
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &bound, nullptr, 0);
+}
+
+// Changes word and wakes up to count of its sleepers.
+void WakeWord(std::atomic<uint32_t>& word, int count)
+{
+    word.fetch_add(1, std::memory_order_seq_cst);
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 CClientLink::Result CClientLink::DeliverPushes(int thread, ComWnd window, const std::vector<PushNotice>& notices)
 {
@@ -53,12 +77,8 @@ void CSendThreads::StartSendThread(int mainThread)
 void CSendThreads::StopSendThread()
 {
     running_ = false;
-    for (SendQueue& q : queues_) {
-        {
-            std::lock_guard<std::mutex> lock(q.wake_mutex);
-        }
-        q.wake.notify_all();
-    }
+    for (SendQueue& q : queues_)
+        WakeWord(q.wakes, INT32_MAX);
     for (SendQueue& q : queues_)
         if (q.thread.joinable())
             q.thread.join();
@@ -151,12 +171,10 @@ bool CSendThreads::Queue(int index, ComWnd window, unsigned msg, uintptr_t wPara
     // seq_cst pairs with the reader's sleeping flag: either it sees the new count or
     // we see it asleep and wake it.
     q.write_count.store(write + 1, std::memory_order_seq_cst);
-    if (q.sleeping.load(std::memory_order_seq_cst)) {
-        // Taking the lock orders us after a reader that is about to wait; notifying
-        // after it is released spares the woken reader a wait for the lock.
-        { std::lock_guard<std::mutex> lock(q.wake_mutex); }
-        q.wake.notify_one();
-    }
+    // A reader about to wait read the word before it looked at the count: the
+    // change makes its wait return at once.
+    if (q.sleeping.load(std::memory_order_seq_cst))
+        WakeWord(q.wakes, 1);
     return true;
 }
 
@@ -182,10 +200,10 @@ void CSendThreads::SendThreadProc(int index)
     while (running_.load()) {
         const uint64_t read = q.read_count.load(std::memory_order_relaxed);
         if (read >= q.write_count.load(std::memory_order_acquire)) {
-            std::unique_lock<std::mutex> lock(q.wake_mutex);
+            const uint32_t seen = q.wakes.load(std::memory_order_seq_cst);
             q.sleeping.store(true, std::memory_order_seq_cst);
             if (read >= q.write_count.load(std::memory_order_seq_cst) && running_.load())
-                q.wake.wait_for(lock, std::chrono::milliseconds(kSendIdleMs));
+                WaitWord(q.wakes, seen, kSendIdleMs);
             q.sleeping.store(false, std::memory_order_relaxed);
             continue;
         }

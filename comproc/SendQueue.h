@@ -20,7 +20,6 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,9 +71,10 @@ struct SendQueue {
     std::atomic<uint64_t> write_count{0};
     std::atomic<uint64_t> read_count{0};
     std::array<SendEntry, kSendRingSize> ring;
-    // Wakes the reader as soon as an entry is written.
-    std::mutex wake_mutex;
-    std::condition_variable wake;
+    // Wakes the reader as soon as an entry is written: the reader waits on this
+    // word (a futex of its own, no lock to take again after the wake) while
+    // sleeping is set.
+    std::atomic<uint32_t> wakes{0};
     std::atomic<bool> sleeping{false};
 
     uint64_t Undelivered() const { return write_count.load(std::memory_order_acquire) - read_count.load(std::memory_order_acquire); }

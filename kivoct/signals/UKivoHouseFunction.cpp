@@ -21,18 +21,12 @@ const char* ToolkitRoutineName(TToolkitRoutine Routine)
     return at >= 0 && at < ToolkitRoutineCount ? names[at] : "?";
 }
 
-void THouseFunction::Execute(int iIndex)
+void THouseFunction::ForgetLiveMarks()
 {
-    // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
-    FAverages.Open({C(), H(), L(), O(), V()});
-    TStdFunction::Execute(iIndex);
-    if (IsAdd()) {
-        FLiveMarks.clear();
-        return;
-    }
     // A repeat of the bar: its latest evaluation alone decides which marks it carries.
-    for (const QString& name : FLiveMarks)
-        TInterFunction::NotSellBuy(name, -1);
+    if (!IsAdd())
+        for (const QString& name : FLiveMarks)
+            TInterFunction::NotSellBuy(name, -1);
     FLiveMarks.clear();
 }
 

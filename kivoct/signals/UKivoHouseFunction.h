@@ -30,6 +30,7 @@
 
 #include "kivoct/indicators/UKivoFuncInterWave.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 
 #include <QString>
 
@@ -103,8 +104,24 @@ public:
     using TStdFunction::TStdFunction;
 
     // The inherited step; a repeat of the live bar then withdraws the marks
-    // its earlier pass placed.
-    void Execute(int iIndex) override;
+    // its earlier pass placed. Written here so that the bars of a full
+    // recalculation, which carry no marks from a pass before, cost no call.
+    void Execute(int iIndex) override
+    {
+        // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
+        FAverages.Open({C(), H(), L(), O(), V()});
+        TStdFunction::Execute(iIndex);
+        if (!FLiveMarks.empty()) [[unlikely]]
+            ForgetLiveMarks();
+    }
+
+    // The setup item's period, as TObjectFunction::GetPeriod reads it, without
+    // a call: the classes test it on every bar.
+    int GetPeriod() const
+    {
+        const TSetupChartItem* item = SetupItem();
+        return item ? item->Period() : 0;
+    }
 
     // The toolkit's results come from Value until it is reset to nullptr (not owned).
     void SetToolkitOverride(TToolkitOverride* Value) { FToolkit = Value; }
@@ -297,6 +314,9 @@ private:
     // The override's answer to Call (or the routine's own); Error as the answer says, or as it was.
     double Answer(const TToolkitCall& Call, bool ErrorBefore);
     TPlotItem* Remember(TPlotItem* Placed, const QString& SignalName);
+    // The names of the bar's marks are dropped on a new bar; on a repeat of
+    // the bar its marks are withdrawn first.
+    void ForgetLiveMarks();
 
     TToolkitOverride* FToolkit = nullptr;
     // The window averages of the price lists summed in this pass of the bar.

@@ -167,11 +167,6 @@ double THouseSignal::PriceDistance(double A, double B)
     return std::round(std::abs(A - B) * 1e8) / 1e8;
 }
 
-int THouseSignal::Mode() const
-{
-    return SetupItem() ? SetupItem()->Mode() : 0;
-}
-
 int THouseSignal::HalfHourMomentum(double Close)
 {
     const int n = MinC() ? MinC()->Count() - 1 : -1;

@@ -231,7 +231,7 @@ protected:
         return Ok;
     }
     // The setup item's mode index (0 without an item).
-    int Mode() const;
+    int Mode() const { return SetupItem() ? SetupItem()->Mode() : 0; }
     // The entry of the month aggregate that holds the current bar; -1 when none.
     int MonthLast() const { return MonC() ? MonC()->Count() - 1 : -1; }
     // The entry of the week aggregate that holds the current bar; -1 when none.

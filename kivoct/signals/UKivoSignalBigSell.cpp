@@ -30,13 +30,17 @@ public:
         const double mo = MonO()->GetValue(m);
         const double mc = MonC()->GetValue(m);
         const double mop = MonO()->GetValue(m - 1);  // 0 before the chart's second month: no sell
+        // The month decides first: the averages are asked only where they can
+        // (past bar 60 their windows always fit).
+        if (!(mo < mop && mo > mc))
+            return;
         const double c = Cv(Index);
         const double a5 = Ma(C(), 5);
         const int u4 = MaUpDown(C(), Index, 4);
         const int u5 = MaUpDown(C(), Index, 5);
         // No withdrawal of its own: a live bar's sell that lapses at a later
         // tick is taken back by the base before that tick's pass.
-        if ((u4 == -1 || u5 == -1) && c < a5 && mo < mop && mo > mc)
+        if ((u4 == -1 || u5 == -1) && c < a5)
             Sell(QStringLiteral("큰매도"), ImageArrow, QString());
     }
 };

@@ -52,15 +52,22 @@ public:
 
         const double c = Cv(i);
         const double o = Ov(i);
-        // The 60-bar average keeps bar 60 silent (its window).
-        const double a20 = Ma(C(), 20);
-        const double a60 = Ma(C(), 60);
-        s.FUpLow = MaUpLowerEx(C(), i, 60, 20, 2, 0, 0.5);
-        s.FOldMiddle = MaMiddle(C(), i, 20, 60, 1);
-
         // A falling bar above the averages, beyond the reference close of the last sell.
         const bool fallAbove = o > c && (s.FHPrice == 0 || c > s.FHPrice);
         const bool riseBelow = o < c && (s.FLPrice == 0 || c < s.FLPrice);
+        // The averages decide only such bars. The 60-bar average keeps bar 60
+        // silent (its window); past it both windows fit, so elsewhere they are
+        // not asked (forced results, which may raise Error, always are).
+        const bool judged = fallAbove || riseBelow || i <= 60 || ToolkitOverride();
+        const double a20 = judged ? Ma(C(), 20) : 0;
+        const double a60 = judged ? Ma(C(), 60) : 0;
+        s.FOldMiddle = MaMiddle(C(), i, 20, 60, 1);
+        // The turn is read by the next bar only while a cross stands (its
+        // committed one or this bar's); the routine raises no Error, so
+        // elsewhere it is not asked (forced results are asked for always).
+        const bool crossed = s.FOldMiddle != 0 || s.FMiddle != 0;
+        s.FUpLow = crossed || ToolkitOverride() ? MaUpLowerEx(C(), i, 60, 20, 2, 0, 0.5) : 0;
+
         static const QString can = QStringLiteral("캔");
         if (((a20 < a60 && c > a60) || (a20 > a60 && s.FMiddle != 0 && c > a20)) && fallAbove) {
             Sell(can, ImageSmile, QString());
@@ -89,7 +96,7 @@ public:
 private:
     struct TState {
         int FSignal = 0;     // the latest "캔": 1 after a sell, -1 after a buy, 0 none
-        int FUpLow = 0;      // the latest turn of the 20-bar average beyond the 60-bar one
+        int FUpLow = 0;      // the latest turn of the 20-bar average beyond the 60-bar one (0 while no cross stands)
         int FMiddle = 0;     // committed 20/60 cross direction
         int FOldMiddle = 0;  // pending: the cross on this bar
         int FBig = 0;        // the latest "빅캔": -1 after a buy, 1 after a sell, 0 none

@@ -1,5 +1,6 @@
 #include "kivoct/signals/UKivoSignalMidEntry.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kivo {
@@ -34,18 +35,34 @@ int TMidEntrySignal::st_gold_find(int Count, int Index)
     return -1;
 }
 
+void TMidEntrySignal::Averages(int i, TAverages& A)
+{
+    // The older bars' 60-bar averages raise Error up to bar 65, which silences
+    // the marks there; averages taken with an error or with forced toolkit
+    // results are not passed on.
+    if (A.Bar == i - 1 && !ToolkitOverride()) {
+        for (std::array<double, 6>* a : {&A.A60, &A.A20, &A.A5, &A.A4})
+            std::copy_backward(a->begin(), a->end() - 1, a->end());
+        A.A60[0] = Ma(C(), i, 60);
+        A.A20[0] = Ma(C(), i, 20);
+        A.A5[0] = Ma(C(), i, 5);
+        A.A4[0] = Ma(C(), i, 4);
+    } else {
+        for (size_t k = 0; k < 6; ++k) {
+            A.A60[k] = Ma(C(), i - int(k), 60);
+            A.A20[k] = Ma(C(), i - int(k), 20);
+            A.A5[k] = Ma(C(), i - int(k), 5);
+            A.A4[k] = Ma(C(), i - int(k), 4);
+        }
+    }
+    A.Bar = Error() || ToolkitOverride() ? -1 : i;
+}
+
 void TMidEntrySignal::Calc(int i)
 {
     TState& s = *FState;
-    // The six newest bars' averages; the older bars' 60-bar averages
-    // raise Error up to bar 65, which silences the marks there.
-    std::array<double, 6> a60{}, a20{}, a5{}, a4{};
-    for (int k = 0; k < 6; ++k) {
-        a60[k] = Ma(C(), i - k, 60);
-        a20[k] = Ma(C(), i - k, 20);
-        a5[k] = Ma(C(), i - k, 5);
-        a4[k] = Ma(C(), i - k, 4);
-    }
+    Averages(i, s.FAverages);
+    const auto& [a60, a20, a5, a4, taken] = s.FAverages;
     const double c = Cv(i);
     const double o = Ov(i);
     const double monthOpen = MonO()->GetValue(MonthLast());

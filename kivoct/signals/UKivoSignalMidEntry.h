@@ -11,6 +11,8 @@
 
 #include "kivoct/signals/UKivoHouseSignal.h"
 
+#include <array>
+
 namespace kivo {
 
 class TMidEntrySignal final : public THouseSignal {
@@ -29,9 +31,19 @@ public:
 private:
     void Calc(int i);
 
+    // The 60-, 20-, 5- and 4-bar averages at the bar and the five before it (0 the bar itself).
+    struct TAverages {
+        std::array<double, 6> A60{}, A20{}, A5{}, A4{};
+        int Bar = -1;  // the bar they were taken on; -1 when a later bar must not reuse them
+    };
     struct TState {
         int FCount = 0;  // the last bar on which an entry pattern matched
+        // Five of the next bar's six averages are these, one bar older: they
+        // are all of closed bars, so the next bar takes them over and asks
+        // the toolkit only for its own.
+        TAverages FAverages;
     };
+    void Averages(int i, TAverages& A);
     TFuncState<TState> FState{this};
 };
 

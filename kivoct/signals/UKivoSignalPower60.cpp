@@ -60,21 +60,34 @@ private:
         const int i = Index();
         const double c = Cv(i), o = Ov(i);
         const double c1 = Cv(i - 1), o1 = Ov(i - 1);
-        const double a5 = Ma(C(), 5);
         const double a20 = Ma(C(), 20);
         // The 60-bar average keeps bar 60 silent (its window).
         const double a60 = Ma(C(), 60);
-        const int e5 = MaEdge(C(), i, 5, 0, 3);
-        const int d20 = WaveDirection(MaEdge(C(), i, 20, 0, FirstMode ? 1 : 3));
         const bool near = PriceDistance(c, a20) < 0.4;
+        // Every mark needs the close near its 20-bar average: elsewhere the
+        // short average and the waves cannot decide (their windows always fit
+        // from bar 60), so they are not asked.
+        if (!near)
+            return {0, 0, 0};
+        const double a5 = Ma(C(), 5);
+        // The tests without their waves; each wave is asked only where the
+        // rest of its test holds (forced results, which may raise Error,
+        // always are).
+        const bool p1BuySide = a5 > a60 && c > a60, p1SellSide = a5 < a60 && c < a20;
+        const bool p2BuySide = c > a60 && o1 >= c1 && c1 > a60 && o < c;
+        const bool p2SellSide = c < a60 && o1 <= c1 && c1 < a60 && o > c;
+        const bool forced = ToolkitOverride() != nullptr;
+        const int e5 = p1BuySide || p1SellSide || forced ? MaEdge(C(), i, 5, 0, 3) : 0;
+        const int d20 =
+            p2BuySide || p2SellSide || forced ? WaveDirection(MaEdge(C(), i, 20, 0, FirstMode ? 1 : 3)) : 0;
 
-        const bool p1Buy = (e5 == 2 || e5 == 8) && a5 > a60 && c > a60 && near;
-        const bool p1Sell = (e5 == 4 || e5 == 6) && a5 < a60 && c < a20 && near;
+        const bool p1Buy = (e5 == 2 || e5 == 8) && p1BuySide;
+        const bool p1Sell = (e5 == 4 || e5 == 6) && p1SellSide;
         // The cross-and-turn scan walks back through a fall (a rise) of the
         // 5-bar average: asked only where its answer can decide.
         const int x = p1Buy || p1Sell ? MaCrossTurn(C(), i, 5, 20, 0, 2) : 0;
-        const bool p2Buy = d20 == 1 && c > a60 && o1 >= c1 && c1 > a60 && o < c && near;
-        const bool p2Sell = d20 == -1 && c < a60 && o1 <= c1 && c1 < a60 && o > c && near;
+        const bool p2Buy = d20 == 1 && p2BuySide;
+        const bool p2Sell = d20 == -1 && p2SellSide;
         return {p1Buy ? 1 : p1Sell ? -1 : 0, p1Buy && x == 1 ? 1 : p1Sell && x == -1 ? -1 : 0,
                 p2Buy ? 1 : p2Sell ? -1 : 0};
     }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <thread>
@@ -194,7 +195,16 @@ TEST_F(ReconnectTest, KeepAlivesKeepAQuietServer)
     StartBroker({Server(301, 250)});
     ASSERT_EQ(Login().code, 1);
     const int64_t first = mgr->server_socket(0).last_recv_time();
+    // The receive thread waits in its read between keep-alives: the quiet
+    // seconds cost the process next to no processor time.
+    const auto cpuMs = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    };
+    const long cpuBefore = cpuMs();
     wnd.Pump(cfg.wait_time * 1000 + 1600);
+    EXPECT_LT(cpuMs() - cpuBefore, (cfg.wait_time * 1000 + 1600) / 2);
     wnd.Pump(100);
     EXPECT_TRUE(wnd.statuses.empty());
     EXPECT_GT(mgr->server_socket(0).last_recv_time(), first);

@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace shelltest {
 namespace {
@@ -382,6 +384,27 @@ TEST(SendThreads, PushesWaitingForAWindowGoInOneBurst)
         total += d.burst.size();
     }
     EXPECT_EQ(total, kMaxPbBatch + 3);
+    threads.StopSendThread();
+}
+
+// A notification queued while its thread sleeps wakes it at once, not at the
+// thread's next idle look.
+TEST(SendThreads, EachNotificationWakesItsSleepingThread)
+{
+    GateLink link;
+    link.Open();
+    CSendThreads threads(&link);
+    threads.StartSendThread(1);
+    constexpr int kRounds = 40;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // long enough to go to sleep
+        ASSERT_TRUE(threads.SendToClientMessage(10, WM_RP_DATA, static_cast<uintptr_t>(i), 0));
+        ASSERT_TRUE(WaitFor([&] { return threads.Undelivered(0) == 0; }));
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(took.count(), kRounds * kSendIdleMs / 4);
+    EXPECT_EQ(link.Delivered_().size(), static_cast<size_t>(kRounds));
     threads.StopSendThread();
 }
 

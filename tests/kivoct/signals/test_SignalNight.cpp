@@ -128,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Bounds, NightWindow,
                                          WindowCase{"17000001", true}, WindowCase{"23595999", true},
                                          // Not eight digits: cannot be placed outside the day hours.
                                          WindowCase{"1800000", false}, WindowCase{"180000000", false},
-                                         WindowCase{"18a00000", false}, WindowCase{"", false}),
+                                         WindowCase{"18a00000", false}, WindowCase{"", false},
+                                         // Just below '0', just above '9', beyond ASCII.
+                                         WindowCase{"/8000000", false}, WindowCase{"18:00000", false},
+                                         WindowCase{"1800000\xB9", false}),
                          [](const testing::TestParamInfo<WindowCase>& Info) {
                              const std::string t = Info.param.Time;
                              std::string name = "T" + t;
