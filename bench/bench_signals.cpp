@@ -11,17 +11,18 @@
 //             calculates nothing and marks nothing (the bar cycle, the state
 //             holders, the families), which no signal can undercut;
 //   x_floor   the signal's time over the floor's;
+//   marked_floor_ms  the same floor placing the signal's own marks on the
+//             same bars (the engine's cost of writing them): what the signal
+//             is held to, as the trend families are;
 //   us_bar    microseconds per bar: a full pass whose scans grew with the
 //             chart would cost more per bar on the longer tick chart;
 //   marks     the marks the pass leaves;
 //   loop_ms   the class's plain loop (bench/SignalLoops.h: its arithmetic
 //             over plain arrays, no engine), where it has one;
-//   x_goal    the signal over floor + loop (goal: 1.5);
-//   marked_floor_ms  shown only: the floor placing the signal's own marks on
-//             the same bars (the engine's cost of writing them, which the
-//             floor above leaves out), and x_marked the signal over it + loop.
+//   x_goal    the signal over marked floor + loop (goal: 1.5);
+//   x_unmarked  the signal over the unmarked floor + loop, shown only.
 // At the end the program prints these as a table (class, mode, kind, the
-// times, the ratios).
+// times with the marked floor, the ratios).
 // LiveTick/<kind>/<bars>: one tick on the live bar through every registered
 // signal of one chart, at 1,000 and at 100,000 bars (target: the larger
 // within 1.5x of the smaller), on a daily and on a tick chart.
@@ -151,10 +152,10 @@ void BM_Full(benchmark::State& state, std::string Name, TFunctionClass Class, in
     if (loop) {
         state.counters["loop_marks"] = bench::LoopMarkCount(loopMarks);
         state.counters["loop_ms"] = loopMs / n;
-        state.counters["x_goal"] = member / (floorMs + loopMs);
-        state.counters["x_marked"] = member / (markedMs + loopMs);
+        state.counters["x_goal"] = member / (markedMs + loopMs);
+        state.counters["x_unmarked"] = member / (floorMs + loopMs);
     }
-    bench::TSignalTable::Global().Add(Name, n, member, floorMs, loopMs, loop != nullptr);
+    bench::TSignalTable::Global().Add(Name, n, member, markedMs, loopMs, loop != nullptr);
     state.counters["us_bar"] = member * 1000 / n / double(bars.size());
     const TMarks marks = signal.Marks();
     state.counters["marks"] = double(std::count_if(marks.begin(), marks.end(), [&](const TMarkRecord& m) { return m.Func == own; }));

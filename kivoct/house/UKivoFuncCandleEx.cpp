@@ -139,6 +139,12 @@ private:
         const QStringList* times = Time();
         const long long date = dates && i < dates->size() ? Number(dates->at(i)) : 0;
         const long long whole = times && i < times->size() ? Number(times->at(i)) : 0;
+        // Each text lies in a block of its own: a full recalculation reads the
+        // next bar's next, so they are fetched while this bar is worked on.
+        if (dates && times && i + 1 < dates->size() && i + 1 < times->size()) {
+            __builtin_prefetch(dates->at(i + 1).constData());
+            __builtin_prefetch(times->at(i + 1).constData());
+        }
         const long long t = whole % 1000000, hour = whole / 1000000, slot = t / 50000;
         const auto keyOf = [date](long long Hour, long long Slot) { return (date * 100 + Hour) * 100 + Slot; };
         long long key = keyOf(hour, slot);
@@ -154,8 +160,10 @@ private:
             ++f.Count;
         }
         const int j = f.Candles - 1;
-        for (TValueList* list : {&F5MinO, &F5MinH, &F5MinL, &F5MinC})
-            list->SetCount(f.Candles);
+        // The count changes only where a candle starts (or a repeat of the bar undoes one).
+        if (F5MinO.Count() != f.Candles)
+            for (TValueList* list : {&F5MinO, &F5MinH, &F5MinL, &F5MinC})
+                list->SetCount(f.Candles);
         F5MinO.SetValue(j, f.O);
         F5MinH.SetValue(j, f.H);
         F5MinL.SetValue(j, f.L);

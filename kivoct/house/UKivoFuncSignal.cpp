@@ -32,7 +32,7 @@ public:
         TColor colour = LightYellow;
         switch (GetPeriod()) {
         case 1:
-            colour = DailyLight(*this, C(), Index, MonthOpen(Index));
+            colour = DayLight(C(), Index, MonthOpen(Index));
             break;
         case 2:
             colour = WeeklyLight(*this, C(), Index, s.FHigh, MonthOpen(Index));

@@ -21,22 +21,20 @@ public:
     }
     KIVO_HOUSE_REG(TTraderSignalFunction)
 
+protected:
     // The area of the current record from the foreigners' list.
-    void CalcSignal()
+    void Calc(const TNet& Net) override
     {
         int n = GetVarToInt(QStringLiteral("주기"), 20);
         if (n < 5)
             n = 20;
-        TValueList* list = List(0);
+        TValueList* list = Net.Lists[0];
         const int x = list ? std::min(Index(), list->Count() - 1) : -1;
         if (x < n)
             return;
         const double v = list->GetValue(x);
-        PlotEx(v * Scale(), QStringLiteral("신호등"), AverageLight(*this, list, x, n, v));
+        PlotEx(v * Net.Scale, QStringLiteral("신호등"), AverageLight(*this, list, x, n, v));
     }
-
-protected:
-    void Calc(const TNet&) override { CalcSignal(); }
 };
 
 KIVO_HOUSE_REGISTER(TTraderSignalFunction)

@@ -17,16 +17,15 @@ public:
     KIVO_HOUSE_REG(TTraderTodayKospiMaFunction)
 
 protected:
-    void Calc(const TNet&) override
+    void Calc(const TNet& Net) override
     {
         const int n = GetVarToInt(QStringLiteral("주기"), 5);
         if (!Guard(n >= 1))
             return;
-        const double scale = Scale();
         for (int w = 0; w < 3; ++w) {
-            TValueList* list = List(w);
+            TValueList* list = Net.Lists[size_t(w)];
             if (list && list->Count() > Index())
-                Plot(Ma(list, Index(), n) * scale, LineName(w), Index());
+                Plot(Ma(list, Index(), n) * Net.Scale, LineName(w), Index());
         }
     }
 };

@@ -2,7 +2,7 @@
 
 #include "kivoct/indicators/UKivoTrafficLight.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "kivoct/signals/UKivoHouseFunction.h"
+#include "kivoct/house/UKivoHouseIndicator.h"
 
 namespace kivo {
 
@@ -11,7 +11,7 @@ bool THexaInputs::Caution() const
     return Light == LightYellow || Rate < -7 || LongFall;
 }
 
-THexaInputs HexaInputs(THouseFunction& Func, int i, THexaWave& Wave)
+THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
 {
     TValueList* c = Func.C();
     // Wave codes of the toolkit: 4 turned down after rising, 5 kept falling,
@@ -30,9 +30,11 @@ THexaInputs HexaInputs(THouseFunction& Func, int i, THexaWave& Wave)
         Wave.FMa5LowValue = Func.Ma(c, i - 1, 5);
 
     THexaInputs in;
-    in.Light = Func.SignalDay(i);
+    // The 5-bar average the light was judged by is the current bar's when i is.
+    std::optional<double> average5;
+    in.Light = Func.SignalDay(i, &average5);
     in.Close = c->GetValue(i);
-    in.Average5 = Func.Ma(c, 5);
+    in.Average5 = average5 && i == Func.Index() ? *average5 : Func.Ma(c, 5);
     in.Average20 = Func.Ma(c, 20);
     in.Fall5 = Func.MaUpDown(c, i, 5) < 0;
     in.Fall20 = Func.MaUpDown(c, i, 20) < 0;

@@ -14,7 +14,7 @@
 
 namespace kivo {
 
-class THouseFunction;
+class THouseIndicator;
 
 struct THexaWave {
     int FUpWave1 = -1;         // bar of the latest top of the 5-bar average, -1 none
@@ -44,6 +44,6 @@ struct THexaInputs {
 // Steps Wave at bar i (from bar 20 on) and reads the inputs of bar i on the
 // function's closes: the tops of the 5-bar average (a top confirmed when the
 // average still falls three bars on), the lows of the closes and of the average.
-THexaInputs HexaInputs(THouseFunction& Func, int i, THexaWave& Wave);
+THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave);
 
 }  // namespace kivo

@@ -1,5 +1,7 @@
 #include "kivoct/house/UKivoHouseIndicator.h"
 
+#include "kivoct/indicators/UKivoTrafficLight.h"
+
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/setup/UKivoSetupObject.h"
 #include "kivoct/util/SetupValue.h"
@@ -267,6 +269,102 @@ void HouseRegSetup(TSetupChartItem* Item, QStringView ClassName)
 int THouseIndicator::Mode() const
 {
     return SetupItem() ? SetupItem()->Mode() : 0;
+}
+
+namespace {
+
+// Characters 4 and 5 of A and B (the month of a date) are the same, as the
+// toolkit compares them.
+bool SameMonth(const QString& A, const QString& B)
+{
+    if (A.size() >= 6 && B.size() >= 6)
+        return A[4] == B[4] && A[5] == B[5];
+    return QStringView(A).mid(4, 2) == QStringView(B).mid(4, 2);
+}
+
+}  // namespace
+
+int THouseIndicator::MonthStartBar(const QStringList& Dates, int Bar)
+{
+    FMonthRun.Join(States());
+    TMonthRun& run = *FMonthRun;
+    int start = Bar;
+    if (run.Bar == Bar) {
+        start = run.Start;
+    } else if (run.Bar == Bar - 1) {
+        if (SameMonth(Dates[Bar], Dates[Bar - 1]))
+            start = run.Start;
+    } else {
+        while (start > 0 && SameMonth(Dates[start - 1], Dates[Bar]))
+            --start;
+    }
+    run.Bar = Bar;
+    run.Start = start;
+    // Each date lies in a block of its own: a full recalculation compares the
+    // next bar's next, so it is fetched while this bar is worked on.
+    if (Bar + 1 < Dates.size())
+        __builtin_prefetch(Dates[Bar + 1].constData());
+    return start;
+}
+
+double THouseIndicator::MonthOpen(int Start)
+{
+    if (ToolkitOverride())
+        return THouseFunction::MonthOpen(Start);
+    if (Start < 0)
+        Start = Index();
+    const QStringList* dates = Date();
+    if (!dates || Start < 1 || Start >= dates->size() || Error()) {
+        SetError(true);
+        return 0.0;
+    }
+    // The toolkit finds a month's first bar from bar 2 on, or at Start itself.
+    const int first = MonthStartBar(*dates, Start);
+    const double result = first == Start || first >= 2 ? ValueAt(O(), first) : MissingValue;
+    if (result == MissingValue) {
+        SetError(true);
+        return 0.0;
+    }
+    return result;
+}
+
+TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
+{
+    if (ToolkitOverride())
+        return THouseFunction::SignalDay(Pos);
+    return DayLight(C(), Pos, MonthOpen(Pos), Average5);
+}
+
+TColor THouseIndicator::DayLight(TValueList* Closes, int Pos, double MonthOpen, std::optional<double>* Average5)
+{
+    if (ToolkitOverride() || !Closes)
+        return DailyLight(static_cast<THouseFunction&>(*this), Closes, Pos, MonthOpen);
+    FMonthRun.Join(States());
+    struct TTool {
+        THouseIndicator& Func;
+        int Pos;
+        std::optional<double>* Average5;
+        double Ma(TValueList* VList, int Start, int Period)
+        {
+            const TMonthRun& before = Func.FMonthRun.Committed();
+            if (Period == 4 && Start == Pos - 1 && before.Average4Bar == Start && before.Average4List == VList &&
+                VList->GetValue(Start) == before.Average4Last)
+                return before.Average4;
+            const double value = Func.TInterFunction::Ma(VList, Start, Period);
+            // Kept only from a call that surely raised no Error: a repeat would raise none.
+            if (Period == 4 && Start == Pos && !Func.Error()) {
+                TMonthRun& kept = *Func.FMonthRun;
+                kept.Average4List = VList;
+                kept.Average4 = value;
+                kept.Average4Last = VList->GetValue(Start);
+                kept.Average4Bar = Start;
+            }
+            if (Average5 && Start == Pos && Period == 5)
+                *Average5 = value;
+            return value;
+        }
+    } tool{*this, Pos, Average5};
+    return DailyLight(tool, Closes, Pos, MonthOpen);
 }
 
 void THouseIndicator::SetPlotVar(const QString& Plot, const QString& Var, int Value)

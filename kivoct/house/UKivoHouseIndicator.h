@@ -58,6 +58,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace kivo {
@@ -144,6 +145,20 @@ public:
     // recalculation gives (the harness compares them).
     virtual QStringList Drawing() const { return {}; }
 
+    // The toolkit's MonthOpen and SignalDay, Error included, with the first
+    // bar of the month remembered from the bar before: a bar finds it with one
+    // comparison of dates instead of scanning back to it. With a toolkit
+    // override installed both are the toolkit's own calls.
+    double MonthOpen(int Start);
+    // Average5, when given, gets the 5-bar average ending at Pos the light
+    // was judged by (left unset with a toolkit override).
+    TColor SignalDay(int Pos, std::optional<double>* Average5 = nullptr);
+    // DailyLight at Pos of Closes on this function's toolkit. The 4-bar
+    // average ending at Pos is kept for the next bar, whose light takes it
+    // back as the one ending at the bar before (while the list and that bar's
+    // value are the same; never with a toolkit override).
+    TColor DayLight(TValueList* Closes, int Pos, double MonthOpen, std::optional<double>* Average5 = nullptr);
+
 protected:
     // Sets Error unless Ok; returns Ok.
     bool Guard(bool Ok)
@@ -157,6 +172,24 @@ protected:
     // Sets the plot setting Var of plot Plot in the setup item (applied by
     // the script object's Reset); nothing without that plot.
     void SetPlotVar(const QString& Plot, const QString& Var, int Value);
+
+private:
+    // The first bar of the run of bars sharing bar Bar's month (characters 4
+    // and 5 of the date), written on Bar's pass (-1 none); DayLight's 4-bar
+    // average ending at bar Average4Bar of list Average4List, with the list's
+    // value there.
+    struct alignas(8) TMonthRun {
+        int Bar = -1;
+        int Start = -1;
+        const TValueList* Average4List = nullptr;
+        double Average4 = 0;
+        double Average4Last = 0;
+        int Average4Bar = -1;
+    };
+    int MonthStartBar(const QStringList& Dates, int Bar);
+    // Joins the function's holders when first used, so that the indicators
+    // without month opens begin no holder for it on every bar.
+    TFuncState<TMonthRun> FMonthRun;
 };
 
 // The class-level registration of a house indicator, driven by its catalogue row.

@@ -21,12 +21,11 @@ const QString FirstLabel = QStringLiteral("9:00");
 // The store of the composite index.
 const QString CompositeKey = QStringLiteral("2..001");
 
-// The lines of the investor groups, in the order of TTraderIntraday::Lines.
-const QString LineNames[] = {QString::fromUtf16(TTraderIntraday::Lines[0]),
-                             QString::fromUtf16(TTraderIntraday::Lines[1]),
-                             QString::fromUtf16(TTraderIntraday::Lines[2])};
-
 }  // namespace
+
+// The lines of the investor groups, in the order of Lines.
+const QString TTraderIntraday::FLineNames[3] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
+                                                QString::fromUtf16(Lines[2])};
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
 
@@ -120,21 +119,12 @@ TQuoteValue* TTraderIntraday::NetStore() const
     return Quote()->Find(key, period, step);
 }
 
-TValueList* TTraderIntraday::List(int Which) const
+TValueList* TTraderIntraday::FindList(int Which) const
 {
     static const QString names[] = {QString::fromUtf16(Fields[0]), QString::fromUtf16(Fields[1]),
                                     QString::fromUtf16(Fields[2])};
-    if (Which < 0 || Which > 2)
-        return nullptr;
-    if (FPass.Store)
-        return FPass.Lists[size_t(Which)];
     TQuoteValue* store = NetStore();
     return store ? store->Find(names[Which]) : nullptr;
-}
-
-const QString& TTraderIntraday::LineName(int Which)
-{
-    return LineNames[std::clamp(Which, 0, 2)];
 }
 
 double TTraderIntraday::Scale() const
@@ -162,8 +152,10 @@ void TTraderIntraday::Execute(int Index)
     if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
         SetError(true);
     TNet net;
+    net.Lists = lists;
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
     const double scale = Scale();
+    net.Scale = scale;
     for (int w = 0; w < 3; ++w) {
         TValueList* list = lists[size_t(w)];
         const int x = list ? std::min(Index, list->Count() - 1) : -1;
@@ -172,7 +164,7 @@ void TTraderIntraday::Execute(int Index)
         const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, LineNames[w], x);
+            Plot(value, FLineNames[w], x);
     }
     Calc(net);
 }

@@ -70,20 +70,29 @@ protected:
     // holds fewer), with the multiplier; unset when not read.
     struct TNet {
         std::optional<double> F, I, P;
+        std::array<TValueList*, 3> Lists{};  // as List gives them
+        double Scale = 1;                    // as Scale gives it
     };
     // The class's own part, after the hour labels and the value lines.
     virtual void Calc(const TNet& Net) { (void)Net; }
     // The store's list of the investor group Which (0 foreigners, 1
     // institutions, 2 individuals); nullptr when missing.
-    TValueList* List(int Which) const;
+    TValueList* List(int Which) const
+    {
+        if (Which < 0 || Which > 2)
+            return nullptr;
+        return FPass.Store ? FPass.Lists[size_t(Which)] : FindList(Which);
+    }
     // The setup item's multiplier (1 when none is set).
     double Scale() const;
     // The name of the line of the investor group Which (as in List).
-    static const QString& LineName(int Which);
+    static const QString& LineName(int Which) { return FLineNames[Which < 0 ? 0 : Which > 2 ? 2 : Which]; }
     // Whether the current record is the store's last (or beyond it).
     bool LastRecord() const;
 
 private:
+    static const QString FLineNames[3];
+    TValueList* FindList(int Which) const;
     void HourLabels(int Index);
     // The net-trading store of the execute key; nullptr when missing.
     TQuoteValue* NetStore() const;

@@ -100,12 +100,6 @@ void TInterFunction::EndFullPass()
     TObjectFunction::EndFullPass();
 }
 
-void TInterFunction::Execute(int iIndex)
-{
-    TObjectFunction::Execute(iIndex);
-    FScript->SetIndex(iIndex);
-}
-
 void TInterFunction::Clear()
 {
     TObjectFunction::Clear();
@@ -182,16 +176,6 @@ TPlotItem* TInterFunction::Plot(double dOpen, double dHigh, double dLow, double 
                                 const QString& Name)
 {
     return Error() ? nullptr : FScript->Plot(dOpen, dHigh, dLow, dClose, Cnt, Effect, Name);
-}
-
-TPlotItem* TInterFunction::Plot(double Value, const QString& Name, int XValue)
-{
-    return Error() ? nullptr : FScript->Plot(Value, Name, XValue);
-}
-
-TPlotItem* TInterFunction::PlotEx(double Value, const QString& Name, TColor Color)
-{
-    return Error() ? nullptr : FScript->PlotEx(Value, Name, Color);
 }
 
 TPlotItem* TInterFunction::PlotEx(double Value1, double Value2, const QString& Name, TColor Color)

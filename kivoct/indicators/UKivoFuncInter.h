@@ -19,6 +19,7 @@
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
+#include "kivoct/script/UKivoScriptObject.h"
 #include "platform/vcl/Colors.h"
 
 #include "kivoct/util/SetupValue.h"
@@ -30,7 +31,6 @@
 
 namespace kivo {
 
-class TKivoScriptObject;
 class TSetupChartVar;
 class TSetupChartVars;
 class TPlotList;
@@ -84,8 +84,16 @@ public:
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect,
                     const QString& Name);
-    TPlotItem* Plot(double Value, const QString& Name, int XValue = -1);
-    TPlotItem* PlotEx(double Value, const QString& Name, TColor Color);
+    // The writes of every bar, inline: a full recalculation makes one of
+    // them per bar and plot.
+    TPlotItem* Plot(double Value, const QString& Name, int XValue = -1)
+    {
+        return Error() ? nullptr : FScript->Plot(Value, Name, XValue);
+    }
+    TPlotItem* PlotEx(double Value, const QString& Name, TColor Color)
+    {
+        return Error() ? nullptr : FScript->PlotEx(Value, Name, Color);
+    }
     TPlotItem* PlotEx(double Value1, double Value2, const QString& Name, TColor Color);
     TPlotItem* PlotBuy(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
     TPlotItem* PlotSell(const QString& Name, double YValue, int Image, const QString& Mark, int XValue = -1);
@@ -226,5 +234,12 @@ private:
     }
     TKivoScriptObject* FScript = nullptr;  // owned (QObject child)
 };
+
+// Inline: every class's step runs it on every bar.
+inline void TInterFunction::Execute(int iIndex)
+{
+    TObjectFunction::Execute(iIndex);
+    FScript->SetIndex(iIndex);
+}
 
 }  // namespace kivo

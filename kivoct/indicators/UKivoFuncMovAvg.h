@@ -116,7 +116,7 @@ private:
     double FDMTC1 = 0, FDMTCDiff1 = 0;
     TColor FUpColor = 255, FDownColor = 0x00FF0000, FCenterColor = 0x0000FFFF;
     TColor FTC1Color = 0, FTC2Color = 0, FDM1Color = 0;
-    TColor FGCColor = 0x00FF0000;
+    [[maybe_unused]] TColor FGCColor = 0x00FF0000;
     TFuncState<TMarkState> FMarks{this};
 };
 

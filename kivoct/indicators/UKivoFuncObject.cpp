@@ -246,11 +246,12 @@ void TObjectFunction::ReExecute()
     FInFullPass = true;
     FFullPassCount = n;
     BeginFullPass(n);
-    for (int i = 0; i < n; ++i) {
-        if (series)
-            series->AppendXY(i, 0.0);
+    // Every bar's placeholder point at once: during bar i the functions read
+    // point i as the bar-by-bar way gives it.
+    if (series)
+        series->AppendIndexPoints(0, n);
+    for (int i = 0; i < n; ++i)
         Execute(i);
-    }
     EndFullPass();
     FInFullPass = outer;
     FFullPassCount = outerCount;

@@ -130,8 +130,8 @@ public:
     bool Error() const { return FError; }
     void SetError(bool Value) { FError = Value; }
 
-    // Full recalculation: empties the series, then a placeholder point and
-    // Execute for every bar. It is a pass of its own: BeginFullPass and
+    // Full recalculation: empties the series, then a placeholder point for
+    // every bar and Execute for every bar. It is a pass of its own: BeginFullPass and
     // EndFullPass frame it, and InFullPass is true in between, so what a
     // function resolves by name can be resolved once for all bars and what
     // only a live bar needs is skipped.

@@ -264,9 +264,8 @@ void StdRegSetup(TSetupChartItem* Item, QStringView ClassName)
 
 // ---- the base
 
-void TStdFunction::Execute(int iIndex)
+void TStdFunction::RecordPoints(int iIndex)
 {
-    TInterFunction::Execute(iIndex);
     if (IsAdd()) {
         // Only the live bar is ever passed again: the bars before it of a
         // full recalculation need no record. A function run on the records

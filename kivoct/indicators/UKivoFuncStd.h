@@ -239,11 +239,26 @@ protected:
     static TColor UpDownColor(double Value) { return Value > 0 ? TColor(0x0000FF) : TColor(0xFF0000); }
 
 private:
+    // The record of the live bar's points (Execute past its common case).
+    void RecordPoints(int iIndex);
+
     std::vector<int> FPointsBefore;  // points of each plot before the live bar's first pass
     bool FRecorded = false;          // FPointsBefore belongs to the current bar
     const QString* FPassPeriodNames = nullptr;  // the names FPassPeriods holds, in this pass
     std::array<int, 8> FPassPeriods{};
 };
+
+inline void TStdFunction::Execute(int iIndex)
+{
+    TInterFunction::Execute(iIndex);
+    // A new bar that is not the last (every bar of a full recalculation but
+    // its last) needs no record.
+    if (IsAdd() && !IsLast() && ExecuteKey().isEmpty()) {
+        FRecorded = false;
+        return;
+    }
+    RecordPoints(iIndex);
+}
 
 // The class-level registration of a member, driven by the tables above.
 #define KIVO_STD_REG(Cls)                                                                                     \

@@ -38,6 +38,7 @@ TKivoScriptObject::TKivoScriptObject(QObject* AOwner)
       FDataGroup(std::make_unique<TValueListGroup>()),
       FOwnPlotList(new TPlotList(this)),
       FPlotList(FOwnPlotList),
+      FPlots(FOwnPlotList),
       FBaseList(std::make_unique<TBaseList>()),
       FTradeList(new TTradeList(this))
 {
@@ -83,7 +84,20 @@ void TKivoScriptObject::SetQuoteValue(TQuoteValue* Value)
 void TKivoScriptObject::SetSetupItem(TSetupChartItem* Value)
 {
     FSetupItem = Value;
+    FSetup = Value;
+    disconnect(FSetupGone);
+    if (Value)
+        FSetupGone = connect(Value, &QObject::destroyed, this, [this] { FSetup = nullptr; });
     PlotList()->SetSetupItem(Value);
+}
+
+void TKivoScriptObject::SetPlotList(TPlotList* Value)
+{
+    FPlotList = Value;
+    FPlots = Value ? Value : FOwnPlotList;
+    disconnect(FPlotsGone);
+    if (Value && Value != FOwnPlotList)
+        FPlotsGone = connect(Value, &QObject::destroyed, this, [this] { FPlots = FOwnPlotList; });
 }
 
 void TKivoScriptObject::SetFunc(ChartFunction* Value)
@@ -306,6 +320,14 @@ TPlotItem* TKivoScriptObject::FindOrAddPlot(const QString& Name, const QString& 
     return AddPlot(Name, Kind, 1);
 }
 
+TPlotItem* TKivoScriptObject::WritePlot(double Value, const QString& Name, int XValue)
+{
+    TPlotItem* plot = PlotList()->Find(Name);
+    if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
+    plot->PlotNext(XValue < 0 ? FIndex : XValue, Value);
+    return plot;
+}
+
 TPlotItem* TKivoScriptObject::Plot(const QString& Name)
 {
     if (!FSetupItem) return nullptr;
@@ -398,14 +420,6 @@ TPlotItem* TKivoScriptObject::Plot(double dOpen, double dHigh, double dLow, doub
         if (last > 0 && x < candle->XValues().Value(last - 1)) candle->MarkXUnsorted();
         overwrite(last, Cnt);
     }
-    return plot;
-}
-
-TPlotItem* TKivoScriptObject::PlotEx(double Value, const QString& Name, TColor Color)
-{
-    if (!FSetupItem || FIndex < FStart) return nullptr;
-    TPlotItem* plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
-    plot->PlotEx(FIndex, Value, Color);
     return plot;
 }
 

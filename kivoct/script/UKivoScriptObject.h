@@ -94,9 +94,9 @@ public:
 
     TValueListGroup* DataGroup() const { return FDataGroup.get(); }
     // The list in use: the one set by SetPlotList while it lives, else the own one.
-    TPlotList* PlotList() const { return FPlotList ? FPlotList.data() : FOwnPlotList; }
+    TPlotList* PlotList() const { return FPlots; }
     // Replaces the plot-list reference (the object's own list stays owned).
-    void SetPlotList(TPlotList* Value) { FPlotList = Value; }
+    void SetPlotList(TPlotList* Value);
     TBaseList* BaseList() const { return FBaseList.get(); }
     TTradeList* TradeList() const { return FTradeList; }
 
@@ -140,16 +140,22 @@ public:
     // its name writes in place.
     TPlotItem* Plot(double Value, const QString& Name, int XValue = -1)
     {
-        if (!FSetupItem || FIndex < FStart) return nullptr;
-        TPlotItem* plot = PlotList()->Find(Name);
-        if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
-        plot->PlotNext(XValue < 0 ? FIndex : XValue, Value);
-        return plot;
+        if (!FSetup || FIndex < FStart) return nullptr;
+        TPlotItem* plot = FPlots->FindNext(Name);
+        if (plot && plot->AppendNext(XValue < 0 ? FIndex : XValue, Value)) return plot;
+        return WritePlot(Value, Name, XValue);
     }
     TPlotItem* Plot(double Value1, double Value2, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, const QString& Name);
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect, const QString& Name);
-    TPlotItem* PlotEx(double Value, const QString& Name, TColor Color);
+    TPlotItem* PlotEx(double Value, const QString& Name, TColor Color)
+    {
+        if (!FSetup || FIndex < FStart) return nullptr;
+        TPlotItem* plot = PlotList()->Find(Name);
+        if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
+        plot->PlotEx(FIndex, Value, Color);
+        return plot;
+    }
     TPlotItem* PlotEx(double Value1, double Value2, const QString& Name, TColor Color);
     TPlotItem* Box(double X1, double Y1, double X2, double Y2, const QString& Name, TColor Color);
     TPlotItem* SetPlot(const QString& Name, const QString& PropName, const TSetupValue& Value);
@@ -185,6 +191,9 @@ public:
     TPlotItem* PriceSignal();
 
 private:
+    // Plot past its common case (another plot than the one after the last
+    // written, a new plot, a point that is not the next).
+    TPlotItem* WritePlot(double Value, const QString& Name, int XValue);
     // The plot of that name, created in the setup item and here with Kind when missing.
     TPlotItem* FindOrAddPlot(const QString& Name, const QString& Kind);
     TPlotItem* Mark(int Pos, int SellBuy, double YValue, const QString& SignalName, int Image, const QString& Mark);
@@ -202,6 +211,11 @@ private:
     std::unique_ptr<TValueListGroup> FDataGroup;
     TPlotList* FOwnPlotList;  // owned (child)
     QPointer<TPlotList> FPlotList;
+    // What the two guarded references above give, as plain pointers kept by
+    // the objects' destruction: the writes of every bar read these.
+    TPlotList* FPlots;
+    TSetupChartItem* FSetup = nullptr;
+    QMetaObject::Connection FPlotsGone, FSetupGone;
     std::unique_ptr<TBaseList> FBaseList;
     TTradeList* FTradeList;  // owned (child)
     QPointer<ChartFunction> FFunc;

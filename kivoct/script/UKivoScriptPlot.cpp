@@ -153,6 +153,10 @@ void TPlotItem::ChartCreate()
     delete FChartSeries.data();
     kivo::ChartSeries* s = NewSeries(FSeriesClass, parent);
     FChartSeries = s;
+    FSeries = s;
+    connect(s, &QObject::destroyed, this, [this, s] {
+        if (FSeries == s) FSeries = nullptr;
+    });
     FAreaSeries = IsArea(s);
     s->SetOwnerItem(parent->OwnerItem());
     const int barWidth = chart ? chart->Tag() : 0;

@@ -117,15 +117,12 @@ public:
     // Plot(XValue, YValue) for the common case, inline: the bar right after
     // the last point (or the first point) is appended in place.
     void PlotNext(int XValue, double YValue) {
-        kivo::ChartSeries* s = FChartSeries.data();
-        if (s && !FAreaSeries) {
-            const std::vector<double>& xs = s->XValues().Values();
-            if (xs.empty() ? true : xs.back() == double(XValue - 1)) {
-                s->AppendXY(XValue, YValue);
-                return;
-            }
-        }
-        Plot(XValue, YValue);
+        if (!AppendNext(XValue, YValue)) Plot(XValue, YValue);
+    }
+    // Its common case alone: the bar right after the last point (or the first
+    // point) appended in place; false (nothing written) for any other.
+    bool AppendNext(int XValue, double YValue) {
+        return FSeries && !FAreaSeries && FSeries->AppendNext(XValue, YValue);
     }
 
     // The Y value Index points back from the last point (0 out of range).
@@ -142,6 +139,9 @@ private:
     QPointer<TLegendTool> FLegend;
     TPlotSeriesClass FSeriesClass = TPlotSeriesClass::None;
     QPointer<kivo::ChartSeries> FChartSeries;
+    // FChartSeries as a plain pointer, cleared when the series is destroyed:
+    // every bar's write reads it.
+    kivo::ChartSeries* FSeries = nullptr;
     bool FAreaSeries = false;  // area points sit half a bar right
     QPointer<kivo::ChartSeries> FParentSeries;
     QPointer<TSetupChartPlot> FSetupPlot;
@@ -197,6 +197,17 @@ public:
             if (++j == n) j = 0;
         }
         return FindAndRemember(ChartName);
+    }
+    // The first plot Find tries, when it has ChartName (else nullptr, and
+    // Find looks further): the common case of Find, small enough to inline.
+    TPlotItem* FindNext(const QString& ChartName) const {
+        const size_t j = FNextHint < FHints.size() ? FNextHint : 0;
+        if (j < FHints.size() && FHints[j].Key.constData() == ChartName.constData() &&
+            FHints[j].Key.size() == ChartName.size()) {
+            FNextHint = j + 1;
+            return FHints[j].Plot;
+        }
+        return nullptr;
     }
     // A plot was added, removed, replaced or renamed: the remembered names are forgotten.
     void NamesChanged() { FHints.clear(); }

@@ -2,13 +2,12 @@
 // Base of the tools that work on one axis (colour lines): the axis, which
 // clears itself when the axis is deleted. User-interface thread only.
 
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartTool.h"
 
 #include <QPointer>
 
 namespace kivo {
-
-class ChartAxis;
 
 class ChartAxisTool : public ChartTool {
 public:

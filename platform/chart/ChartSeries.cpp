@@ -152,6 +152,21 @@ void ChartSeries::Reserve(int count) {
     if (colors_.capacity() > 0) colors_.reserve(room);
 }
 
+void ChartSeries::AppendIndexPoints(int first, int count) {
+    if (count <= 0) return;
+    if (!plain_) {
+        for (int k = 0; k < count; ++k) AddXY(first + k, 0.0);
+        return;
+    }
+    auto& xs = xValues_.values_;
+    auto& ys = yValues_.values_;
+    if (!xs.empty() && !(double(first) >= xs.back())) xSorted_ = false;
+    const size_t from = xs.size();
+    xs.resize(from + size_t(count));
+    ys.resize(from + size_t(count), 0.0);
+    for (int k = 0; k < count; ++k) xs[from + size_t(k)] = double(first + k);
+}
+
 int ChartSeries::Add(double y, const QString& label, TColor color) { return AddXY(Count(), y, label, color); }
 
 int ChartSeries::AddNullXY(double x, double y, const QString& label) {

@@ -168,6 +168,18 @@ public:
         plain_ = false;
         return int(xs.size()) - 1;
     }
+    // The next point of a series written bar after bar: a plain series that
+    // is empty or whose last X is x - 1 takes (x, y) in place (true); any
+    // other is left as it is (false).
+    bool AppendNext(int x, double y) {
+        auto& xs = xValues_.values_;
+        if (!plain_ || (!xs.empty() && xs.back() != double(x - 1))) return false;
+        xs.push_back(double(x));
+        yValues_.values_.push_back(y);
+        return true;
+    }
+    // count points at X = first, first + 1, ... and Y = 0, as AddXY adds them.
+    void AppendIndexPoints(int first, int count);
     // Room for count points and a quarter more in every list, kept across
     // Clear: a function about to write count bars grows none of them on the
     // way, nor on the first new bars after.

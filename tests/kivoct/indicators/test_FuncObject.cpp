@@ -10,6 +10,9 @@
 
 #include <QDate>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace kivo {
@@ -67,6 +70,46 @@ TEST(FuncObject, CycleSetsNewBarLastBarAndClearsTheErrorFlag)
     env.func->Execute(0);
     EXPECT_TRUE(env.func->IsAdd());
     EXPECT_FALSE(env.func->IsLast());
+}
+
+TEST(FuncObject, EveryBarOfAFullPassReadsItsPlaceholderPoint)
+{
+    // A function that reads its series' point at its bar, and one that also
+    // recalculates itself from within its third bar (once).
+    class TReader : public TObjectFunction {
+    public:
+        using TObjectFunction::TObjectFunction;
+        void Execute(int aIndex) override
+        {
+            TObjectFunction::Execute(aIndex);
+            const ChartSeries* s = ParentSeries();
+            Seen.push_back(s->Count() > aIndex && s->XValues().Value(aIndex) == aIndex &&
+                           s->YValues().Value(aIndex) == 0);
+            if (ResetAt == aIndex) {
+                ResetAt = -1;
+                ReExecute();
+            }
+        }
+        int ResetAt = -1;
+        std::vector<bool> Seen;
+    };
+    for (int resetAt : {-1, 2}) {
+        SCOPED_TRACE(resetAt);
+        ProbeEnv env;
+        for (const char* date : {"20240102", "20240103", "20240104", "20240105"})
+            env.Add(date, "");
+        ChartLineSeries host;
+        auto* reader = new TReader(&host);  // owned by host
+        reader->SetQuote(&env.quote);
+        reader->SetQuoteValue(env.store);
+        reader->ResetAt = resetAt;
+        reader->ReExecute();
+        EXPECT_EQ(std::count(reader->Seen.begin(), reader->Seen.end(), false), 0);
+        ASSERT_EQ(host.Count(), 4) << "one point a bar, also after a pass within the pass";
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(host.XValues().Value(i), i);
+        EXPECT_TRUE(host.XSorted());
+    }
 }
 
 TEST(FuncObject, WithoutAStoreNothingRuns)

@@ -127,6 +127,56 @@ TEST(ScriptObject, WithoutSetupItemNothingIsWritten)
     EXPECT_EQ(script.PlotList()->Count(), 0);
 }
 
+TEST(ScriptObject, WritesAfterWhatTheyReachWasFreed)
+{
+    // Each case frees what the writes of every bar reach (the setup item, a
+    // plot list set from outside, a plot's series) between two bars.
+    struct Case {
+        const char* name;
+        std::function<void(Indicator&, std::unique_ptr<TSetupChartItem>&, std::unique_ptr<TPlotList>&)> free;
+        bool written;    // the writes still give a plot
+        bool ownList;    // and land in the object's own list
+    };
+    const Case cases[] = {
+        {"setup item", [](Indicator&, std::unique_ptr<TSetupChartItem>& item, auto&) { item.reset(); }, false, false},
+        {"plot list set from outside", [](Indicator&, auto&, std::unique_ptr<TPlotList>& list) { list.reset(); },
+         true, true},
+        {"plot series",
+         [](Indicator& ind, auto&, auto&) {
+             for (TPlotItem* plot : ind->PlotList()->List()) delete plot->ChartSeries();
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndicatorPane p;
+        auto item = IndicatorPane::MakeItem("지표");
+        Indicator ind = p.Add(IndicatorPane::MakeItem("지표"));
+        TPlotList* own = ind->PlotList();
+        auto outside = std::make_unique<TPlotList>();
+        outside->SetParentSeries(ind.Host.data());
+        ind->SetSetupItem(item.get());
+        if (std::string(c.name) == "plot list set from outside") ind->SetPlotList(outside.get());
+        ind->SetIndex(0);
+        ASSERT_NE(ind->Plot(1.0, "MA", -1), nullptr);
+        ASSERT_NE(ind->PlotEx(1.0, "EX", clBlue), nullptr);
+        c.free(ind, item, outside);
+        ind->SetIndex(1);
+        TPlotItem* line = ind->Plot(2.0, "MA", -1);
+        TPlotItem* coloured = ind->PlotEx(2.0, "EX", clRed);
+        EXPECT_EQ(line != nullptr, c.written);
+        EXPECT_EQ(coloured != nullptr, c.written);
+        if (c.ownList) {
+            EXPECT_EQ(ind->PlotList(), own);
+            EXPECT_EQ(own->Find("MA"), line);
+            ASSERT_NE(line->ChartSeries(), nullptr);
+            EXPECT_EQ(line->ChartSeries()->Count(), 1);
+        } else if (line) {
+            EXPECT_EQ(line->ChartSeries(), nullptr);
+        }
+    }
+}
+
 TEST(ScriptObject, GetVarToIntLeavesAnIntegerParameter)
 {
     IndicatorPane p;
