@@ -8,9 +8,11 @@
 
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/indicators/UKivoFuncInterWave.h"
 #include "platform/chart/ChartSeries.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -25,16 +27,20 @@ double At(const TValueList& List, int Index)
 
 // avg(Start, Period) by summation. A window inside the list of a list
 // without a multiplier is read from its storage (the same values, in the
-// same order, as At reads them).
-double SumAverage(const TValueList& List, int Start, int Period)
+// same order, as At reads them); the memo, if any, keeps it for the pass.
+double SumAverage(const TValueList& List, int Start, int Period, TAverageMemo* Memo)
 {
-    double sum = 0.0;
     if (Start - Period + 1 >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
-        const double* data = List.Data();
-        for (int k = Start - Period + 1; k <= Start; ++k)
-            sum += data[k];
-        return sum / Period;
+        auto sum = [&] {
+            const double* data = List.Data();
+            double total = 0.0;
+            for (int k = Start - Period + 1; k <= Start; ++k)
+                total += data[k];
+            return total / Period;
+        };
+        return Memo ? Memo->Average(&List, Start, Period, sum) : sum();
     }
+    double sum = 0.0;
     for (int k = Start - Period + 1; k <= Start; ++k)
         sum += At(List, k);
     return sum / Period;
@@ -86,9 +92,17 @@ int WaveCode(int Earlier, int Later)
 
 // avg(Start, Period1) and avg(Start, Period2), each summed as SumAverage sums
 // it; the two sums run side by side where their windows overlap, so that the
-// second costs little more than the first.
-std::pair<double, double> SumAverages(const TValueList& List, int Start, int Period1, int Period2)
+// second costs little more than the first. With a memo, an average the pass
+// has summed already is taken from it and the other summed alone.
+std::pair<double, double> SumAverages(const TValueList& List, int Start, int Period1, int Period2, TAverageMemo* Memo)
 {
+    if (Memo && Memo->Fits(&List, Start, Period1) && Memo->Fits(&List, Start, Period2)) {
+        const double* kept1 = Memo->Find(&List, Start, Period1);
+        const double* kept2 = Memo->Find(&List, Start, Period2);
+        if (kept1 || kept2)
+            return {kept1 ? *kept1 : SumAverage(List, Start, Period1, Memo),
+                    kept2 ? *kept2 : SumAverage(List, Start, Period2, Memo)};
+    }
     const double* data = List.Data();
     const double multiplier = List.Multiplier();
     const int last = std::min(Start, List.Count() - 1);
@@ -103,26 +117,85 @@ std::pair<double, double> SumAverages(const TValueList& List, int Start, int Per
         sum1 += v;
         sum2 += v;
     }
-    return {sum1 / Period1, sum2 / Period2};
+    const std::pair<double, double> averages{sum1 / Period1, sum2 / Period2};
+    if (Memo) {
+        Memo->Keep(&List, Start, Period1, averages.first);
+        Memo->Keep(&List, Start, Period2, averages.second);
+    }
+    return averages;
 }
+
+// Room for the averages a routine examines: on the stack for the few dozen
+// a call usually needs, spilling into a vector kept per thread from call to
+// call when a search goes far back (the house signals call these routines on
+// every bar of a full recalculation; neither the heap nor the thread's
+// storage is touched on the usual path).
+class TAverageRoom {
+public:
+    // Which: the spill vector of this room (two rooms live at once).
+    explicit TAverageRoom(int Which) : FWhich(Which) {}
+    TAverageRoom(const TAverageRoom&) = delete;
+    TAverageRoom& operator=(const TAverageRoom&) = delete;
+
+    void clear() { FSize = 0; }
+    size_t size() const { return FSize; }
+    double& operator[](size_t i) { return FData[i]; }
+    double operator[](size_t i) const { return FData[i]; }
+    double back() const { return FData[FSize - 1]; }
+    void push_back(double Value)
+    {
+        if (FSize == FCapacity) [[unlikely]]
+            Grow(FSize + 1);
+        FData[FSize++] = Value;
+    }
+    void resize(size_t Size)
+    {
+        if (Size > FCapacity) [[unlikely]]
+            Grow(Size);
+        FSize = Size;
+    }
+
+private:
+    void Grow(size_t Need)
+    {
+        thread_local std::vector<double> spill[2];
+        std::vector<double>& v = spill[FWhich];
+        const size_t capacity = std::max(Need, 2 * FCapacity);
+        if (FData == v.data()) {
+            v.resize(capacity);
+        } else {
+            v.resize(capacity);
+            std::copy_n(FData, FSize, v.data());
+        }
+        FData = v.data();
+        FCapacity = capacity;
+    }
+
+    static constexpr size_t LocalCount = 96;
+    std::array<double, LocalCount> FLocal;
+    double* FData = FLocal.data();
+    size_t FSize = 0;
+    size_t FCapacity = LocalCount;
+    int FWhich = 0;
+};
 
 // m[0] := First, the average at Start; then the averages at Start-1, ...,
 // Start-Last, each rolled back from the one after it.
-void AveragesBack(const TValueList& List, double First, int Start, int Period, int Last, std::vector<double>& m)
+void AveragesBack(const TValueList& List, double First, int Start, int Period, int Last, TAverageRoom& m)
 {
     m.resize(size_t(Last) + 1);
     m[0] = First;
+    if (Start - Last + 1 - Period >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
+        // Every value read lies in the list: read from its storage (as At reads them).
+        const double* data = List.Data();
+        for (int i = 1; i <= Last; ++i) {
+            const int k = Start - i + 1;
+            m[size_t(i)] = m[size_t(i) - 1] - (data[k] - data[k - Period]) / Period;
+        }
+        return;
+    }
     for (int i = 1; i <= Last; ++i)
         m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
-}
-
-// Room for the averages a routine examines, kept from call to call: the house
-// signals call these routines on every bar of a full recalculation, which
-// would otherwise allocate and free it each time.
-std::vector<double>* Scratch()
-{
-    thread_local std::vector<double> scratch[2];
-    return scratch;
 }
 
 // Routines documented without an error flag leave it as they found it,
@@ -174,25 +247,25 @@ int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
     return WaveCode(e, s);
 }
 
-int TInterFunction::MaWave(TValueList* VList, int Start, int Period)
+int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period)
 {
     if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
-        SetError(true);
+        Func.SetError(true);
         return 0;
     }
-    const double f = SumAverage(*VList, Start - 2, Period);
+    const double f = SumAverage(*VList, Start - 2, Period, Memo);
     const double g = RollForward(*VList, f, Start - 2, Period);
     const double e = RollForward(*VList, g, Start - 1, Period);
     return WaveCode(Direction(f, g), Direction(g, e));
 }
 
-int TInterFunction::MaWaveEx(TValueList* VList, int Start, int Period, int Count)
+int wave::MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count)
 {
     if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
-        SetError(true);
+        Func.SetError(true);
         return 0;
     }
-    double later = SumAverage(*VList, Start, Period);
+    double later = SumAverage(*VList, Start, Period, Memo);
     double earlier = RollBack(*VList, later, Start, Period);
     const int s = Direction(earlier, later);
     int e = 0;
@@ -210,13 +283,14 @@ int TInterFunction::MaWaveEx(TValueList* VList, int Start, int Period, int Count
     return WaveCode(e, s);
 }
 
-int TInterFunction::MaEdge(TValueList* VList, int Start, int Period, int front, int back)
+int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int front,
+                 int back)
 {
     if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
-        SetError(true);
+        Func.SetError(true);
         return 0;
     }
-    double later = SumAverage(*VList, Start, Period);
+    double later = SumAverage(*VList, Start, Period, Memo);
     double earlier = RollBack(*VList, later, Start, Period);
     int s = Direction(earlier, later);
     int k = 1;  // the step examined last ran from avg(Start-k) to avg(Start-k+1)
@@ -247,12 +321,13 @@ int TInterFunction::MaEdge(TValueList* VList, int Start, int Period, int front, 
     return WaveCode(e, s);
 }
 
-int TInterFunction::MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
+int wave::MaMiddle(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period1, int Period2,
+                   int Count)
 {
     // A period of 0 or below has no average (it would divide by zero).
     if (!VList || Period1 >= Start || Period2 >= Start || Count <= 0 || Period1 <= 0 || Period2 <= 0)
         return 0;
-    auto [m1, m2] = SumAverages(*VList, Start, Period1, Period2);
+    auto [m1, m2] = SumAverages(*VList, Start, Period1, Period2, Memo);
     const int side = m1 > m2 ? 1 : (m1 < m2 ? -1 : 0);
     if (side == 0)
         return 0;
@@ -272,17 +347,15 @@ int TInterFunction::MaUpLower(TValueList* VList, int Start, int Period1, int Per
     return MaUpLowerEx(VList, Start, Period1, Period2, Seq, 0, MaxGap);
 }
 
-int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front,
-                                double /*MaxGap*/)
+int wave::MaUpLowerEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period1,
+                      int Period2, int Seq, int Front)
 {
     if (!VList || Start <= 0 || Seq < 0 || Front < 0 || Period1 <= 0 || Period1 >= Start || Period2 <= 0 ||
         Period2 >= Start)
         return 0;
     const int n = Front + Seq + 1;
-    std::vector<double>* scratch = Scratch();
-    std::vector<double>& m1 = scratch[0];
-    std::vector<double>& m2 = scratch[1];
-    const auto [first1, first2] = SumAverages(*VList, Start, Period1, Period2);
+    TAverageRoom m1(0), m2(1);
+    const auto [first1, first2] = SumAverages(*VList, Start, Period1, Period2, Memo);
     AveragesBack(*VList, first1, Start, Period1, n + 1, m1);
     AveragesBack(*VList, first2, Start, Period2, n + 1, m2);
     for (int i = 0; i < n; ++i) {
@@ -321,14 +394,15 @@ int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int P
     return side;
 }
 
-int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
+int wave::MaCrossTurn(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period1,
+                      int Period2, int Front, int Back)
 {
     // A period of 0 or below has no average (it would divide by zero).
     if (!VList || Start < Period1 || Start < Period2 || Period1 <= 0 || Period2 <= 0)
         return 0;
-    TKeepError keep(*this);
-    double m1 = SumAverage(*VList, Start, Period1);
-    double m2 = SumAverage(*VList, Start, Period2);
+    TKeepError keep(Func);
+    double m1 = SumAverage(*VList, Start, Period1, Memo);
+    double m2 = SumAverage(*VList, Start, Period2, Memo);
     int side = 0;
     if (m1 < m2)
         side = 1;
@@ -336,7 +410,7 @@ int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int P
         side = -1;
     else
         return 0;
-    if (MaEdge(VList, Start, Period1, Front, Back) != (side > 0 ? 8 : 4))
+    if (wave::MaEdge(Func, Memo, VList, Start, Period1, Front, Back) != (side > 0 ? 8 : 4))
         return 0;
     const int stay = Front + Back + 1;
     int i = 1;
@@ -369,7 +443,7 @@ int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int P
 namespace {
 
 // The turn and its two sides at candidate j of series s (double bottom: Side 1).
-bool TwinTurn(const std::vector<double>& s, int j, int Front, int Back, int Side)
+bool TwinTurn(const TAverageRoom& s, int j, int Front, int Back, int Side)
 {
     const double at = s[size_t(j)];
     const double newer = s[size_t(j) - 1];
@@ -386,18 +460,17 @@ bool TwinTurn(const std::vector<double>& s, int j, int Front, int Back, int Side
 
 }  // namespace
 
-int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back,
-                           double /*MaxGap*/)
+int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count,
+                 int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
     if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
         return 0;
-    TKeepError keep(*this);
+    TKeepError keep(Func);
     const int c0 = Count + 3;
     // Grown as the search goes back: a call costs the steps it examines, not the history.
-    std::vector<double>& m = Scratch()[0];
-    m.clear();
-    m.push_back(SumAverage(*VList, Start, Period));
+    TAverageRoom m(0);
+    m.push_back(SumAverage(*VList, Start, Period, Memo));
     m.push_back(RollBack(*VList, m[0], Start, Period));
     const int s = Direction(m[1], m[0]);
     if (s == 0)
@@ -421,30 +494,26 @@ int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, 
     if (r <= 1)
         return 0;
     if (s > 0) {
-        const double lowA = MinPosValue(L(), Start, 5);
-        const double lowB = MinPosValue(L(), r, 5);
-        return (L() && lowA - lowB >= -0.2) ? 1 : 0;
+        const double lowA = Func.MinPosValue(Func.L(), Start, 5);
+        const double lowB = Func.MinPosValue(Func.L(), r, 5);
+        return (Func.L() && lowA - lowB >= -0.2) ? 1 : 0;
     }
-    const double highA = MaxPosValue(H(), Start, 5);
-    const double highB = MaxPosValue(H(), r, 5);
-    return (H() && highA - highB <= -0.2) ? -1 : 0;
+    const double highA = Func.MaxPosValue(Func.H(), Start, 5);
+    const double highB = Func.MaxPosValue(Func.H(), r, 5);
+    return (Func.H() && highA - highB <= -0.2) ? -1 : 0;
 }
 
-int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back,
-                             double /*MaxGap*/)
+int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count,
+                   int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
     if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
         return 0;
-    TKeepError keep(*this);
+    TKeepError keep(Func);
     const int c0 = Count + 5;
     // Grown as the search goes back, as in MaTwin.
-    std::vector<double>* scratch = Scratch();
-    std::vector<double>& m = scratch[0];
-    std::vector<double>& sm = scratch[1];
-    m.clear();
-    sm.clear();
-    m.push_back(SumAverage(*VList, Start, Period));
+    TAverageRoom m(0), sm(1);
+    m.push_back(SumAverage(*VList, Start, Period, Memo));
     for (int i = 1; i <= Count + 4; ++i)
         m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));
     for (int i = 0; i <= Count + 2; ++i)
@@ -470,13 +539,58 @@ int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count
     if (r <= 1)
         return 0;
     if (s > 0) {
-        const double lowA = MinPosValue(L(), Start, 5);
-        const double lowB = MinPosValue(L(), r, 5);
-        return (L() && lowA - lowB >= -0.2) ? 1 : 0;
+        const double lowA = Func.MinPosValue(Func.L(), Start, 5);
+        const double lowB = Func.MinPosValue(Func.L(), r, 5);
+        return (Func.L() && lowA - lowB >= -0.2) ? 1 : 0;
     }
-    const double highA = MaxPosValue(H(), Start, 5);
-    const double highB = MaxPosValue(H(), r, 5);
-    return (H() && highA - highB <= -0.2) ? -1 : 0;
+    const double highA = Func.MaxPosValue(Func.H(), Start, 5);
+    const double highB = Func.MaxPosValue(Func.H(), r, 5);
+    return (Func.H() && highA - highB <= -0.2) ? -1 : 0;
+}
+
+
+// ---- the TInterFunction forms: the routines without a memo
+
+int TInterFunction::MaWave(TValueList* VList, int Start, int Period)
+{
+    return wave::MaWave(*this, nullptr, VList, Start, Period);
+}
+
+int TInterFunction::MaWaveEx(TValueList* VList, int Start, int Period, int Count)
+{
+    return wave::MaWaveEx(*this, nullptr, VList, Start, Period, Count);
+}
+
+int TInterFunction::MaEdge(TValueList* VList, int Start, int Period, int front, int back)
+{
+    return wave::MaEdge(*this, nullptr, VList, Start, Period, front, back);
+}
+
+int TInterFunction::MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
+{
+    return wave::MaMiddle(*this, nullptr, VList, Start, Period1, Period2, Count);
+}
+
+int TInterFunction::MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front,
+                                double /*MaxGap*/)
+{
+    return wave::MaUpLowerEx(*this, nullptr, VList, Start, Period1, Period2, Seq, Front);
+}
+
+int TInterFunction::MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
+{
+    return wave::MaCrossTurn(*this, nullptr, VList, Start, Period1, Period2, Front, Back);
+}
+
+int TInterFunction::MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double /*MaxGap*/)
+{
+    return wave::MaTwin(*this, nullptr, VList, Start, Period, Count, Front, Back);
+}
+
+int TInterFunction::MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back,
+                             double /*MaxGap*/)
+{
+    return wave::MaTwinEx(*this, nullptr, VList, Start, Period, Count, Front, Back);
 }
 
 }  // namespace kivo

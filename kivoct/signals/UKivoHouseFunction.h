@@ -13,6 +13,9 @@
 // - The toolkit (Ma, MaEdge, MaTwin, MaUpDown, MaWave, ...) is called through
 //   this class, which lets a test force its results per bar (SetToolkitOverride).
 //   Without an override each call costs one pointer test.
+//   The window averages of the price lists a pass of a bar sums are kept
+//   for the rest of that pass (TAverageMemo), so the routines a class asks
+//   on one bar sum each window once.
 //
 // State carried from bar to bar lives in TFuncState holders (UKivoFuncState.h),
 // never in plain members. User-interface thread only.
@@ -25,6 +28,7 @@
 //       }
 //   };
 
+#include "kivoct/indicators/UKivoFuncInterWave.h"
 #include "kivoct/indicators/UKivoFuncStd.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 
@@ -104,6 +108,8 @@ public:
     // recalculation, which carry no marks from a pass before, cost no call.
     void Execute(int iIndex) override
     {
+        // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
+        FAverages.Open({C(), H(), L(), O(), V()});
         TStdFunction::Execute(iIndex);
         if (!FLiveMarks.empty()) [[unlikely]]
             ForgetLiveMarks();
@@ -147,12 +153,12 @@ public:
     double Ma(TValueList* VList, int Period)
     {
         return Tool<double>(TToolkitRoutine::Ma, VList, Index(), {Period},
-                            [&] { return TInterFunction::Ma(VList, Period); });
+                            [&] { return MemoMa(VList, Index(), Period); });
     }
     double Ma(TValueList* VList, int Start, int Period)
     {
         return Tool<double>(TToolkitRoutine::Ma, VList, Start, {Period},
-                            [&] { return TInterFunction::Ma(VList, Start, Period); });
+                            [&] { return MemoMa(VList, Start, Period); });
     }
     int MaUpDown(TValueList* VList, int Start, int Period)
     {
@@ -177,48 +183,50 @@ public:
     int MaWave(TValueList* VList, int Start, int Period)
     {
         return Tool<int>(TToolkitRoutine::MaWave, VList, Start, {Period},
-                         [&] { return TInterFunction::MaWave(VList, Start, Period); });
+                         [&] { return wave::MaWave(*this, &FAverages, VList, Start, Period); });
     }
     int MaWaveEx(TValueList* VList, int Start, int Period, int Count)
     {
         return Tool<int>(TToolkitRoutine::MaWaveEx, VList, Start, {Period, Count},
-                         [&] { return TInterFunction::MaWaveEx(VList, Start, Period, Count); });
+                         [&] { return wave::MaWaveEx(*this, &FAverages, VList, Start, Period, Count); });
     }
     int MaEdge(TValueList* VList, int Start, int Period, int front, int back)
     {
         return Tool<int>(TToolkitRoutine::MaEdge, VList, Start, {Period, front, back},
-                         [&] { return TInterFunction::MaEdge(VList, Start, Period, front, back); });
+                         [&] { return wave::MaEdge(*this, &FAverages, VList, Start, Period, front, back); });
     }
     int MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
     {
         return Tool<int>(TToolkitRoutine::MaMiddle, VList, Start, {Period1, Period2, Count},
-                         [&] { return TInterFunction::MaMiddle(VList, Start, Period1, Period2, Count); });
+                         [&] { return wave::MaMiddle(*this, &FAverages, VList, Start, Period1, Period2, Count); });
     }
-    int MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double MaxGap)
+    int MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaUpLower, VList, Start, {Period1, Period2, Seq},
-                         [&] { return TInterFunction::MaUpLower(VList, Start, Period1, Period2, Seq, MaxGap); });
+                         [&] { return wave::MaUpLowerEx(*this, &FAverages, VList, Start, Period1, Period2, Seq, 0); });
     }
-    int MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front, double MaxGap)
+    int MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaUpLowerEx, VList, Start, {Period1, Period2, Seq, Front}, [&] {
-            return TInterFunction::MaUpLowerEx(VList, Start, Period1, Period2, Seq, Front, MaxGap);
+            return wave::MaUpLowerEx(*this, &FAverages, VList, Start, Period1, Period2, Seq, Front);
         });
     }
     int MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
     {
         return Tool<int>(TToolkitRoutine::MaCrossTurn, VList, Start, {Period1, Period2, Front, Back},
-                         [&] { return TInterFunction::MaCrossTurn(VList, Start, Period1, Period2, Front, Back); });
+                         [&] {
+                             return wave::MaCrossTurn(*this, &FAverages, VList, Start, Period1, Period2, Front, Back);
+                         });
     }
-    int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap)
+    int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaTwin, VList, Start, {Period, Count, Front, Back},
-                         [&] { return TInterFunction::MaTwin(VList, Start, Period, Count, Front, Back, MaxGap); });
+                         [&] { return wave::MaTwin(*this, &FAverages, VList, Start, Period, Count, Front, Back); });
     }
-    int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap)
+    int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaTwinEx, VList, Start, {Period, Count, Front, Back},
-                         [&] { return TInterFunction::MaTwinEx(VList, Start, Period, Count, Front, Back, MaxGap); });
+                         [&] { return wave::MaTwinEx(*this, &FAverages, VList, Start, Period, Count, Front, Back); });
     }
     double MonthOpen(int Start)
     {
@@ -272,6 +280,15 @@ public:
     }
 
 private:
+    // Ma(VList, Start, Period) through the bar's averages; a window that
+    // raises Error is neither kept nor answered from them.
+    double MemoMa(TValueList* VList, int Start, int Period)
+    {
+        if (Start <= 0 || Period >= Start)
+            return TInterFunction::Ma(VList, Start, Period);
+        return FAverages.Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
+    }
+
     template <class R, class Run>
     R Tool(TToolkitRoutine Routine, const TValueList* List, int Start, std::initializer_list<int> Args, Run&& Own)
     {
@@ -302,6 +319,8 @@ private:
     void ForgetLiveMarks();
 
     TToolkitOverride* FToolkit = nullptr;
+    // The window averages of the price lists summed in this pass of the bar.
+    TAverageMemo FAverages;
     // Names the live bar's marks carry, to withdraw on its next pass.
     std::vector<QString> FLiveMarks;
 };

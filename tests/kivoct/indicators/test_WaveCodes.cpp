@@ -6,12 +6,15 @@
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/signals/UKivoHouseFunction.h"
 #include "platform/chart/ChartSeries.h"
 #include "support_harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 namespace kivo {
@@ -444,6 +447,92 @@ TEST(WaveCodes, EveryRoutinePerBarTickEqualsFull)
     TFuncOptions minute;
     minute.Period = 5;
     EXPECT_EQ(CheckTickEqualsFull(make, nullptr, head(MinuteBars(), 40), minute).toStdString(), "");
+}
+
+// One toolkit ask, made through the house seam (which answers the windows
+// this pass summed already from its memo) and through TInterFunction alone.
+struct TMemoRow {
+    const char* Name;
+    std::function<double(TInterFunction&, int)> Plain;
+    std::function<double(THouseFunction&, int)> Seam;
+};
+template <class Call>
+TMemoRow MemoRow(const char* Name, Call Ask)
+{
+    return {Name, Ask, Ask};
+}
+
+// At every pass of a bar makes each ask both ways, in an order in which the
+// asks share windows (and windows of the same bounds on other lists, and
+// windows whose plain ask raises Error), and records every difference in
+// value (bit for bit) or Error.
+class TMemoProbe : public THouseFunction {
+public:
+    using THouseFunction::THouseFunction;
+    void Execute(int iIndex) override
+    {
+        THouseFunction::Execute(iIndex);
+        static const std::vector<TMemoRow> rows = {
+            MemoRow("Ma 20", [](auto& f, int) { return f.Ma(f.C(), 20); }),
+            MemoRow("MaUpLowerEx 20/5", [](auto& f, int i) { return f.MaUpLowerEx(f.C(), i, 20, 5, 2, 0, 0.3); }),
+            MemoRow("MaUpLowerEx 60/20", [](auto& f, int i) { return f.MaUpLowerEx(f.C(), i, 60, 20, 2, 0, 0.3); }),
+            MemoRow("MaTwin 20", [](auto& f, int i) { return f.MaTwin(f.C(), i, 20, 5, 3, 3, 0.3); }),
+            MemoRow("MaTwin 60", [](auto& f, int i) { return f.MaTwin(f.C(), i, 60, 5, 3, 3, 0.3); }),
+            MemoRow("Ma 5", [](auto& f, int) { return f.Ma(f.C(), 5); }),
+            MemoRow("Ma 60 at the bar", [](auto& f, int i) { return f.Ma(f.C(), i, 60); }),
+            MemoRow("MaMiddle 5/20", [](auto& f, int i) { return f.MaMiddle(f.C(), i, 5, 20, 5); }),
+            MemoRow("MaUpLower 5/60", [](auto& f, int i) { return f.MaUpLower(f.C(), i, 5, 60, 1, 0.3); }),
+            MemoRow("MaEdge 5", [](auto& f, int i) { return f.MaEdge(f.C(), i, 5, 2, 3); }),
+            MemoRow("MaCrossTurn 5/20", [](auto& f, int i) { return f.MaCrossTurn(f.C(), i, 5, 20, 1, 2); }),
+            MemoRow("MaWave 5", [](auto& f, int i) { return f.MaWave(f.C(), i, 5); }),
+            MemoRow("Ma 5 two bars back", [](auto& f, int i) { return f.Ma(f.C(), i - 2, 5); }),
+            MemoRow("MaWaveEx 20", [](auto& f, int i) { return f.MaWaveEx(f.C(), i, 20, 4); }),
+            MemoRow("MaTwinEx 20", [](auto& f, int i) { return f.MaTwinEx(f.C(), i, 20, 2, 2, 2, 0.3); }),
+            MemoRow("MaWave of the longest window", [](auto& f, int i) { return f.MaWave(f.C(), i, i - 2); }),
+            MemoRow("Ma of that window", [](auto& f, int i) { return f.Ma(f.C(), i - 2, i - 2); }),
+            MemoRow("Ma of the whole history", [](auto& f, int i) { return f.Ma(f.C(), i, i + 1); }),
+            MemoRow("Ma 20 of the highs", [](auto& f, int) { return f.Ma(f.H(), 20); }),
+            MemoRow("MaEdge 20 of the lows", [](auto& f, int i) { return f.MaEdge(f.L(), i, 20, 2, 3); }),
+            MemoRow("Ma 20 beyond the bars", [](auto& f, int i) { return f.Ma(f.C(), i + 1, 20); }),
+        };
+        for (const TMemoRow& row : rows) {
+            SetError(false);
+            const double seam = row.Seam(*this, iIndex);
+            const bool seamError = Error();
+            SetError(false);
+            const double plain = row.Plain(*this, iIndex);
+            if (std::bit_cast<std::uint64_t>(seam) != std::bit_cast<std::uint64_t>(plain) || seamError != Error())
+                Differences.push_back(QStringLiteral("bar %1 %2: %3%4 alone, %5%6 through the seam")
+                                          .arg(iIndex)
+                                          .arg(QLatin1String(row.Name))
+                                          .arg(plain, 0, 'g', 17)
+                                          .arg(Error() ? " (Error)" : "")
+                                          .arg(seam, 0, 'g', 17)
+                                          .arg(seamError ? " (Error)" : ""));
+        }
+        SetError(false);
+    }
+    QStringList Differences;
+};
+
+TEST(WaveCodes, TheSeamsAveragesOfAPassAnswerAsTheRoutinesSumAlone)
+{
+    const std::vector<HarnessBar>& bars = DailyBars();
+    TFuncEnv env([](QObject* Host) { return new TMemoProbe(Host); }, nullptr, TFuncOptions(), bars, int(bars.size()));
+    auto& probe = static_cast<TMemoProbe&>(*env.Func());
+    probe.Reset();
+    EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
+    // Ticks of the live bar: each pass sums the moved close afresh.
+    TQuoteValue& store = env.Store();
+    const int last = store.Count() - 1;
+    const HarnessBar& bar = bars.back();
+    for (double close : {bar.L, bar.H, bar.C * 1.01, bar.L}) {
+        store.UpdateOHLC(bar.Date, QString(), bar.O, std::max(bar.H, close), std::min(bar.L, close), close, bar.V,
+                         0, 0);
+        probe.Differences.clear();
+        probe.Execute(last);
+        EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "") << "close " << close;
+    }
 }
 
 }  // namespace
