@@ -458,6 +458,22 @@ bool TwinTurn(const TAverageRoom& s, int j, int Front, int Back, int Side)
     return true;
 }
 
+// A twin found at bar r (r <= 1: none) counts when the lows of the last five
+// bars hold the earlier ones (double bottom, Side 1), or the highs stay below.
+int TwinVerdict(TInterFunction& Func, int Start, int r, int Side)
+{
+    if (r <= 1)
+        return 0;
+    if (Side > 0) {
+        const double lowA = Func.MinPosValue(Func.L(), Start, 5);
+        const double lowB = Func.MinPosValue(Func.L(), r, 5);
+        return (Func.L() && lowA - lowB >= -0.2) ? 1 : 0;
+    }
+    const double highA = Func.MaxPosValue(Func.H(), Start, 5);
+    const double highB = Func.MaxPosValue(Func.H(), r, 5);
+    return (Func.H() && highA - highB <= -0.2) ? -1 : 0;
+}
+
 }  // namespace
 
 int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count,
@@ -491,16 +507,7 @@ int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
             }
         }
     }
-    if (r <= 1)
-        return 0;
-    if (s > 0) {
-        const double lowA = Func.MinPosValue(Func.L(), Start, 5);
-        const double lowB = Func.MinPosValue(Func.L(), r, 5);
-        return (Func.L() && lowA - lowB >= -0.2) ? 1 : 0;
-    }
-    const double highA = Func.MaxPosValue(Func.H(), Start, 5);
-    const double highB = Func.MaxPosValue(Func.H(), r, 5);
-    return (Func.H() && highA - highB <= -0.2) ? -1 : 0;
+    return TwinVerdict(Func, Start, r, s);
 }
 
 int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count,
@@ -536,16 +543,7 @@ int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, 
             }
         }
     }
-    if (r <= 1)
-        return 0;
-    if (s > 0) {
-        const double lowA = Func.MinPosValue(Func.L(), Start, 5);
-        const double lowB = Func.MinPosValue(Func.L(), r, 5);
-        return (Func.L() && lowA - lowB >= -0.2) ? 1 : 0;
-    }
-    const double highA = Func.MaxPosValue(Func.H(), Start, 5);
-    const double highB = Func.MaxPosValue(Func.H(), r, 5);
-    return (Func.H() && highA - highB <= -0.2) ? -1 : 0;
+    return TwinVerdict(Func, Start, r, s);
 }
 
 
