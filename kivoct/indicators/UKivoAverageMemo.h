@@ -5,10 +5,11 @@
 // of closes in four of them); each window is summed once, in bar order as the
 // routines sum it, and later asks get that very value.
 //
-// Only windows lying wholly inside one of the price lists named by Open (the
+// Only windows lying wholly inside one of the price lists named by Bind (the
 // quote store's, which nothing changes while a function runs) are kept, and
 // Open empties the memo: THouseFunction opens it at the top of every pass of
-// a bar, so a live tick never sees the averages of the tick before. The
+// a bar, so a live tick never sees the averages of the tick before, and binds
+// the lists at the pass's first toolkit ask (a bar its guard stops asks none). The
 // toolkit reads it through the memo argument of its routines
 // (UKivoFuncInterWave.h); a call without one sums as always.
 // User-interface thread only.
@@ -22,11 +23,18 @@ namespace kivo {
 
 class TAverageMemo {
 public:
-    // Forgets what earlier passes kept; windows of Lists (null entries
-    // ignored) are kept from now on.
-    void Open(std::initializer_list<const TValueList*> Lists)
+    // Forgets what earlier passes kept and which lists they read; until Bind
+    // names them again, nothing is kept.
+    void Open()
     {
         ++FPass;
+        FListCount = -1;
+    }
+    // Whether this pass has named its lists.
+    bool Bound() const { return FListCount >= 0; }
+    // Windows of Lists (null entries ignored) are kept for the rest of the pass.
+    void Bind(std::initializer_list<const TValueList*> Lists)
+    {
         FListCount = 0;
         for (const TValueList* list : Lists)
             if (list && FListCount < int(FLists.size()))

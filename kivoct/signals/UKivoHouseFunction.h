@@ -109,7 +109,7 @@ public:
     void Execute(int iIndex) override
     {
         // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
-        FAverages.Open({C(), H(), L(), O(), V()});
+        FAverages.Open();
         TStdFunction::Execute(iIndex);
         if (!FLiveMarks.empty()) [[unlikely]]
             ForgetLiveMarks();
@@ -183,50 +183,50 @@ public:
     int MaWave(TValueList* VList, int Start, int Period)
     {
         return Tool<int>(TToolkitRoutine::MaWave, VList, Start, {Period},
-                         [&] { return wave::MaWave(*this, &FAverages, VList, Start, Period); });
+                         [&] { return wave::MaWave(*this, Averages(), VList, Start, Period); });
     }
     int MaWaveEx(TValueList* VList, int Start, int Period, int Count)
     {
         return Tool<int>(TToolkitRoutine::MaWaveEx, VList, Start, {Period, Count},
-                         [&] { return wave::MaWaveEx(*this, &FAverages, VList, Start, Period, Count); });
+                         [&] { return wave::MaWaveEx(*this, Averages(), VList, Start, Period, Count); });
     }
     int MaEdge(TValueList* VList, int Start, int Period, int front, int back)
     {
         return Tool<int>(TToolkitRoutine::MaEdge, VList, Start, {Period, front, back},
-                         [&] { return wave::MaEdge(*this, &FAverages, VList, Start, Period, front, back); });
+                         [&] { return wave::MaEdge(*this, Averages(), VList, Start, Period, front, back); });
     }
     int MaMiddle(TValueList* VList, int Start, int Period1, int Period2, int Count)
     {
         return Tool<int>(TToolkitRoutine::MaMiddle, VList, Start, {Period1, Period2, Count},
-                         [&] { return wave::MaMiddle(*this, &FAverages, VList, Start, Period1, Period2, Count); });
+                         [&] { return wave::MaMiddle(*this, Averages(), VList, Start, Period1, Period2, Count); });
     }
     int MaUpLower(TValueList* VList, int Start, int Period1, int Period2, int Seq, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaUpLower, VList, Start, {Period1, Period2, Seq},
-                         [&] { return wave::MaUpLowerEx(*this, &FAverages, VList, Start, Period1, Period2, Seq, 0); });
+                         [&] { return wave::MaUpLowerEx(*this, Averages(), VList, Start, Period1, Period2, Seq, 0); });
     }
     int MaUpLowerEx(TValueList* VList, int Start, int Period1, int Period2, int Seq, int Front, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaUpLowerEx, VList, Start, {Period1, Period2, Seq, Front}, [&] {
-            return wave::MaUpLowerEx(*this, &FAverages, VList, Start, Period1, Period2, Seq, Front);
+            return wave::MaUpLowerEx(*this, Averages(), VList, Start, Period1, Period2, Seq, Front);
         });
     }
     int MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back)
     {
         return Tool<int>(TToolkitRoutine::MaCrossTurn, VList, Start, {Period1, Period2, Front, Back},
                          [&] {
-                             return wave::MaCrossTurn(*this, &FAverages, VList, Start, Period1, Period2, Front, Back);
+                             return wave::MaCrossTurn(*this, Averages(), VList, Start, Period1, Period2, Front, Back);
                          });
     }
     int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaTwin, VList, Start, {Period, Count, Front, Back},
-                         [&] { return wave::MaTwin(*this, &FAverages, VList, Start, Period, Count, Front, Back); });
+                         [&] { return wave::MaTwin(*this, Averages(), VList, Start, Period, Count, Front, Back); });
     }
     int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double /*MaxGap*/)
     {
         return Tool<int>(TToolkitRoutine::MaTwinEx, VList, Start, {Period, Count, Front, Back},
-                         [&] { return wave::MaTwinEx(*this, &FAverages, VList, Start, Period, Count, Front, Back); });
+                         [&] { return wave::MaTwinEx(*this, Averages(), VList, Start, Period, Count, Front, Back); });
     }
     double MonthOpen(int Start)
     {
@@ -286,7 +286,14 @@ private:
     {
         if (Start <= 0 || Period >= Start)
             return TInterFunction::Ma(VList, Start, Period);
-        return FAverages.Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
+        return Averages()->Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
+    }
+    // The bar's averages, bound to the store's price lists at the pass's first ask.
+    TAverageMemo* Averages()
+    {
+        if (!FAverages.Bound()) [[unlikely]]
+            FAverages.Bind({C(), H(), L(), O(), V()});
+        return &FAverages;
     }
 
     template <class R, class Run>
