@@ -12,31 +12,6 @@
 
 namespace kivo {
 
-namespace {
-
-// Sum of the values at From .. To in ascending order, from 0.0; indices
-// outside the list read as 0, values carry the list's multiplier (as
-// TValueList::GetValue reads them). A sum started at +0.0 never becomes -0.0,
-// so leaving out the zeros outside the list changes no bit.
-double SumRange(const TValueList& List, int From, int To)
-{
-    const double* data = List.Data();
-    const double multiplier = List.Multiplier();
-    const int lo = std::max(From, 0);
-    const int hi = std::min(To, List.Count() - 1);
-    double sum = 0.0;
-    if (multiplier == 1.0) {
-        for (int k = lo; k <= hi; ++k)
-            sum += data[k];
-    } else {
-        for (int k = lo; k <= hi; ++k)
-            sum += data[k] * multiplier;
-    }
-    return sum;
-}
-
-}  // namespace
-
 TInterFunction::TInterFunction(QObject* AOwner) : TObjectFunction(AOwner), FScript(new TKivoScriptObject(this)) {}
 
 TInterFunction::~TInterFunction()
@@ -359,39 +334,6 @@ bool TInterFunction::SetBlnToVar(const QString& Name, bool Value)
 }
 
 // ---- averages and direction
-
-double TInterFunction::Ma(TValueList* VList, int Period)
-{
-    const int index = Index();
-    if (!VList || Period <= 0 || Period >= index) {
-        SetError(true);
-        return 0.0;
-    }
-    return SumRange(*VList, index - Period + 1, index) / Period;
-}
-
-double TInterFunction::Ma(TValueList* VList, int Start, int Period)
-{
-    // A missing list is a window that does not fit, as in the current-bar form.
-    if (!VList || Start <= 0 || Period <= 0 || Period >= Start) {
-        SetError(true);
-        return 0.0;
-    }
-    return SumRange(*VList, Start - Period + 1, Start) / Period;
-}
-
-int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
-{
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
-        SetError(true);
-        return 0;
-    }
-    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
-    const double m2 = m1 + (VList->GetValue(Start) - VList->GetValue(Start - Period)) / Period;
-    if (m1 == m2)
-        return 0;
-    return m1 > m2 ? -1 : 1;
-}
 
 double TInterFunction::Simrido(TValueList* VList, int Start, int Period)
 {

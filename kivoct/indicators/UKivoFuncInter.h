@@ -25,6 +25,7 @@
 #include "kivoct/util/SetupValue.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include <array>
 #include <vector>
@@ -132,6 +133,13 @@ public:
     bool SetBlnToVar(const QString& Name, bool Value);
 
     // ---- averages and direction
+    // Sum of the values at From .. To in ascending order, from 0.0; indices
+    // outside the list read as 0, values carry the list's multiplier (as
+    // TValueList::GetValue reads them). A sum started at +0.0 never becomes
+    // -0.0, so leaving out the zeros outside the list changes no bit. Inline,
+    // with the averages below: a class asks for several windows on every bar,
+    // and the sums overlap only where the calls are open to the compiler.
+    static double SumRange(const TValueList& List, int From, int To);
     // Average of the Period values ending at the current bar; Error unless 0 < Period < Index.
     double Ma(TValueList* VList, int Period);
     // Average of the Period values ending at Start; Error unless Start > 0 and 0 < Period < Start.
@@ -240,6 +248,56 @@ inline void TInterFunction::Execute(int iIndex)
 {
     TObjectFunction::Execute(iIndex);
     FScript->SetIndex(iIndex);
+}
+
+inline double TInterFunction::SumRange(const TValueList& List, int From, int To)
+{
+    const double* data = List.Data();
+    const double multiplier = List.Multiplier();
+    const int lo = std::max(From, 0);
+    const int hi = std::min(To, List.Count() - 1);
+    double sum = 0.0;
+    if (multiplier == 1.0) {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k];
+    } else {
+        for (int k = lo; k <= hi; ++k)
+            sum += data[k] * multiplier;
+    }
+    return sum;
+}
+
+inline double TInterFunction::Ma(TValueList* VList, int Period)
+{
+    const int index = Index();
+    if (!VList || Period <= 0 || Period >= index) {
+        SetError(true);
+        return 0.0;
+    }
+    return SumRange(*VList, index - Period + 1, index) / Period;
+}
+
+inline double TInterFunction::Ma(TValueList* VList, int Start, int Period)
+{
+    // A missing list is a window that does not fit, as in the current-bar form.
+    if (!VList || Start <= 0 || Period <= 0 || Period >= Start) {
+        SetError(true);
+        return 0.0;
+    }
+    return SumRange(*VList, Start - Period + 1, Start) / Period;
+}
+
+inline int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        SetError(true);
+        return 0;
+    }
+    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
+    const double m2 = m1 + (VList->GetValue(Start) - VList->GetValue(Start - Period)) / Period;
+    if (m1 == m2)
+        return 0;
+    return m1 > m2 ? -1 : 1;
 }
 
 }  // namespace kivo
