@@ -19,8 +19,10 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
-        const int n = GetPeriodVar(QStringLiteral("기간"));
-        const int g = GetPeriodVar(QStringLiteral("시그널기간"));
+        static const QString names[2] = {QStringLiteral("기간"), QStringLiteral("시그널기간")};
+        int periods[2];
+        GetPeriodVars(names, periods);
+        const auto [n, g] = periods;
         if (!n || !g || n > iIndex)
             return;
         // The change is measured against the bar before (committed), not this bar's earlier pass.
