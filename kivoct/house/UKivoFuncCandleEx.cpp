@@ -12,6 +12,8 @@
 #include "kivoct/series/UKivoCandleExSeries.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kivo {
 
@@ -42,16 +44,12 @@ public:
         if (!Guard(kind != 0 && kind != 4))
             return;
         bool written = false;
-        const struct {
-            TValueList *O, *H, *L, *C;
-            int Count;
-        } aggregates[] = {
-            {YerO(), YerH(), YerL(), YerC(), CntYer()}, {MonO(), MonH(), MonL(), MonC(), CntMon()},
-            {WekO(), WekH(), WekL(), WekC(), CntWek()}, {DayO(), DayH(), DayL(), DayC(), CntDay()},
-            {MinO(), MinH(), MinL(), MinC(), CntMin()},
-        };
-        for (const auto& a : aggregates)
-            if (a.O && a.O->Count() > 0) {
+        // Year, month, week, day and minute candles, in that order; the rest
+        // of a family is read only where it has candles.
+        TValueList* const opens[] = {YerO(), MonO(), WekO(), DayO(), MinO()};
+        for (int k = 0; k < 5; ++k)
+            if (opens[k] && opens[k]->Count() > 0) {
+                const TCandleLists a = Family(k);
                 const int j = a.O->Count() - 1;
                 Plot(a.O->GetValue(j), a.H->GetValue(j), a.L->GetValue(j), a.C->GetValue(j), a.Count, 0, Name());
                 written = true;
@@ -83,6 +81,22 @@ private:
         F5MinC{QStringLiteral("MIN5C")};
 
     static QString Name() { return QStringLiteral("더블차트"); }
+
+    struct TCandleLists {
+        TValueList *O, *H, *L, *C;
+        int Count;
+    };
+    // The lists of family k: 0 year, 1 month, 2 week, 3 day, 4 minutes.
+    TCandleLists Family(int k) const
+    {
+        switch (k) {
+        case 0: return {YerO(), YerH(), YerL(), YerC(), CntYer()};
+        case 1: return {MonO(), MonH(), MonL(), MonC(), CntMon()};
+        case 2: return {WekO(), WekH(), WekL(), WekC(), CntWek()};
+        case 3: return {DayO(), DayH(), DayL(), DayC(), CntDay()};
+        default: return {MinO(), MinH(), MinL(), MinC(), CntMin()};
+        }
+    }
 
     void ChooseAggregate()
     {
@@ -117,6 +131,9 @@ private:
     // read in place, every other text through toLongLong.
     static long long Number(const QString& Text)
     {
+        unsigned first = 0, last = 0;
+        if (EightDigits(Text, first, last))
+            return first * 10000LL + last;
         if (Text.isEmpty() || Text.size() > 18)
             return Text.toLongLong();
         long long value = 0;
@@ -126,6 +143,48 @@ private:
             value = value * 10 + (ch.unicode() - u'0');
         }
         return value;
+    }
+
+    // Dates (yyyymmdd) and times (hhmmss00) are eight digits: read as two
+    // words of four characters at once. Whether Text is eight digits; if so,
+    // First and Last are the numbers of its two halves.
+    static bool EightDigits(const QString& Text, unsigned& First, unsigned& Last)
+    {
+        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lanes are read in little-endian order");
+        if (Text.size() != 8)
+            return false;
+        std::uint64_t words[2];  // the first character in the low lane
+        std::memcpy(words, Text.constData(), sizeof words);
+        constexpr std::uint64_t zeros = 0x0030003000300030, upper = 0xFFF0FFF0FFF0FFF0;
+        // Each lane 0x30 ... 0x39: its top twelve bits are 0x003, and still are with 6 added.
+        const auto digits = [](std::uint64_t w) {
+            return (w & upper) == zeros && ((w + 0x0006000600060006) & upper) == zeros;
+        };
+        if (!digits(words[0]) || !digits(words[1]))
+            return false;
+        // Four digits a lane of 16 bits -> two-digit pairs -> one four-digit number.
+        const auto four = [](std::uint64_t w) {
+            w &= 0x000F000F000F000F;
+            w = (w * 10 + (w >> 16)) & 0x0000FFFF0000FFFF;
+            return unsigned((w * 100 + (w >> 32)) & 0xFFFFFFFF);
+        };
+        First = four(words[0]);
+        Last = four(words[1]);
+        return true;
+    }
+
+    // A time text's number split as number / 1000000 (the hour) and number % 1000000.
+    static void SplitTime(const QString& Text, long long& Hour, int& Rest)
+    {
+        unsigned first = 0, last = 0;
+        if (EightDigits(Text, first, last)) {
+            Hour = first / 100;
+            Rest = int(first % 100 * 10000 + last);
+            return;
+        }
+        const long long whole = Number(Text);
+        Hour = whole / 1000000;
+        Rest = int(whole % 1000000);
     }
 
     // Brings the five-minute candles up to bar i. The key holds the date and
@@ -138,14 +197,17 @@ private:
         const QStringList* dates = Date();
         const QStringList* times = Time();
         const long long date = dates && i < dates->size() ? Number(dates->at(i)) : 0;
-        const long long whole = times && i < times->size() ? Number(times->at(i)) : 0;
+        long long hour = 0;
+        int t = 0;
+        if (times && i < times->size())
+            SplitTime(times->at(i), hour, t);
         // Each text lies in a block of its own: a full recalculation reads the
         // next bar's next, so they are fetched while this bar is worked on.
         if (dates && times && i + 1 < dates->size() && i + 1 < times->size()) {
             __builtin_prefetch(dates->at(i + 1).constData());
             __builtin_prefetch(times->at(i + 1).constData());
         }
-        const long long t = whole % 1000000, hour = whole / 1000000, slot = t / 50000;
+        const int slot = t / 50000;
         const auto keyOf = [date](long long Hour, long long Slot) { return (date * 100 + Hour) * 100 + Slot; };
         long long key = keyOf(hour, slot);
         if (f.Key >= 0 && t % 50000 == 0 && f.Key == (slot == 0 ? keyOf(hour - 1, 11) : keyOf(hour, slot - 1)))
