@@ -76,6 +76,9 @@ private:
     };
     TFuncState<TFive> F5Min{this};
     bool FUse5Min = false;
+    // The last eight-character date read and its number (a cache of Number, not state).
+    std::uint64_t FLastDate[2] = {0, 0};
+    long long FLastDateNumber = 0;
     // One entry per five-minute candle.
     TValueList F5MinO{QStringLiteral("MIN5O")}, F5MinH{QStringLiteral("MIN5H")}, F5MinL{QStringLiteral("MIN5L")},
         F5MinC{QStringLiteral("MIN5C")};
@@ -187,6 +190,22 @@ private:
         Rest = int(whole % 1000000);
     }
 
+    // Number() of a date text; the bars of a day repeat the text before.
+    long long DateNumber(const QString& Text)
+    {
+        if (Text.size() == 8) {
+            std::uint64_t words[2];
+            std::memcpy(words, Text.constData(), sizeof words);
+            if (words[0] == FLastDate[0] && words[1] == FLastDate[1])
+                return FLastDateNumber;
+            FLastDate[0] = words[0];
+            FLastDate[1] = words[1];
+            FLastDateNumber = Number(Text);
+            return FLastDateNumber;
+        }
+        return Number(Text);
+    }
+
     // Brings the five-minute candles up to bar i. The key holds the date and
     // the hour as well as the slot, so that after a gap in the data a bar never
     // joins an older candle; a bar stamped exactly on a five-minute mark closes
@@ -196,17 +215,11 @@ private:
         TFive& f = *F5Min;
         const QStringList* dates = Date();
         const QStringList* times = Time();
-        const long long date = dates && i < dates->size() ? Number(dates->at(i)) : 0;
+        const long long date = dates && i < dates->size() ? DateNumber(dates->at(i)) : 0;
         long long hour = 0;
         int t = 0;
         if (times && i < times->size())
             SplitTime(times->at(i), hour, t);
-        // Each text lies in a block of its own: a full recalculation reads the
-        // next bar's next, so they are fetched while this bar is worked on.
-        if (dates && times && i + 1 < dates->size() && i + 1 < times->size()) {
-            __builtin_prefetch(dates->at(i + 1).constData());
-            __builtin_prefetch(times->at(i + 1).constData());
-        }
         const int slot = t / 50000;
         const auto keyOf = [date](long long Hour, long long Slot) { return (date * 100 + Hour) * 100 + Slot; };
         long long key = keyOf(hour, slot);
