@@ -58,21 +58,36 @@ double RollForward(const TValueList& List, double Average, int k, int Period)
     return Average + (At(List, k + 1) - At(List, k - Period + 1)) / Period;
 }
 
-// Direction of the step from Earlier to Later: 1 up, -1 down, 0 flat (and
-// where either is not a number).
+// Direction of the step from Earlier to Later: 1 up, -1 down, 0 flat.
 int Direction(double Earlier, double Later)
 {
-    return int(Later > Earlier) - int(Later < Earlier);
+    if (Later > Earlier)
+        return 1;
+    if (Later < Earlier)
+        return -1;
+    return 0;
 }
 
-// The wave code of (earlier step, later step): 0 both flat, 1 rising on, 2
-// started rising, 3 stopped rising, 4 turned down, 5 falling on, 6 started
-// falling, 7 stopped falling, 8 turned up.
+// The wave code of (earlier step, later step), tested in the fixed order.
 int WaveCode(int Earlier, int Later)
 {
-    static constexpr int codes[3][3] = {{5, 7, 8}, {6, 0, 2}, {4, 3, 1}};  // [earlier + 1][later + 1]
-    const auto side = [](int Step) { return int(Step > 0) - int(Step < 0) + 1; };
-    return codes[side(Earlier)][side(Later)];
+    if (Earlier == 0 && Later == 0)
+        return 0;
+    if (Earlier < 0 && Later > 0)
+        return 8;
+    if (Earlier > 0 && Later > 0)
+        return 1;
+    if (Earlier == 0 && Later > 0)
+        return 2;
+    if (Earlier > 0 && Later == 0)
+        return 3;
+    if (Earlier > 0 && Later < 0)
+        return 4;
+    if (Earlier < 0 && Later < 0)
+        return 5;
+    if (Earlier == 0 && Later < 0)
+        return 6;
+    return 7;
 }
 
 // avg(Start, Period1) and avg(Start, Period2), each summed as SumAverage sums
