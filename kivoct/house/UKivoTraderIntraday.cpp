@@ -2,6 +2,7 @@
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/script/UKivoScriptObject.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/util/UKivoChartDef.h"
@@ -102,8 +103,10 @@ void TTraderIntraday::ReExecute()
     } pass{*this};
     TPassLookup lookup;
     lookup.Store = NetStore();
-    for (int w = 0; w < 3; ++w)
+    for (int w = 0; w < 3; ++w) {
         lookup.Lists[size_t(w)] = List(w);
+        lookup.Plots[size_t(w)] = PlotList() ? PlotList()->Find(LineName(w)) : nullptr;
+    }
     FPass = lookup;
     THouseIndicator::ReExecute();
 }
@@ -136,8 +139,8 @@ double TTraderIntraday::Scale() const
 void TTraderIntraday::Execute(int Index)
 {
     THouseIndicator::Execute(Index);
-    if (FHorizAxis && !FKind.KeepAxis)
-        FHorizAxis->SetMinMax(0, 800);
+    if (ChartAxis* axis = FHorizAxis.data(); axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
+        axis->SetMinMax(0, 800);
     if (!QuoteValue() || ExecuteKey().isEmpty()) {
         if (FKind.Composite)
             SetError(true);
@@ -156,7 +159,7 @@ void TTraderIntraday::Execute(int Index)
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
     const double scale = Scale();
     net.Scale = scale;
-    for (int w = 0; w < 3; ++w) {
+    for (const int w : PlotOrder) {
         TValueList* list = lists[size_t(w)];
         const int x = list ? std::min(Index, list->Count() - 1) : -1;
         if (x < 0)
@@ -164,7 +167,7 @@ void TTraderIntraday::Execute(int Index)
         const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, FLineNames[w], x);
+            PlotLine(w, value, x);
     }
     Calc(net);
 }
@@ -186,9 +189,13 @@ void TTraderIntraday::HourLabels(int Index)
         for (const ChartAxis::CustomLabel& label : kept)
             axis->AddCustomLabel(label.Value, label.Text);
     }
-    const TQuoteValue* store = NetStore();
+    const TQuoteValue* store = FPass.Store ? FPass.Store : NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
+        // Each time text lies in a block of its own: a full pass reads the
+        // next record's next, so it is fetched while this one is worked on.
+        if (Index + 1 < store->Time().size())
+            __builtin_prefetch(store->Time()[Index + 1].constData());
         int hour = 0;
         // Two digits, as the records carry them, read in line; anything else as toInt reads it.
         const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
@@ -206,6 +213,17 @@ void TTraderIntraday::HourLabels(int Index)
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+void TTraderIntraday::PlotLine(int Which, double Value, int X)
+{
+    // What the script's Plot checks before it writes: Error, a setup item, the start.
+    TPlotItem* plot = FPass.Plots[size_t(Which)];
+    const TKivoScriptObject* script = Script();
+    if (plot && !Error() && script->SetupItem() && script->Index() >= script->Start())
+        plot->PlotNext(X < 0 ? script->Index() : X, Value);
+    else
+        Plot(Value, LineName(Which), X);
 }
 
 bool TTraderIntraday::LastRecord() const

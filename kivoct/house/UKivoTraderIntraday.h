@@ -51,6 +51,9 @@ public:
     // The list names of the three investor groups, in the order of TNet.
     static constexpr std::array<const char16_t*, 3> Fields{u"TFV", u"TIV", u"TPV"};
     static constexpr std::array<const char16_t*, 3> Lines{u"외국인", u"기관", u"개인"};
+    // The groups in the order of the plots ("기관" first): written in this
+    // order, each line finds its plot where the write before left off.
+    static constexpr std::array<int, 3> PlotOrder{1, 0, 2};
 
     TTraderIntraday(QObject* AOwner, const TTraderKind& Kind);
     ~TTraderIntraday() override;
@@ -89,6 +92,9 @@ protected:
     static const QString& LineName(int Which) { return FLineNames[Which < 0 ? 0 : Which > 2 ? 2 : Which]; }
     // Whether the current record is the store's last (or beyond it).
     bool LastRecord() const;
+    // Plot(Value, LineName(Which), X): a full pass writes through the plots
+    // it found when it began, with no look-up by name a record.
+    void PlotLine(int Which, double Value, int X);
 
 private:
     static const QString FLineNames[3];
@@ -105,10 +111,11 @@ private:
     TTraderKind FKind;
     QPointer<ChartAxis> FHorizAxis;  // the chart owns it; freed with the function
     TFuncState<TState> FState{this};
-    // The store and its lists, while a full pass runs.
+    // The store, its lists and the plots of the lines, while a full pass runs.
     struct TPassLookup {
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
+        std::array<TPlotItem*, 3> Plots{};
     };
     TPassLookup FPass;
 };
