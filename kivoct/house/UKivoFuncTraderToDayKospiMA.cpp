@@ -19,7 +19,7 @@ public:
 protected:
     void Calc(const TNet& Net) override
     {
-        const int n = GetVarToInt(QStringLiteral("주기"), 5);
+        const int n = Cycle(5);
         if (!Guard(n >= 1))
             return;
         for (const int w : PlotOrder) {

@@ -2,7 +2,6 @@
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "kivoct/script/UKivoScriptObject.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/util/UKivoChartDef.h"
@@ -102,6 +101,7 @@ void TTraderIntraday::ReExecute()
         ~TPass() { Func.FPass = {}; }
     } pass{*this};
     TPassLookup lookup;
+    lookup.Active = true;
     lookup.Store = NetStore();
     for (int w = 0; w < 3; ++w) {
         lookup.Lists[size_t(w)] = List(w);
@@ -215,15 +215,18 @@ void TTraderIntraday::HourLabels(int Index)
     s.Labels = int(axis->CustomLabels().size());
 }
 
-void TTraderIntraday::PlotLine(int Which, double Value, int X)
+int TTraderIntraday::Cycle(int Default)
 {
-    // What the script's Plot checks before it writes: Error, a setup item, the start.
-    TPlotItem* plot = FPass.Plots[size_t(Which)];
-    const TKivoScriptObject* script = Script();
-    if (plot && !Error() && script->SetupItem() && script->Index() >= script->Start())
-        plot->PlotNext(X < 0 ? script->Index() : X, Value);
-    else
-        Plot(Value, LineName(Which), X);
+    static const QString name = QStringLiteral("주기");
+    if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default)
+        return FPass.Cycle;
+    const int value = GetVarToInt(name, Default);
+    if (FPass.Active) {
+        FPass.CycleRead = true;
+        FPass.CycleDefault = Default;
+        FPass.Cycle = value;
+    }
+    return value;
 }
 
 bool TTraderIntraday::LastRecord() const

@@ -94,7 +94,19 @@ protected:
     bool LastRecord() const;
     // Plot(Value, LineName(Which), X): a full pass writes through the plots
     // it found when it began, with no look-up by name a record.
-    void PlotLine(int Which, double Value, int X);
+    void PlotLine(int Which, double Value, int X)
+    {
+        // What the script's Plot checks before it writes: Error, a setup item, the start.
+        TPlotItem* plot = FPass.Plots[size_t(Which)];
+        const TKivoScriptObject* script = Script();
+        if (plot && !Error() && script->SetupItem() && script->Index() >= script->Start()) [[likely]]
+            plot->PlotNext(X < 0 ? script->Index() : X, Value);
+        else
+            Plot(Value, LineName(Which), X);
+    }
+    // GetVarToInt("주기", Default); a full pass reads it once: nothing writes
+    // the parameters while it runs.
+    int Cycle(int Default);
 
 private:
     static const QString FLineNames[3];
@@ -116,6 +128,11 @@ private:
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
         std::array<TPlotItem*, 3> Plots{};
+        bool Active = false;
+        // "주기" as read with CycleDefault, once CycleRead.
+        bool CycleRead = false;
+        int CycleDefault = 0;
+        int Cycle = 0;
     };
     TPassLookup FPass;
 };
