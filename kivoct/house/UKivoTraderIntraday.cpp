@@ -26,6 +26,8 @@ const QString CompositeKey = QStringLiteral("2..001");
 // The lines of the investor groups, in the order of Lines.
 const QString TTraderIntraday::FLineNames[3] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
                                                 QString::fromUtf16(Lines[2])};
+const QString TTraderIntraday::PlotNames[5] = {FLineNames[0], FLineNames[1], FLineNames[2],
+                                               QStringLiteral("신호등"), QStringLiteral("투자자물결")};
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
 
@@ -56,8 +58,7 @@ void TTraderIntraday::Initialize()
     // Makes the plots and recalculates, with the axis already there.
     THouseIndicator::Initialize();
     if (ChartAxis* axis = FHorizAxis.data()) {
-        for (const QString& name :
-             {LineName(0), LineName(1), LineName(2), QStringLiteral("투자자물결"), QStringLiteral("신호등")}) {
+        for (const QString& name : PlotNames) {
             TPlotItem* plot = PlotList() ? PlotList()->Find(name) : nullptr;
             if (plot && plot->ChartSeries())
                 plot->ChartSeries()->SetHorizAxis(axis);
@@ -103,10 +104,10 @@ void TTraderIntraday::ReExecute()
     TPassLookup lookup;
     lookup.Active = true;
     lookup.Store = NetStore();
-    for (int w = 0; w < 3; ++w) {
+    for (int w = 0; w < 3; ++w)
         lookup.Lists[size_t(w)] = List(w);
-        lookup.Plots[size_t(w)] = PlotList() ? PlotList()->Find(LineName(w)) : nullptr;
-    }
+    for (size_t p = 0; p < lookup.Plots.size(); ++p)
+        lookup.Plots[p] = PlotList() ? PlotList()->Find(PlotNames[p]) : nullptr;
     FPass = lookup;
     THouseIndicator::ReExecute();
 }

@@ -96,13 +96,29 @@ protected:
     // it found when it began, with no look-up by name a record.
     void PlotLine(int Which, double Value, int X)
     {
-        // What the script's Plot checks before it writes: Error, a setup item, the start.
         TPlotItem* plot = FPass.Plots[size_t(Which)];
-        const TKivoScriptObject* script = Script();
-        if (plot && !Error() && script->SetupItem() && script->Index() >= script->Start()) [[likely]]
-            plot->PlotNext(X < 0 ? script->Index() : X, Value);
+        if (Writes(plot)) [[likely]]
+            plot->PlotNext(X < 0 ? Script()->Index() : X, Value);
         else
             Plot(Value, LineName(Which), X);
+    }
+    // PlotEx(Value, "신호등", Color) and PlotEx(Value1, Value2, "투자자물결",
+    // Color) at the current record, found as PlotLine finds its plot.
+    void PlotLight(double Value, TColor Color)
+    {
+        TPlotItem* plot = FPass.Plots[LightPlot];
+        if (Writes(plot)) [[likely]]
+            plot->PlotEx(Script()->Index(), Value, Color);
+        else
+            PlotEx(Value, PlotNames[LightPlot], Color);
+    }
+    void PlotWave(double Value1, double Value2, TColor Color)
+    {
+        TPlotItem* plot = FPass.Plots[WavePlot];
+        if (Writes(plot)) [[likely]]
+            plot->PlotEx(Script()->Index(), Value1, Value2, Color);
+        else
+            PlotEx(Value1, Value2, PlotNames[WavePlot], Color);
     }
     // GetVarToInt("주기", Default); a full pass reads it once: nothing writes
     // the parameters while it runs.
@@ -110,6 +126,17 @@ protected:
 
 private:
     static const QString FLineNames[3];
+    // The plots the classes write, in the order of TPassLookup::Plots: the
+    // three lines, then "신호등" and "투자자물결".
+    static constexpr size_t LightPlot = 3, WavePlot = 4;
+    static const QString PlotNames[5];
+    // Whether Plot (found for the pass) takes the write as the script would:
+    // no Error, a setup item, the record at or past the start.
+    bool Writes(const TPlotItem* Plot) const
+    {
+        const TKivoScriptObject* script = Script();
+        return Plot && !Error() && script->SetupItem() && script->Index() >= script->Start();
+    }
     TValueList* FindList(int Which) const;
     void HourLabels(int Index);
     // The net-trading store of the execute key; nullptr when missing.
@@ -127,7 +154,7 @@ private:
     struct TPassLookup {
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
-        std::array<TPlotItem*, 3> Plots{};
+        std::array<TPlotItem*, 5> Plots{};
         bool Active = false;
         // "주기" as read with CycleDefault, once CycleRead.
         bool CycleRead = false;
