@@ -179,17 +179,8 @@ void TTraderIntraday::HourLabels(int Index)
     if (!axis)
         return;
     TState& s = *FState;
-    if (Index == 0) {
-        axis->ClearCustomLabels();
-        axis->AddCustomLabel(0, FirstLabel);
-    } else if (int(axis->CustomLabels().size()) > s.Labels) {
-        // An earlier pass of this record labelled it: decide again.
-        std::vector<ChartAxis::CustomLabel> kept(axis->CustomLabels().begin(),
-                                                 axis->CustomLabels().begin() + s.Labels);
-        axis->ClearCustomLabels();
-        for (const ChartAxis::CustomLabel& label : kept)
-            axis->AddCustomLabel(label.Value, label.Text);
-    }
+    if (Index == 0 || int(axis->CustomLabels().size()) > s.Labels) [[unlikely]]
+        RestartLabels(*axis, Index, s.Labels);
     const TQuoteValue* store = FPass.Store ? FPass.Store : NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
@@ -197,23 +188,48 @@ void TTraderIntraday::HourLabels(int Index)
         // next record's next, so it is fetched while this one is worked on.
         if (Index + 1 < store->Time().size())
             __builtin_prefetch(store->Time()[Index + 1].constData());
-        int hour = 0;
-        // Two digits, as the records carry them, read in line; anything else as toInt reads it.
-        const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
-        if (time.size() >= 2 && digit(0) && digit(1)) {
-            hour = (time[0].unicode() - '0') * 10 + (time[1].unicode() - '0');
-        } else {
-            bool ok = false;
-            hour = QStringView(time).left(2).toInt(&ok);
-            if (!ok)
-                hour = 0;
-        }
-        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
+        const int hour = HourOf(time);
+        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) [[unlikely]] {
             s.Hour = hour;
-            axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));
+            AddHourLabel(*axis, FKind.EveryHour ? Index + 1 : Index, time);
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+void TTraderIntraday::RestartLabels(ChartAxis& Axis, int Index, int Labels)
+{
+    if (Index == 0) {
+        Axis.ClearCustomLabels();
+        Axis.AddCustomLabel(0, FirstLabel);
+        return;
+    }
+    // An earlier pass of this record labelled it: decide again.
+    std::vector<ChartAxis::CustomLabel> kept(Axis.CustomLabels().begin(), Axis.CustomLabels().begin() + Labels);
+    Axis.ClearCustomLabels();
+    for (const ChartAxis::CustomLabel& label : kept)
+        Axis.AddCustomLabel(label.Value, label.Text);
+}
+
+void TTraderIntraday::AddHourLabel(ChartAxis& Axis, int At, const QString& Time)
+{
+    Axis.AddCustomLabel(At, Time.left(2) + u':' + Time.mid(2, 2));
+}
+
+int TTraderIntraday::HourOf(const QString& Time)
+{
+    // Two digits, as the records carry them, read in line; anything else as toInt reads it.
+    const auto digit = [&](int k) { return Time[k] >= u'0' && Time[k] <= u'9'; };
+    if (Time.size() >= 2 && digit(0) && digit(1)) [[likely]]
+        return (Time[0].unicode() - '0') * 10 + (Time[1].unicode() - '0');
+    return HourByToInt(Time);
+}
+
+int TTraderIntraday::HourByToInt(const QString& Time)
+{
+    bool ok = false;
+    const int hour = QStringView(Time).left(2).toInt(&ok);
+    return ok ? hour : 0;
 }
 
 int TTraderIntraday::Cycle(int Default)

@@ -139,6 +139,13 @@ private:
     }
     TValueList* FindList(int Which) const;
     void HourLabels(int Index);
+    // HourLabels past its common case: the first record (labels from
+    // "9:00"), a repeat of a labelled record, a new label.
+    [[gnu::noinline]] static void RestartLabels(ChartAxis& Axis, int Index, int Labels);
+    [[gnu::noinline]] static void AddHourLabel(ChartAxis& Axis, int At, const QString& Time);
+    // The hour of a record's time text.
+    static int HourOf(const QString& Time);
+    [[gnu::noinline]] static int HourByToInt(const QString& Time);
     // The net-trading store of the execute key; nullptr when missing.
     TQuoteValue* NetStore() const;
 
