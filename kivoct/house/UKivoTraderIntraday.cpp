@@ -152,11 +152,14 @@ void TTraderIntraday::Execute(int Index)
     if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
         host->AddXY(Index, 0.0);
     HourLabels(Index);
-    std::array<TValueList*, 3> lists{List(0), List(1), List(2)};
+    // The lists are written where the class reads them: a copy of the three
+    // read back at once would wait for the writes to reach memory.
+    TNet net;
+    std::array<TValueList*, 3>& lists = net.Lists;
+    for (int w = 0; w < 3; ++w)
+        lists[size_t(w)] = List(w);
     if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
         SetError(true);
-    TNet net;
-    net.Lists = lists;
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
     const double scale = Scale();
     net.Scale = scale;
