@@ -284,14 +284,9 @@ private:
     // raises Error is neither kept nor answered from them.
     double MemoMa(TValueList* VList, int Start, int Period)
     {
-        // Only the windows of the store's price lists are kept: another list sums at once.
-        if (Start <= 0 || Period >= Start || !PriceList(VList))
+        if (Start <= 0 || Period >= Start)
             return TInterFunction::Ma(VList, Start, Period);
         return Averages()->Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
-    }
-    bool PriceList(const TValueList* VList) const
-    {
-        return VList == C() || VList == H() || VList == L() || VList == O() || VList == V();
     }
     // The bar's averages, bound to the store's price lists at the pass's first ask.
     TAverageMemo* Averages()
