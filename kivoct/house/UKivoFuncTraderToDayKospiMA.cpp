@@ -22,7 +22,7 @@ protected:
         const int n = Cycle(5);
         if (!Guard(n >= 1))
             return;
-        for (const int w : PlotOrder) {
+        for (int w = 0; w < 3; ++w) {
             TValueList* list = Net.Lists[size_t(w)];
             if (list && list->Count() > Index())
                 PlotLine(w, Ma(list, Index(), n) * Net.Scale, Index());

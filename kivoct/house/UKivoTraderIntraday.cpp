@@ -140,7 +140,8 @@ double TTraderIntraday::Scale() const
 void TTraderIntraday::Execute(int Index)
 {
     THouseIndicator::Execute(Index);
-    if (ChartAxis* axis = FHorizAxis.data(); axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
+    ChartAxis* axis = FHorizAxis.data();
+    if (axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
         axis->SetMinMax(0, 800);
     if (!QuoteValue() || ExecuteKey().isEmpty()) {
         if (FKind.Composite)
@@ -163,7 +164,7 @@ void TTraderIntraday::Execute(int Index)
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
     const double scale = Scale();
     net.Scale = scale;
-    for (const int w : PlotOrder) {
+    for (int w = 0; w < 3; ++w) {
         TValueList* list = lists[size_t(w)];
         const int x = list ? std::min(Index, list->Count() - 1) : -1;
         if (x < 0)

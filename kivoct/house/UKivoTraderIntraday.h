@@ -51,9 +51,6 @@ public:
     // The list names of the three investor groups, in the order of TNet.
     static constexpr std::array<const char16_t*, 3> Fields{u"TFV", u"TIV", u"TPV"};
     static constexpr std::array<const char16_t*, 3> Lines{u"외국인", u"기관", u"개인"};
-    // The groups in the order of the plots ("기관" first): written in this
-    // order, each line finds its plot where the write before left off.
-    static constexpr std::array<int, 3> PlotOrder{1, 0, 2};
 
     TTraderIntraday(QObject* AOwner, const TTraderKind& Kind);
     ~TTraderIntraday() override;
