@@ -72,16 +72,33 @@ public:
         int size = FSize;
         while (size < To)
             size = std::max(64, size * 2);
-        if (size != FSize) {
+        if (size != FSize && FCount == 0) {
+            // Nothing to carry over: the room the last pass left is reused
+            // as it stands, since every node that matters is written below.
+            FTree.resize(size_t(2 * size));
+            FSize = size;
+        } else if (size != FSize) {
             std::vector<double> tree(size_t(2 * size), Neutral());
             std::copy_n(FTree.begin() + FSize, FCount, tree.begin() + size);
             FTree.swap(tree);
             FSize = size;
         }
+        // The leaves, as GetValue reads them (all within the list).
+        const int stored = std::min(To, List.Count());
+        const double* data = List.Data();
+        const double multiplier = List.Multiplier();
+        double* leaves = FTree.data() + FSize;
+        for (; FCount < stored; ++FCount)
+            leaves[FCount] = data[FCount] * multiplier;
         for (; FCount < To; ++FCount)
-            FTree[size_t(FSize + FCount)] = List.GetValue(FCount);
-        for (int k = FSize - 1; k >= 1; --k)
-            FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+            leaves[FCount] = 0.0;
+        std::fill(leaves + To, leaves + FSize, Neutral());
+        // Level by level: the nodes over appended leaves picked, the rest neutral.
+        for (int first = FSize / 2, last = (FSize + To - 1) / 2; first >= 1; first /= 2, last /= 2) {
+            for (int k = last; k >= first; --k)
+                FTree[size_t(k)] = Pick(FTree[size_t(2 * k)], FTree[size_t(2 * k + 1)]);
+            std::fill(FTree.begin() + last + 1, FTree.begin() + 2 * first, Neutral());
+        }
     }
     // Over From .. To, both appended.
     double Query(int From, int To) const
@@ -131,6 +148,18 @@ public:
     // that differs.
     static void Settle(TTurns& Troughs, TTurns& Peaks, int Last, const TValue& v)
     {
+        // The scan reads bars 1 .. Last - 1 only: within a series that reaches
+        // Last, each read is the stored value (times a multiplier of 1: itself).
+        if (v.Count > Last && v.Multiplier == 1.0)
+            SettleBy(Troughs, Peaks, Last, [Data = v.Data](int k) { return Data[k]; });
+        else
+            SettleBy(Troughs, Peaks, Last, v);
+    }
+
+private:
+    template <class TRead>
+    static void SettleBy(TTurns& Troughs, TTurns& Peaks, int Last, const TRead& v)
+    {
         for (int t = Troughs.FNext; t <= Last - Window - 1; ++t) {
             const double value = v(t), before = v(t - 1);
             const bool down = before > value, up = before < value;
@@ -149,6 +178,8 @@ public:
         }
         Troughs.FNext = Peaks.FNext = std::max(Troughs.FNext, Last - Window);
     }
+
+public:
     // The span (oldest, newest turning point) of the chain from the newest
     // turning point before Last back to where a turning point breaks the run;
     // (0, 0) when there is none.

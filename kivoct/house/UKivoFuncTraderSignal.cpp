@@ -25,7 +25,7 @@ protected:
     // The area of the current record from the foreigners' list.
     void Calc(const TNet& Net) override
     {
-        int n = GetVarToInt(QStringLiteral("주기"), 20);
+        int n = Cycle(20);
         if (n < 5)
             n = 20;
         TValueList* list = Net.Lists[0];
@@ -33,7 +33,7 @@ protected:
         if (x < n)
             return;
         const double v = list->GetValue(x);
-        PlotEx(v * Net.Scale, QStringLiteral("신호등"), AverageLight(*this, list, x, n, v));
+        PlotLight(v * Net.Scale, AverageLight(*this, list, x, n, v));
     }
 };
 

@@ -21,7 +21,7 @@ protected:
         if (!Net.F || !Net.P)
             return;
         const double f = *Net.F;
-        PlotEx(f, QStringLiteral("신호등"), f + *Net.P > f ? TColor(0x00FF0000) : TColor(0x000000FF));
+        PlotLight(f, f + *Net.P > f ? TColor(0x00FF0000) : TColor(0x000000FF));
     }
 };
 

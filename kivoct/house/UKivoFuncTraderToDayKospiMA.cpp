@@ -19,13 +19,13 @@ public:
 protected:
     void Calc(const TNet& Net) override
     {
-        const int n = GetVarToInt(QStringLiteral("주기"), 5);
+        const int n = Cycle(5);
         if (!Guard(n >= 1))
             return;
         for (int w = 0; w < 3; ++w) {
             TValueList* list = Net.Lists[size_t(w)];
             if (list && list->Count() > Index())
-                Plot(Ma(list, Index(), n) * Net.Scale, LineName(w), Index());
+                PlotLine(w, Ma(list, Index(), n) * Net.Scale, Index());
         }
     }
 };

@@ -42,7 +42,7 @@ protected:
             return;
         const double f = *Net.F, p = *Net.P;
         const TColor colour = f > p ? TColor(0x000000FF) : f < p ? TColor(0x00FF0000) : TColor(0x0000FFFF);
-        PlotEx(std::max(f, p), std::min(f, p), QStringLiteral("투자자물결"), colour);
+        PlotWave(std::max(f, p), std::min(f, p), colour);
     }
 
 private:

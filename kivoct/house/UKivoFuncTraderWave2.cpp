@@ -31,7 +31,7 @@ protected:
     void Calc(const TNet& Net) override
     {
         if (Net.F && Net.P)
-            PlotEx(*Net.P, *Net.F, QStringLiteral("투자자물결"), WaveColor(*Net.F, *Net.P));
+            PlotWave(*Net.P, *Net.F, WaveColor(*Net.F, *Net.P));
     }
 };
 

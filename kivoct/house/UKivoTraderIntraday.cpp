@@ -26,6 +26,8 @@ const QString CompositeKey = QStringLiteral("2..001");
 // The lines of the investor groups, in the order of Lines.
 const QString TTraderIntraday::FLineNames[3] = {QString::fromUtf16(Lines[0]), QString::fromUtf16(Lines[1]),
                                                 QString::fromUtf16(Lines[2])};
+const QString TTraderIntraday::PlotNames[5] = {FLineNames[0], FLineNames[1], FLineNames[2],
+                                               QStringLiteral("신호등"), QStringLiteral("투자자물결")};
 
 TTraderIntraday::TTraderIntraday(QObject* AOwner, const TTraderKind& Kind) : THouseIndicator(AOwner), FKind(Kind) {}
 
@@ -56,8 +58,7 @@ void TTraderIntraday::Initialize()
     // Makes the plots and recalculates, with the axis already there.
     THouseIndicator::Initialize();
     if (ChartAxis* axis = FHorizAxis.data()) {
-        for (const QString& name :
-             {LineName(0), LineName(1), LineName(2), QStringLiteral("투자자물결"), QStringLiteral("신호등")}) {
+        for (const QString& name : PlotNames) {
             TPlotItem* plot = PlotList() ? PlotList()->Find(name) : nullptr;
             if (plot && plot->ChartSeries())
                 plot->ChartSeries()->SetHorizAxis(axis);
@@ -101,9 +102,12 @@ void TTraderIntraday::ReExecute()
         ~TPass() { Func.FPass = {}; }
     } pass{*this};
     TPassLookup lookup;
+    lookup.Active = true;
     lookup.Store = NetStore();
     for (int w = 0; w < 3; ++w)
         lookup.Lists[size_t(w)] = List(w);
+    for (size_t p = 0; p < lookup.Plots.size(); ++p)
+        lookup.Plots[p] = PlotList() ? PlotList()->Find(PlotNames[p]) : nullptr;
     FPass = lookup;
     THouseIndicator::ReExecute();
 }
@@ -136,8 +140,9 @@ double TTraderIntraday::Scale() const
 void TTraderIntraday::Execute(int Index)
 {
     THouseIndicator::Execute(Index);
-    if (FHorizAxis && !FKind.KeepAxis)
-        FHorizAxis->SetMinMax(0, 800);
+    ChartAxis* axis = FHorizAxis.data();
+    if (axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
+        axis->SetMinMax(0, 800);
     if (!QuoteValue() || ExecuteKey().isEmpty()) {
         if (FKind.Composite)
             SetError(true);
@@ -148,11 +153,14 @@ void TTraderIntraday::Execute(int Index)
     if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
         host->AddXY(Index, 0.0);
     HourLabels(Index);
-    std::array<TValueList*, 3> lists{List(0), List(1), List(2)};
+    // The lists are written where the class reads them: a copy of the three
+    // read back at once would wait for the writes to reach memory.
+    TNet net;
+    std::array<TValueList*, 3>& lists = net.Lists;
+    for (int w = 0; w < 3; ++w)
+        lists[size_t(w)] = List(w);
     if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
         SetError(true);
-    TNet net;
-    net.Lists = lists;
     std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
     const double scale = Scale();
     net.Scale = scale;
@@ -164,7 +172,7 @@ void TTraderIntraday::Execute(int Index)
         const double value = list->GetValue(x) * scale;
         *values[w] = value;
         if (FKind.RawLines)
-            Plot(value, FLineNames[w], x);
+            PlotLine(w, value, x);
     }
     Calc(net);
 }
@@ -175,37 +183,71 @@ void TTraderIntraday::HourLabels(int Index)
     if (!axis)
         return;
     TState& s = *FState;
-    if (Index == 0) {
-        axis->ClearCustomLabels();
-        axis->AddCustomLabel(0, FirstLabel);
-    } else if (int(axis->CustomLabels().size()) > s.Labels) {
-        // An earlier pass of this record labelled it: decide again.
-        std::vector<ChartAxis::CustomLabel> kept(axis->CustomLabels().begin(),
-                                                 axis->CustomLabels().begin() + s.Labels);
-        axis->ClearCustomLabels();
-        for (const ChartAxis::CustomLabel& label : kept)
-            axis->AddCustomLabel(label.Value, label.Text);
-    }
-    const TQuoteValue* store = NetStore();
+    if (Index == 0 || int(axis->CustomLabels().size()) > s.Labels) [[unlikely]]
+        RestartLabels(*axis, Index, s.Labels);
+    const TQuoteValue* store = FPass.Store ? FPass.Store : NetStore();
     if (store && Index < store->Time().size()) {
         const QString& time = store->Time().at(Index);
-        int hour = 0;
-        // Two digits, as the records carry them, read in line; anything else as toInt reads it.
-        const auto digit = [&](int k) { return time[k] >= u'0' && time[k] <= u'9'; };
-        if (time.size() >= 2 && digit(0) && digit(1)) {
-            hour = (time[0].unicode() - '0') * 10 + (time[1].unicode() - '0');
-        } else {
-            bool ok = false;
-            hour = QStringView(time).left(2).toInt(&ok);
-            if (!ok)
-                hour = 0;
-        }
-        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) {
+        // Each time text lies in a block of its own: a full pass reads the
+        // next record's next, so it is fetched while this one is worked on.
+        if (Index + 1 < store->Time().size())
+            __builtin_prefetch(store->Time()[Index + 1].constData());
+        const int hour = HourOf(time);
+        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) [[unlikely]] {
             s.Hour = hour;
-            axis->AddCustomLabel(FKind.EveryHour ? Index + 1 : Index, time.left(2) + u':' + time.mid(2, 2));
+            AddHourLabel(*axis, FKind.EveryHour ? Index + 1 : Index, time);
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+void TTraderIntraday::RestartLabels(ChartAxis& Axis, int Index, int Labels)
+{
+    if (Index == 0) {
+        Axis.ClearCustomLabels();
+        Axis.AddCustomLabel(0, FirstLabel);
+        return;
+    }
+    // An earlier pass of this record labelled it: decide again.
+    std::vector<ChartAxis::CustomLabel> kept(Axis.CustomLabels().begin(), Axis.CustomLabels().begin() + Labels);
+    Axis.ClearCustomLabels();
+    for (const ChartAxis::CustomLabel& label : kept)
+        Axis.AddCustomLabel(label.Value, label.Text);
+}
+
+void TTraderIntraday::AddHourLabel(ChartAxis& Axis, int At, const QString& Time)
+{
+    Axis.AddCustomLabel(At, Time.left(2) + u':' + Time.mid(2, 2));
+}
+
+int TTraderIntraday::HourOf(const QString& Time)
+{
+    // Two digits, as the records carry them, read in line; anything else as toInt reads it.
+    const auto digit = [&](int k) { return Time[k] >= u'0' && Time[k] <= u'9'; };
+    if (Time.size() >= 2 && digit(0) && digit(1)) [[likely]]
+        return (Time[0].unicode() - '0') * 10 + (Time[1].unicode() - '0');
+    return HourByToInt(Time);
+}
+
+int TTraderIntraday::HourByToInt(const QString& Time)
+{
+    bool ok = false;
+    const int hour = QStringView(Time).left(2).toInt(&ok);
+    return ok ? hour : 0;
+}
+
+int TTraderIntraday::Cycle(int Default)
+{
+    static const QString name = QStringLiteral("주기");
+    if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default)
+        return FPass.Cycle;
+    const int value = GetVarToInt(name, Default);
+    if (FPass.Active) {
+        FPass.CycleRead = true;
+        FPass.CycleDefault = Default;
+        FPass.Cycle = value;
+    }
+    return value;
 }
 
 bool TTraderIntraday::LastRecord() const

@@ -89,11 +89,60 @@ protected:
     static const QString& LineName(int Which) { return FLineNames[Which < 0 ? 0 : Which > 2 ? 2 : Which]; }
     // Whether the current record is the store's last (or beyond it).
     bool LastRecord() const;
+    // Plot(Value, LineName(Which), X): a full pass writes through the plots
+    // it found when it began, with no look-up by name a record.
+    void PlotLine(int Which, double Value, int X)
+    {
+        TPlotItem* plot = FPass.Plots[size_t(Which)];
+        if (Writes(plot)) [[likely]]
+            plot->PlotNext(X < 0 ? Script()->Index() : X, Value);
+        else
+            Plot(Value, LineName(Which), X);
+    }
+    // PlotEx(Value, "신호등", Color) and PlotEx(Value1, Value2, "투자자물결",
+    // Color) at the current record, found as PlotLine finds its plot.
+    void PlotLight(double Value, TColor Color)
+    {
+        TPlotItem* plot = FPass.Plots[LightPlot];
+        if (Writes(plot)) [[likely]]
+            plot->PlotEx(Script()->Index(), Value, Color);
+        else
+            PlotEx(Value, PlotNames[LightPlot], Color);
+    }
+    void PlotWave(double Value1, double Value2, TColor Color)
+    {
+        TPlotItem* plot = FPass.Plots[WavePlot];
+        if (Writes(plot)) [[likely]]
+            plot->PlotEx(Script()->Index(), Value1, Value2, Color);
+        else
+            PlotEx(Value1, Value2, PlotNames[WavePlot], Color);
+    }
+    // GetVarToInt("주기", Default); a full pass reads it once: nothing writes
+    // the parameters while it runs.
+    int Cycle(int Default);
 
 private:
     static const QString FLineNames[3];
+    // The plots the classes write, in the order of TPassLookup::Plots: the
+    // three lines, then "신호등" and "투자자물결".
+    static constexpr size_t LightPlot = 3, WavePlot = 4;
+    static const QString PlotNames[5];
+    // Whether Plot (found for the pass) takes the write as the script would:
+    // no Error, a setup item, the record at or past the start.
+    bool Writes(const TPlotItem* Plot) const
+    {
+        const TKivoScriptObject* script = Script();
+        return Plot && !Error() && script->SetupItem() && script->Index() >= script->Start();
+    }
     TValueList* FindList(int Which) const;
     void HourLabels(int Index);
+    // HourLabels past its common case: the first record (labels from
+    // "9:00"), a repeat of a labelled record, a new label.
+    [[gnu::noinline]] static void RestartLabels(ChartAxis& Axis, int Index, int Labels);
+    [[gnu::noinline]] static void AddHourLabel(ChartAxis& Axis, int At, const QString& Time);
+    // The hour of a record's time text.
+    static int HourOf(const QString& Time);
+    [[gnu::noinline]] static int HourByToInt(const QString& Time);
     // The net-trading store of the execute key; nullptr when missing.
     TQuoteValue* NetStore() const;
 
@@ -105,10 +154,16 @@ private:
     TTraderKind FKind;
     QPointer<ChartAxis> FHorizAxis;  // the chart owns it; freed with the function
     TFuncState<TState> FState{this};
-    // The store and its lists, while a full pass runs.
+    // The store, its lists and the plots of the lines, while a full pass runs.
     struct TPassLookup {
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
+        std::array<TPlotItem*, 5> Plots{};
+        bool Active = false;
+        // "주기" as read with CycleDefault, once CycleRead.
+        bool CycleRead = false;
+        int CycleDefault = 0;
+        int Cycle = 0;
     };
     TPassLookup FPass;
 };

@@ -196,6 +196,20 @@ TEST(HighLow, KeepsTheHarnessRules)
     EXPECT_EQ(CheckSignalRules(HighLow(), rules).toStdString(), "");
 }
 
+// A full recalculation after the store grew past the room of the last one
+// (the extreme trees double on the way) equals one on a fresh function.
+TEST(HighLow, AFullRecalculationAfterTheStoreGrewEqualsAFreshOne)
+{
+    const std::vector<HarnessBar> bars = DayBars(Wiggle(WalkPath(1000, 620, 0.02, 7), 5, 41));
+    TSignalEnv env(HighLow(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 500));
+    for (size_t k = 500; k < bars.size(); ++k)
+        env.Open(bars[k]);
+    env.Reset();
+    TSignalEnv fresh(HighLow(), bars);
+    EXPECT_EQ(Lines(env.Snapshot()).join(u'\n').toStdString(), Lines(fresh.Snapshot()).join(u'\n').toStdString());
+    EXPECT_EQ(Lines(env.Snapshot()).join(u'\n').toStdString(), Expected(bars).join(u'\n').toStdString());
+}
+
 TEST(HighLow, ThePictureShowsFourLabelledLines)
 {
     THouseChart chart(DayBars(Wiggle(WalkPath(50000, 160, 0.05, 21), 6, 40)));
