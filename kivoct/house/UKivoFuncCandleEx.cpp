@@ -10,10 +10,10 @@
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/series/UKivoCandleExSeries.h"
+#include "kivoct/util/DigitWords.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace kivo {
 
@@ -148,34 +148,6 @@ private:
         return value;
     }
 
-    // Dates (yyyymmdd) and times (hhmmss00) are eight digits: read as two
-    // words of four characters at once. Whether Text is eight digits; if so,
-    // First and Last are the numbers of its two halves.
-    static bool EightDigits(const QString& Text, unsigned& First, unsigned& Last)
-    {
-        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lanes are read in little-endian order");
-        if (Text.size() != 8)
-            return false;
-        std::uint64_t words[2];  // the first character in the low lane
-        std::memcpy(words, Text.constData(), sizeof words);
-        constexpr std::uint64_t zeros = 0x0030003000300030, upper = 0xFFF0FFF0FFF0FFF0;
-        // Each lane 0x30 ... 0x39: its top twelve bits are 0x003, and still are with 6 added.
-        const auto digits = [](std::uint64_t w) {
-            return (w & upper) == zeros && ((w + 0x0006000600060006) & upper) == zeros;
-        };
-        if (!digits(words[0]) || !digits(words[1]))
-            return false;
-        // Four digits a lane of 16 bits -> two-digit pairs -> one four-digit number.
-        const auto four = [](std::uint64_t w) {
-            w &= 0x000F000F000F000F;
-            w = (w * 10 + (w >> 16)) & 0x0000FFFF0000FFFF;
-            return unsigned((w * 100 + (w >> 32)) & 0xFFFFFFFF);
-        };
-        First = four(words[0]);
-        Last = four(words[1]);
-        return true;
-    }
-
     // A time text's number split as number / 1000000 (the hour) and number % 1000000.
     static void SplitTime(const QString& Text, long long& Hour, int& Rest)
     {
@@ -194,8 +166,7 @@ private:
     long long DateNumber(const QString& Text)
     {
         if (Text.size() == 8) {
-            std::uint64_t words[2];
-            std::memcpy(words, Text.constData(), sizeof words);
+            const std::uint64_t words[2] = {FourChars(Text, 0), FourChars(Text, 4)};
             if (words[0] == FLastDate[0] && words[1] == FLastDate[1])
                 return FLastDateNumber;
             FLastDate[0] = words[0];

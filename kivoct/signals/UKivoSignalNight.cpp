@@ -6,9 +6,9 @@
 // registry; user-interface thread only.
 
 #include "kivoct/signals/UKivoHouseSignal.h"
+#include "kivoct/util/DigitWords.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace kivo {
 
@@ -90,33 +90,11 @@ private:
         const QStringList* times = Time();
         if (!times || i < 0 || i >= times->size())
             return -1;
-        const QString& text = times->at(i);
-        if (text.size() != 8)
+        // Read on every bar: four characters at a time.
+        unsigned first = 0, last = 0;
+        if (!EightDigits(times->at(i), first, last))
             return -1;
-        // Four characters at a time (16-bit lanes, the first in the lowest):
-        // the time is read on every bar.
-        const quint64 lanes[2] = {FourChars(text, 0), FourChars(text, 4)};
-        static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the lanes are read in little-endian order");
-        constexpr quint64 top = 0x8000800080008000u;
-        qint64 value = 0;
-        for (const quint64 w : lanes) {
-            // A lane is a digit when below 0x8000, at least '0' and not above '9'.
-            const quint64 atLeast0 = w + 0x7FD07FD07FD07FD0u, above9 = w + 0x7FC67FC67FC67FC6u;
-            if ((w & top) != 0 || (atLeast0 & ~above9 & top) != top)
-                return -1;
-            const quint64 d = w - 0x0030003000300030u;
-            const quint64 pairs = (d * 10 + (d >> 16)) & 0x0000FFFF0000FFFFu;
-            value = value * 10000 + qint64(((pairs * 100) + (pairs >> 32)) & 0xFFFFFFFFu);
-        }
-        return value;
-    }
-
-    // Characters From .. From + 3 of Text as one word.
-    static quint64 FourChars(QStringView Text, qsizetype From)
-    {
-        quint64 w;
-        std::memcpy(&w, Text.data() + From, sizeof w);
-        return w;
+        return qint64(first) * 10000 + last;
     }
 
     struct TState {
