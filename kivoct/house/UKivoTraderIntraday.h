@@ -127,13 +127,8 @@ private:
     // three lines, then "신호등" and "투자자물결".
     static constexpr size_t LightPlot = 3, WavePlot = 4;
     static const QString PlotNames[5];
-    // Whether Plot (found for the pass) takes the write as the script would:
-    // no Error, a setup item, the record at or past the start.
-    bool Writes(const TPlotItem* Plot) const
-    {
-        const TKivoScriptObject* script = Script();
-        return Plot && !Error() && script->SetupItem() && script->Index() >= script->Start();
-    }
+    // Whether Plot (found for the pass) takes the write as the script would.
+    bool Writes(const TPlotItem* Plot) const { return Plot && !Error() && Script()->Writes(); }
     TValueList* FindList(int Which) const;
     void HourLabels(int Index);
     // HourLabels past its common case: the first record (labels from

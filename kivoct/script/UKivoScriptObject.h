@@ -134,13 +134,15 @@ public:
     bool SetVar(const QString& Name, const TSetupValue& Value);
 
     // ---- plots (the plot written to, or nullptr when nothing was written)
+    // Whether the current bar takes plotted values: a setup item, at or past the start.
+    bool Writes() const { return FSetup && FIndex >= FStart; }
     TPlotItem* AddPlot(const QString& Name, const QString& SeriesClass, int Period);
     TPlotItem* Plot(const QString& Name);
     // Every plotted value of every bar comes through here: a plot found by
     // its name writes in place.
     TPlotItem* Plot(double Value, const QString& Name, int XValue = -1)
     {
-        if (!FSetup || FIndex < FStart) return nullptr;
+        if (!Writes()) return nullptr;
         TPlotItem* plot = FPlots->FindNext(Name);
         if (plot && plot->AppendNext(XValue < 0 ? FIndex : XValue, Value)) return plot;
         return WritePlot(Value, Name, XValue);
@@ -150,7 +152,7 @@ public:
     TPlotItem* Plot(double dOpen, double dHigh, double dLow, double dClose, int Cnt, int Effect, const QString& Name);
     TPlotItem* PlotEx(double Value, const QString& Name, TColor Color)
     {
-        if (!FSetup || FIndex < FStart) return nullptr;
+        if (!Writes()) return nullptr;
         TPlotItem* plot = PlotList()->Find(Name);
         if (!plot) plot = FindOrAddPlot(Name, QStringLiteral("LINE"));
         plot->PlotEx(FIndex, Value, Color);
