@@ -328,7 +328,9 @@ TEST(SendThreads, ReplyIsWrittenJustBeforeItsNotification)
     link.maps[window] = map;
     CSendThreads threads(&link);
     threads.StartSendThread(2);
-    // Three replies queued before the client has read any.
+    // A notice without a reply holds the window's thread at the gate, so the three
+    // replies queued behind it wait in the ring until the client reads.
+    ASSERT_TRUE(threads.SendToClientMessage(window, WM_RP_DATA, 0, 0));
     for (int serial = 1; serial <= 3; ++serial) {
         auto reply = std::make_shared<const std::vector<uint8_t>>(static_cast<size_t>(10 + serial),
                                                                   static_cast<uint8_t>('a' + serial));
@@ -338,9 +340,10 @@ TEST(SendThreads, ReplyIsWrittenJustBeforeItsNotification)
     // The client's mapping was not touched yet.
     EXPECT_EQ(map->data()[0], 0);
     link.Open();
-    ASSERT_TRUE(WaitFor([&] { return link.Delivered_().size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return link.Delivered_().size() == 4; }));
     for (const auto& d : link.Delivered_())
-        EXPECT_EQ(d.mapped, std::string(10 + d.wparam, static_cast<char>('a' + d.wparam)));
+        if (d.wparam != 0)
+            EXPECT_EQ(d.mapped, std::string(10 + d.wparam, static_cast<char>('a' + d.wparam)));
     threads.StopSendThread();
 }
 
