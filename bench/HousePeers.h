@@ -130,17 +130,26 @@ inline std::map<std::string, TPeerRow>& PeerRows()
 // given, of Loop, in turn, iteration by iteration; the benchmark's time is the
 // member's. Row names the line of the closing table.
 inline void FullBesideFloorAndLoop(benchmark::State& state, TInterFunction& Member, TFloorFunction& Floor,
-                                   const std::function<void()>& Loop, const std::string& Row, int Plots)
+                                   const std::function<void()>& Loop, const std::string& Row, int Plots,
+                                   TFloorFunction* Interleaved = nullptr)
 {
     Floor.KeepFamiliesOf(Member);
-    double member = 0, floorMs = 0, loopMs = 0;
+    if (Interleaved)
+        Interleaved->KeepFamiliesOf(Member);
+    double member = 0, floorMs = 0, loopMs = 0, interMs = 0;
     for (auto _ : state) {
         const double ms = TimeMs([&] { Member.Reset(); });
         member += ms;
         floorMs += TimeMs([&] { Floor.Reset(); });
         if (Loop)
             loopMs += TimeMs(Loop);
+        if (Interleaved)
+            interMs += TimeMs([&] { Interleaved->Reset(); });
         state.SetIterationTime(ms / 1000);
+    }
+    if (Interleaved) {
+        state.counters["inter_ms"] = interMs / double(state.iterations());
+        state.counters["x_inter"] = interMs / (floorMs + loopMs);
     }
     const double n = double(state.iterations());
     state.counters["floor_ms"] = floorMs / n;

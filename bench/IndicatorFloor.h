@@ -60,6 +60,8 @@ public:
     void Execute(int iIndex) override
     {
         TStdFunction::Execute(iIndex);
+        if (FBarWork)
+            FBarWork(FBarContext, iIndex);
         static const QString names[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                         QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
                                         QStringLiteral("G"), QStringLiteral("H")};
@@ -86,7 +88,17 @@ public:
         }
     }
 
+    // Work run at every bar inside the engine's frame (a plain loop's bar body):
+    // the same arithmetic paying for the frame between two bars.
+    void SetBarWork(void (*Work)(void*, int), void* Context)
+    {
+        FBarWork = Work;
+        FBarContext = Context;
+    }
+
 private:
+    void (*FBarWork)(void*, int) = nullptr;
+    void* FBarContext = nullptr;
     int FPlots;
     bool FUseMonth;
     bool FUseMin = false, FUseDay = false, FUseWeek = false;

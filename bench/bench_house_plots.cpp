@@ -367,11 +367,14 @@ void LoopCandleEx(const THouseBars& b, int Period, TPeerOut& out)
     }
 }
 
-void LoopTrendFollow(const THouseBars& b, int, TPeerOut& out)
-{
-    const double* c = b.C.data();
+// One bar of the trend-following loop (the loop below runs it bar by bar; the
+// interleaved floor runs it inside the engine's frame).
+struct TTrendFollowBar {
+    const double* c;
+    TPeerOut* out;
     int cross = 0, oldCross = 0;
-    for (int i = 60; i < int(b.C.size()); ++i) {
+    void operator()(int i)
+    {
         cross = oldCross;
         const double a5 = WinMa(c, i, 5), a20 = WinMa(c, i, 20);
         const int u4 = WinUpDown(c, i, 4), u5 = WinUpDown(c, i, 5), u60 = WinUpDown(c, i, 60);
@@ -395,11 +398,18 @@ void LoopTrendFollow(const THouseBars& b, int, TPeerOut& out)
         else if (oldCross == cross && oldCross == -1 && edge == 4)
             colour = 0xFFFF00;
         if (colour == 0xFF || colour == 0xFF00FF)
-            out.A[size_t(i)] = 100;
+            out->A[size_t(i)] = 100;
         else if (colour == 0xFF0000 || colour == 0xFFFF00)
-            out.A[size_t(i)] = -100;
-        out.Colour[size_t(i)] = colour;
+            out->A[size_t(i)] = -100;
+        out->Colour[size_t(i)] = colour;
     }
+};
+
+void LoopTrendFollow(const THouseBars& b, int, TPeerOut& out)
+{
+    TTrendFollowBar bar{b.C.data(), &out};
+    for (int i = 60; i < int(b.C.size()); ++i)
+        bar(i);
 }
 
 void LoopInterLine(const THouseBars& b, int, TPeerOut& out)
@@ -459,6 +469,14 @@ void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
     const THouseBars bars = bench::HouseBars(*chart.store);
     const TLoop loop = Loops().at(ClassName.toStdString());
     TPeerOut out;
+    TPeerOut interOut;
+    interOut.Size(bars.C.size());
+    TTrendFollowBar interBar{bars.C.data(), &interOut};
+    bench::TFloorFunction* inter = nullptr;
+    if (ClassName == QLatin1String("TTrendFollowFunction")) {
+        inter = static_cast<bench::TFloorFunction*>(chart.AddFloor(Plots(func), false, WriteOf(ClassName)));
+        inter->SetBarWork([](void* c, int i) { if (i >= 60) (*static_cast<TTrendFollowBar*>(c))(i); }, &interBar);
+    }
     bench::FullBesideFloorAndLoop(
         state, *func, *floor,
         [&] {
@@ -466,7 +484,7 @@ void BM_Full(benchmark::State& state, QString ClassName, TKind Kind)
             loop(bars, PeriodOf(Kind), out);
             benchmark::DoNotOptimize(out.A.data());
         },
-        ClassName.toStdString() + " " + LabelOf(Kind), Plots(func));
+        ClassName.toStdString() + " " + LabelOf(Kind), Plots(func), inter);
     state.counters["bars"] = count;
 }
 

@@ -8,8 +8,9 @@
 // Only windows lying wholly inside one of the price lists named by Bind (the
 // quote store's, which nothing changes while a function runs) are kept, and
 // Open empties the memo: THouseFunction opens it at the top of every pass of
-// a bar, so a live tick never sees the averages of the tick before, and binds
-// the lists at the pass's first toolkit ask (a bar its guard stops asks none). The
+// a bar, so a live tick never sees the averages of the tick before, binds the
+// lists at the first toolkit ask after its store was set, and unbinds them
+// when the store changes. The
 // toolkit reads it through the memo argument of its routines
 // (UKivoFuncInterWave.h); a call without one sums as always.
 // User-interface thread only.
@@ -23,14 +24,12 @@ namespace kivo {
 
 class TAverageMemo {
 public:
-    // Forgets what earlier passes kept and which lists they read; until Bind
-    // names them again, nothing is kept.
-    void Open()
-    {
-        ++FPass;
-        FListCount = -1;
-    }
-    // Whether this pass has named its lists.
+    // Forgets what earlier passes kept; the lists Bind named stay named.
+    void Open() { ++FPass; }
+    // Forgets the lists as well (the store changed); until Bind names them
+    // again, nothing is kept.
+    void Unbind() { FListCount = -1; }
+    // Whether lists are named.
     bool Bound() const { return FListCount >= 0; }
     // Windows of Lists (null entries ignored) are kept for the rest of the pass.
     void Bind(std::initializer_list<const TValueList*> Lists)
@@ -95,7 +94,7 @@ private:
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers
     std::array<const TValueList*, 6> FLists{};
-    int FListCount = 0;
+    int FListCount = -1;
 };
 
 }  // namespace kivo

@@ -115,6 +115,13 @@ public:
             ForgetLiveMarks();
     }
 
+    // A new store's lists are named to the averages memo at its next ask.
+    void SetQuoteValue(TQuoteValue* Value) override
+    {
+        FAverages.Unbind();
+        TStdFunction::SetQuoteValue(Value);
+    }
+
     // The setup item's period, as TObjectFunction::GetPeriod reads it, without
     // a call: the classes test it on every bar.
     int GetPeriod() const
@@ -288,7 +295,8 @@ private:
             return TInterFunction::Ma(VList, Start, Period);
         return Averages()->Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
     }
-    // The bar's averages, bound to the store's price lists at the pass's first ask.
+    // The bar's averages, bound to the store's price lists at the first ask
+    // after the store was set.
     TAverageMemo* Averages()
     {
         if (!FAverages.Bound()) [[unlikely]]
