@@ -71,10 +71,13 @@ public:
     template <class TSum>
     double Average(const TValueList* List, int Start, int Period, TSum&& Sum)
     {
-        if (const double* kept = Find(List, Start, Period))
-            return *kept;
+        if (!Fits(List, Start, Period))
+            return Sum();
+        TEntry& e = FEntries[Slot(Start, Period)];
+        if (e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period)
+            return e.Average;
         const double average = Sum();
-        Keep(List, Start, Period, average);
+        e = TEntry{FPass, List, Start, Period, average};
         return average;
     }
 
