@@ -293,8 +293,23 @@ inline int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
         SetError(true);
         return 0;
     }
-    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
-    const double m2 = m1 + (VList->GetValue(Start) - VList->GetValue(Start - Period)) / Period;
+    double m1 = 0.0, last = 0.0, first = 0.0;
+    if (Start < VList->Count() && VList->Multiplier() == 1.0) [[likely]] {
+        // Every value read lies in the list and is read as stored (GetValue's
+        // product with 1.0 is the value itself): the sum SumRange would make.
+        const double* data = VList->Data();
+        double sum = 0.0;
+        for (int k = Start - Period; k < Start; ++k)
+            sum += data[k];
+        m1 = sum / Period;
+        last = data[Start];
+        first = data[Start - Period];
+    } else {
+        m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
+        last = VList->GetValue(Start);
+        first = VList->GetValue(Start - Period);
+    }
+    const double m2 = m1 + (last - first) / Period;
     if (m1 == m2)
         return 0;
     return m1 > m2 ? -1 : 1;

@@ -201,12 +201,18 @@ public:
     // The first plot Find tries, when it has ChartName (else nullptr, and
     // Find looks further): the common case of Find, small enough to inline.
     TPlotItem* FindNext(const QString& ChartName) const {
-        const size_t j = FNextHint < FHints.size() ? FNextHint : 0;
-        if (j < FHints.size() && FHints[j].Key.constData() == ChartName.constData() &&
-            FHints[j].Key.size() == ChartName.size()) {
+        const size_t n = FHints.size();
+        const size_t j = FNextHint < n ? FNextHint : 0;
+        if (j < n && FHints[j].Key.constData() == ChartName.constData() && FHints[j].Key.size() == ChartName.size()) {
             FNextHint = j + 1;
             return FHints[j].Plot;
         }
+        // A function writing one plot asks for the name found last again
+        // (another text of that name, remembered once, may come before it).
+        const size_t last = FNextHint - 1;
+        if (FNextHint > 0 && last < n && FHints[last].Key.constData() == ChartName.constData() &&
+            FHints[last].Key.size() == ChartName.size())
+            return FHints[last].Plot;
         return nullptr;
     }
     // A plot was added, removed, replaced or renamed: the remembered names are forgotten.
