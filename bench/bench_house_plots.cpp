@@ -9,7 +9,10 @@
 // (TFloorFunction: floor_ms, x_floor) and a plain loop doing the class's own
 // arithmetic (loop_ms; x_goal: the class over floor + loop, goal 1.5), so the
 // ratios hold on a machine whose speed drifts. The program ends with these as
-// a table.
+// a table. The trend-following bars also time the floor running the loop's
+// bar body inside the engine's frame at every bar (inter_ms; x_inter: over
+// floor + loop), which shows what the frame between two bars costs the
+// arithmetic itself.
 // ChartTick/<day|minute>: one tick of the live bar through all eleven on a
 // chart of 1,000 and of 100,000 bars, in turn (x_large: the larger over the
 // smaller, target at most 1.5); the double chart's candle points after the
