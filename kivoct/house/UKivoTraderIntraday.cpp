@@ -106,8 +106,11 @@ void TTraderIntraday::ReExecute()
     lookup.Store = NetStore();
     for (int w = 0; w < 3; ++w)
         lookup.Lists[size_t(w)] = List(w);
+    lookup.ListMissing = std::find(lookup.Lists.begin(), lookup.Lists.end(), nullptr) != lookup.Lists.end();
     for (size_t p = 0; p < lookup.Plots.size(); ++p)
         lookup.Plots[p] = PlotList() ? PlotList()->Find(PlotNames[p]) : nullptr;
+    lookup.Keyed = QuoteValue() && !ExecuteKey().isEmpty();
+    lookup.Scale = Scale();
     FPass = lookup;
     THouseIndicator::ReExecute();
 }
@@ -143,7 +146,9 @@ void TTraderIntraday::Execute(int Index)
     ChartAxis* axis = FHorizAxis.data();
     if (axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
         axis->SetMinMax(0, 800);
-    if (!QuoteValue() || ExecuteKey().isEmpty()) {
+    // A full pass found the key, the lists and the multiplier when it began.
+    const bool pass = FPass.Active;
+    if (pass ? !FPass.Keyed : (!QuoteValue() || ExecuteKey().isEmpty())) {
         if (FKind.Composite)
             SetError(true);
         return;
@@ -153,26 +158,31 @@ void TTraderIntraday::Execute(int Index)
     if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
         host->AddXY(Index, 0.0);
     HourLabels(Index);
-    // The lists are written where the class reads them: a copy of the three
-    // read back at once would wait for the writes to reach memory.
     TNet net;
     std::array<TValueList*, 3>& lists = net.Lists;
-    for (int w = 0; w < 3; ++w)
-        lists[size_t(w)] = List(w);
-    if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
-        SetError(true);
-    std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
-    const double scale = Scale();
-    net.Scale = scale;
-    for (int w = 0; w < 3; ++w) {
-        TValueList* list = lists[size_t(w)];
-        const int x = list ? std::min(Index, list->Count() - 1) : -1;
-        if (x < 0)
-            continue;
-        const double value = list->GetValue(x) * scale;
-        *values[w] = value;
-        if (FKind.RawLines)
+    if (pass) {
+        lists = FPass.Lists;
+        net.Scale = FPass.Scale;
+        if (FKind.Composite && FPass.ListMissing)
+            SetError(true);
+    } else {
+        for (int w = 0; w < 3; ++w)
+            lists[size_t(w)] = List(w);
+        net.Scale = Scale();
+        if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
+            SetError(true);
+    }
+    if (FKind.RawLines) {
+        std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
+        for (int w = 0; w < 3; ++w) {
+            TValueList* list = lists[size_t(w)];
+            const int x = list ? std::min(Index, list->Count() - 1) : -1;
+            if (x < 0)
+                continue;
+            const double value = list->GetValue(x) * net.Scale;
+            *values[w] = value;
             PlotLine(w, value, x);
+        }
     }
     Calc(net);
 }

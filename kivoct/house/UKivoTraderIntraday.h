@@ -67,7 +67,8 @@ public:
 
 protected:
     // The values of the current record (at the last record for a store that
-    // holds fewer), with the multiplier; unset when not read.
+    // holds fewer), with the multiplier; read only where the records' values
+    // are the lines (RawLines), unset when not read.
     struct TNet {
         std::optional<double> F, I, P;
         std::array<TValueList*, 3> Lists{};  // as List gives them
@@ -154,6 +155,9 @@ private:
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
         std::array<TPlotItem*, 5> Plots{};
+        bool ListMissing = false;  // one of Lists is missing
+        bool Keyed = false;        // a quote store and an execute key
+        double Scale = 1;          // as Scale gives it
         bool Active = false;
         // "주기" as read with CycleDefault, once CycleRead.
         bool CycleRead = false;

@@ -28,12 +28,17 @@ public:
     void Open() { ++FPass; }
     // Forgets the lists as well (the store changed); until Bind names them
     // again, nothing is kept.
-    void Unbind() { FListCount = -1; }
+    void Unbind()
+    {
+        FLists.fill(nullptr);
+        FListCount = -1;
+    }
     // Whether lists are named.
     bool Bound() const { return FListCount >= 0; }
     // Windows of Lists (null entries ignored) are kept for the rest of the pass.
     void Bind(std::initializer_list<const TValueList*> Lists)
     {
+        FLists.fill(nullptr);
         FListCount = 0;
         for (const TValueList* list : Lists)
             if (list && FListCount < int(FLists.size()))
@@ -44,12 +49,7 @@ public:
     // List, a list named by Open, whose values are read as stored.
     bool Fits(const TValueList* List, int Start, int Period) const
     {
-        if (Period <= 0 || Start - Period + 1 < 0 || !List || Start >= List->Count() || List->Multiplier() != 1.0)
-            return false;
-        for (int k = 0; k < FListCount; ++k)
-            if (FLists[size_t(k)] == List)
-                return true;
-        return false;
+        return Period > 0 && Start - Period + 1 >= 0 && List && FitsWithin(*List, Start);
     }
 
     // The kept average of that window; nullptr when this pass has not kept it.
@@ -73,6 +73,33 @@ public:
     {
         if (!Fits(List, Start, Period))
             return Sum();
+        return Kept(List, Start, Period, Sum);
+    }
+    // Average for a window already known to start inside a list (List set,
+    // 0 < Period <= Start + 1): a list that is not named costs a few
+    // comparisons before Sum runs.
+    template <class TSum>
+    double AverageInside(const TValueList& List, int Start, int Period, TSum&& Sum)
+    {
+        if (!FitsWithin(List, Start))
+            return Sum();
+        return Kept(&List, Start, Period, Sum);
+    }
+
+private:
+    // Whether a window ending at Start and starting inside List lies in a named
+    // list whose values are read as stored. The names are looked at first: the
+    // lists a pass asks about most often are not named.
+    bool FitsWithin(const TValueList& List, int Start) const
+    {
+        bool named = false;
+        for (const TValueList* list : FLists)  // the unnamed entries are null
+            named |= list == &List;
+        return named && Start < List.Count() && List.Multiplier() == 1.0;
+    }
+    template <class TSum>
+    double Kept(const TValueList* List, int Start, int Period, TSum& Sum)
+    {
         TEntry& e = FEntries[Slot(Start, Period)];
         if (e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period)
             return e.Average;
@@ -81,7 +108,6 @@ public:
         return average;
     }
 
-private:
     struct TEntry {
         unsigned long long Pass = 0;  // the pass that kept it (0: none)
         const TValueList* List = nullptr;
