@@ -140,6 +140,31 @@ double TTraderIntraday::Scale() const
     return multiplier > 0 ? double(multiplier) : 1.0;
 }
 
+// Inline in Execute, its only caller: it runs on every record.
+inline void TTraderIntraday::HourLabels(int Index)
+{
+    ChartAxis* axis = FHorizAxis.data();
+    if (!axis)
+        return;
+    TState& s = *FState;
+    if (Index == 0 || int(axis->CustomLabels().size()) > s.Labels) [[unlikely]]
+        RestartLabels(*axis, Index, s.Labels);
+    const TQuoteValue* store = FPass.Store ? FPass.Store : NetStore();
+    if (store && Index < store->Time().size()) {
+        const QString& time = store->Time().at(Index);
+        // Each time text lies in a block of its own: a full pass reads the
+        // next record's next, so it is fetched while this one is worked on.
+        if (Index + 1 < store->Time().size())
+            __builtin_prefetch(store->Time()[Index + 1].constData());
+        const int hour = HourOf(time);
+        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) [[unlikely]] {
+            s.Hour = hour;
+            AddHourLabel(*axis, FKind.EveryHour ? Index + 1 : Index, time);
+        }
+    }
+    s.Labels = int(axis->CustomLabels().size());
+}
+
 void TTraderIntraday::Execute(int Index)
 {
     THouseIndicator::Execute(Index);
@@ -187,30 +212,6 @@ void TTraderIntraday::Execute(int Index)
     Calc(net);
 }
 
-void TTraderIntraday::HourLabels(int Index)
-{
-    ChartAxis* axis = FHorizAxis.data();
-    if (!axis)
-        return;
-    TState& s = *FState;
-    if (Index == 0 || int(axis->CustomLabels().size()) > s.Labels) [[unlikely]]
-        RestartLabels(*axis, Index, s.Labels);
-    const TQuoteValue* store = FPass.Store ? FPass.Store : NetStore();
-    if (store && Index < store->Time().size()) {
-        const QString& time = store->Time().at(Index);
-        // Each time text lies in a block of its own: a full pass reads the
-        // next record's next, so it is fetched while this one is worked on.
-        if (Index + 1 < store->Time().size())
-            __builtin_prefetch(store->Time()[Index + 1].constData());
-        const int hour = HourOf(time);
-        if (FKind.EveryHour ? hour != s.Hour : hour > s.Hour) [[unlikely]] {
-            s.Hour = hour;
-            AddHourLabel(*axis, FKind.EveryHour ? Index + 1 : Index, time);
-        }
-    }
-    s.Labels = int(axis->CustomLabels().size());
-}
-
 void TTraderIntraday::RestartLabels(ChartAxis& Axis, int Index, int Labels)
 {
     if (Index == 0) {
@@ -246,11 +247,9 @@ int TTraderIntraday::HourByToInt(const QString& Time)
     return ok ? hour : 0;
 }
 
-int TTraderIntraday::Cycle(int Default)
+int TTraderIntraday::ReadCycle(int Default)
 {
     static const QString name = QStringLiteral("주기");
-    if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default)
-        return FPass.Cycle;
     const int value = GetVarToInt(name, Default);
     if (FPass.Active) {
         FPass.CycleRead = true;

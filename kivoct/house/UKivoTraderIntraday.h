@@ -120,7 +120,12 @@ protected:
     }
     // GetVarToInt("주기", Default); a full pass reads it once: nothing writes
     // the parameters while it runs.
-    int Cycle(int Default);
+    int Cycle(int Default)
+    {
+        if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default) [[likely]]
+            return FPass.Cycle;
+        return ReadCycle(Default);
+    }
 
 private:
     static const QString FLineNames[3];
@@ -131,6 +136,8 @@ private:
     // Whether Plot (found for the pass) takes the write as the script would.
     bool Writes(const TPlotItem* Plot) const { return Plot && !Error() && Script()->Writes(); }
     TValueList* FindList(int Which) const;
+    // Cycle past a full pass's first read.
+    int ReadCycle(int Default);
     void HourLabels(int Index);
     // HourLabels past its common case: the first record (labels from
     // "9:00"), a repeat of a labelled record, a new label.

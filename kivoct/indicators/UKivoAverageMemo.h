@@ -17,7 +17,9 @@
 
 #include "kivoct/quote/UKivoQuoteList.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 
 namespace kivo {
@@ -32,6 +34,7 @@ public:
     {
         FLists.fill(nullptr);
         FListCount = -1;
+        FLow = FHigh = 0;
     }
     // Whether lists are named.
     bool Bound() const { return FListCount >= 0; }
@@ -40,9 +43,14 @@ public:
     {
         FLists.fill(nullptr);
         FListCount = 0;
+        FLow = FHigh = 0;
         for (const TValueList* list : Lists)
-            if (list && FListCount < int(FLists.size()))
+            if (list && FListCount < int(FLists.size())) {
                 FLists[size_t(FListCount++)] = list;
+                const auto at = reinterpret_cast<std::uintptr_t>(list);
+                FLow = FListCount == 1 ? at : std::min(FLow, at);
+                FHigh = std::max(FHigh, at);
+            }
     }
 
     // Whether the window of Period values ending at Start lies wholly inside
@@ -89,9 +97,13 @@ public:
 private:
     // Whether a window ending at Start and starting inside List lies in a named
     // list whose values are read as stored. The names are looked at first: the
-    // lists a pass asks about most often are not named.
+    // lists a pass asks about most often are not named, and most of those lie
+    // outside the span of the named lists' addresses.
     bool FitsWithin(const TValueList& List, int Start) const
     {
+        const auto at = reinterpret_cast<std::uintptr_t>(&List);
+        if (at < FLow || at > FHigh)
+            return false;
         bool named = false;
         for (const TValueList* list : FLists)  // the unnamed entries are null
             named |= list == &List;
@@ -123,6 +135,7 @@ private:
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers
     std::array<const TValueList*, 6> FLists{};
+    std::uintptr_t FLow = 0, FHigh = 0;  // the span of FLists' addresses (0, 0: none)
     int FListCount = -1;
 };
 
