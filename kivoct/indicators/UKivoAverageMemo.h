@@ -17,9 +17,7 @@
 
 #include "kivoct/quote/UKivoQuoteList.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 #include <initializer_list>
 
 namespace kivo {
@@ -30,27 +28,16 @@ public:
     void Open() { ++FPass; }
     // Forgets the lists as well (the store changed); until Bind names them
     // again, nothing is kept.
-    void Unbind()
-    {
-        FLists.fill(nullptr);
-        FListCount = -1;
-        FLow = FHigh = 0;
-    }
+    void Unbind() { FListCount = -1; }
     // Whether lists are named.
     bool Bound() const { return FListCount >= 0; }
     // Windows of Lists (null entries ignored) are kept for the rest of the pass.
     void Bind(std::initializer_list<const TValueList*> Lists)
     {
-        FLists.fill(nullptr);
         FListCount = 0;
-        FLow = FHigh = 0;
         for (const TValueList* list : Lists)
-            if (list && FListCount < int(FLists.size())) {
+            if (list && FListCount < int(FLists.size()))
                 FLists[size_t(FListCount++)] = list;
-                const auto at = reinterpret_cast<std::uintptr_t>(list);
-                FLow = FListCount == 1 ? at : std::min(FLow, at);
-                FHigh = std::max(FHigh, at);
-            }
     }
 
     // Whether the window of Period values ending at Start lies wholly inside
@@ -96,18 +83,15 @@ public:
 
 private:
     // Whether a window ending at Start and starting inside List lies in a named
-    // list whose values are read as stored. The names are looked at first: the
-    // lists a pass asks about most often are not named, and most of those lie
-    // outside the span of the named lists' addresses.
+    // list whose values are read as stored. The names are looked at first: a
+    // list of another store (the intraday investors' records) is turned away
+    // by them alone.
     bool FitsWithin(const TValueList& List, int Start) const
     {
-        const auto at = reinterpret_cast<std::uintptr_t>(&List);
-        if (at < FLow || at > FHigh)
-            return false;
-        bool named = false;
-        for (const TValueList* list : FLists)  // the unnamed entries are null
-            named |= list == &List;
-        return named && Start < List.Count() && List.Multiplier() == 1.0;
+        for (int k = 0; k < FListCount; ++k)
+            if (FLists[size_t(k)] == &List)
+                return Start < List.Count() && List.Multiplier() == 1.0;
+        return false;
     }
     template <class TSum>
     double Kept(const TValueList* List, int Start, int Period, TSum& Sum)
@@ -135,7 +119,6 @@ private:
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers
     std::array<const TValueList*, 6> FLists{};
-    std::uintptr_t FLow = 0, FHigh = 0;  // the span of FLists' addresses (0, 0: none)
     int FListCount = -1;
 };
 
