@@ -62,6 +62,17 @@ public:
     void ReExecute() override;
     QStringList Drawing() const override;
 
+    // The toolkit's Ma over an investor group's list. The bar's averages keep
+    // only the chart's price lists, so the window is summed at once, as they
+    // would sum it; a toolkit override still answers.
+    using THouseFunction::Ma;
+    double Ma(TValueList* VList, int Start, int Period)
+    {
+        if (ToolkitOverride()) [[unlikely]]
+            return THouseFunction::Ma(VList, Start, Period);
+        return TInterFunction::Ma(VList, Start, Period);
+    }
+
     // The function's own time axis (nullptr before Initialize).
     ChartAxis* HorizAxis() const { return FHorizAxis.data(); }
 

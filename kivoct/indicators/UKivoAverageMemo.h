@@ -44,7 +44,12 @@ public:
     // List, a list named by Open, whose values are read as stored.
     bool Fits(const TValueList* List, int Start, int Period) const
     {
-        return Period > 0 && Start - Period + 1 >= 0 && List && FitsWithin(*List, Start);
+        if (Period <= 0 || Start - Period + 1 < 0 || !List || Start >= List->Count() || List->Multiplier() != 1.0)
+            return false;
+        for (int k = 0; k < FListCount; ++k)
+            if (FLists[size_t(k)] == List)
+                return true;
+        return false;
     }
 
     // The kept average of that window; nullptr when this pass has not kept it.
@@ -68,34 +73,6 @@ public:
     {
         if (!Fits(List, Start, Period))
             return Sum();
-        return Kept(List, Start, Period, Sum);
-    }
-    // Average for a window already known to start inside a list (List set,
-    // 0 < Period <= Start + 1): a list that is not named costs a few
-    // comparisons before Sum runs.
-    template <class TSum>
-    double AverageInside(const TValueList& List, int Start, int Period, TSum&& Sum)
-    {
-        if (!FitsWithin(List, Start))
-            return Sum();
-        return Kept(&List, Start, Period, Sum);
-    }
-
-private:
-    // Whether a window ending at Start and starting inside List lies in a named
-    // list whose values are read as stored. The names are looked at first: a
-    // list of another store (the intraday investors' records) is turned away
-    // by them alone.
-    bool FitsWithin(const TValueList& List, int Start) const
-    {
-        for (int k = 0; k < FListCount; ++k)
-            if (FLists[size_t(k)] == &List)
-                return Start < List.Count() && List.Multiplier() == 1.0;
-        return false;
-    }
-    template <class TSum>
-    double Kept(const TValueList* List, int Start, int Period, TSum& Sum)
-    {
         TEntry& e = FEntries[Slot(Start, Period)];
         if (e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period)
             return e.Average;
@@ -104,6 +81,7 @@ private:
         return average;
     }
 
+private:
     struct TEntry {
         unsigned long long Pass = 0;  // the pass that kept it (0: none)
         const TValueList* List = nullptr;

@@ -288,14 +288,12 @@ public:
 
 private:
     // Ma(VList, Start, Period) through the bar's averages; a window that
-    // raises Error is neither kept nor answered from them. Past the toolkit's
-    // own test the window is the sum Ma gives, so it is not tested again.
+    // raises Error is neither kept nor answered from them.
     double MemoMa(TValueList* VList, int Start, int Period)
     {
-        if (!VList || Start <= 0 || Period <= 0 || Period >= Start) [[unlikely]]
+        if (Start <= 0 || Period >= Start)
             return TInterFunction::Ma(VList, Start, Period);
-        return Averages()->AverageInside(*VList, Start, Period,
-                                         [&] { return SumRange(*VList, Start - Period + 1, Start) / Period; });
+        return Averages()->Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
     }
     // The bar's averages, bound to the store's price lists at the first ask
     // after the store was set.
