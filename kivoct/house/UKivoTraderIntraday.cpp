@@ -106,8 +106,11 @@ void TTraderIntraday::ReExecute()
     lookup.Store = NetStore();
     for (int w = 0; w < 3; ++w)
         lookup.Lists[size_t(w)] = List(w);
+    lookup.ListMissing = std::find(lookup.Lists.begin(), lookup.Lists.end(), nullptr) != lookup.Lists.end();
     for (size_t p = 0; p < lookup.Plots.size(); ++p)
         lookup.Plots[p] = PlotList() ? PlotList()->Find(PlotNames[p]) : nullptr;
+    lookup.Keyed = QuoteValue() && !ExecuteKey().isEmpty();
+    lookup.Scale = Scale();
     FPass = lookup;
     THouseIndicator::ReExecute();
 }
@@ -137,47 +140,8 @@ double TTraderIntraday::Scale() const
     return multiplier > 0 ? double(multiplier) : 1.0;
 }
 
-void TTraderIntraday::Execute(int Index)
-{
-    THouseIndicator::Execute(Index);
-    ChartAxis* axis = FHorizAxis.data();
-    if (axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
-        axis->SetMinMax(0, 800);
-    if (!QuoteValue() || ExecuteKey().isEmpty()) {
-        if (FKind.Composite)
-            SetError(true);
-        return;
-    }
-    // The record's placeholder point, as a full recalculation gives it: the
-    // chart executes a new record without adding one.
-    if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
-        host->AddXY(Index, 0.0);
-    HourLabels(Index);
-    // The lists are written where the class reads them: a copy of the three
-    // read back at once would wait for the writes to reach memory.
-    TNet net;
-    std::array<TValueList*, 3>& lists = net.Lists;
-    for (int w = 0; w < 3; ++w)
-        lists[size_t(w)] = List(w);
-    if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
-        SetError(true);
-    std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
-    const double scale = Scale();
-    net.Scale = scale;
-    for (int w = 0; w < 3; ++w) {
-        TValueList* list = lists[size_t(w)];
-        const int x = list ? std::min(Index, list->Count() - 1) : -1;
-        if (x < 0)
-            continue;
-        const double value = list->GetValue(x) * scale;
-        *values[w] = value;
-        if (FKind.RawLines)
-            PlotLine(w, value, x);
-    }
-    Calc(net);
-}
-
-void TTraderIntraday::HourLabels(int Index)
+// Inline in Execute, its only caller: it runs on every record.
+inline void TTraderIntraday::HourLabels(int Index)
 {
     ChartAxis* axis = FHorizAxis.data();
     if (!axis)
@@ -199,6 +163,53 @@ void TTraderIntraday::HourLabels(int Index)
         }
     }
     s.Labels = int(axis->CustomLabels().size());
+}
+
+void TTraderIntraday::Execute(int Index)
+{
+    THouseIndicator::Execute(Index);
+    ChartAxis* axis = FHorizAxis.data();
+    if (axis && !FKind.KeepAxis && (axis->Minimum() != 0 || axis->Maximum() != 800))
+        axis->SetMinMax(0, 800);
+    // A full pass found the key, the lists and the multiplier when it began.
+    const bool pass = FPass.Active;
+    if (pass ? !FPass.Keyed : (!QuoteValue() || ExecuteKey().isEmpty())) {
+        if (FKind.Composite)
+            SetError(true);
+        return;
+    }
+    // The record's placeholder point, as a full recalculation gives it: the
+    // chart executes a new record without adding one.
+    if (ChartSeries* host = ParentSeries(); host && host->Count() <= Index)
+        host->AddXY(Index, 0.0);
+    HourLabels(Index);
+    TNet net;
+    std::array<TValueList*, 3>& lists = net.Lists;
+    if (pass) {
+        lists = FPass.Lists;
+        net.Scale = FPass.Scale;
+        if (FKind.Composite && FPass.ListMissing)
+            SetError(true);
+    } else {
+        for (int w = 0; w < 3; ++w)
+            lists[size_t(w)] = List(w);
+        net.Scale = Scale();
+        if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
+            SetError(true);
+    }
+    if (FKind.RawLines) {
+        std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
+        for (int w = 0; w < 3; ++w) {
+            TValueList* list = lists[size_t(w)];
+            const int x = list ? std::min(Index, list->Count() - 1) : -1;
+            if (x < 0)
+                continue;
+            const double value = list->GetValue(x) * net.Scale;
+            *values[w] = value;
+            PlotLine(w, value, x);
+        }
+    }
+    Calc(net);
 }
 
 void TTraderIntraday::RestartLabels(ChartAxis& Axis, int Index, int Labels)
@@ -236,11 +247,9 @@ int TTraderIntraday::HourByToInt(const QString& Time)
     return ok ? hour : 0;
 }
 
-int TTraderIntraday::Cycle(int Default)
+int TTraderIntraday::ReadCycle(int Default)
 {
     static const QString name = QStringLiteral("주기");
-    if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default)
-        return FPass.Cycle;
     const int value = GetVarToInt(name, Default);
     if (FPass.Active) {
         FPass.CycleRead = true;

@@ -62,12 +62,24 @@ public:
     void ReExecute() override;
     QStringList Drawing() const override;
 
+    // The toolkit's Ma over an investor group's list. The bar's averages keep
+    // only the chart's price lists, so the window is summed at once, as they
+    // would sum it; a toolkit override still answers.
+    using THouseFunction::Ma;
+    double Ma(TValueList* VList, int Start, int Period)
+    {
+        if (ToolkitOverride()) [[unlikely]]
+            return THouseFunction::Ma(VList, Start, Period);
+        return TInterFunction::Ma(VList, Start, Period);
+    }
+
     // The function's own time axis (nullptr before Initialize).
     ChartAxis* HorizAxis() const { return FHorizAxis.data(); }
 
 protected:
     // The values of the current record (at the last record for a store that
-    // holds fewer), with the multiplier; unset when not read.
+    // holds fewer), with the multiplier; read only where the records' values
+    // are the lines (RawLines), unset when not read.
     struct TNet {
         std::optional<double> F, I, P;
         std::array<TValueList*, 3> Lists{};  // as List gives them
@@ -119,7 +131,12 @@ protected:
     }
     // GetVarToInt("주기", Default); a full pass reads it once: nothing writes
     // the parameters while it runs.
-    int Cycle(int Default);
+    int Cycle(int Default)
+    {
+        if (FPass.Active && FPass.CycleRead && FPass.CycleDefault == Default) [[likely]]
+            return FPass.Cycle;
+        return ReadCycle(Default);
+    }
 
 private:
     static const QString FLineNames[3];
@@ -130,6 +147,8 @@ private:
     // Whether Plot (found for the pass) takes the write as the script would.
     bool Writes(const TPlotItem* Plot) const { return Plot && !Error() && Script()->Writes(); }
     TValueList* FindList(int Which) const;
+    // Cycle past a full pass's first read.
+    int ReadCycle(int Default);
     void HourLabels(int Index);
     // HourLabels past its common case: the first record (labels from
     // "9:00"), a repeat of a labelled record, a new label.
@@ -154,6 +173,9 @@ private:
         TQuoteValue* Store = nullptr;
         std::array<TValueList*, 3> Lists{};
         std::array<TPlotItem*, 5> Plots{};
+        bool ListMissing = false;  // one of Lists is missing
+        bool Keyed = false;        // a quote store and an execute key
+        double Scale = 1;          // as Scale gives it
         bool Active = false;
         // "주기" as read with CycleDefault, once CycleRead.
         bool CycleRead = false;
