@@ -56,7 +56,7 @@ public:
     const double* Find(const TValueList* List, int Start, int Period) const
     {
         const TEntry& e = FEntries[Slot(Start, Period)];
-        return e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period ? &e.Average : nullptr;
+        return Holds(e, List, Start, Period) ? &e.Average : nullptr;
     }
 
     // Keeps the average of a window that fits, in place of what its slot held.
@@ -74,7 +74,7 @@ public:
         if (!Fits(List, Start, Period))
             return Sum();
         TEntry& e = FEntries[Slot(Start, Period)];
-        if (e.Pass == FPass && e.List == List && e.Start == Start && e.Period == Period)
+        if (Holds(e, List, Start, Period))
             return e.Average;
         const double average = Sum();
         e = TEntry{FPass, List, Start, Period, average};
@@ -93,6 +93,11 @@ private:
     // with a few periods, which these bits keep apart.
     static constexpr unsigned SlotCount = 32;
     static size_t Slot(int Start, int Period) { return (unsigned(Start) * 7u + unsigned(Period)) % SlotCount; }
+    // Whether E is that window's average, kept in this pass.
+    bool Holds(const TEntry& E, const TValueList* List, int Start, int Period) const
+    {
+        return E.Pass == FPass && E.List == List && E.Start == Start && E.Period == Period;
+    }
 
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers

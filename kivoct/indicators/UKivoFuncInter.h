@@ -293,19 +293,14 @@ inline int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
         SetError(true);
         return 0;
     }
-    double m1 = 0.0, last = 0.0, first = 0.0;
+    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
+    double last = 0.0, first = 0.0;
     if (Start < VList->Count() && VList->Multiplier() == 1.0) [[likely]] {
-        // Every value read lies in the list and is read as stored (GetValue's
-        // product with 1.0 is the value itself): the sum SumRange would make.
-        const double* data = VList->Data();
-        double sum = 0.0;
-        for (int k = Start - Period; k < Start; ++k)
-            sum += data[k];
-        m1 = sum / Period;
-        last = data[Start];
-        first = data[Start - Period];
+        // Both lie in the list and are read as stored (GetValue's product
+        // with 1.0 is the value itself).
+        last = VList->Data()[Start];
+        first = VList->Data()[Start - Period];
     } else {
-        m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
         last = VList->GetValue(Start);
         first = VList->GetValue(Start - Period);
     }

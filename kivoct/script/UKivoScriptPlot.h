@@ -190,7 +190,7 @@ public:
         size_t j = FNextHint < n ? FNextHint : 0;
         for (size_t k = 0; k < n; ++k) {
             const TNameHint& hint = FHints[j];
-            if (hint.Key.constData() == ChartName.constData() && hint.Key.size() == ChartName.size()) {
+            if (IsKey(hint, ChartName)) {
                 FNextHint = j + 1;
                 return hint.Plot;
             }
@@ -203,15 +203,14 @@ public:
     TPlotItem* FindNext(const QString& ChartName) const {
         const size_t n = FHints.size();
         const size_t j = FNextHint < n ? FNextHint : 0;
-        if (j < n && FHints[j].Key.constData() == ChartName.constData() && FHints[j].Key.size() == ChartName.size()) {
+        if (j < n && IsKey(FHints[j], ChartName)) {
             FNextHint = j + 1;
             return FHints[j].Plot;
         }
         // A function writing one plot asks for the name found last again
         // (another text of that name, remembered once, may come before it).
         const size_t last = FNextHint - 1;
-        if (FNextHint > 0 && last < n && FHints[last].Key.constData() == ChartName.constData() &&
-            FHints[last].Key.size() == ChartName.size())
+        if (FNextHint > 0 && last < n && IsKey(FHints[last], ChartName))
             return FHints[last].Plot;
         return nullptr;
     }
@@ -247,6 +246,10 @@ private:
         QString Key;  // shares the caller's text: its data cannot be reused for another text
         TPlotItem* Plot = nullptr;
     };
+    // Whether Hint was remembered for this very text.
+    static bool IsKey(const TNameHint& Hint, const QString& ChartName) {
+        return Hint.Key.constData() == ChartName.constData() && Hint.Key.size() == ChartName.size();
+    }
     TPlotItem* FindAndRemember(const QString& ChartName) const;
 
     mutable std::vector<TNameHint> FHints;
