@@ -13,6 +13,16 @@
 // when the store changes. The
 // toolkit reads it through the memo argument of its routines
 // (UKivoFuncInterWave.h); a call without one sums as always.
+//
+// Inside a full recalculation the store holds still from its first bar to its
+// last, so there the memo carries long windows (LongWindow values or more)
+// over from one bar to the next: once a list and period are asked on
+// consecutive blocks of BlockBars bars, the next block's windows are summed
+// together, each in its own chain in the order a lone sum adds (the processor
+// overlaps the chains, where one window's additions each wait for the one
+// before). Renew forgets them; it is called when a full recalculation begins
+// and ends and when the store changes, and every pass outside one forgets
+// them as it opens.
 // User-interface thread only.
 
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -25,10 +35,28 @@ namespace kivo {
 class TAverageMemo {
 public:
     // Forgets what earlier passes kept; the lists Bind named stay named.
-    void Open() { ++FPass; }
+    // Carry: the pass is one bar of a full recalculation, whose earlier bars'
+    // windows still hold.
+    void Open(bool Carry = false)
+    {
+        ++FPass;
+        FCarry = Carry;
+        if (!Carry)
+            Renew();
+    }
+    // Whether the pass carries windows of Period values over from the bar
+    // before: the long ones, whose additions a processor cannot overlap with
+    // the rest of a bar's work (a short window's sum costs less than a look-up).
+    bool Carried(int Period) const { return FCarry && Period >= LongWindow; }
+    // Forgets the windows carried from bar to bar.
+    void Renew() { ++FEpoch; }
     // Forgets the lists as well (the store changed); until Bind names them
     // again, nothing is kept.
-    void Unbind() { FListCount = -1; }
+    void Unbind()
+    {
+        FListCount = -1;
+        Renew();
+    }
     // Whether lists are named.
     bool Bound() const { return FListCount >= 0; }
     // Windows of Lists (null entries ignored) are kept for the rest of the pass.
@@ -42,19 +70,15 @@ public:
 
     // Whether the window of Period values ending at Start lies wholly inside
     // List, a list named by Open, whose values are read as stored.
-    bool Fits(const TValueList* List, int Start, int Period) const
-    {
-        if (Period <= 0 || Start - Period + 1 < 0 || !List || Start >= List->Count() || List->Multiplier() != 1.0)
-            return false;
-        for (int k = 0; k < FListCount; ++k)
-            if (FLists[size_t(k)] == List)
-                return true;
-        return false;
-    }
+    bool Fits(const TValueList* List, int Start, int Period) const { return ListOf(List, Start, Period) >= 0; }
 
     // The kept average of that window; nullptr when this pass has not kept it.
     const double* Find(const TValueList* List, int Start, int Period) const
     {
+        if (Carried(Period)) {
+            const int list = ListOf(List, Start, Period);
+            return list < 0 ? nullptr : FindCarried(list, List, Start, Period);
+        }
         const TEntry& e = FEntries[Slot(Start, Period)];
         return Holds(e, List, Start, Period) ? &e.Average : nullptr;
     }
@@ -62,17 +86,27 @@ public:
     // Keeps the average of a window that fits, in place of what its slot held.
     void Keep(const TValueList* List, int Start, int Period, double Average)
     {
-        if (Fits(List, Start, Period))
+        const int list = ListOf(List, Start, Period);
+        if (list < 0)
+            return;
+        if (Carried(Period))
+            KeepCarried(list, List, Start, Period, Average);
+        else
             FEntries[Slot(Start, Period)] = TEntry{FPass, List, Start, Period, Average};
     }
 
     // The average of the window: kept, or Sum() (its own summation) kept for
-    // the next ask. Sum must give the window's summed average.
+    // the next ask. Sum must give the window's summed average: the values
+    // added from 0.0 in ascending order, over Period (a carried window is
+    // summed so by the memo itself).
     template <class TSum>
     double Average(const TValueList* List, int Start, int Period, TSum&& Sum)
     {
-        if (!Fits(List, Start, Period))
+        const int list = ListOf(List, Start, Period);
+        if (list < 0)
             return Sum();
+        if (Carried(Period))
+            return CarriedAverage(list, List, Start, Period);
         TEntry& e = FEntries[Slot(Start, Period)];
         if (Holds(e, List, Start, Period))
             return e.Average;
@@ -80,6 +114,11 @@ public:
         e = TEntry{FPass, List, Start, Period, average};
         return average;
     }
+
+    // Windows carried over in a full recalculation: the BlockBars bars from a
+    // multiple of BlockBars on.
+    static constexpr int BlockBars = 8;
+    static constexpr int LongWindow = 30;
 
 private:
     struct TEntry {
@@ -99,10 +138,55 @@ private:
         return E.Pass == FPass && E.List == List && E.Start == Start && E.Period == Period;
     }
 
+    // The index among the named lists of List when the window fits (as Fits
+    // says), else -1.
+    int ListOf(const TValueList* List, int Start, int Period) const
+    {
+        if (Period <= 0 || Start - Period + 1 < 0 || !List || Start >= List->Count() || List->Multiplier() != 1.0)
+            return -1;
+        for (int k = 0; k < FListCount; ++k)
+            if (FLists[size_t(k)] == List)
+                return k;
+        return -1;
+    }
+
+    // The averages of the windows of one list and period ending on the bars of a block.
+    struct TBlock {
+        unsigned long long Epoch = 0;  // the carry that kept them (0: none)
+        const TValueList* List = nullptr;
+        int Period = 0;
+        int First = 0;                 // the block's first bar
+        unsigned Mask = 0;             // bit k: Average[k] is kept
+        std::array<double, BlockBars> Average{};
+        void Keep(int Start, double Value)
+        {
+            Average[size_t(Start - First)] = Value;
+            Mask |= 1u << (Start - First);
+        }
+    };
+    static constexpr unsigned BlockSlots = 64;
+    static size_t BlockSlot(int ListIndex, int Period, int Block)
+    {
+        return (unsigned(Block) + unsigned(Period) * 9u + unsigned(ListIndex) * 23u) % BlockSlots;
+    }
+    bool InBlock(const TBlock& B, const TValueList* List, int Period, int First) const
+    {
+        return B.Epoch == FEpoch && B.List == List && B.Period == Period && B.First == First;
+    }
+    // The carried windows (UKivoAverageMemo.cpp), for windows that fit, of
+    // the named list ListIndex.
+    const double* FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const;
+    void KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average);
+    double CarriedAverage(int ListIndex, const TValueList* List, int Start, int Period);
+    TBlock& BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum);
+
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers
     std::array<const TValueList*, 6> FLists{};
     int FListCount = -1;
+    bool FCarry = false;             // the pass carries windows over (a full recalculation's bar)
+    unsigned long long FEpoch = 1;   // never 0, so an empty block never answers
+    std::array<TBlock, BlockSlots> FBlocks{};
 };
 
 }  // namespace kivo

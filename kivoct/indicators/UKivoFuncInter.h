@@ -146,6 +146,9 @@ public:
     double Ma(TValueList* VList, int Start, int Period);
     // Direction of the Period average from Start - 1 to Start: 1, -1, 0.
     int MaUpDown(TValueList* VList, int Start, int Period);
+    // MaUpDown's direction from m1, the average of the Period values before
+    // Start, once its window was found to fit.
+    static int MaUpDownFrom(const TValueList& List, int Start, int Period, double m1);
     // Share of rises among the Period values ending at Start, in percent.
     double Simrido(TValueList* VList, int Start, int Period);
     // Percent change of the close at Index; 0 where it has no meaning.
@@ -293,16 +296,20 @@ inline int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
         SetError(true);
         return 0;
     }
-    const double m1 = SumRange(*VList, Start - Period, Start - 1) / Period;
+    return MaUpDownFrom(*VList, Start, Period, SumRange(*VList, Start - Period, Start - 1) / Period);
+}
+
+inline int TInterFunction::MaUpDownFrom(const TValueList& List, int Start, int Period, double m1)
+{
     double last = 0.0, first = 0.0;
-    if (Start < VList->Count() && VList->Multiplier() == 1.0) [[likely]] {
+    if (Start < List.Count() && List.Multiplier() == 1.0) [[likely]] {
         // Both lie in the list and are read as stored (GetValue's product
         // with 1.0 is the value itself).
-        last = VList->Data()[Start];
-        first = VList->Data()[Start - Period];
+        last = List.Data()[Start];
+        first = List.Data()[Start - Period];
     } else {
-        last = VList->GetValue(Start);
-        first = VList->GetValue(Start - Period);
+        last = List.GetValue(Start);
+        first = List.GetValue(Start - Period);
     }
     const double m2 = m1 + (last - first) / Period;
     if (m1 == m2)

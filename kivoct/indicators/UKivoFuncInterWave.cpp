@@ -93,13 +93,15 @@ int WaveCode(int Earlier, int Later)
 // avg(Start, Period1) and avg(Start, Period2), each summed as SumAverage sums
 // it; the two sums run side by side where their windows overlap, so that the
 // second costs little more than the first. With a memo, an average the pass
-// has summed already is taken from it and the other summed alone.
+// has summed already is taken from it and the other summed alone; in a full
+// recalculation both go through the memo, which sums a run of bars' windows
+// together.
 std::pair<double, double> SumAverages(const TValueList& List, int Start, int Period1, int Period2, TAverageMemo* Memo)
 {
     if (Memo && Memo->Fits(&List, Start, Period1) && Memo->Fits(&List, Start, Period2)) {
         const double* kept1 = Memo->Find(&List, Start, Period1);
         const double* kept2 = Memo->Find(&List, Start, Period2);
-        if (kept1 || kept2)
+        if (kept1 || kept2 || Memo->Carried(Period1) || Memo->Carried(Period2))
             return {kept1 ? *kept1 : SumAverage(List, Start, Period1, Memo),
                     kept2 ? *kept2 : SumAverage(List, Start, Period2, Memo)};
     }

@@ -108,8 +108,9 @@ public:
     // recalculation, which carry no marks from a pass before, cost no call.
     void Execute(int iIndex) override
     {
-        // The store's lists do not change during the pass; a new pass (a tick) sums afresh.
-        FAverages.Open();
+        // The store's lists do not change during the pass; a new pass (a tick)
+        // sums afresh, a bar of a full recalculation goes on from the bar before.
+        FAverages.Open(InFullPass());
         TStdFunction::Execute(iIndex);
         if (!FLiveMarks.empty()) [[unlikely]]
             ForgetLiveMarks();
@@ -170,7 +171,7 @@ public:
     int MaUpDown(TValueList* VList, int Start, int Period)
     {
         return Tool<int>(TToolkitRoutine::MaUpDown, VList, Start, {Period},
-                         [&] { return TInterFunction::MaUpDown(VList, Start, Period); });
+                         [&] { return MemoMaUpDown(VList, Start, Period); });
     }
     double Simrido(TValueList* VList, int Start, int Period)
     {
@@ -286,6 +287,20 @@ public:
                             [&] { return TInterFunction::CalcRate(Start); });
     }
 
+protected:
+    // What the averages memo carried from bar to bar holds within one full
+    // recalculation only.
+    void BeginFullPass(int Count) override
+    {
+        FAverages.Renew();
+        TStdFunction::BeginFullPass(Count);
+    }
+    void EndFullPass() override
+    {
+        FAverages.Renew();
+        TStdFunction::EndFullPass();
+    }
+
 private:
     // Ma(VList, Start, Period) through the bar's averages; a window that
     // raises Error is neither kept nor answered from them.
@@ -294,6 +309,16 @@ private:
         if (Start <= 0 || Period >= Start)
             return TInterFunction::Ma(VList, Start, Period);
         return Averages()->Average(VList, Start, Period, [&] { return TInterFunction::Ma(VList, Start, Period); });
+    }
+    // MaUpDown(VList, Start, Period), with the average before Start carried
+    // over from earlier bars where a full recalculation carries it.
+    int MemoMaUpDown(TValueList* VList, int Start, int Period)
+    {
+        if (!FAverages.Carried(Period) || !VList || Start <= 0 || Period + 1 >= Start)
+            return TInterFunction::MaUpDown(VList, Start, Period);
+        const double before = Averages()->Average(
+            VList, Start - 1, Period, [&] { return SumRange(*VList, Start - Period, Start - 1) / Period; });
+        return MaUpDownFrom(*VList, Start, Period, before);
     }
     // The bar's averages, bound to the store's price lists at the first ask
     // after the store was set.

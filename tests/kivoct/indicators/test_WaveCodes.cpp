@@ -9,6 +9,7 @@
 #include "kivoct/signals/UKivoHouseFunction.h"
 #include "platform/chart/ChartSeries.h"
 #include "support_harness.h"
+#include "support_std.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +495,18 @@ public:
             MemoRow("Ma 20 of the highs", [](auto& f, int) { return f.Ma(f.H(), 20); }),
             MemoRow("MaEdge 20 of the lows", [](auto& f, int i) { return f.MaEdge(f.L(), i, 20, 2, 3); }),
             MemoRow("Ma 20 beyond the bars", [](auto& f, int i) { return f.Ma(f.C(), i + 1, 20); }),
+            // Long windows, which a full recalculation carries from bar to bar.
+            MemoRow("Ma 120", [](auto& f, int i) { return f.Ma(f.C(), i, 120); }),
+            MemoRow("Ma 120 a bar back", [](auto& f, int i) { return f.Ma(f.C(), i - 1, 120); }),
+            MemoRow("MaUpDown 60", [](auto& f, int i) { return f.MaUpDown(f.C(), i, 60); }),
+            MemoRow("MaUpDown 4", [](auto& f, int i) { return f.MaUpDown(f.C(), i, 4); }),
+            MemoRow("MaUpDown 60 beyond the bars", [](auto& f, int i) { return f.MaUpDown(f.C(), i + 1, 60); }),
+            MemoRow("MaWaveEx 60 of the highs", [](auto& f, int i) { return f.MaWaveEx(f.H(), i, 60, 4); }),
+            MemoRow("MaMiddle 20/60", [](auto& f, int i) { return f.MaMiddle(f.C(), i, 20, 60, 5); }),
+            MemoRow("Ma 40 on every third bar",
+                    [](auto& f, int i) { return i % 3 == 0 ? f.Ma(f.C(), i, 40) : 0.0; }),
+            MemoRow("Ma 30 of the volumes, eight bars on",
+                    [](auto& f, int i) { return f.Ma(f.V(), i + 8, 30); }),
         };
         for (const TMemoRow& row : rows) {
             SetError(false);
@@ -517,21 +530,29 @@ public:
 
 TEST(WaveCodes, TheSeamsAveragesOfAPassAnswerAsTheRoutinesSumAlone)
 {
-    const std::vector<HarnessBar>& bars = DailyBars();
-    TFuncEnv env([](QObject* Host) { return new TMemoProbe(Host); }, nullptr, TFuncOptions(), bars, int(bars.size()));
-    auto& probe = static_cast<TMemoProbe&>(*env.Func());
-    probe.Reset();
-    EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
-    // Ticks of the live bar: each pass sums the moved close afresh.
-    TQuoteValue& store = env.Store();
-    const int last = store.Count() - 1;
-    const HarnessBar& bar = bars.back();
-    for (double close : {bar.L, bar.H, bar.C * 1.01, bar.L}) {
-        store.UpdateOHLC(bar.Date, QString(), bar.O, std::max(bar.H, close), std::min(bar.L, close), close, bar.V,
-                         0, 0);
+    // The harness's days, and a longer walk on which the long windows fit.
+    for (const std::vector<HarnessBar>& bars : {DailyBars(), WalkBars(300)}) {
+        SCOPED_TRACE(bars.size());
+        TFuncEnv env([](QObject* Host) { return new TMemoProbe(Host); }, nullptr, TFuncOptions(), bars,
+                     int(bars.size()));
+        auto& probe = static_cast<TMemoProbe&>(*env.Func());
+        probe.Reset();
+        EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
+        // Ticks of the live bar: each pass sums the moved close afresh.
+        TQuoteValue& store = env.Store();
+        const int last = store.Count() - 1;
+        const HarnessBar& bar = bars.back();
+        for (double close : {bar.L, bar.H, bar.C * 1.01, bar.L}) {
+            store.UpdateOHLC(bar.Date, QString(), bar.O, std::max(bar.H, close), std::min(bar.L, close), close,
+                             bar.V, 0, 0);
+            probe.Differences.clear();
+            probe.Execute(last);
+            EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "") << "close " << close;
+        }
+        // A full recalculation after the ticks carries nothing over from the one before.
         probe.Differences.clear();
-        probe.Execute(last);
-        EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "") << "close " << close;
+        probe.Reset();
+        EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 

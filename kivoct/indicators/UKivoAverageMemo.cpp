@@ -1,0 +1,66 @@
+#include "kivoct/indicators/UKivoAverageMemo.h"
+
+namespace kivo {
+
+namespace {
+
+// Averages[j] = the average of Data[j .. j + Period - 1], added from 0.0 in
+// ascending order as a lone window's sum adds, for the N windows j; each
+// window is a chain of its own, so the processor runs them side by side.
+template <int N>
+void SumWindows(const double* Data, int Period, double* Averages)
+{
+    std::array<double, N> sums{};
+    for (int k = 0; k < Period; ++k)
+        for (int j = 0; j < N; ++j)
+            sums[size_t(j)] += Data[k + j];
+    for (int j = 0; j < N; ++j)
+        Averages[j] = sums[size_t(j)] / Period;
+}
+
+}  // namespace
+
+const double* TAverageMemo::FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const
+{
+    const TBlock& b = FBlocks[BlockSlot(ListIndex, Period, Start / BlockBars)];
+    const int at = Start % BlockBars;
+    return InBlock(b, List, Period, Start - at) && (b.Mask >> at & 1u) ? &b.Average[size_t(at)] : nullptr;
+}
+
+void TAverageMemo::KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average)
+{
+    BlockOf(ListIndex, List, Start, Period, false).Keep(Start, Average);
+}
+
+double TAverageMemo::CarriedAverage(int ListIndex, const TValueList* List, int Start, int Period)
+{
+    TBlock& b = BlockOf(ListIndex, List, Start, Period, true);
+    const int at = Start - b.First;
+    if (!(b.Mask >> at & 1u)) {
+        double average = 0;
+        SumWindows<1>(List->Data() + Start - Period + 1, Period, &average);
+        b.Keep(Start, average);
+    }
+    return b.Average[size_t(at)];
+}
+
+// The block of the window ending at Start, taken over for it if its slot
+// held another. Sum: when the block before was asked too (consecutive bars
+// ask on), every window of a new block is summed at once where all fit.
+TAverageMemo::TBlock& TAverageMemo::BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum)
+{
+    const int block = Start / BlockBars, first = block * BlockBars;
+    TBlock& b = FBlocks[BlockSlot(ListIndex, Period, block)];
+    if (InBlock(b, List, Period, first))
+        return b;
+    const bool onward =
+        Sum && block > 0 && InBlock(FBlocks[BlockSlot(ListIndex, Period, block - 1)], List, Period, first - BlockBars);
+    b = TBlock{FEpoch, List, Period, first, 0, {}};
+    if (onward && first - Period + 1 >= 0 && first + BlockBars <= List->Count()) {
+        SumWindows<BlockBars>(List->Data() + first - Period + 1, Period, b.Average.data());
+        b.Mask = (1u << BlockBars) - 1;
+    }
+    return b;
+}
+
+}  // namespace kivo
