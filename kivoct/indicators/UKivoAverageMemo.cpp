@@ -22,7 +22,9 @@ void SumWindows(const double* Data, int Period, double* Averages)
 
 const double* TAverageMemo::FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const
 {
-    const TBlock& b = FBlocks[BlockSlot(ListIndex, Period, Start / BlockBars)];
+    if (!FBlocks)
+        return nullptr;
+    const TBlock& b = (*FBlocks)[BlockSlot(ListIndex, Period, Start / BlockBars)];
     const int at = Start % BlockBars;
     return InBlock(b, List, Period, Start - at) && (b.Mask >> at & 1u) ? &b.Average[size_t(at)] : nullptr;
 }
@@ -49,12 +51,15 @@ double TAverageMemo::CarriedAverage(int ListIndex, const TValueList* List, int S
 // ask on), every window of a new block is summed at once where all fit.
 TAverageMemo::TBlock& TAverageMemo::BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum)
 {
+    if (!FBlocks)
+        FBlocks = std::make_unique<std::array<TBlock, BlockSlots>>();
+    std::array<TBlock, BlockSlots>& blocks = *FBlocks;
     const int block = Start / BlockBars, first = block * BlockBars;
-    TBlock& b = FBlocks[BlockSlot(ListIndex, Period, block)];
+    TBlock& b = blocks[BlockSlot(ListIndex, Period, block)];
     if (InBlock(b, List, Period, first))
         return b;
     const bool onward =
-        Sum && block > 0 && InBlock(FBlocks[BlockSlot(ListIndex, Period, block - 1)], List, Period, first - BlockBars);
+        Sum && block > 0 && InBlock(blocks[BlockSlot(ListIndex, Period, block - 1)], List, Period, first - BlockBars);
     b = TBlock{FEpoch, List, Period, first, 0, {}};
     if (onward && first - Period + 1 >= 0 && first + BlockBars <= List->Count()) {
         SumWindows<BlockBars>(List->Data() + first - Period + 1, Period, b.Average.data());

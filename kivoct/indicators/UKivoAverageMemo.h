@@ -29,6 +29,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 
 namespace kivo {
 
@@ -186,7 +187,9 @@ private:
     int FListCount = -1;
     bool FCarry = false;             // the pass carries windows over (a full recalculation's bar)
     unsigned long long FEpoch = 1;   // never 0, so an empty block never answers
-    std::array<TBlock, BlockSlots> FBlocks{};
+    // Made at the first long window carried, so that a function asking none
+    // carries no room for them.
+    std::unique_ptr<std::array<TBlock, BlockSlots>> FBlocks;
 };
 
 }  // namespace kivo
