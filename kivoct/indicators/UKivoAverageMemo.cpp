@@ -1,21 +1,37 @@
 #include "kivoct/indicators/UKivoAverageMemo.h"
 
+#include <cstring>
+
 namespace kivo {
 
 namespace {
 
 // Averages[j] = the average of Data[j .. j + Period - 1], added from 0.0 in
 // ascending order as a lone window's sum adds, for the N windows j; each
-// window is a chain of its own, so the processor runs them side by side.
+// window is a chain of its own, so the processor runs them side by side, two
+// to an instruction (each lane adds as a lone sum would).
 template <int N>
 void SumWindows(const double* Data, int Period, double* Averages)
 {
-    std::array<double, N> sums{};
-    for (int k = 0; k < Period; ++k)
+    if constexpr (N % 2 == 0) {
+        using TPair = double __attribute__((vector_size(16)));
+        std::array<TPair, N / 2> sums{};
+        for (int k = 0; k < Period; ++k)
+            for (int q = 0; q < N / 2; ++q) {
+                TPair values;
+                std::memcpy(&values, Data + k + 2 * q, sizeof values);
+                sums[size_t(q)] += values;
+            }
         for (int j = 0; j < N; ++j)
-            sums[size_t(j)] += Data[k + j];
-    for (int j = 0; j < N; ++j)
-        Averages[j] = sums[size_t(j)] / Period;
+            Averages[j] = sums[size_t(j / 2)][j % 2] / Period;
+    } else {
+        std::array<double, N> sums{};
+        for (int k = 0; k < Period; ++k)
+            for (int j = 0; j < N; ++j)
+                sums[size_t(j)] += Data[k + j];
+        for (int j = 0; j < N; ++j)
+            Averages[j] = sums[size_t(j)] / Period;
+    }
 }
 
 }  // namespace
