@@ -36,21 +36,12 @@ void SumWindows(const double* Data, int Period, double* Averages)
 
 }  // namespace
 
-const double* TAverageMemo::FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const
-{
-    if (!FBlocks)
-        return nullptr;
-    const TBlock& b = (*FBlocks)[BlockSlot(ListIndex, Period, Start / BlockBars)];
-    const int at = Start % BlockBars;
-    return InBlock(b, List, Period, Start - at) && (b.Mask >> at & 1u) ? &b.Average[size_t(at)] : nullptr;
-}
-
 void TAverageMemo::KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average)
 {
     BlockOf(ListIndex, List, Start, Period, false).Keep(Start, Average);
 }
 
-double TAverageMemo::CarriedAverage(int ListIndex, const TValueList* List, int Start, int Period)
+double TAverageMemo::SumCarried(int ListIndex, const TValueList* List, int Start, int Period)
 {
     TBlock& b = BlockOf(ListIndex, List, Start, Period, true);
     const int at = Start - b.First;

@@ -174,11 +174,23 @@ private:
     {
         return B.Epoch == FEpoch && B.List == List && B.Period == Period && B.First == First;
     }
-    // The carried windows (UKivoAverageMemo.cpp), for windows that fit, of
-    // the named list ListIndex.
-    const double* FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const;
+    // The carried windows, for windows that fit, of the named list ListIndex;
+    // what is not kept yet is summed out of line (UKivoAverageMemo.cpp).
+    const double* FindCarried(int ListIndex, const TValueList* List, int Start, int Period) const
+    {
+        if (!FBlocks)
+            return nullptr;
+        const TBlock& b = (*FBlocks)[BlockSlot(ListIndex, Period, Start / BlockBars)];
+        const int at = Start % BlockBars;
+        return InBlock(b, List, Period, Start - at) && (b.Mask >> at & 1u) ? &b.Average[size_t(at)] : nullptr;
+    }
+    double CarriedAverage(int ListIndex, const TValueList* List, int Start, int Period)
+    {
+        const double* kept = FindCarried(ListIndex, List, Start, Period);
+        return kept ? *kept : SumCarried(ListIndex, List, Start, Period);
+    }
+    double SumCarried(int ListIndex, const TValueList* List, int Start, int Period);
     void KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average);
-    double CarriedAverage(int ListIndex, const TValueList* List, int Start, int Period);
     TBlock& BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum);
 
     std::array<TEntry, SlotCount> FEntries{};
