@@ -29,7 +29,10 @@ int ChartBarSeries::BarWidth() const {
     if (customBarWidth_ > 0) return customBarWidth_;
     const ChartAxis* hx = GetHorizAxis();
     const double spacing = hx ? hx->CalcSizeValue(1.0) : 1.0;
-    return std::max(1, int(spacing * 0.7));
+    // An axis of a tiny range spaces bars further apart than an int reaches:
+    // bounded as pixel positions are.
+    const double width = spacing * 0.7;
+    return width < 1.0 ? 1 : width < 1.0e7 ? int(width) : 10000000;
 }
 
 QRect ChartBarSeries::BarRect(int index) const {

@@ -181,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {100, 100}, {5, 5}}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
+TEST(ChartSeriesKinds, BarsOnAnAxisOfATinyRangeKeepTheirWidthInsideThePixelRange) {
+    Bare b;
+    auto* s = Green<ChartBarSeries>(&b.chart);
+    s->SetParentChart(&b.chart);
+    s->AddXY(0, 120);
+    b.chart.BottomAxis()->SetMinMax(0, 1e-300);
+    b.chart.CalcAxes();
+    EXPECT_EQ(s->BarWidth(), 10000000);
+    EXPECT_FALSE(b.chart.RenderToImage().isNull());
+}
+
 TEST(ChartSeriesPoints, ExtraListsGrowWithEachPointFromTheirPendingValue) {
     ChartCandleSeries s;
     ChartValueList* size = s.AddValueList(QStringLiteral("Size"));
