@@ -549,7 +549,12 @@ TEST(WaveCodes, TheSeamsAveragesOfAPassAnswerAsTheRoutinesSumAlone)
             probe.Execute(last);
             EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "") << "close " << close;
         }
-        // A full recalculation after the ticks carries nothing over from the one before.
+        // A full recalculation carries nothing over from the one before it,
+        // after ticks or straight after the store changed.
+        probe.Differences.clear();
+        probe.Reset();
+        EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
+        store.UpdateOHLC(bar.Date, QString(), bar.O, bar.H * 1.02, bar.L, bar.H * 1.02, bar.V, 0, 0);
         probe.Differences.clear();
         probe.Reset();
         EXPECT_EQ(probe.Differences.join(QLatin1Char('\n')).toStdString(), "");
