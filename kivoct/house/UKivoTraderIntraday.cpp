@@ -104,15 +104,20 @@ void TTraderIntraday::ReExecute()
     TPassLookup lookup;
     lookup.Active = true;
     lookup.Store = NetStore();
-    for (int w = 0; w < 3; ++w)
-        lookup.Lists[size_t(w)] = List(w);
-    lookup.ListMissing = std::find(lookup.Lists.begin(), lookup.Lists.end(), nullptr) != lookup.Lists.end();
+    ReadLists(lookup.Lists, lookup.ListMissing, lookup.Scale);
     for (size_t p = 0; p < lookup.Plots.size(); ++p)
         lookup.Plots[p] = PlotList() ? PlotList()->Find(PlotNames[p]) : nullptr;
     lookup.Keyed = QuoteValue() && !ExecuteKey().isEmpty();
-    lookup.Scale = Scale();
     FPass = lookup;
     THouseIndicator::ReExecute();
+}
+
+void TTraderIntraday::ReadLists(std::array<TValueList*, 3>& Lists, bool& Missing, double& Multiplier) const
+{
+    for (int w = 0; w < 3; ++w)
+        Lists[size_t(w)] = List(w);
+    Missing = std::find(Lists.begin(), Lists.end(), nullptr) != Lists.end();
+    Multiplier = Scale();
 }
 
 TQuoteValue* TTraderIntraday::NetStore() const
@@ -185,18 +190,16 @@ void TTraderIntraday::Execute(int Index)
     HourLabels(Index);
     TNet net;
     std::array<TValueList*, 3>& lists = net.Lists;
+    bool missing = false;
     if (pass) {
         lists = FPass.Lists;
         net.Scale = FPass.Scale;
-        if (FKind.Composite && FPass.ListMissing)
-            SetError(true);
+        missing = FPass.ListMissing;
     } else {
-        for (int w = 0; w < 3; ++w)
-            lists[size_t(w)] = List(w);
-        net.Scale = Scale();
-        if (FKind.Composite && std::find(lists.begin(), lists.end(), nullptr) != lists.end())
-            SetError(true);
+        ReadLists(lists, missing, net.Scale);
     }
+    if (FKind.Composite && missing)
+        SetError(true);
     if (FKind.RawLines) {
         std::optional<double>* values[3] = {&net.F, &net.I, &net.P};
         for (int w = 0; w < 3; ++w) {

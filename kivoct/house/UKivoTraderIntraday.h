@@ -147,6 +147,8 @@ private:
     // Whether Plot (found for the pass) takes the write as the script would.
     bool Writes(const TPlotItem* Plot) const { return Plot && !Error() && Script()->Writes(); }
     TValueList* FindList(int Which) const;
+    // The three lists as List gives them, whether one is missing, and Scale.
+    void ReadLists(std::array<TValueList*, 3>& Lists, bool& Missing, double& Multiplier) const;
     // Cycle past a full pass's first read.
     int ReadCycle(int Default);
     void HourLabels(int Index);

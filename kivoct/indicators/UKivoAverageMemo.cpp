@@ -1,5 +1,7 @@
 #include "kivoct/indicators/UKivoAverageMemo.h"
 
+#include "kivoct/indicators/UKivoFuncInter.h"
+
 #include <cstring>
 
 namespace kivo {
@@ -13,50 +15,34 @@ namespace {
 template <int N>
 void SumWindows(const double* Data, int Period, double* Averages)
 {
-    if constexpr (N % 2 == 0) {
-        using TPair = double __attribute__((vector_size(16)));
-        std::array<TPair, N / 2> sums{};
-        for (int k = 0; k < Period; ++k)
-            for (int q = 0; q < N / 2; ++q) {
-                TPair values;
-                std::memcpy(&values, Data + k + 2 * q, sizeof values);
-                sums[size_t(q)] += values;
-            }
-        for (int j = 0; j < N; ++j)
-            Averages[j] = sums[size_t(j / 2)][j % 2] / Period;
-    } else {
-        std::array<double, N> sums{};
-        for (int k = 0; k < Period; ++k)
-            for (int j = 0; j < N; ++j)
-                sums[size_t(j)] += Data[k + j];
-        for (int j = 0; j < N; ++j)
-            Averages[j] = sums[size_t(j)] / Period;
-    }
+    static_assert(N % 2 == 0);
+    using TPair = double __attribute__((vector_size(16)));
+    std::array<TPair, N / 2> sums{};
+    for (int k = 0; k < Period; ++k)
+        for (int q = 0; q < N / 2; ++q) {
+            TPair values;
+            std::memcpy(&values, Data + k + 2 * q, sizeof values);
+            sums[size_t(q)] += values;
+        }
+    for (int j = 0; j < N; ++j)
+        Averages[j] = sums[size_t(j / 2)][j % 2] / Period;
 }
 
 }  // namespace
 
-void TAverageMemo::KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average)
-{
-    BlockOf(ListIndex, List, Start, Period, false).Keep(Start, Average);
-}
-
 double TAverageMemo::SumCarried(int ListIndex, const TValueList* List, int Start, int Period)
 {
-    TBlock& b = BlockOf(ListIndex, List, Start, Period, true);
+    TBlock& b = BlockOf(ListIndex, List, Start, Period);
     const int at = Start - b.First;
-    if (!(b.Mask >> at & 1u)) {
-        double average = 0;
-        SumWindows<1>(List->Data() + Start - Period + 1, Period, &average);
-        b.Keep(Start, average);
-    }
+    if (!(b.Mask >> at & 1u))
+        b.Keep(Start, TInterFunction::SumRange(*List, Start - Period + 1, Start) / Period);
     return b.Average[size_t(at)];
 }
 
 // The block of the window ending at Start, taken over for it if its slot
-// held another. Sum: when the block before was asked too (consecutive bars
-// ask on), every window of a new block is summed at once where all fit.
-TAverageMemo::TBlock& TAverageMemo::BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum)
+// held another. When the block before was asked too (consecutive bars ask
+// on), every window of a new block is summed at once where all fit.
+TAverageMemo::TBlock& TAverageMemo::BlockOf(int ListIndex, const TValueList* List, int Start, int Period)
 {
     if (!FBlocks)
         FBlocks = std::make_unique<std::array<TBlock, BlockSlots>>();
@@ -66,7 +52,7 @@ TAverageMemo::TBlock& TAverageMemo::BlockOf(int ListIndex, const TValueList* Lis
     if (InBlock(b, List, Period, first))
         return b;
     const bool onward =
-        Sum && block > 0 && InBlock(blocks[BlockSlot(ListIndex, Period, block - 1)], List, Period, first - BlockBars);
+        block > 0 && InBlock(blocks[BlockSlot(ListIndex, Period, block - 1)], List, Period, first - BlockBars);
     b = TBlock{FEpoch, List, Period, first, 0, {}};
     if (onward && first - Period + 1 >= 0 && first + BlockBars <= List->Count()) {
         SumWindows<BlockBars>(List->Data() + first - Period + 1, Period, b.Average.data());

@@ -70,7 +70,7 @@ public:
     }
 
     // Whether the window of Period values ending at Start lies wholly inside
-    // List, a list named by Open, whose values are read as stored.
+    // List, a list named by Bind, whose values are read as stored.
     bool Fits(const TValueList* List, int Start, int Period) const { return ListOf(List, Start, Period) >= 0; }
 
     // The kept average of that window; nullptr when this pass has not kept it.
@@ -84,15 +84,11 @@ public:
         return Holds(e, List, Start, Period) ? &e.Average : nullptr;
     }
 
-    // Keeps the average of a window that fits, in place of what its slot held.
+    // Keeps the average of a window that fits, in place of what its slot
+    // held; a carried window is kept only as Average sums it.
     void Keep(const TValueList* List, int Start, int Period, double Average)
     {
-        const int list = ListOf(List, Start, Period);
-        if (list < 0)
-            return;
-        if (Carried(Period))
-            KeepCarried(list, List, Start, Period, Average);
-        else
+        if (Fits(List, Start, Period) && !Carried(Period))
             FEntries[Slot(Start, Period)] = TEntry{FPass, List, Start, Period, Average};
     }
 
@@ -190,8 +186,7 @@ private:
         return kept ? *kept : SumCarried(ListIndex, List, Start, Period);
     }
     double SumCarried(int ListIndex, const TValueList* List, int Start, int Period);
-    void KeepCarried(int ListIndex, const TValueList* List, int Start, int Period, double Average);
-    TBlock& BlockOf(int ListIndex, const TValueList* List, int Start, int Period, bool Sum);
+    TBlock& BlockOf(int ListIndex, const TValueList* List, int Start, int Period);
 
     std::array<TEntry, SlotCount> FEntries{};
     unsigned long long FPass = 1;  // never 0, so an empty slot never answers
