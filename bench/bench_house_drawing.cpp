@@ -343,7 +343,8 @@ struct THexaLoop {
             Ma5Low = Avg(c, i - 1, 5);
         const double close = c[size_t(i)], a5 = Avg(c, i, 5), a20 = Avg(c, i, 20);
         const bool fall5 = UpDown(c, i, 5) < 0, fall20 = UpDown(c, i, 20) < 0;
-        const int turn = AvgWave(c, i, 20, 4);
+        // The history leaves the 20-bar turn out.
+        const int turn = History ? 0 : AvgWave(c, i, 20, 4);
         const bool turn20 = turn == 2 || turn == 8;
         bool lowerTop = false;
         if (Up1 > 0 && Up2 > 0 && Up1 == i) {

@@ -80,11 +80,12 @@ void THexaFunction::CalcHexaSell(int i)
 
     // The short hexagon: the sell conditions in their order.
     const THexaInputs in = HexaInputs(*this, i, s.Wave);
+    const bool turn20 = HexaTurn20(*this, i);
     bool crash = false;
     if (IsLast())
         if (const TQuoteGroup* g = QuoteValue() ? QuoteValue()->Group() : nullptr)
             crash = (g->Rate() <= -14 || (g->ClosePrice() < 500 && g->Rate() <= -12)) && g->BuyPrice() == 0;
-    const bool notRed = in.Light != LightRed && !in.Turn20;
+    const bool notRed = in.Light != LightRed && !turn20;
     FSellSignals = {in.Caution(),
                     in.Light == LightBlue || in.Close < s.Wave.FLowValue,
                     in.Light == LightBlue && in.Fall5 && in.Below5(),

@@ -38,13 +38,17 @@ THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
     in.Average20 = Func.Ma(c, 20);
     in.Fall5 = Func.MaUpDown(c, i, 5) < 0;
     in.Fall20 = Func.MaUpDown(c, i, 20) < 0;
-    const int turn = Func.MaWaveEx(c, i, 20, 4);
-    in.Turn20 = turn == 2 || turn == 8;
     in.LowerTop = Wave.FUpWave1 > 0 && Wave.FUpWave2 > 0 && Wave.FUpWave1 == i &&
                   Func.MaxPosValue(c, Wave.FUpWave2, 10) > Func.MaxPosValue(c, Wave.FUpWave1, 10);
     in.Rate = Func.CalcRate(i);
     in.LongFall = Func.IsLongMBong(i, 5);
     return in;
+}
+
+bool HexaTurn20(THouseIndicator& Func, int i)
+{
+    const int turn = Func.MaWaveEx(Func.C(), i, 20, 4);
+    return turn == 2 || turn == 8;
 }
 
 }  // namespace kivo

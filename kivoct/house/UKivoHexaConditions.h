@@ -31,7 +31,6 @@ struct THexaInputs {
     double Average20 = 0;
     bool Fall5 = false;        // the 5-bar average fell
     bool Fall20 = false;       // the 20-bar average fell
-    bool Turn20 = false;       // the 20-bar average started rising
     bool LowerTop = false;     // the bar is a top of the 5-bar average lower than the confirmed one
     double Rate = 0;           // change of the close in percent
     bool LongFall = false;     // a long falling candle
@@ -44,6 +43,12 @@ struct THexaInputs {
 // Steps Wave at bar i (from bar 20 on) and reads the inputs of bar i on the
 // function's closes: the tops of the 5-bar average (a top confirmed when the
 // average still falls three bars on), the lows of the closes and of the average.
+// The 20-bar turn only the hexagon grades by is its own ask (HexaTurn20): the
+// 20-bar direction asked here already raises Error on the bars its window
+// misses, so the history, which leaves the turn out, plots on the same bars.
 THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave);
+// The 20-bar average of the closes started rising at bar i (wave code 2 from
+// flat or 8 after falling).
+bool HexaTurn20(THouseIndicator& Func, int i);
 
 }  // namespace kivo

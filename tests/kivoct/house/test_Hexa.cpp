@@ -330,6 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"Crash", {Row(TToolkitRoutine::IsMinPrice, last, last, 1)}, 6}),
     [](const testing::TestParamInfo<LevelCase>& Info) { return std::string(Info.param.Name); });
 
+// Unforced, the 20-bar direction's window (the bar and the 20 before it)
+// leaves bars 20 and 21 unplotted, the 20-bar turn it does not ask for aside.
+TEST(HexaHistory, PlotsFromTheFirstBarTheTwentyBarDirectionFits)
+{
+    TSignalEnv env(History(), Days());
+    const std::vector<TPlotRecord> plots = env.Plots();
+    ASSERT_FALSE(plots.empty());
+    EXPECT_EQ(plots.front().X, 22);
+    EXPECT_EQ(plots.back().X, last);
+}
+
 TEST(HexaHistory, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
     TSignalRules rules;
