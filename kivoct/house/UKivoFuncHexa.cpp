@@ -80,7 +80,9 @@ void THexaFunction::CalcHexaSell(int i)
 
     // The short hexagon: the sell conditions in their order.
     const THexaInputs in = HexaInputs(*this, i, s.Wave);
-    const bool turn20 = HexaTurn20(*this, i);
+    // The 20-bar average started rising: from flat (2) or after falling (8).
+    const int turn = MaWaveEx(C(), i, 20, 4);
+    const bool turn20 = turn == 2 || turn == 8;
     bool crash = false;
     if (IsLast())
         if (const TQuoteGroup* g = QuoteValue() ? QuoteValue()->Group() : nullptr)

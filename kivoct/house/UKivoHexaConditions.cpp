@@ -45,10 +45,4 @@ THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
     return in;
 }
 
-bool HexaTurn20(THouseIndicator& Func, int i)
-{
-    const int turn = Func.MaWaveEx(Func.C(), i, 20, 4);
-    return turn == 2 || turn == 8;
-}
-
 }  // namespace kivo

@@ -43,12 +43,9 @@ struct THexaInputs {
 // Steps Wave at bar i (from bar 20 on) and reads the inputs of bar i on the
 // function's closes: the tops of the 5-bar average (a top confirmed when the
 // average still falls three bars on), the lows of the closes and of the average.
-// The 20-bar turn only the hexagon grades by is its own ask (HexaTurn20): the
-// 20-bar direction asked here already raises Error on the bars its window
+// The 20-bar turn only the hexagon grades by is its own ask: the 20-bar
+// direction asked here already raises Error on the bars the turn's window
 // misses, so the history, which leaves the turn out, plots on the same bars.
 THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave);
-// The 20-bar average of the closes started rising at bar i (wave code 2 from
-// flat or 8 after falling).
-bool HexaTurn20(THouseIndicator& Func, int i);
 
 }  // namespace kivo
