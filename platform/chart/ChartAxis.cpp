@@ -16,11 +16,10 @@ namespace kivo {
 
 namespace {
 
-// Pixels stay far inside what the painter's fixed-point coordinates hold,
-// whatever the value: a huge or broken value must not overflow.
+// A huge or broken value must not overflow.
 int ToPixel(double p) {
     if (std::isnan(p)) return 0;
-    return int(std::lrint(std::clamp(p, -1.0e7, 1.0e7)));
+    return int(std::lrint(std::clamp(p, -kPixelLimit, kPixelLimit)));
 }
 
 double NiceStep(double raw) {

@@ -35,6 +35,10 @@ class ChartWidget;
 class ChartCanvas;
 struct ChartLabelShape;
 
+// The farthest a pixel position or size reaches either way: far inside what the
+// painter's fixed-point coordinates hold, whatever the value.
+inline constexpr double kPixelLimit = 1.0e7;
+
 class ChartAxis : public QObject {
 public:
     enum class Kind { Left, Right, Top, Bottom, Custom };

@@ -32,7 +32,7 @@ int ChartBarSeries::BarWidth() const {
     // An axis of a tiny range spaces bars further apart than an int reaches:
     // bounded as pixel positions are.
     const double width = spacing * 0.7;
-    return width < 1.0 ? 1 : width < 1.0e7 ? int(width) : 10000000;
+    return width < 1.0 ? 1 : width < kPixelLimit ? int(width) : int(kPixelLimit);
 }
 
 QRect ChartBarSeries::BarRect(int index) const {
