@@ -22,7 +22,9 @@ public:
         CalcMin(Index);
     }
 
-    void CalcMin(int i)
+    // Flattened: its averages and directions, asked on every bar with fixed
+    // periods, fold into it.
+    [[gnu::flatten]] void CalcMin(int i)
     {
         TState& s = *FState;
         s.FCross = s.FOldCross;

@@ -11,7 +11,9 @@ bool THexaInputs::Caution() const
     return Light == LightYellow || Rate < -7 || LongFall;
 }
 
-THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
+// Flattened: both hexagons ask it on every bar, and the toolkit routines it
+// asks with fixed windows fold into it.
+[[gnu::flatten]] THexaInputs HexaInputs(THouseIndicator& Func, int i, THexaWave& Wave)
 {
     TValueList* c = Func.C();
     // Wave codes of the toolkit: 4 turned down after rising, 5 kept falling,

@@ -328,7 +328,8 @@ double THouseIndicator::MonthOpen(int Start)
     return result;
 }
 
-TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
+// Flattened: the month open and the light it asks on every bar fold into it.
+[[gnu::flatten]] TColor THouseIndicator::SignalDay(int Pos, std::optional<double>* Average5)
 {
     if (ToolkitOverride())
         return THouseFunction::SignalDay(Pos);

@@ -28,6 +28,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace kivo {
@@ -161,6 +162,8 @@ public:
     // 6 flat-down, 7 down-flat, 8 down-up, 0 flat-flat or no result. The
     // first five set Error on a failed guard; the others only return 0.
     int LineUpDown(TValueList* VList, int Start);
+    // Inline, as IsLongMBong below: the house functions ask with fixed
+    // counts on every bar, which the compiler then folds into the caller.
     int LineWaveEx(TValueList* VList, int Start, int Count);
     int MaWave(TValueList* VList, int Start, int Period);
     // Argument order (Start, Period, Count), as the engine's own callers pass it.
@@ -172,6 +175,10 @@ public:
     int MaCrossTurn(TValueList* VList, int Start, int Period1, int Period2, int Front, int Back);
     int MaTwin(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap);
     int MaTwinEx(TValueList* VList, int Start, int Period, int Count, int Front, int Back, double MaxGap);
+    // Direction of the step from Earlier to Later: 1 up, -1 down, 0 flat.
+    static int Direction(double Earlier, double Later);
+    // The wave code of (earlier step, later step), tested in the fixed order.
+    static int WaveCode(int Earlier, int Later);
 
     // ---- calendar, position and candle helpers (UKivoFuncInterCandle.cpp)
     double MonthOpen(int Start);
@@ -251,6 +258,89 @@ inline void TInterFunction::Execute(int iIndex)
 {
     TObjectFunction::Execute(iIndex);
     FScript->SetIndex(iIndex);
+}
+
+inline int TInterFunction::Direction(double Earlier, double Later)
+{
+    if (Later > Earlier)
+        return 1;
+    if (Later < Earlier)
+        return -1;
+    return 0;
+}
+
+inline int TInterFunction::WaveCode(int Earlier, int Later)
+{
+    if (Earlier == 0 && Later == 0)
+        return 0;
+    if (Earlier < 0 && Later > 0)
+        return 8;
+    if (Earlier > 0 && Later > 0)
+        return 1;
+    if (Earlier == 0 && Later > 0)
+        return 2;
+    if (Earlier > 0 && Later == 0)
+        return 3;
+    if (Earlier > 0 && Later < 0)
+        return 4;
+    if (Earlier < 0 && Later < 0)
+        return 5;
+    if (Earlier == 0 && Later < 0)
+        return 6;
+    return 7;
+}
+
+inline int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
+{
+    if (!VList || Start <= 0 || Count <= 0 || Count >= Start) {
+        SetError(true);
+        return 0;
+    }
+    auto wave = [&](auto ValueOf) {
+        const int s = Direction(ValueOf(Start - 1), ValueOf(Start));
+        int e = 0;
+        for (int k = 2; k <= Count; ++k) {
+            const int d = Direction(ValueOf(Start - k), ValueOf(Start - k + 1));
+            if (d == 0)
+                continue;
+            e = d;
+            if (e == s)
+                break;
+        }
+        return WaveCode(e, s);
+    };
+    // The values read lie from Start - Count (1 or more) to Start: read as
+    // stored where that is what GetValue gives.
+    if (Start < VList->Count() && VList->Multiplier() == 1.0) {
+        const double* data = VList->Data();
+        return wave([data](int k) { return data[k]; });
+    }
+    return wave([VList](int k) { return VList->GetValue(k); });
+}
+
+inline bool TInterFunction::IsLongMBong(int Index, int iCnt)
+{
+    // No bars to average over: false rather than a division by zero.
+    TValueList* closes = C();
+    TValueList* opens = O();
+    if (!closes || !opens || iCnt <= 0 || Index - iCnt <= 0)
+        return false;
+    auto longFall = [&](auto Close, auto Open) {
+        const double c = Close(Index), o = Open(Index);
+        if (!(c < o && c < Open(Index - 1) && c < Close(Index - 1)))
+            return false;
+        double sum = 0.0;
+        for (int k = Index - 1; k >= Index - iCnt; --k)
+            sum += std::fabs(Close(k) - Open(k));
+        return std::fabs(c - o) > 2 * sum / iCnt;
+    };
+    if (Index < closes->Count() && Index < opens->Count() && closes->Multiplier() == 1.0 &&
+        opens->Multiplier() == 1.0) {
+        const double* close = closes->Data();
+        const double* open = opens->Data();
+        return longFall([close](int k) { return close[k]; }, [open](int k) { return open[k]; });
+    }
+    return longFall([closes](int k) { return closes->GetValue(k); }, [opens](int k) { return opens->GetValue(k); });
 }
 
 inline double TInterFunction::SumRange(const TValueList& List, int From, int To)

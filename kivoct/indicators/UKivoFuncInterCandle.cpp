@@ -247,20 +247,6 @@ bool TInterFunction::CandleUpDown()
     return false;
 }
 
-bool TInterFunction::IsLongMBong(int Index, int iCnt)
-{
-    // No bars to average over: false rather than a division by zero.
-    if (!C() || !O() || iCnt <= 0 || Index - iCnt <= 0)
-        return false;
-    const double c = ValueAt(C(), Index), o = ValueAt(O(), Index);
-    if (!(c < o && c < ValueAt(O(), Index - 1) && c < ValueAt(C(), Index - 1)))
-        return false;
-    double sum = 0.0;
-    for (int k = Index - 1; k >= Index - iCnt; --k)
-        sum += std::fabs(ValueAt(C(), k) - ValueAt(O(), k));
-    return std::fabs(c - o) > 2 * sum / iCnt;
-}
-
 bool TInterFunction::IsMinPrice(int Index)
 {
     if (!QuoteValue() || !C())

@@ -20,74 +20,14 @@ namespace kivo {
 
 namespace {
 
-double At(const TValueList& List, int Index)
-{
-    return List.GetValue(Index);
-}
-
-// avg(Start, Period) by summation. A window inside the list of a list
-// without a multiplier is read from its storage (the same values, in the
-// same order, as At reads them); the memo, if any, keeps it for the pass.
-double SumAverage(const TValueList& List, int Start, int Period, TAverageMemo* Memo)
-{
-    if (Start - Period + 1 >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
-        auto sum = [&] {
-            const double* data = List.Data();
-            double total = 0.0;
-            for (int k = Start - Period + 1; k <= Start; ++k)
-                total += data[k];
-            return total / Period;
-        };
-        return Memo ? Memo->Average(&List, Start, Period, sum) : sum();
-    }
-    double sum = 0.0;
-    for (int k = Start - Period + 1; k <= Start; ++k)
-        sum += At(List, k);
-    return sum / Period;
-}
-
-// avg(k - 1, P) from avg(k, P).
-double RollBack(const TValueList& List, double Average, int k, int Period)
-{
-    return Average - (At(List, k) - At(List, k - Period)) / Period;
-}
+using wave::At;
+using wave::RollBack;
+using wave::SumAverage;
 
 // avg(k + 1, P) from avg(k, P).
 double RollForward(const TValueList& List, double Average, int k, int Period)
 {
     return Average + (At(List, k + 1) - At(List, k - Period + 1)) / Period;
-}
-
-// Direction of the step from Earlier to Later: 1 up, -1 down, 0 flat.
-int Direction(double Earlier, double Later)
-{
-    if (Later > Earlier)
-        return 1;
-    if (Later < Earlier)
-        return -1;
-    return 0;
-}
-
-// The wave code of (earlier step, later step), tested in the fixed order.
-int WaveCode(int Earlier, int Later)
-{
-    if (Earlier == 0 && Later == 0)
-        return 0;
-    if (Earlier < 0 && Later > 0)
-        return 8;
-    if (Earlier > 0 && Later > 0)
-        return 1;
-    if (Earlier == 0 && Later > 0)
-        return 2;
-    if (Earlier > 0 && Later == 0)
-        return 3;
-    if (Earlier > 0 && Later < 0)
-        return 4;
-    if (Earlier < 0 && Later < 0)
-        return 5;
-    if (Earlier == 0 && Later < 0)
-        return 6;
-    return 7;
 }
 
 // avg(Start, Period1) and avg(Start, Period2), each summed as SumAverage sums
@@ -227,26 +167,7 @@ int TInterFunction::LineUpDown(TValueList* VList, int Start)
     const double a = At(*VList, Start - 2);
     const double b = At(*VList, Start - 1);
     const double c = At(*VList, Start);
-    return WaveCode(Direction(a, b), Direction(b, c));
-}
-
-int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
-{
-    if (!VList || Start <= 0 || Count <= 0 || Count >= Start) {
-        SetError(true);
-        return 0;
-    }
-    const int s = Direction(At(*VList, Start - 1), At(*VList, Start));
-    int e = 0;
-    for (int k = 2; k <= Count; ++k) {
-        const int d = Direction(At(*VList, Start - k), At(*VList, Start - k + 1));
-        if (d == 0)
-            continue;
-        e = d;
-        if (e == s)
-            break;
-    }
-    return WaveCode(e, s);
+    return TInterFunction::WaveCode(TInterFunction::Direction(a, b), TInterFunction::Direction(b, c));
 }
 
 int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period)
@@ -258,31 +179,7 @@ int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
     const double f = SumAverage(*VList, Start - 2, Period, Memo);
     const double g = RollForward(*VList, f, Start - 2, Period);
     const double e = RollForward(*VList, g, Start - 1, Period);
-    return WaveCode(Direction(f, g), Direction(g, e));
-}
-
-int wave::MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count)
-{
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
-        Func.SetError(true);
-        return 0;
-    }
-    double later = SumAverage(*VList, Start, Period, Memo);
-    double earlier = RollBack(*VList, later, Start, Period);
-    const int s = Direction(earlier, later);
-    int e = 0;
-    // Step k runs from avg(Start-k) to avg(Start-k+1).
-    for (int k = 2; k <= Count; ++k) {
-        later = earlier;
-        earlier = RollBack(*VList, later, Start - k + 1, Period);
-        const int d = Direction(earlier, later);
-        if (d == 0)
-            continue;
-        e = d;
-        if (e == s)
-            break;
-    }
-    return WaveCode(e, s);
+    return TInterFunction::WaveCode(TInterFunction::Direction(f, g), TInterFunction::Direction(g, e));
 }
 
 int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int front,
@@ -294,13 +191,13 @@ int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
     }
     double later = SumAverage(*VList, Start, Period, Memo);
     double earlier = RollBack(*VList, later, Start, Period);
-    int s = Direction(earlier, later);
+    int s = TInterFunction::Direction(earlier, later);
     int k = 1;  // the step examined last ran from avg(Start-k) to avg(Start-k+1)
     auto nextStep = [&]() {
         ++k;
         later = earlier;
         earlier = RollBack(*VList, later, Start - k + 1, Period);
-        return Direction(earlier, later);
+        return TInterFunction::Direction(earlier, later);
     };
     for (int f = 0; f < front; ++f) {
         const int d = nextStep();
@@ -320,7 +217,7 @@ int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
             break;
         }
     }
-    return WaveCode(e, s);
+    return TInterFunction::WaveCode(e, s);
 }
 
 int wave::MaMiddle(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period1, int Period2,
@@ -490,7 +387,7 @@ int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
     TAverageRoom m(0);
     m.push_back(SumAverage(*VList, Start, Period, Memo));
     m.push_back(RollBack(*VList, m[0], Start, Period));
-    const int s = Direction(m[1], m[0]);
+    const int s = TInterFunction::Direction(m[1], m[0]);
     if (s == 0)
         return 0;
     for (int i = 2; i <= Count + 2; ++i) {
@@ -527,7 +424,7 @@ int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, 
         m.push_back(RollBack(*VList, m.back(), Start - i + 1, Period));
     for (int i = 0; i <= Count + 2; ++i)
         sm.push_back((m[size_t(i)] + m[size_t(i) + 1] + m[size_t(i) + 2]) / 3);
-    const int s = Direction(sm[1], sm[0]);
+    const int s = TInterFunction::Direction(sm[1], sm[0]);
     if (s == 0)
         return 0;
     for (int i = 2; i <= Count + 2; ++i)

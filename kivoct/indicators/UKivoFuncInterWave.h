@@ -7,15 +7,59 @@
 // this form without a memo), Error included. User-interface thread only.
 
 #include "kivoct/indicators/UKivoAverageMemo.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+
+#include <algorithm>
 
 namespace kivo {
 
-class TInterFunction;
-class TValueList;
-
 namespace wave {
 
+// ---- the steps the routines share
+
+// The value at Index of List as the routines read it (0 outside the list).
+inline double At(const TValueList& List, int Index)
+{
+    return List.GetValue(Index);
+}
+
+// avg(Start, Period) by summation. A window inside the list of a list
+// without a multiplier is read from its storage (the same values, in the
+// same order, as At reads them); the memo, if any, keeps it for the pass.
+inline double SumAverage(const TValueList& List, int Start, int Period, TAverageMemo* Memo)
+{
+    if (Start - Period + 1 >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
+        auto sum = [&] {
+            const double* data = List.Data();
+            double total = 0.0;
+            for (int k = Start - Period + 1; k <= Start; ++k)
+                total += data[k];
+            return total / Period;
+        };
+        return Memo ? Memo->Average(&List, Start, Period, sum) : sum();
+    }
+    double sum = 0.0;
+    for (int k = Start - Period + 1; k <= Start; ++k)
+        sum += At(List, k);
+    return sum / Period;
+}
+
+// avg(k - 1, P) from avg(k, P), reading values with ValueOf.
+template <class TValueOf>
+double RollBackBy(TValueOf&& ValueOf, double Average, int k, int Period)
+{
+    return Average - (ValueOf(k) - ValueOf(k - Period)) / Period;
+}
+
+inline double RollBack(const TValueList& List, double Average, int k, int Period)
+{
+    return RollBackBy([&List](int i) { return At(List, i); }, Average, k, Period);
+}
+
+// ---- the routines
+
 int MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period);
+// Inline: the house functions ask with fixed periods and counts on every bar.
 int MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count);
 int MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Front, int Back);
 int MaMiddle(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period1, int Period2,
@@ -28,6 +72,40 @@ int MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Star
            int Back);
 int MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count,
              int Front, int Back);
+
+inline int MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count)
+{
+    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+        Func.SetError(true);
+        return 0;
+    }
+    const double average = SumAverage(*VList, Start, Period, Memo);
+    auto wave = [&](auto ValueOf) {
+        double later = average;
+        double earlier = RollBackBy(ValueOf, later, Start, Period);
+        const int s = TInterFunction::Direction(earlier, later);
+        int e = 0;
+        // Step k runs from avg(Start-k) to avg(Start-k+1).
+        for (int k = 2; k <= Count; ++k) {
+            later = earlier;
+            earlier = RollBackBy(ValueOf, later, Start - k + 1, Period);
+            const int d = TInterFunction::Direction(earlier, later);
+            if (d == 0)
+                continue;
+            e = d;
+            if (e == s)
+                break;
+        }
+        return TInterFunction::WaveCode(e, s);
+    };
+    // The steps read from Start back to the window before the last step's:
+    // read as stored where that is what At gives.
+    if (Start - std::max(Count, 1) + 1 - Period >= 0 && Start < VList->Count() && VList->Multiplier() == 1.0) {
+        const double* data = VList->Data();
+        return wave([data](int k) { return data[k]; });
+    }
+    return wave([VList](int k) { return At(*VList, k); });
+}
 
 }  // namespace wave
 }  // namespace kivo

@@ -450,6 +450,42 @@ TEST(WaveCodes, EveryRoutinePerBarTickEqualsFull)
     EXPECT_EQ(CheckTickEqualsFull(make, nullptr, head(MinuteBars(), 40), minute).toStdString(), "");
 }
 
+TEST(WaveCodes, WindowsInsideAListAnswerAsTheListsReadsDo)
+{
+    // The routines the house functions ask on every bar read a window inside
+    // a list without a multiplier from its storage. The same values read
+    // through the list (each list holding halves with a multiplier of 2) must
+    // give the same answers, Error included, as must windows reaching past it.
+    const std::vector<HarnessBar> bars = WalkBars(150);
+    const int n = int(bars.size());
+    TFuncEnv env(Plain(), nullptr, {}, bars, n);
+    TInterFunction& f = *env.Func();
+    auto answers = [&] {
+        std::vector<double> out;
+        for (int i = 1; i <= n + 1; ++i) {
+            f.Execute(std::min(i, n - 1));
+            out.insert(out.end(), {double(f.LineWaveEx(f.C(), i, 3)), double(f.LineWaveEx(f.O(), i, 7)),
+                                   double(f.MaWaveEx(f.C(), i, 5, 4)), double(f.MaWaveEx(f.O(), i, 3, 9)),
+                                   double(f.MaWaveEx(f.C(), i, 20, 1)), double(f.IsLongMBong(i, 5)),
+                                   double(f.IsLongMBong(i, 2)), double(f.Error())});
+        }
+        return out;
+    };
+    const std::vector<double> stored = answers();
+    EXPECT_GE(std::count(stored.begin(), stored.end(), 8.0), 10);
+    EXPECT_GE(std::count(stored.begin(), stored.end(), 4.0), 10);
+    int longFalls = 0;
+    for (size_t k = 5; k < stored.size(); k += 8)
+        longFalls += stored[k] == 1.0;
+    EXPECT_GE(longFalls, 3);
+    for (TValueList* list : {f.C(), f.O()}) {
+        for (int k = 0; k < list->Count(); ++k)
+            list->SetValue(k, list->GetValue(k) / 2);
+        list->SetMultiplier(2);
+    }
+    EXPECT_EQ(answers(), stored);
+}
+
 // One toolkit ask, made through the house seam (which answers the windows
 // this pass summed already from its memo) and through TInterFunction alone.
 struct TMemoRow {
