@@ -260,6 +260,21 @@ inline void TInterFunction::Execute(int iIndex)
     FScript->SetIndex(iIndex);
 }
 
+// Body(ValueOf), ValueOf(k) giving List.GetValue(k): read from the list's
+// storage when every index from Lowest to Highest lies in the list and it has
+// no multiplier (GetValue's values there), else through GetValue. The
+// routines a class asks on every bar read a few values each, where
+// GetValue's checks would cost more than the reading.
+template <class TBody>
+auto WithListValues(const TValueList& List, int Lowest, int Highest, TBody&& Body)
+{
+    if (Lowest >= 0 && Highest < List.Count() && List.Multiplier() == 1.0) {
+        const double* data = List.Data();
+        return Body([data](int k) { return data[k]; });
+    }
+    return Body([&List](int k) { return List.GetValue(k); });
+}
+
 inline int TInterFunction::Direction(double Earlier, double Later)
 {
     if (Later > Earlier)
@@ -296,7 +311,7 @@ inline int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
         SetError(true);
         return 0;
     }
-    auto wave = [&](auto ValueOf) {
+    return WithListValues(*VList, Start - Count, Start, [&](auto ValueOf) {
         const int s = Direction(ValueOf(Start - 1), ValueOf(Start));
         int e = 0;
         for (int k = 2; k <= Count; ++k) {
@@ -308,14 +323,7 @@ inline int TInterFunction::LineWaveEx(TValueList* VList, int Start, int Count)
                 break;
         }
         return WaveCode(e, s);
-    };
-    // The values read lie from Start - Count (1 or more) to Start: read as
-    // stored where that is what GetValue gives.
-    if (Start < VList->Count() && VList->Multiplier() == 1.0) {
-        const double* data = VList->Data();
-        return wave([data](int k) { return data[k]; });
-    }
-    return wave([VList](int k) { return VList->GetValue(k); });
+    });
 }
 
 inline bool TInterFunction::IsLongMBong(int Index, int iCnt)
@@ -325,22 +333,17 @@ inline bool TInterFunction::IsLongMBong(int Index, int iCnt)
     TValueList* opens = O();
     if (!closes || !opens || iCnt <= 0 || Index - iCnt <= 0)
         return false;
-    auto longFall = [&](auto Close, auto Open) {
-        const double c = Close(Index), o = Open(Index);
-        if (!(c < o && c < Open(Index - 1) && c < Close(Index - 1)))
-            return false;
-        double sum = 0.0;
-        for (int k = Index - 1; k >= Index - iCnt; --k)
-            sum += std::fabs(Close(k) - Open(k));
-        return std::fabs(c - o) > 2 * sum / iCnt;
-    };
-    if (Index < closes->Count() && Index < opens->Count() && closes->Multiplier() == 1.0 &&
-        opens->Multiplier() == 1.0) {
-        const double* close = closes->Data();
-        const double* open = opens->Data();
-        return longFall([close](int k) { return close[k]; }, [open](int k) { return open[k]; });
-    }
-    return longFall([closes](int k) { return closes->GetValue(k); }, [opens](int k) { return opens->GetValue(k); });
+    return WithListValues(*closes, Index - iCnt, Index, [&](auto Close) {
+        return WithListValues(*opens, Index - iCnt, Index, [&](auto Open) {
+            const double c = Close(Index), o = Open(Index);
+            if (!(c < o && c < Open(Index - 1) && c < Close(Index - 1)))
+                return false;
+            double sum = 0.0;
+            for (int k = Index - 1; k >= Index - iCnt; --k)
+                sum += std::fabs(Close(k) - Open(k));
+            return std::fabs(c - o) > 2 * sum / iCnt;
+        });
+    });
 }
 
 inline double TInterFunction::SumRange(const TValueList& List, int From, int To)

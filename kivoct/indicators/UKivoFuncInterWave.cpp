@@ -127,17 +127,10 @@ void AveragesBack(const TValueList& List, double First, int Start, int Period, i
 {
     m.resize(size_t(Last) + 1);
     m[0] = First;
-    if (Start - Last + 1 - Period >= 0 && Start < List.Count() && List.Multiplier() == 1.0) {
-        // Every value read lies in the list: read from its storage (as At reads them).
-        const double* data = List.Data();
-        for (int i = 1; i <= Last; ++i) {
-            const int k = Start - i + 1;
-            m[size_t(i)] = m[size_t(i) - 1] - (data[k] - data[k - Period]) / Period;
-        }
-        return;
-    }
-    for (int i = 1; i <= Last; ++i)
-        m[size_t(i)] = RollBack(List, m[size_t(i) - 1], Start - i + 1, Period);
+    WithListValues(List, Start - Last + 1 - Period, Start, [&](auto ValueOf) {
+        for (int i = 1; i <= Last; ++i)
+            m[size_t(i)] = wave::RollBackBy(ValueOf, m[size_t(i) - 1], Start - i + 1, Period);
+    });
 }
 
 // Routines documented without an error flag leave it as they found it,
@@ -167,7 +160,7 @@ int TInterFunction::LineUpDown(TValueList* VList, int Start)
     const double a = At(*VList, Start - 2);
     const double b = At(*VList, Start - 1);
     const double c = At(*VList, Start);
-    return TInterFunction::WaveCode(TInterFunction::Direction(a, b), TInterFunction::Direction(b, c));
+    return WaveCode(Direction(a, b), Direction(b, c));
 }
 
 int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period)

@@ -80,7 +80,9 @@ inline int MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList,
         return 0;
     }
     const double average = SumAverage(*VList, Start, Period, Memo);
-    auto wave = [&](auto ValueOf) {
+    // The steps read from Start back to the window before the last step's.
+    const int lowest = Start - std::max(Count, 1) + 1 - Period;
+    return WithListValues(*VList, lowest, Start, [&](auto ValueOf) {
         double later = average;
         double earlier = RollBackBy(ValueOf, later, Start, Period);
         const int s = TInterFunction::Direction(earlier, later);
@@ -97,14 +99,7 @@ inline int MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList,
                 break;
         }
         return TInterFunction::WaveCode(e, s);
-    };
-    // The steps read from Start back to the window before the last step's:
-    // read as stored where that is what At gives.
-    if (Start - std::max(Count, 1) + 1 - Period >= 0 && Start < VList->Count() && VList->Multiplier() == 1.0) {
-        const double* data = VList->Data();
-        return wave([data](int k) { return data[k]; });
-    }
-    return wave([VList](int k) { return At(*VList, k); });
+    });
 }
 
 }  // namespace wave
