@@ -15,14 +15,17 @@
 // nothing done at them: window messages between threads (a socket each way, the
 // sender serving its own windows while it waits), a main window on a Qt event
 // loop, a posted event from the receive thread. What the road costs above it is
-// its own work; what this costs above the plain floor, the design's.
+// its own work; what this costs above the plain floor, the design's. Its apart
+// form runs the middle stages in a program of their own, as HXCOM runs them.
 
 #include "bench/LoopbackRoundTrip.h"
 #include "bench/PumpEvents.h"
 #include "platform/win32/Messages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -39,6 +42,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -46,20 +50,30 @@
 
 namespace kivo::bench {
 
-// A connected loopback TCP pair without Nagle's delay; false when none could be made.
-inline bool LoopbackPair(int& a, int& b)
+// A socket listening on a free loopback port (in addr); -1 when none could be made.
+inline int LoopbackListener(sockaddr_in& addr)
 {
-    a = b = -1;
     const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    addr = sockaddr_in{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
         ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(lfd);
-        return false;
+        return -1;
     }
+    return lfd;
+}
+
+// A connected loopback TCP pair without Nagle's delay; false when none could be made.
+inline bool LoopbackPair(int& a, int& b)
+{
+    a = b = -1;
+    sockaddr_in addr{};
+    const int lfd = LoopbackListener(addr);
+    if (lfd < 0)
+        return false;
     a = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (::connect(a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
         b = ::accept(lfd, nullptr, nullptr);
@@ -208,96 +222,205 @@ inline void HandOffFloor(benchmark::State& state, size_t packetSize, bool apart 
     state.SetItemsProcessed(state.iterations());
 }
 
+// The middle stages of the message floor: the main window on the event loop of
+// the thread that opens it, the receive thread posting each reply to that loop,
+// the delivery thread sending the notice to the window named in the request's
+// wParam. Nothing is done at any of them.
+class MessageFloorStages {
+public:
+    static constexpr kivo::UINT kNotice = 3030;
+
+    // serverClosed runs on the main window's thread once the server's side closed.
+    MessageFloorStages(int toServer, size_t packetSize, std::function<void()> serverClosed = {})
+        : toServer_(toServer), out_(packetSize), serverClosed_(std::move(serverClosed))
+    {
+    }
+    ~MessageFloorStages() { Close(); }
+
+    // On the main window's thread; false when the window could not be made.
+    bool Open(const QString& className, kivo::MessageWindow::Kind kind)
+    {
+        context_ = std::make_unique<QObject>();
+        window_ = std::make_unique<kivo::MessageWindow>(
+            className, QString(),
+            [this](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM) -> kivo::LRESULT {
+                if (msg != kivo::WM_COPYDATA)
+                    return 0;
+                client_ = kivo::HWND(w);
+                kivo::ReplyMessage(1);
+                WriteAll(toServer_, out_.data(), out_.size());
+                return 1;
+            },
+            kind);
+        if (window_->handle() == 0)
+            return false;
+        receive_ = std::thread([this] {
+            std::vector<char> buf(out_.size());
+            while (ReadAll(toServer_, buf.data(), buf.size()))
+                QMetaObject::invokeMethod(context_.get(), [this] { ring_.Put(); });
+            if (serverClosed_)
+                QMetaObject::invokeMethod(context_.get(), serverClosed_);
+        });
+        deliver_ = std::thread([this] {
+            kivo::LRESULT r = 0;
+            while (ring_.Take())
+                if (!kivo::SendMessageTimeout(client_, kNotice, 1, 1, 0, &r))
+                    return;
+        });
+        return true;
+    }
+    kivo::HWND handle() const { return window_ ? window_->handle() : 0; }
+    // Ends the delivery thread, waits for the receive thread (the server's side
+    // must close first) and, on the main window's thread, the window.
+    void Close()
+    {
+        ring_.Stop();
+        if (deliver_.joinable())
+            deliver_.join();
+        if (receive_.joinable())
+            receive_.join();
+    }
+    // On the main window's thread, after Close.
+    void DropWindow()
+    {
+        window_.reset();
+        context_.reset();
+    }
+
+private:
+    int toServer_;
+    std::vector<char> out_;
+    std::function<void()> serverClosed_;
+    HandOffRing ring_;
+    kivo::HWND client_ = 0;  // written before the hand-over that the delivery thread takes
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<kivo::MessageWindow> window_;
+    std::thread receive_, deliver_;
+};
+
+// The client's side of the message floor on the calling thread: per iteration a
+// request to the main window, then the delivery thread's notice.
+inline void MessageFloorRoundTrips(benchmark::State& state, kivo::HWND main, size_t packetSize)
+{
+    uint64_t notices = 0;
+    kivo::MessageWindow client(QStringLiteral("FloorClient"), QString(),
+                               [&](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM, kivo::LPARAM) -> kivo::LRESULT {
+                                   notices += msg == MessageFloorStages::kNotice;
+                                   return 0;
+                               },
+                               kivo::MessageWindow::Hidden);
+    const std::vector<char> request(packetSize, 'q');
+    const kivo::COPYDATASTRUCT cds{100, kivo::DWORD(packetSize), request.data()};
+    for (auto _ : state) {
+        const uint64_t target = notices + 1;
+        if (kivo::SendMessage(main, kivo::WM_COPYDATA, kivo::WPARAM(client.handle()),
+                              reinterpret_cast<kivo::LPARAM>(&cds)) != 1 ||
+            !Pump([&] { return notices >= target; })) {
+            state.SkipWithError("hand-off failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The main window on a thread of its own beside the client's.
 inline void MessageRoadFloorIn(benchmark::State& state, size_t packetSize)
 {
-    constexpr kivo::UINT kNotice = 3030;
     int toServer, atServer;
     if (!LoopbackPair(toServer, atServer)) {
         state.SkipWithError("no loopback connection");
         return;
     }
-    HandOffRing ring;
-    uint64_t notices = 0;
-
-    // The client's window on this thread, the main window on a thread of its own.
-    kivo::MessageWindow client(QStringLiteral("FloorClient"), QString(),
-                               [&](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM, kivo::LPARAM) -> kivo::LRESULT {
-                                   notices += msg == kNotice;
-                                   return 0;
-                               },
-                               kivo::MessageWindow::Hidden);
+    MessageFloorStages stages(toServer, packetSize);
     QThread mainThread;
     QObject mainContext;
     mainContext.moveToThread(&mainThread);
     mainThread.start();
-    std::unique_ptr<kivo::MessageWindow> mainWindow;
-    std::vector<char> out(packetSize);
+    bool opened = false;
     QMetaObject::invokeMethod(
-        &mainContext,
-        [&] {
-            mainWindow = std::make_unique<kivo::MessageWindow>(
-                QStringLiteral("FloorMain"), QString(),
-                [&](kivo::MessageWindow&, kivo::UINT msg, kivo::WPARAM, kivo::LPARAM) -> kivo::LRESULT {
-                    if (msg != kivo::WM_COPYDATA)
-                        return 0;
-                    kivo::ReplyMessage(1);
-                    WriteAll(toServer, out.data(), packetSize);
-                    return 1;
-                },
-                kivo::MessageWindow::Hidden);
-        },
+        &mainContext, [&] { opened = stages.Open(QStringLiteral("FloorMain"), kivo::MessageWindow::Hidden); },
         Qt::BlockingQueuedConnection);
     std::thread server([&] {
         std::vector<char> buf(packetSize);
         while (ReadAll(atServer, buf.data(), packetSize) && WriteAll(atServer, buf.data(), packetSize)) {
         }
     });
-    std::thread receive([&] {
-        std::vector<char> buf(packetSize);
-        while (ReadAll(toServer, buf.data(), packetSize))
-            QMetaObject::invokeMethod(&mainContext, [&] { ring.Put(); });
-    });
-    const kivo::HWND to = client.handle();
-    std::thread deliver([&] {
-        kivo::LRESULT r = 0;
-        while (ring.Take())
-            if (!kivo::SendMessageTimeout(to, kNotice, 1, 1, 0, &r))
-                return;
-    });
-
-    const std::vector<char> request(packetSize, 'q');
-    const kivo::COPYDATASTRUCT cds{100, kivo::DWORD(packetSize), request.data()};
-    const kivo::HWND main = mainWindow ? mainWindow->handle() : 0;
-    for (auto _ : state) {
-        const uint64_t target = notices + 1;
-        if (kivo::SendMessage(main, kivo::WM_COPYDATA, kivo::WPARAM(to), reinterpret_cast<kivo::LPARAM>(&cds)) != 1 ||
-            !Pump([&] { return notices >= target; })) {
-            state.SkipWithError("hand-off failed");
-            break;
-        }
-    }
-    ring.Stop();
-    deliver.join();
+    if (opened)
+        MessageFloorRoundTrips(state, stages.handle(), packetSize);
+    else
+        state.SkipWithError("no main window");
     ::shutdown(atServer, SHUT_RDWR);
     ::shutdown(toServer, SHUT_RDWR);
     server.join();
-    receive.join();
-    QMetaObject::invokeMethod(&mainContext, [&] { mainWindow.reset(); }, Qt::BlockingQueuedConnection);
+    stages.Close();
+    QMetaObject::invokeMethod(&mainContext, [&] { stages.DropWindow(); }, Qt::BlockingQueuedConnection);
     mainThread.quit();
     mainThread.wait();
     ::close(toServer);
     ::close(atServer);
-    state.SetItemsProcessed(state.iterations());
+}
+
+// The main window, receive and delivery stages in a program of their own
+// (road_floor_stages, beside the benchmark), as HXCOM's are: what the road's
+// means cost with the process apart the design puts them in.
+inline void MessageRoadFloorApartIn(benchmark::State& state, size_t packetSize)
+{
+    sockaddr_in addr{};
+    const int lfd = LoopbackListener(addr);
+    if (lfd < 0) {
+        state.SkipWithError("no listener");
+        return;
+    }
+    QProcess stages;
+    stages.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    stages.start(QCoreApplication::applicationDirPath() + QStringLiteral("/road_floor_stages"),
+                 {QString::number(ntohs(addr.sin_port)), QString::number(packetSize)});
+    pollfd pending{lfd, POLLIN, 0};
+    const int atServer = stages.waitForStarted(10000) && ::poll(&pending, 1, 10000) == 1
+                             ? ::accept4(lfd, nullptr, nullptr, SOCK_CLOEXEC)
+                             : -1;
+    ::close(lfd);
+    if (atServer < 0) {
+        stages.kill();
+        stages.waitForFinished(10000);
+        state.SkipWithError("the stages' program did not connect");
+        return;
+    }
+    const int one = 1;
+    ::setsockopt(atServer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::thread server([&] {
+        std::vector<char> buf(packetSize);
+        while (ReadAll(atServer, buf.data(), packetSize) && WriteAll(atServer, buf.data(), packetSize)) {
+        }
+    });
+    kivo::HWND main = 0;
+    for (int i = 0; i < 1000 && main == 0 && stages.state() == QProcess::Running; ++i) {
+        main = kivo::FindWindow(QStringLiteral("FloorStages"), QString());
+        if (main == 0)
+            QThread::msleep(10);
+    }
+    if (main != 0)
+        MessageFloorRoundTrips(state, main, packetSize);
+    else
+        state.SkipWithError("the stages' program made no window");
+    // Closing the server's side ends the program.
+    ::shutdown(atServer, SHUT_RDWR);
+    server.join();
+    if (!stages.waitForFinished(10000)) {
+        stages.kill();
+        stages.waitForFinished(10000);
+    }
+    ::close(atServer);
 }
 
 // In a runtime folder of its own, as the road's benchmarks run.
-inline void MessageRoadFloor(benchmark::State& state, size_t packetSize)
+inline void InOwnRuntimeFolder(const std::function<void()>& run)
 {
     QTemporaryDir runtime;
     const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
     const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    MessageRoadFloorIn(state, packetSize);
+    run();
     if (had)
         qputenv("XDG_RUNTIME_DIR", old);
     else
@@ -322,7 +445,15 @@ inline void RegisterRoadFloors(size_t packetSize)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("BM_RoadMessageFloor",
-                                 [packetSize](benchmark::State& state) { MessageRoadFloor(state, packetSize); })
+                                 [packetSize](benchmark::State& state) {
+                                     InOwnRuntimeFolder([&] { MessageRoadFloorIn(state, packetSize); });
+                                 })
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_RoadMessageFloorApart",
+                                 [packetSize](benchmark::State& state) {
+                                     InOwnRuntimeFolder([&] { MessageRoadFloorApartIn(state, packetSize); });
+                                 })
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
 }
