@@ -66,16 +66,39 @@ inline int LoopbackListener(sockaddr_in& addr)
     return lfd;
 }
 
+// Nagle's delay off: each hand-off's few bytes go out at once.
+inline void NoDelay(int fd)
+{
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// A TCP connection to the loopback port without Nagle's delay; -1 when none could be made.
+inline int LoopbackConnect(uint16_t port)
+{
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    NoDelay(fd);
+    return fd;
+}
+
 // A connected loopback TCP pair without Nagle's delay; false when none could be made.
 inline bool LoopbackPair(int& a, int& b)
 {
-    a = b = -1;
+    b = -1;
     sockaddr_in addr{};
     const int lfd = LoopbackListener(addr);
-    if (lfd < 0)
-        return false;
-    a = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(a, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+    a = lfd < 0 ? -1 : LoopbackConnect(ntohs(addr.sin_port));
+    if (a >= 0)
         b = ::accept(lfd, nullptr, nullptr);
     ::close(lfd);
     if (b < 0) {
@@ -83,9 +106,7 @@ inline bool LoopbackPair(int& a, int& b)
         a = -1;
         return false;
     }
-    const int one = 1;
-    ::setsockopt(a, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    ::setsockopt(b, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    NoDelay(b);
     return true;
 }
 
@@ -386,8 +407,7 @@ inline void MessageRoadFloorApartIn(benchmark::State& state, size_t packetSize)
         state.SkipWithError("the stages' program did not connect");
         return;
     }
-    const int one = 1;
-    ::setsockopt(atServer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    NoDelay(atServer);
     std::thread server([&] {
         std::vector<char> buf(packetSize);
         while (ReadAll(atServer, buf.data(), packetSize) && WriteAll(atServer, buf.data(), packetSize)) {

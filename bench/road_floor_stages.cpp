@@ -17,17 +17,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: road_floor_stages <server port> <packet size>\n");
         return 2;
     }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    const int toServer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (toServer < 0 || ::connect(toServer, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        std::perror("road_floor_stages: connect");
+    const int toServer = kivo::bench::LoopbackConnect(static_cast<uint16_t>(port));
+    if (toServer < 0) {
+        std::fprintf(stderr, "road_floor_stages: no connection to port %ld\n", port);
         return 1;
     }
-    const int one = 1;
-    ::setsockopt(toServer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     kivo::bench::MessageFloorStages stages(toServer, static_cast<size_t>(size), [] { QCoreApplication::quit(); });
     if (!stages.Open(QStringLiteral("FloorStages"), kivo::MessageWindow::TopLevel)) {
         std::fprintf(stderr, "road_floor_stages: no window\n");
