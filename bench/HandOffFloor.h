@@ -50,22 +50,6 @@
 
 namespace kivo::bench {
 
-// A socket listening on a free loopback port (in addr); -1 when none could be made.
-inline int LoopbackListener(sockaddr_in& addr)
-{
-    const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    addr = sockaddr_in{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
-        ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        ::close(lfd);
-        return -1;
-    }
-    return lfd;
-}
-
 // Nagle's delay off: each hand-off's few bytes go out at once.
 inline void NoDelay(int fd)
 {

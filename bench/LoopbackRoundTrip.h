@@ -39,16 +39,27 @@ inline bool WriteAll(int fd, const char* p, size_t n)
     return true;
 }
 
-inline void LoopbackRoundTrip(benchmark::State& state, size_t size)
+// A socket listening on a free loopback port (in addr); -1 when none could be made.
+inline int LoopbackListener(sockaddr_in& addr)
 {
     const int lfd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    addr = sockaddr_in{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
-    if (::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
+    if (lfd < 0 || ::bind(lfd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(lfd, 1) != 0 ||
         ::getsockname(lfd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(lfd);
+        return -1;
+    }
+    return lfd;
+}
+
+inline void LoopbackRoundTrip(benchmark::State& state, size_t size)
+{
+    sockaddr_in addr{};
+    const int lfd = LoopbackListener(addr);
+    if (lfd < 0) {
         state.SkipWithError("no listener");
         return;
     }
