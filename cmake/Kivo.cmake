@@ -20,6 +20,17 @@ function(kivo_add_all_subdirs)
   endforeach()
 endfunction()
 
+# kivo_test_code(<target>)
+# A test program's own code is compiled without optimisation (KIVO_TEST_CODE_O0):
+# it builds about three times faster, and the code under test, in the libraries
+# it links, keeps the build's optimisation. Its common headers are precompiled.
+function(kivo_test_code target)
+  if(KIVO_TEST_CODE_O0)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  kivo_precompile(${target} TEST)
+endfunction()
+
 # kivo_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [NOMAIN] [TIMEOUT s])
 # A GoogleTest program run under CTest with the offscreen Qt platform.
 # Unless NOMAIN, it links kivo_test_main (a QApplication around RUN_ALL_TESTS).
@@ -30,6 +41,7 @@ function(kivo_add_gtest name)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${name} ${T_SOURCES})
+  kivo_test_code(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_NOMAIN)
     target_link_libraries(${name} PRIVATE kivo_test_main)
@@ -96,6 +108,7 @@ function(kivo_folder_tests program)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
   if(K_SUPPORT_LIB AND helpers)
     add_library(${K_SUPPORT_LIB} STATIC ${helpers})
+    kivo_precompile(${K_SUPPORT_LIB} TEST)
     target_link_libraries(${K_SUPPORT_LIB} PUBLIC ${K_LIBS} kivo_test_support)
     target_include_directories(${K_SUPPORT_LIB} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     set(helpers)
@@ -114,4 +127,12 @@ function(kivo_folder_tests program)
     kivo_add_fuzzer(${fname} SOURCES ${f} LIBS ${K_LIBS})
   endforeach()
   kivo_add_all_subdirs()
+endfunction()
+
+# Drops a compile option that add_compile_options() gave this folder, for the
+# targets made after the call (in this folder and those added after it).
+function(kivo_remove_directory_option option)
+  get_directory_property(opts COMPILE_OPTIONS)
+  list(REMOVE_ITEM opts ${option})
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${opts}")
 endfunction()

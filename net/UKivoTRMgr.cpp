@@ -19,7 +19,7 @@ namespace kivo {
 
 namespace {
 
-QString Trimmed(const QString& s)
+QString TRTrimmed(const QString& s)
 {
     return TrimBlanks(s).toString();
 }
@@ -356,7 +356,7 @@ bool TKivoTRMgr::RqPacket(const TTRItem* Item)
 
 TTRItem* TKivoTRMgr::FindInUse(const QString& TRID, const QString& Subject) const
 {
-    return FSbUseList->FindTRItem(TRID, Trimmed(Subject));
+    return FSbUseList->FindTRItem(TRID, TRTrimmed(Subject));
 }
 
 TTRItem* TKivoTRMgr::NewInUse(TTRItem* Source, const QString& Subject)

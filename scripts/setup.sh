@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build, test and run Kivo:
-# compilers, CMake and Ninja, Qt 6, zlib, GoogleTest, Google Benchmark and the
+# compilers and the lld linker, CMake and Ninja, Qt 6, zlib, GoogleTest, Google Benchmark and the
 # Nanum fonts, from the system's package manager (apt-get, as root or through
 # sudo). Quiet on success: the package manager's output goes to a log file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev
+PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev lld
       qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libvulkan-dev
       zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-nanum libqcustomplot-dev)
 PKGS+=(fonts-wqy-microhei)  # the updater's Chinese captions

@@ -12,7 +12,7 @@ namespace kivo {
 
 namespace {
 
-bool Fail(QString* why, const QString& text)
+bool RowFail(QString* why, const QString& text)
 {
     if (why)
         *why = text;
@@ -127,14 +127,14 @@ TFileRow CutToWidths(TFileRow row)
 bool CheckFileName(const QString& name, QString* why)
 {
     if (name.isEmpty() || name == u"." || name == u"..")
-        return Fail(why, QStringLiteral("bad name \"%1\"").arg(name));
+        return RowFail(why, QStringLiteral("bad name \"%1\"").arg(name));
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u < 0x20 || u == 0x7F || u == 0xFFFD || u == u'/' || u == u'\\' || u == u':')
-            return Fail(why, QStringLiteral("bad name \"%1\"").arg(name.toHtmlEscaped()));
+            return RowFail(why, QStringLiteral("bad name \"%1\"").arg(name.toHtmlEscaped()));
     }
     if (name.endsWith(QLatin1String(kPartSuffix)))
-        return Fail(why, QStringLiteral("bad name \"%1\"").arg(name));
+        return RowFail(why, QStringLiteral("bad name \"%1\"").arg(name));
     return true;
 }
 
@@ -148,7 +148,7 @@ bool SplitFilePath(const QString& path, QStringList& parts, QString* why)
     for (const QString& part : p.split(u'\\')) {
         QString reason;
         if (!CheckFileName(part, &reason))
-            return Fail(why, QStringLiteral("bad folder \"%1\": %2").arg(path.toHtmlEscaped(), reason));
+            return RowFail(why, QStringLiteral("bad folder \"%1\": %2").arg(path.toHtmlEscaped(), reason));
         parts << part;
     }
     return true;
@@ -181,17 +181,17 @@ bool ParseFileList(const char* data, qsizetype len, std::vector<TFileRow>& rows,
 {
     rows.clear();
     if (!data || len < kVersionReplyHead)
-        return Fail(why, QStringLiteral("list reply of %1 bytes").arg(len));
+        return RowFail(why, QStringLiteral("list reply of %1 bytes").arg(len));
     const char* text = data + kVersionReplyHead;
     const qsizetype avail = len - kVersionReplyHead;
     qsizetype n = qsizetype(::strnlen(text, size_t(avail)));
     // A NUL with text after it would hide rows; zero bytes at the very end are padding.
     for (qsizetype i = n; i < avail; ++i)
         if (text[i] != '\0')
-            return Fail(why, QStringLiteral("list text holds a NUL at byte %1").arg(n));
+            return RowFail(why, QStringLiteral("list text holds a NUL at byte %1").arg(n));
     // A cut at the limit could end a row inside its size.
     if (n > kVersionListMax)
-        return Fail(why, QStringLiteral("list text of %1 bytes").arg(n));
+        return RowFail(why, QStringLiteral("list text of %1 bytes").arg(n));
     QList<QByteArray> items;
     UCommSrc::cmAStrParse('|', QByteArray(text, n), items);
     std::vector<TFileRow> out;
@@ -201,9 +201,9 @@ bool ParseFileList(const char* data, qsizetype len, std::vector<TFileRow>& rows,
         const long long size = ListNumber(items[i + 8]);
         // A longer id would be cut to another file's four digits.
         if (id < 0 || id > 9999)
-            return Fail(why, QStringLiteral("file id %1 out of range").arg(id));
+            return RowFail(why, QStringLiteral("file id %1 out of range").arg(id));
         if (size < 0 || size > INT_MAX)
-            return Fail(why, QStringLiteral("file size %1 out of range").arg(size));
+            return RowFail(why, QStringLiteral("file size %1 out of range").arg(size));
         row.file_id = int(id);
         row.file_size = int(size);
         row.file_name = UCommSrc::cmTrim(items[i + 1]);
@@ -217,7 +217,7 @@ bool ParseFileList(const char* data, qsizetype len, std::vector<TFileRow>& rows,
         QStringList parts;
         QString reason;
         if (!CheckFileName(row.file_name, &reason) || !SplitFilePath(row.file_path, parts, &reason))
-            return Fail(why, QStringLiteral("row %1: %2").arg(i / 9 + 1).arg(reason));
+            return RowFail(why, QStringLiteral("row %1: %2").arg(i / 9 + 1).arg(reason));
         out.push_back(row);
     }
     rows = std::move(out);
@@ -228,12 +228,12 @@ bool ParsePiece(const char* data, qsizetype len, qsizetype& n, QString* why)
 {
     n = 0;
     if (!data || len < kVersionReplyHead)
-        return Fail(why, QStringLiteral("piece reply of %1 bytes").arg(len));
+        return RowFail(why, QStringLiteral("piece reply of %1 bytes").arg(len));
     bool ok = false;
     const int v = UCommSrc::cmTrim(QByteArray(data, 5)).toInt(&ok);
     n = ok ? v : 0;
     if (n < 0 || n > len - kVersionReplyHead)
-        return Fail(why, QStringLiteral("piece of %1 bytes in a reply of %2").arg(n).arg(len));
+        return RowFail(why, QStringLiteral("piece of %1 bytes in a reply of %2").arg(n).arg(len));
     return true;
 }
 
@@ -255,14 +255,14 @@ bool LoadVersionInf(const QByteArray& bytes, std::vector<TFileRow>& rows, QStrin
     rows.clear();
     QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() < 4 || !lines.last().isEmpty())
-        return Fail(why, QStringLiteral("VERSION.INF is incomplete"));
+        return RowFail(why, QStringLiteral("VERSION.INF is incomplete"));
     lines.removeLast();
     if (lines[0] != "KIVO VERSION.INF 1")
-        return Fail(why, QStringLiteral("VERSION.INF has an unknown header"));
+        return RowFail(why, QStringLiteral("VERSION.INF has an unknown header"));
     int count = 0;
     if (!lines[1].startsWith("rows ") || !StrictInt(lines[1].mid(5), 0, 1000000, count) ||
         count != lines.size() - 3 || lines.last() != "end")
-        return Fail(why, QStringLiteral("VERSION.INF row count does not match"));
+        return RowFail(why, QStringLiteral("VERSION.INF row count does not match"));
     std::vector<TFileRow> out;
     out.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -274,7 +274,7 @@ bool LoadVersionInf(const QByteArray& bytes, std::vector<TFileRow>& rows, QStrin
         for (int k = 0; ok && k < 7; ++k)
             ok = Unescape(f[k + 1], *texts[k]);
         if (!ok)
-            return Fail(why, QStringLiteral("VERSION.INF row %1 does not parse").arg(i + 1));
+            return RowFail(why, QStringLiteral("VERSION.INF row %1 does not parse").arg(i + 1));
         out.push_back(CutToWidths(r));
     }
     rows = std::move(out);

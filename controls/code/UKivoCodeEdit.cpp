@@ -17,7 +17,7 @@ namespace kivo {
 
 namespace {
 
-bool StartsWithDigit(const QString& s)
+bool EditStartsWithDigit(const QString& s)
 {
     return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9';
 }
@@ -236,7 +236,7 @@ void TKivoCodeEdit::Change()
 {
     ButtonEdit::Change();
     const QString s = text().trimmed();
-    if (fActiveScan && !s.isEmpty() && !StartsWithDigit(s)) {
+    if (fActiveScan && !s.isEmpty() && !EditStartsWithDigit(s)) {
         if (!fScan->Visible() || fScan->Left() < 0)
             ShowScan();
         fScan->Search(s);

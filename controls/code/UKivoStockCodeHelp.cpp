@@ -37,7 +37,7 @@ constexpr const char16_t* kConsonants[] = {u"ㄱ", u"ㄴ", u"ㄷ", u"ㄹ", u"ㅁ
                                            u"ㅋ", u"ㅌ", u"ㅍ", u"ㅎ", u"ㄲ", u"ㄸ", u"ㅃ", u"ㅆ", u"ㅉ"};
 constexpr int kFirstColumn = 14;
 
-QFont PickerFont()
+QFont StockPickerFont()
 {
     QFont f;
     f.setFamilies({QStringLiteral("굴림체"), QStringLiteral("GulimChe"), QStringLiteral("NanumGothicCoding"),
@@ -46,7 +46,7 @@ QFont PickerFont()
     return f;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& at)
+QPushButton* MakeStockButton(QWidget* parent, const QString& caption, const QRect& at)
 {
     auto* b = new QPushButton(caption, parent);
     b->setGeometry(at);
@@ -77,15 +77,15 @@ QCollator PickerCollator()
 TfrmStockCodeHelp::TfrmStockCodeHelp(QWidget* parent) : QDialog(parent), fCollator(PickerCollator())
 {
     setWindowTitle(QStringLiteral("종목선택기"));
-    setFont(PickerFont());
+    setFont(StockPickerFont());
     setFixedSize(535, 418);
 
     auto* searchLabel = new QLabel(QStringLiteral("검색어"), this);
     searchLabel->setGeometry(8, 9, 44, 16);
     edt_Search = new QLineEdit(this);
     edt_Search->setGeometry(56, 6, 220, 21);
-    btn_Find = MakeButton(this, QStringLiteral("검색"), QRect(282, 5, 60, 23));
-    BitBtn2 = MakeButton(this, QStringLiteral("지우기"), QRect(346, 5, 70, 23));
+    btn_Find = MakeStockButton(this, QStringLiteral("검색"), QRect(282, 5, 60, 23));
+    BitBtn2 = MakeStockButton(this, QStringLiteral("지우기"), QRect(346, 5, 70, 23));
 
     pan_Header = new QLabel(QStringLiteral("주식"), this);
     pan_Header->setGeometry(4, 34, 177, 20);
@@ -98,9 +98,9 @@ TfrmStockCodeHelp::TfrmStockCodeHelp(QWidget* parent) : QDialog(parent), fCollat
     tv_Market->setColumnCount(1);
     tv_Market->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tv_Market->setFocusPolicy(Qt::NoFocus);
-    btn_Stock = MakeButton(this, QStringLiteral("주식"), QRect(4, 350, 58, 24));
-    btn_Upjong = MakeButton(this, QStringLiteral("업종"), QRect(63, 350, 58, 24));
-    btn_ELW = MakeButton(this, QStringLiteral("ELW"), QRect(122, 350, 58, 24));
+    btn_Stock = MakeStockButton(this, QStringLiteral("주식"), QRect(4, 350, 58, 24));
+    btn_Upjong = MakeStockButton(this, QStringLiteral("업종"), QRect(63, 350, 58, 24));
+    btn_ELW = MakeStockButton(this, QStringLiteral("ELW"), QRect(122, 350, 58, 24));
     btn_ELW->hide();
     auto* toggles = new QButtonGroup(this);
     for (QPushButton* b : {btn_Stock, btn_Upjong, btn_ELW}) {
@@ -119,13 +119,13 @@ TfrmStockCodeHelp::TfrmStockCodeHelp(QWidget* parent) : QDialog(parent), fCollat
     for (int i = 0; i < 19; ++i) {
         const bool first = i < kFirstColumn;
         const int row = first ? i : i - kFirstColumn;
-        btn_Consonants << MakeButton(this, QString::fromUtf16(kConsonants[i]),
+        btn_Consonants << MakeStockButton(this, QString::fromUtf16(kConsonants[i]),
                                      QRect(first ? 468 : 500, 34 + 22 * row, 31, 22));
     }
-    btn_English = MakeButton(this, QStringLiteral("영문"), QRect(500, 34 + 22 * 5 + 4, 31, 22));
+    btn_English = MakeStockButton(this, QStringLiteral("영문"), QRect(500, 34 + 22 * 5 + 4, 31, 22));
 
-    btn_Ok = MakeButton(this, QStringLiteral("확인"), QRect(370, 384, 75, 26));
-    btn_Cancel = MakeButton(this, QStringLiteral("취소"), QRect(452, 384, 75, 26));
+    btn_Ok = MakeStockButton(this, QStringLiteral("확인"), QRect(370, 384, 75, 26));
+    btn_Cancel = MakeStockButton(this, QStringLiteral("취소"), QRect(452, 384, 75, 26));
 
     connect(btn_Stock, &QPushButton::clicked, this, [this] { Toggle(false); });
     connect(btn_Upjong, &QPushButton::clicked, this, [this] { Toggle(true); });

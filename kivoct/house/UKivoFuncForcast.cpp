@@ -23,9 +23,6 @@ namespace kivo {
 
 namespace {
 
-constexpr TColor Red = TColor(0x000000FF);
-constexpr TColor Blue = TColor(0x00FF0000);
-
 // The mean of High - Low over the five entries before the last one of the lists.
 double MeanRange(const TValueList* High, const TValueList* Low)
 {
@@ -150,8 +147,8 @@ public:
         // The high label's bottom 2 pixels above the line, with room for two lines.
         const int h = canvas->TextHeight();
         const int x = FHigh.Rect().left();
-        WriteLines(*canvas, x, FHigh.Rect().top() - 2 * h - 2, HighLabel(), Red);
-        WriteLines(*canvas, x, FLow.Rect().top() + 2, {LowLabel()}, Blue);
+        WriteLines(*canvas, x, FHigh.Rect().top() - 2 * h - 2, HighLabel(), clRed);
+        WriteLines(*canvas, x, FLow.Rect().top() + 2, {LowLabel()}, clBlue);
     }
 
     QStringList Drawing() const override
@@ -180,8 +177,8 @@ private:
                LevelText(FLow.Level(), Decimals());
     }
 
-    THouseLevel FHigh{this, Red};
-    THouseLevel FLow{this, Blue};
+    THouseLevel FHigh{this, clRed};
+    THouseLevel FLow{this, clBlue};
     bool FMonthly = false;  // the lines are the monthly ones
 };
 

@@ -14,8 +14,6 @@ namespace kivo {
 
 namespace {
 
-constexpr TColor Blue = TColor(0x00FF0000);
-
 }  // namespace
 
 const std::array<QString, 6>& THexaFunction::SellNames()
@@ -146,7 +144,7 @@ void THexaFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLe
         const int centres[2] = {FCenterX, FCenterX2};
         for (int h = 0; h < 2; ++h) {
             canvas->SetPen(ChartPen(cells[h] ? clWhite : clBlack));
-            canvas->SetBrush(ChartBrush{cells[h] ? Blue : clWhite, false});
+            canvas->SetBrush(ChartBrush{cells[h] ? clBlue : clWhite, false});
             canvas->Polygon(CellPolygon(k, centres[h], FCenterY));
         }
     }
@@ -158,7 +156,7 @@ void THexaFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLe
     canvas->TextOut(FCenterX2, labelY, QStringLiteral("장기"), ChartTextAlign::Center);
     canvas->TextOut(FCenterX, labelY, QStringLiteral("단기"), ChartTextAlign::Center);
     if (FSignalCnt > 0) {
-        canvas->SetFontColor(Blue);
+        canvas->SetFontColor(clBlue);
         canvas->TextOut(FCenterX, FCenterY + Radius + 2, DaysText(), ChartTextAlign::Center);
     }
     canvas->EndBlending();

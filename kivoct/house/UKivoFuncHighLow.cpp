@@ -245,8 +245,6 @@ private:
     std::vector<TTurn> FFinal;
 };
 
-constexpr TColor Red = TColor(0x000000FF);
-constexpr TColor Blue = TColor(0x00FF0000);
 
 }  // namespace
 
@@ -306,8 +304,8 @@ public:
             if (!high.Level.Shown() || !low.Level.Shown())
                 continue;
             const int x = high.Level.Rect().left();
-            WriteLines(*canvas, x, high.Level.Rect().top() - h - 2, {Label(high)}, Red);
-            WriteLines(*canvas, x, low.Level.Rect().top() + 2, {Label(low)}, Blue);
+            WriteLines(*canvas, x, high.Level.Rect().top() - h - 2, {Label(high)}, clRed);
+            WriteLines(*canvas, x, low.Level.Rect().top() + 2, {Label(low)}, clBlue);
         }
     }
 
@@ -366,10 +364,10 @@ private:
     std::vector<double> FMa5;
     TExtremes FLows{false};
     TExtremes FHighs{true};
-    std::array<TLine, 4> FLines{{{u"ILow_5D", true, false, {this, Blue}, TTurns(true)},
-                                 {u"IHigh_5D", true, true, {this, Red}, TTurns(false)},
-                                 {u"ILow_Close", false, false, {this, Blue}, TTurns(true)},
-                                 {u"IHigh_Close", false, true, {this, Red}, TTurns(false)}}};
+    std::array<TLine, 4> FLines{{{u"ILow_5D", true, false, {this, clBlue}, TTurns(true)},
+                                 {u"IHigh_5D", true, true, {this, clRed}, TTurns(false)},
+                                 {u"ILow_Close", false, false, {this, clBlue}, TTurns(true)},
+                                 {u"IHigh_Close", false, true, {this, clRed}, TTurns(false)}}};
 };
 
 KIVO_HOUSE_REGISTER(THighLowFunction)

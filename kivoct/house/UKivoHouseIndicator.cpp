@@ -10,8 +10,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kStrategy = ltStrategy;
-constexpr int kStrategyMode = ltStrategy | ltMode;
+constexpr int kHouseStrategy = ltStrategy;
+constexpr int kHouseStrategyMode = ltStrategy | ltMode;
 constexpr int kTitleValue = ltTitle | ltColorValue;
 constexpr int kStrategyTitleValue = ltStrategy | ltTitle | ltColorValue;
 
@@ -73,40 +73,40 @@ constexpr std::span<const THouseModes> noModes;
 
 // ---- plots
 
-constexpr THousePlot pDouble[] = {{u"더블차트", u"CANDLE", kStrategyMode, vDouble}};
-constexpr THousePlot pLight[] = {{u"신호등", u"AREA", kStrategyMode, vTransparent70}};
-constexpr THousePlot pSameWay[] = {{u"동방향", u"AREA", kStrategy, vTransparent70}};
-constexpr THousePlot pVolN2[] = {{u"2N", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pHexa[] = {{u"육각형", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pHexaHistory[] = {{u"육각형과거", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pOpenFive[] = {{u"시5", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pTrendFollow[] = {{u"TrendFollow", u"UPDOWN", kStrategy, vTransparent10}};
-constexpr THousePlot pTraderDay[] = {{u"일별순매수", u"UPDOWN", kStrategy, noVars}};
+constexpr THousePlot pDouble[] = {{u"더블차트", u"CANDLE", kHouseStrategyMode, vDouble}};
+constexpr THousePlot pLight[] = {{u"신호등", u"AREA", kHouseStrategyMode, vTransparent70}};
+constexpr THousePlot pSameWay[] = {{u"동방향", u"AREA", kHouseStrategy, vTransparent70}};
+constexpr THousePlot pVolN2[] = {{u"2N", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pHexa[] = {{u"육각형", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pHexaHistory[] = {{u"육각형과거", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pOpenFive[] = {{u"시5", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pTrendFollow[] = {{u"TrendFollow", u"UPDOWN", kHouseStrategy, vTransparent10}};
+constexpr THousePlot pTraderDay[] = {{u"일별순매수", u"UPDOWN", kHouseStrategy, noVars}};
 constexpr THousePlot pInvestors[] = {{u"기관", u"LINE", kStrategyTitleValue, vBlueWide},
                                      {u"외국인", u"LINE", kTitleValue, vRedWide},
                                      {u"개인", u"LINE", kTitleValue, vGreenWide}};
 constexpr THousePlot pTraderSignal[] = {{u"기관", u"LINE", kStrategyTitleValue, vBlueWide},
                                         {u"외국인", u"LINE", kTitleValue, vRedWide},
                                         {u"개인", u"LINE", kTitleValue, vGreenWide},
-                                        {u"신호등", u"AREA", kStrategyMode, vTransparent70}};
+                                        {u"신호등", u"AREA", kHouseStrategyMode, vTransparent70}};
 constexpr THousePlot pTraderWave[] = {{u"기관", u"LINE", kStrategyTitleValue, vBlueWide},
                                       {u"외국인", u"LINE", kTitleValue, vRedWide},
                                       {u"개인", u"LINE", kTitleValue, vGreenWide},
-                                      {u"투자자물결", u"HIGHLOW", kStrategyMode, noVars}};
-constexpr THousePlot pOptionBand[] = {{u"상한", u"LINEEX", kStrategyMode, vRedBand},
+                                      {u"투자자물결", u"HIGHLOW", kHouseStrategyMode, noVars}};
+constexpr THousePlot pOptionBand[] = {{u"상한", u"LINEEX", kHouseStrategyMode, vRedBand},
                                       {u"하한", u"LINEEX", 0, vBlueBand}};
-constexpr THousePlot pBig[] = {{u"빅", u"SELLBUY", kStrategy, noVars}};
-constexpr THousePlot pInterLine[] = {{u"인터벌선", u"POINT", kStrategy, noVars}};
-constexpr THousePlot pTopCandle[] = {{u"탑캔들", u"CANDLE", kStrategy, noVars}};
-constexpr THousePlot pSameCandle[] = {{u"동캔들", u"CANDLE", kStrategy, noVars}};
-constexpr THousePlot pDiver[] = {{u"잠수부", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pStamp[] = {{u"합격불합격", u"LINE", kStrategy, noVars}};
-constexpr THousePlot pEightMnt[] = {{u"과열구간", u"AREA", kStrategy, vTransparent70}};
-constexpr THousePlot pThreeColor[] = {{u"ThreeColor", u"UPDOWN", kStrategy, vTransparent10}};
-constexpr THousePlot pForcast[] = {{u"FORCAST", u"LINE", kStrategy, noVars},
+constexpr THousePlot pBig[] = {{u"빅", u"SELLBUY", kHouseStrategy, noVars}};
+constexpr THousePlot pInterLine[] = {{u"인터벌선", u"POINT", kHouseStrategy, noVars}};
+constexpr THousePlot pTopCandle[] = {{u"탑캔들", u"CANDLE", kHouseStrategy, noVars}};
+constexpr THousePlot pSameCandle[] = {{u"동캔들", u"CANDLE", kHouseStrategy, noVars}};
+constexpr THousePlot pDiver[] = {{u"잠수부", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pStamp[] = {{u"합격불합격", u"LINE", kHouseStrategy, noVars}};
+constexpr THousePlot pEightMnt[] = {{u"과열구간", u"AREA", kHouseStrategy, vTransparent70}};
+constexpr THousePlot pThreeColor[] = {{u"ThreeColor", u"UPDOWN", kHouseStrategy, vTransparent10}};
+constexpr THousePlot pForcast[] = {{u"FORCAST", u"LINE", kHouseStrategy, noVars},
                                    {u"FCAST_H", u"LINE", 0, vRed},
-                                   {u"FCAST_L", u"LINE", kStrategy, vBlue}};
-constexpr THousePlot pHighLow[] = {{u"HIGHLOW", u"LINE", kStrategy, noVars}};
+                                   {u"FCAST_L", u"LINE", kHouseStrategy, vBlue}};
+constexpr THousePlot pHighLow[] = {{u"HIGHLOW", u"LINE", kHouseStrategy, noVars}};
 constexpr std::span<const THousePlot> noPlots;
 
 // ---- parameters

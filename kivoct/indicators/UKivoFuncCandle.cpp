@@ -23,10 +23,8 @@ namespace kivo {
 
 namespace {
 
-const TFunctionClass Registered = RegisterFunctionClass<TCandleFunction>(QStringLiteral("TCandleFunction"));
+const TFunctionClass RegisteredCandle = RegisterFunctionClass<TCandleFunction>(QStringLiteral("TCandleFunction"));
 
-constexpr TColor Red = 255;
-constexpr TColor Blue = 0x00FF0000;
 constexpr TColor Grey = 0x00808080;
 constexpr TColor White = 0x00FFFFFF;
 
@@ -71,7 +69,7 @@ void TCandleFunction::RegClass(TSetupChartItem* Item)
     Item->SetChartType(ctChart);
     Item->SetSingle(true);
     Item->SetBandType(csCandle);
-    Item->SetFuncClass(Registered);
+    Item->SetFuncClass(RegisteredCandle);
     Item->AddMode(QStringLiteral("일반"), QStringLiteral("일반 캔들"));
     Item->AddMode(QStringLiteral("경보"), QStringLiteral("캔들 깜박이 경보"));
 }
@@ -433,12 +431,12 @@ QString TCandleFunction::BreakoutText(TColor* Colour) const
     const int dec = Decimals();
     if (st.CheckHigh == 1 && st.HighLow != 2) {
         if (Colour)
-            *Colour = Red;
+            *Colour = clRed;
         return QStringLiteral("H ") + Number(st.PreHigh, dec) + u'(' + Number(st.PreHigh - close, dec) + u')';
     }
     if (st.CheckLow == 1 && st.HighLow != 1) {
         if (Colour)
-            *Colour = Blue;
+            *Colour = clBlue;
         return QStringLiteral("L ") + Number(st.PreLow, dec) + u'(' + Number(st.PreLow - close, dec) + u')';
     }
     return QString();
@@ -460,7 +458,7 @@ void TCandleFunction::DrawReverse(int Top, int Bottom, int Left, int Right, QPoi
                                   QPoint& RightTop, QPoint& RightBottom)
 {
     TInterFunction::DrawReverse(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
-    TColor colour = Red;
+    TColor colour = clRed;
     const QString text = BreakoutText(&colour);
     ChartWidget* chart = ParentSeries() ? ParentSeries()->ParentChart() : nullptr;
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
@@ -487,7 +485,7 @@ void TCandleFunction::DrawPrice()
         PriceLabelRows(chart->ChartRect().right(), chart->ChartWidth() - 1, y, axis->IStartPos(), axis->IEndPos());
     if (rows.empty())
         return;
-    const TColor colour = change > 0 ? Red : (change == 0 ? Grey : Blue);
+    const TColor colour = change > 0 ? clRed : (change == 0 ? Grey : clBlue);
     const QStringList texts = PriceTexts();
     const ChartFont saved = canvas->Font();
     ChartFont font = saved;
@@ -541,7 +539,7 @@ void TCandleFunction::DrawMaxMin()
         const QPoint point(chart->BottomAxis()->CalcPosValue(candle->XValues().Value(pos)), axis->CalcPosValue(price));
         const TMaxMinLabel label =
             MaxMinLabel(point, QSize(metrics.horizontalAdvance(text), metrics.height()), axisRight, which == 0 ? 240 : 40);
-        const TColor colour = which == 0 ? Red : Blue;
+        const TColor colour = which == 0 ? clRed : clBlue;
         canvas->SetPen(ChartPen(colour));
         canvas->Line(label.ArrowFrom.x(), label.ArrowFrom.y(), point.x(), point.y());
         canvas->Polyline(label.Head);

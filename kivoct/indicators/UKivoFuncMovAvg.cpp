@@ -25,16 +25,14 @@ namespace kivo {
 
 namespace {
 
-const TFunctionClass Registered = RegisterFunctionClass<TMovAvgFunction>(QStringLiteral("TMovAvgFunction"));
+const TFunctionClass RegisteredMovAvg = RegisterFunctionClass<TMovAvgFunction>(QStringLiteral("TMovAvgFunction"));
 
-constexpr TColor Red = 255;
-constexpr TColor Blue = 0x00FF0000;
 constexpr TColor Black = 0;
 constexpr TColor NoColour = 0x1FFFFFFF;
 constexpr TColor CVUp = 0x000A0AFF;
 constexpr TColor CVDown = 0x00FF0101;
 
-QString Number(double Value, int Decimals)
+QString MovAvgNumber(double Value, int Decimals)
 {
     return QString::fromLatin1(UCommSrc::cmFloatToStrEx(Value, Decimals));
 }
@@ -42,7 +40,7 @@ QString Number(double Value, int Decimals)
 // "%.*n(%.*n)"
 QString Pair(double Value, double Diff, int Decimals)
 {
-    return Number(Value, Decimals) + u'(' + Number(Diff, Decimals) + u')';
+    return MovAvgNumber(Value, Decimals) + u'(' + MovAvgNumber(Diff, Decimals) + u')';
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ void TMovAvgFunction::RegClass(TSetupChartItem* Item)
     Item->SetStrategy(QStringLiteral("MA"));
     Item->SetChartType(ctChart);
     Item->SetBandType(csCandle);
-    Item->SetFuncClass(Registered);
+    Item->SetFuncClass(RegisteredMovAvg);
     Item->AddMode(QStringLiteral("박스 표시없음"), QString());
     Item->AddMode(QStringLiteral("박스1        "), QString());
     Item->AddMode(QStringLiteral("박스2        "), QString());
@@ -350,10 +348,10 @@ void TMovAvgFunction::CalcTurnCross(int Index, int P)
     FTC2Diff = FTC2 - c->GetValue(Index);
     FMarks->PreUpDown = FMarks->CurUpDown;
     FMarks->CurUpDown = t;
-    FTC1Color = t == 1 ? Blue : Red;
+    FTC1Color = t == 1 ? clBlue : clRed;
     // Black when level and close meet: a colour kept from an earlier
     // calculation would differ between a tick and a full recalculation.
-    FTC2Color = FTC2Diff > 0 ? Red : (FTC2Diff < 0 ? Blue : Black);
+    FTC2Color = FTC2Diff > 0 ? clRed : (FTC2Diff < 0 ? clBlue : Black);
 }
 
 void TMovAvgFunction::CalcGoldCross(int Index, int P)
@@ -392,7 +390,7 @@ void TMovAvgFunction::CalcOtherCross(int Index)
     const double cross = Ma(mc, m - 1, 5);
     FDMTC1 = t == 1 ? std::min(drop, cross) : std::max(drop, cross);
     FDMTCDiff1 = FDMTC1 - c->GetValue(Index);
-    FDM1Color = t == 1 ? Blue : Red;
+    FDM1Color = t == 1 ? clBlue : clRed;
 }
 
 void TMovAvgFunction::MoveBox(int XValue)
@@ -424,15 +422,15 @@ void TMovAvgFunction::DrawBox()
     TColor colour = Black;
     int style = psSolid;
     if (first < last)
-        colour = Red;
+        colour = clRed;
     else if (first > last)
-        colour = Blue;
-    if (colour == Red && last < second) {
+        colour = clBlue;
+    if (colour == clRed && last < second) {
         style = psDashDot;
-        colour = Blue;
-    } else if (colour == Blue && last > second) {
+        colour = clBlue;
+    } else if (colour == clBlue && last > second) {
         style = psDashDot;
-        colour = Red;
+        colour = clRed;
     }
     FBox->Pen().Color = colour;
     FBox->Pen().Style = style;
@@ -489,7 +487,7 @@ void TMovAvgFunction::DrawBoxGap()
         FBoxLabel->SetActive(false);
         return;
     }
-    const QString text = Number(FBoxGap, Decimals()) + u' ';
+    const QString text = MovAvgNumber(FBoxGap, Decimals()) + u' ';
     FBoxLabel->SetText(text);
     const QRect box = FBox->ParentChart() ? FBox->AdjustedRectangle() : QRect();
     const QFontMetrics metrics(FBoxLabel->Shape().Font().Font);
@@ -497,7 +495,7 @@ void TMovAvgFunction::DrawBoxGap()
     const int height = metrics.height();
     FBoxLabel->Shape().SetLeft(box.left() - width);
     FBoxLabel->Shape().SetTop(box.top() - 2 - height);
-    FBoxLabel->Shape().Font().Color = FBoxGap > 0 ? Red : (FBoxGap == 0 ? Black : Blue);
+    FBoxLabel->Shape().Font().Color = FBoxGap > 0 ? clRed : (FBoxGap == 0 ? Black : clBlue);
     FBoxLabel->SetActive(true);
 }
 

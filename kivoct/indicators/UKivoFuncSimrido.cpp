@@ -8,7 +8,7 @@
 namespace kivo {
 
 namespace {
-const TFunctionClass Registered = RegisterFunctionClass<TSimridoFunction>(QStringLiteral("TSimridoFunction"));
+const TFunctionClass RegisteredSimrido = RegisterFunctionClass<TSimridoFunction>(QStringLiteral("TSimridoFunction"));
 }
 
 TSimridoFunction::TSimridoFunction(QObject* AOwner) : TInterFunction(AOwner) {}
@@ -20,7 +20,7 @@ void TSimridoFunction::RegClass(TSetupChartItem* Item)
     Item->SetStrategy(QStringLiteral("심리선"));
     Item->SetChartType(ctChart);
     Item->SetBandType(csChart);
-    Item->SetFuncClass(Registered);
+    Item->SetFuncClass(RegisteredSimrido);
 }
 
 void TSimridoFunction::RegSetup(TSetupChartItem* Item)

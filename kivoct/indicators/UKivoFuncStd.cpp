@@ -79,30 +79,30 @@ STD_LIST(TStdVar, vENV, {u"기간", 13}, {u"상한", 8}, {u"하한", 8})
 STD_LIST(TStdVar, v11, {u"기간", 11})
 STD_LIST(TStdVar, vK200, {u"구간", 5})
 
-STD_LIST(TStdBase, bZero, {u"기준", 0})
+STD_LIST(TStdBase, bStdZero, {u"기준", 0})
 STD_LIST(TStdBase, bHalf, {u"기준", 0.5})
 STD_LIST(TStdBase, b8020, {u"상단", 80}, {u"하단", 20})
 STD_LIST(TStdBase, b3070, {u"하단", 30}, {u"상단", 70})
 STD_LIST(TStdBase, b1050, {u"하단", 10}, {u"상단", 50})
 STD_LIST(TStdBase, b100, {u"하단", -100}, {u"상단", 100})
 
-constexpr std::span<const TStdVar> noVars;
-constexpr std::span<const TStdBase> noBases;
+constexpr std::span<const TStdVar> noStdVars;
+constexpr std::span<const TStdBase> noStdBases;
 
 constexpr TStdEntry stdEntries[] = {
-    {u"TMACDFunction", u"추세 지표", u"MACD", csChart, true, pMACD, vMACD, bZero, true},
-    {u"TMACDOCIFunction", u"추세 지표", u"MACD Ociliator", csChart, true, pMACDOCI, vMACD, bZero, true},
+    {u"TMACDFunction", u"추세 지표", u"MACD", csChart, true, pMACD, vMACD, bStdZero, true},
+    {u"TMACDOCIFunction", u"추세 지표", u"MACD Ociliator", csChart, true, pMACDOCI, vMACD, bStdZero, true},
     {u"TMACDSTOCfunction", u"2차파생 지표", u"MACDSTOC", csChart, true, pSTOC, vMACDSTOC, b8020, true},
     {u"TMACDRSIfunction", u"2차파생 지표", u"MACD+RSI", csChart, true, pMACDRSI, vMACDRSI, b3070, true},
     {u"TTRIXfunction", u"추세 지표", u"TRIX", csChart, true, pTRIX, vTRIX, b1050, false},
-    {u"TPRI_OSCfunction", u"추세 지표", u"Price Ocillator", csChart, false, pPRIOSC, vPRIOSC, bZero, true},
-    {u"TFomulafunction", u"변동성 지표", u"FOMULAR", csChart, true, pFOMULA, v5, noBases, true},
-    {u"TERBULLFunction", u"변동성 지표", u"Elder Ray Bull", csChart, true, pBULL, v13, bZero, true},
-    {u"TERBEARFunction", u"변동성 지표", u"Elder Ray Bear", csChart, true, pBEAR, v13, bZero, true},
+    {u"TPRI_OSCfunction", u"추세 지표", u"Price Ocillator", csChart, false, pPRIOSC, vPRIOSC, bStdZero, true},
+    {u"TFomulafunction", u"변동성 지표", u"FOMULAR", csChart, true, pFOMULA, v5, noStdBases, true},
+    {u"TERBULLFunction", u"변동성 지표", u"Elder Ray Bull", csChart, true, pBULL, v13, bStdZero, true},
+    {u"TERBEARFunction", u"변동성 지표", u"Elder Ray Bear", csChart, true, pBEAR, v13, bStdZero, true},
     {u"TVHFfunction", u"추세 지표", u"VHF", csChart, true, pVHF, v14, bHalf, false},
     {u"TDMIfunction", u"추세 지표", u"DMI", csChart, true, pDMI, v14, b1050, false},
     {u"TADXfunction", u"추세 지표", u"ADX", csChart, true, pADX, v14, b1050, false},
-    {u"TParabolicfunction", u"가격 지표", u"ParabolicSAR", csCandle, true, pPSAR, noVars, noBases, false},
+    {u"TParabolicfunction", u"가격 지표", u"ParabolicSAR", csCandle, true, pPSAR, noStdVars, noStdBases, false},
     {u"TRSIfunction", u"변동성 지표", u"RSI", csChart, true, pRSI, vRSI, b3070, true},
     {u"TRMIfunction", u"변동성 지표", u"RMI", csChart, true, pRMI, vRMI, b3070, true},
     {u"TSTOC_SLWfunction", u"변동성 지표", u"Soch slow", csChart, true, pSTOC, vSLW, b8020, true},
@@ -110,19 +110,19 @@ constexpr TStdEntry stdEntries[] = {
     {u"TSPR_Sfunction", u"변동성 지표", u"단순이격도", csChart, true, pSPRS, vSPR, b3070, true},
     {u"TSPR_Jfunction", u"변동성 지표", u"지수이격도", csChart, true, pSPRJ, vSPR, b3070, true},
     {u"TCCIFunction", u"추세 지표", u"CCI", csChart, false, pCCI, vCCI, b100, true},
-    {u"TOBVfunction", u"거래량 지표", u"OBV", csChart, true, pOBV, vSig9, noBases, true},
-    {u"TNVIfunction", u"거래량 지표", u"NVI", csChart, true, pNVI, vSig14, noBases, true},
-    {u"TPVIfunction", u"거래량 지표", u"PVI", csChart, true, pPVI, vSig14, noBases, true},
-    {u"TMFIfunction", u"거래량 지표", u"MFI", csChart, true, pMFI, vRSI, noBases, true},
+    {u"TOBVfunction", u"거래량 지표", u"OBV", csChart, true, pOBV, vSig9, noStdBases, true},
+    {u"TNVIfunction", u"거래량 지표", u"NVI", csChart, true, pNVI, vSig14, noStdBases, true},
+    {u"TPVIfunction", u"거래량 지표", u"PVI", csChart, true, pPVI, vSig14, noStdBases, true},
+    {u"TMFIfunction", u"거래량 지표", u"MFI", csChart, true, pMFI, vRSI, noStdBases, true},
     {u"TADLINEfunction", u"추세 지표", u"AD LINE", csChart, true, pADLINE, vADLINE, b1050, false},
-    {u"TVOLUMRTOFunction", u"거래량 지표", u"Volume Ratio", csChart, true, pVOLRTO, v20, bZero, true},
-    {u"TVOLUMOCIFunction", u"거래량 지표", u"Volume Ociliator", csChart, true, pVOLOCI, vVOLOCI, bZero, true},
-    {u"TBBandfunction", u"가격 지표", u"BBand", csCandle, true, pBBAND, v20, noBases, false},
-    {u"TBand_Bfunction", u"가격 지표", u"Band_B", csCandle, true, pBBAND, vBANDB, noBases, false},
-    {u"TEnvelopfunction", u"가격 지표", u"Envelop", csCandle, true, pENV, vENV, noBases, false},
+    {u"TVOLUMRTOFunction", u"거래량 지표", u"Volume Ratio", csChart, true, pVOLRTO, v20, bStdZero, true},
+    {u"TVOLUMOCIFunction", u"거래량 지표", u"Volume Ociliator", csChart, true, pVOLOCI, vVOLOCI, bStdZero, true},
+    {u"TBBandfunction", u"가격 지표", u"BBand", csCandle, true, pBBAND, v20, noStdBases, false},
+    {u"TBand_Bfunction", u"가격 지표", u"Band_B", csCandle, true, pBBAND, vBANDB, noStdBases, false},
+    {u"TEnvelopfunction", u"가격 지표", u"Envelop", csCandle, true, pENV, vENV, noStdBases, false},
     {u"TStdDevFunction", u"변동성 지표", u"표준편차", csChart, false, pSTDDEV, v11, b100, true},
-    {u"TPivotfunction", u"가격 지표", u"Pivot", csCandle, true, pPIVOT, noVars, noBases, false},
-    {u"TDeMarkfunction", u"가격 지표", u"DeMark", csCandle, true, pDEMARK, noVars, noBases, false},
+    {u"TPivotfunction", u"가격 지표", u"Pivot", csCandle, true, pPIVOT, noStdVars, noStdBases, false},
+    {u"TDeMarkfunction", u"가격 지표", u"DeMark", csCandle, true, pDEMARK, noStdVars, noStdBases, false},
 };
 
 // ---- the price sub-lines
@@ -157,24 +157,24 @@ const TSubPlot sK200Plots[] = {{u"K200MF", lS}};
 constexpr TSubBase sK200Bases[] = {{u"K200MF_UP", 3, -1, true}, {u"K200MF_DOWN", 3, -1, true}};
 constexpr TSubMode sOpenModes[] = {{u"기본", u"단색 표시"}, {u"깜박", u"색 깜박 표시"}};
 
-constexpr std::span<const TSubMode> noModes;
+constexpr std::span<const TSubMode> noStdModes;
 
 const TSubEntry subEntries[] = {
-    {u"TTrendSubLine", u"추세선", true, sTrendPlots, sTrendBases, noVars, noModes},
-    {u"TTC20SubLine", u"Turn&Cross20", true, sTC20Plots, sTC20Bases, noVars, noModes},
-    {u"TTCSubLine", u"Turn&Cross", true, sTCPlots, sTCBases, noVars, noModes},
-    {u"TYOpenSubLine", u"연초선", true, sYOpenPlots, sYOpenBases, noVars, noModes},
-    {u"TMGSubLine", u"마틴게일6개월", true, sMGPlots, sMGBases, noVars, noModes},
-    {u"TMG120SubLine", u"마틴게일120일", true, sMG120Plots, sMG120Bases, noVars, noModes},
-    {u"TBaseSubLine", u"기준선", false, sBasePlots, sBaseBases, noVars, noModes},
-    {u"TPrePriceSubLine", u"전일종가", true, sPrePlots, sPreBases, noVars, noModes},
-    {u"TMonOpenSubLine", u"월시가", true, sMonPlots, sMonBases, noVars, noModes},
-    {u"TOpenSubLine", u"시가", true, sOpenPlots, sOpenBases, noVars, sOpenModes},
-    {u"TK200MFSubLine", u"K200MF", true, sK200Plots, sK200Bases, vK200, noModes},
-    {u"TExPirySubLine", u"만기선", true, sExpPlots, sExpBases, noVars, noModes},
+    {u"TTrendSubLine", u"추세선", true, sTrendPlots, sTrendBases, noStdVars, noStdModes},
+    {u"TTC20SubLine", u"Turn&Cross20", true, sTC20Plots, sTC20Bases, noStdVars, noStdModes},
+    {u"TTCSubLine", u"Turn&Cross", true, sTCPlots, sTCBases, noStdVars, noStdModes},
+    {u"TYOpenSubLine", u"연초선", true, sYOpenPlots, sYOpenBases, noStdVars, noStdModes},
+    {u"TMGSubLine", u"마틴게일6개월", true, sMGPlots, sMGBases, noStdVars, noStdModes},
+    {u"TMG120SubLine", u"마틴게일120일", true, sMG120Plots, sMG120Bases, noStdVars, noStdModes},
+    {u"TBaseSubLine", u"기준선", false, sBasePlots, sBaseBases, noStdVars, noStdModes},
+    {u"TPrePriceSubLine", u"전일종가", true, sPrePlots, sPreBases, noStdVars, noStdModes},
+    {u"TMonOpenSubLine", u"월시가", true, sMonPlots, sMonBases, noStdVars, noStdModes},
+    {u"TOpenSubLine", u"시가", true, sOpenPlots, sOpenBases, noStdVars, sOpenModes},
+    {u"TK200MFSubLine", u"K200MF", true, sK200Plots, sK200Bases, vK200, noStdModes},
+    {u"TExPirySubLine", u"만기선", true, sExpPlots, sExpBases, noStdVars, noStdModes},
 };
 
-QString Text(const char16_t* Value)
+QString StdText(const char16_t* Value)
 {
     return QString::fromUtf16(Value);
 }
@@ -213,20 +213,20 @@ void StdRegClass(TSetupChartItem* Item, QStringView ClassName)
         return;
     const TFunctionClass cls = TFunctionClassRegistry::Global().FindClass(ClassName);
     if (const TStdEntry* e = FindStdEntry(ClassName)) {
-        Item->SetSection(Text(e->Section));
-        Item->SetStrategy(Text(e->Strategy));
+        Item->SetSection(StdText(e->Section));
+        Item->SetStrategy(StdText(e->Strategy));
         Item->SetBandType(e->Pane);
         if (e->Single)
             Item->SetSingle(true);
         Item->SetFuncClass(cls);
     } else if (const TSubEntry* s = FindSubEntry(ClassName)) {
         Item->SetSection(QStringLiteral("주가보조선"));
-        Item->SetStrategy(Text(s->Strategy));
+        Item->SetStrategy(StdText(s->Strategy));
         Item->SetBandType(csCandle);
         Item->SetSingle(s->Single);
         Item->SetFuncClass(cls);
         for (const TSubMode& m : s->Modes)
-            Item->AddMode(Text(m.Title), Text(m.Memo));
+            Item->AddMode(StdText(m.Title), StdText(m.Memo));
     }
 }
 
@@ -236,29 +236,29 @@ void StdRegSetup(TSetupChartItem* Item, QStringView ClassName)
         return;
     if (const TStdEntry* e = FindStdEntry(ClassName)) {
         for (const TStdPlot& p : e->Plots) {
-            TSetupChartPlot* plot = Item->AddPlot(Text(p.Name), Text(p.Kind), 1);
+            TSetupChartPlot* plot = Item->AddPlot(StdText(p.Name), StdText(p.Kind), 1);
             if (p.Color != clNone && plot)
                 plot->PlotVars()->AddVar(QStringLiteral("COLOR"), TSetupValue(int(p.Color)));
         }
         if (e->PeriodOnly && Item->Period() <= 0)
             return;
         for (const TStdVar& v : e->Vars)
-            Item->AddVar(Text(v.Name), TSetupValue(v.Default));
+            Item->AddVar(StdText(v.Name), TSetupValue(v.Default));
         for (const TStdBase& b : e->Bases)
-            Item->AddBase(Text(b.Name), b.Value, 0, 1, 0, false);
+            Item->AddBase(StdText(b.Name), b.Value, 0, 1, 0, false);
     } else if (const TSubEntry* s = FindSubEntry(ClassName)) {
         for (const TSubPlot& p : s->Plots)
-            if (TSetupChartPlot* plot = Item->AddPlot(Text(p.Name), QStringLiteral("LINE"), 1))
+            if (TSetupChartPlot* plot = Item->AddPlot(StdText(p.Name), QStringLiteral("LINE"), 1))
                 plot->SetLegendType(p.Legend);
         for (const TSubBase& b : s->Bases)
-            if (TSetupChartBaseLine* line = Item->Bases()->AddBaseLine(0, Text(b.Name))) {
+            if (TSetupChartBaseLine* line = Item->Bases()->AddBaseLine(0, StdText(b.Name))) {
                 line->SetWidth(b.Width);
                 if (b.Style >= 0)
                     line->SetStyle(b.Style);
                 line->SetValueVisible(b.ValueVisible);
             }
         for (const TStdVar& v : s->Vars)
-            Item->AddVar(Text(v.Name), TSetupValue(v.Default));
+            Item->AddVar(StdText(v.Name), TSetupValue(v.Default));
     }
 }
 

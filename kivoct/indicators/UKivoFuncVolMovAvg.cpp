@@ -9,7 +9,7 @@
 namespace kivo {
 
 namespace {
-const TFunctionClass Registered = RegisterFunctionClass<TVolMovAvgFunction>(QStringLiteral("TVolMovAvgFunction"));
+const TFunctionClass RegisteredVolMovAvg = RegisterFunctionClass<TVolMovAvgFunction>(QStringLiteral("TVolMovAvgFunction"));
 }
 
 TVolMovAvgFunction::TVolMovAvgFunction(QObject* AOwner) : TInterFunction(AOwner) {}
@@ -21,7 +21,7 @@ void TVolMovAvgFunction::RegClass(TSetupChartItem* Item)
     Item->SetStrategy(QStringLiteral("VMA"));
     Item->SetChartType(ctChart);
     Item->SetBandType(csVolume);
-    Item->SetFuncClass(Registered);
+    Item->SetFuncClass(RegisteredVolMovAvg);
     Item->AddMode(QStringLiteral("상하표시 없음"), QString());
     Item->AddMode(QStringLiteral("상하표시     "), QString());
 }

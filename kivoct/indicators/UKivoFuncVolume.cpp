@@ -10,7 +10,7 @@ namespace kivo {
 
 namespace {
 
-const TFunctionClass Registered = RegisterFunctionClass<TVolumeFunction>(QStringLiteral("TVolumeFunction"));
+const TFunctionClass RegisteredVolume = RegisterFunctionClass<TVolumeFunction>(QStringLiteral("TVolumeFunction"));
 
 constexpr TColor Red = 255;
 constexpr TColor Blue = 0x00FF0000;
@@ -28,7 +28,7 @@ void TVolumeFunction::RegClass(TSetupChartItem* Item)
     Item->SetChartType(ctChart);
     Item->SetBandType(csVolume);
     Item->SetSingle(true);
-    Item->SetFuncClass(Registered);
+    Item->SetFuncClass(RegisteredVolume);
     Item->AddMode(QStringLiteral("전일거래량대비"), QStringLiteral("전일 거래량 < 당일 거래량"));
     Item->AddMode(QStringLiteral("전일종가대비  "), QStringLiteral("전일 종가   < 당일 종가"));
     Item->AddMode(QStringLiteral("당일시가대비  "), QStringLiteral("전일 시가   < 당일 종가"));

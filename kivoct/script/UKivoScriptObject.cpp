@@ -17,7 +17,7 @@ using UKivoCandleExSeries::TCandleExSeries;
 
 namespace {
 
-int ChartPenStyleOf(int SetupStyle)
+int ObjectPenStyleOf(int SetupStyle)
 {
     switch (cmIntToPenStyle(SetupStyle)) {
     case Qt::DashLine: return psDash;
@@ -467,7 +467,7 @@ TBaseItem* TKivoScriptObject::SetBase(const QString& Name, double Value, TColor 
         ChartPen pen = tool->Pen();
         pen.Color = Color;
         pen.Width = Width;
-        pen.Style = ChartPenStyleOf(Style);
+        pen.Style = ObjectPenStyleOf(Style);
         tool->SetPen(pen);
     }
     line->SetValueVisible(ValueVisible);

@@ -28,7 +28,7 @@ using UKivoCandleExSeries::TCandleExSeries;
 
 namespace {
 
-int ChartPenStyleOf(int SetupStyle)
+int PlotPenStyleOf(int SetupStyle)
 {
     switch (cmIntToPenStyle(SetupStyle)) {
     case Qt::DashLine: return psDash;
@@ -347,7 +347,7 @@ void TPlotItem::SetProp(const QString& PropName, const TSetupValue& Value)
             s->Pen().Width = n;
         }
     } else if (word == QLatin1String("LINESTYLE")) {
-        s->Pen().Style = ChartPenStyleOf(n);
+        s->Pen().Style = PlotPenStyleOf(n);
     } else if (word == QLatin1String("TRANSPARENT")) {
         if (dynamic_cast<ChartLineSeries*>(s) || dynamic_cast<ChartBarSeries*>(s)) s->SetTransparency(n);
     } else if (word == QLatin1String("COLOR_UP")) {

@@ -21,8 +21,8 @@ const QString kSeries = QStringLiteral("SERIES");
 const QString kName = QStringLiteral("NAME");
 const QString kValue = QStringLiteral("VALUE");
 const QString kCount = QStringLiteral("COUNT");
-const QString kSection = QStringLiteral("SECTION");
-const QString kStrategy = QStringLiteral("STRATEGY");
+const QString kEntrySection = QStringLiteral("SECTION");
+const QString kEntryStrategy = QStringLiteral("STRATEGY");
 const QString kSubType = QStringLiteral("SUB_TYPE");
 const QString kPlotPart = QStringLiteral("_PLOT_");
 const QString kVarPart = QStringLiteral("_VAR_");
@@ -427,8 +427,8 @@ void TSetupChartItems::Save(TCustomIniFile& Inf) const
     for (int i = 0; i < Count(); ++i) {
         const TSetupChartItem* item = FItems[size_t(i)];
         const QString entry = head + u'_' + QString::number(i);
-        Inf.WriteString(entry, kSection, item->Section());
-        Inf.WriteString(entry, kStrategy, item->Strategy());
+        Inf.WriteString(entry, kEntrySection, item->Section());
+        Inf.WriteString(entry, kEntryStrategy, item->Strategy());
         const QString s = p + item->Strategy();
         Inf.WriteBool(s, kActive, item->Active());
         Inf.WriteInteger(s, kSubType, cmChartSubTypeToInt(item->BandType()));
@@ -466,12 +466,12 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
         const QString entry = head + u'_' + QString::number(i);
         if (!SetupSectionThere(Inf, entry))
             continue;
-        const QString section = Inf.ReadString(entry, kSection, QString());
-        const QString strategy = Inf.ReadString(entry, kStrategy, QString());
+        const QString section = Inf.ReadString(entry, kEntrySection, QString());
+        const QString strategy = Inf.ReadString(entry, kEntryStrategy, QString());
         // An entry without a strategy (a damaged or cut file) adds no item:
         // it could be neither found nor shown.
         if (strategy.isEmpty()) {
-            TSetupLoadReport::Note(QStringLiteral("[%1] has no %2: left out").arg(entry, kStrategy));
+            TSetupLoadReport::Note(QStringLiteral("[%1] has no %2: left out").arg(entry, kEntryStrategy));
             continue;
         }
         // A strategy the list holds already (a registered class) takes the

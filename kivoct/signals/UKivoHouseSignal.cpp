@@ -10,8 +10,8 @@ namespace kivo {
 
 namespace {
 
-constexpr int kStrategy = ltStrategy;
-constexpr int kStrategyMode = ltStrategy | ltMode;
+constexpr int kSignalStrategy = ltStrategy;
+constexpr int kSignalStrategyMode = ltStrategy | ltMode;
 
 constexpr TSignalMode mTermRate[] = {{u"단기", u"일 신호동"}, {u"중기", u"주 신호등"}, {u"장기", u"월 신호등"}};
 constexpr TSignalMode mLevelOne[] = {{u"1", u"LevelOne 1번 신호"}, {u"2", u"LevelOne 2번 신호"}};
@@ -30,31 +30,31 @@ constexpr std::span<const TSignalMode> none;
 // "기간수익률" plots "기간수익율", "추세이탈(손등형)" plots "추세이탈".
 constexpr TSignalEntry signalEntries[] = {
     {u"TBigSellSignal", u"큰매도", u"큰매도", 0, none, 0},
-    {u"TThreeMeterSignal", u"삼박자", u"삼박자", kStrategy, none, 0},
-    {u"TBackHandSignal", u"추세이탈(손등형)", u"추세이탈", kStrategy, none, 0},
-    {u"TMidEntrySignal", u"중간진입", u"중간진입", kStrategy, none, 0},
-    {u"TTermRateTSignal", u"기간수익률", u"기간수익율", kStrategyMode, mTermRate, 1},
-    {u"THoneyBeeStabSignal", u"안정형 꿀벌", u"안정형 꿀벌", kStrategy, none, 0},
-    {u"THoneyBeeAttSignal", u"공격형 꿀벌", u"공격형 꿀벌", kStrategy, none, 0},
-    {u"TSuperTypeSignal", u"슈퍼사이클", u"슈퍼사이클", kStrategy, none, 0},
-    {u"TMBCSignal", u"MBC", u"MBC", kStrategyMode, none, 0},
-    {u"TLevelOneSignal", u"LevelOne", u"LevelOne", kStrategyMode, mLevelOne, 0},
-    {u"TRainBowSignal2", u"안전형레인보우", u"안정형레인보우", kStrategyMode, mRainbow, 0},
-    {u"TRainBowSignal", u"공격형레인보우", u"레인보우", kStrategyMode, mRainbow, 0},
-    {u"TFiveUpLowSignal", u"오상하", u"오상하", kStrategyMode, none, 0},
-    {u"TFiveForceSignal", u"오강제", u"오강제", kStrategyMode, mFiveForce, 0},
-    {u"TCandleSignal", u"캔", u"캔", kStrategyMode, none, 0},
-    {u"TNightSignal", u"밤야", u"밤야", kStrategyMode, mNight, 0},
-    {u"TOnlyOneSignal", u"딱1", u"딱1", kStrategyMode, mOnlyOne, 0},
-    {u"TPower60Signal", u"파워60", u"파워", kStrategyMode, mPower60, 0},
-    {u"TArrayGradSignal", u"배기", u"배기", kStrategyMode, mArrayGrad, 0},
-    {u"TAttackTripleSignal", u"공격3중2필", u"3중", kStrategyMode, mTriple, 0},
-    {u"TTripleSignal", u"3중2필", u"삼중", kStrategyMode, mTriple, 0},
-    {u"TBigCeilSignal", u"대천정", u"대천정", kStrategy, none, 0},
-    {u"TMinusParaSignal", u"음포선", u"음포선", kStrategy, none, 0},
+    {u"TThreeMeterSignal", u"삼박자", u"삼박자", kSignalStrategy, none, 0},
+    {u"TBackHandSignal", u"추세이탈(손등형)", u"추세이탈", kSignalStrategy, none, 0},
+    {u"TMidEntrySignal", u"중간진입", u"중간진입", kSignalStrategy, none, 0},
+    {u"TTermRateTSignal", u"기간수익률", u"기간수익율", kSignalStrategyMode, mTermRate, 1},
+    {u"THoneyBeeStabSignal", u"안정형 꿀벌", u"안정형 꿀벌", kSignalStrategy, none, 0},
+    {u"THoneyBeeAttSignal", u"공격형 꿀벌", u"공격형 꿀벌", kSignalStrategy, none, 0},
+    {u"TSuperTypeSignal", u"슈퍼사이클", u"슈퍼사이클", kSignalStrategy, none, 0},
+    {u"TMBCSignal", u"MBC", u"MBC", kSignalStrategyMode, none, 0},
+    {u"TLevelOneSignal", u"LevelOne", u"LevelOne", kSignalStrategyMode, mLevelOne, 0},
+    {u"TRainBowSignal2", u"안전형레인보우", u"안정형레인보우", kSignalStrategyMode, mRainbow, 0},
+    {u"TRainBowSignal", u"공격형레인보우", u"레인보우", kSignalStrategyMode, mRainbow, 0},
+    {u"TFiveUpLowSignal", u"오상하", u"오상하", kSignalStrategyMode, none, 0},
+    {u"TFiveForceSignal", u"오강제", u"오강제", kSignalStrategyMode, mFiveForce, 0},
+    {u"TCandleSignal", u"캔", u"캔", kSignalStrategyMode, none, 0},
+    {u"TNightSignal", u"밤야", u"밤야", kSignalStrategyMode, mNight, 0},
+    {u"TOnlyOneSignal", u"딱1", u"딱1", kSignalStrategyMode, mOnlyOne, 0},
+    {u"TPower60Signal", u"파워60", u"파워", kSignalStrategyMode, mPower60, 0},
+    {u"TArrayGradSignal", u"배기", u"배기", kSignalStrategyMode, mArrayGrad, 0},
+    {u"TAttackTripleSignal", u"공격3중2필", u"3중", kSignalStrategyMode, mTriple, 0},
+    {u"TTripleSignal", u"3중2필", u"삼중", kSignalStrategyMode, mTriple, 0},
+    {u"TBigCeilSignal", u"대천정", u"대천정", kSignalStrategy, none, 0},
+    {u"TMinusParaSignal", u"음포선", u"음포선", kSignalStrategy, none, 0},
 };
 
-QString Text(const char16_t* Value)
+QString SignalText(const char16_t* Value)
 {
     return QString::fromUtf16(Value);
 }
@@ -80,7 +80,7 @@ void SignalRegClass(TSetupChartItem* Item, QStringView ClassName)
     if (!Item || !e)
         return;
     Item->SetSection(QStringLiteral("QDX 시스템"));
-    Item->SetStrategy(Text(e->Strategy));
+    Item->SetStrategy(SignalText(e->Strategy));
     Item->SetChartType(ctSignal);
     Item->SetBandType(csCandle);
     Item->SetFuncClass(TFunctionClassRegistry::Global().FindClass(ClassName));
@@ -88,7 +88,7 @@ void SignalRegClass(TSetupChartItem* Item, QStringView ClassName)
     if (e->ModePeriod != 0 && Item->Period() != e->ModePeriod)
         return;
     for (const TSignalMode& m : e->Modes)
-        Item->AddMode(Text(m.Title), Text(m.Memo));
+        Item->AddMode(SignalText(m.Title), SignalText(m.Memo));
 }
 
 void SignalRegSetup(TSetupChartItem* Item, QStringView ClassName)
@@ -96,7 +96,7 @@ void SignalRegSetup(TSetupChartItem* Item, QStringView ClassName)
     const TSignalEntry* e = FindSignalEntry(ClassName);
     if (!Item || !e)
         return;
-    TSetupChartPlot* plot = Item->AddPlot(Text(e->PlotName), QStringLiteral("SELLBUY"), 1);
+    TSetupChartPlot* plot = Item->AddPlot(SignalText(e->PlotName), QStringLiteral("SELLBUY"), 1);
     if (plot && e->Legend != 0)
         plot->SetLegendType(TLegendType::fromInt(e->Legend));
 }

@@ -21,7 +21,7 @@ TColorLineToolEx* NewLine(ChartWidget* chart, bool active)
 
 }  // namespace
 
-TSubLineItem::TSubLineItem(TSubLine* Collection) : FOwner(Collection), FChart(Collection ? Collection->Chart : nullptr)
+TSubLineItem::TSubLineItem(TSubLine* Collection) : FChart(Collection ? Collection->Chart : nullptr)
 {
     FColorLine = NewLine(FChart, true);
     FSubLine1 = NewLine(FChart, false);

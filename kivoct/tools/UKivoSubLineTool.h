@@ -61,7 +61,6 @@ public:
     void SetValue(double Value);
 
 private:
-    TSubLine* FOwner;
     QPointer<ChartWidget> FChart;
     QPointer<TColorLineToolEx> FColorLine;
     QPointer<TColorLineToolEx> FSubLine1;

@@ -265,7 +265,7 @@ bool LookUp(const QString& section, const QString& key, const QString& file, QBy
     return true;
 }
 
-bool HasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
+bool ProfileHasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
 QString CutChars(const QString& s, int maxChars)
 {
@@ -338,9 +338,9 @@ bool WritePrivateProfileString(const QString& section, const QString& key, const
 {
     const QByteArray sec = TrimBlanks(ToAnsi(section));
     const QByteArray k = TrimBlanks(ToAnsi(key));
-    if (sec.isEmpty() || k.isEmpty() || HasLineBreak(section) || section.contains(u']')
-        || HasLineBreak(key) || key.contains(u'=') || k.startsWith(';') || k.startsWith('[')
-        || HasLineBreak(value)) {
+    if (sec.isEmpty() || k.isEmpty() || ProfileHasLineBreak(section) || section.contains(u']')
+        || ProfileHasLineBreak(key) || key.contains(u'=') || k.startsWith(';') || k.startsWith('[')
+        || ProfileHasLineBreak(value)) {
         qWarning().noquote() << "profile file" << file << "refused write of" << section << key;
         return false;
     }

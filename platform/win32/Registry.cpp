@@ -36,7 +36,7 @@ QString Normalize(const QString& key)
     return key.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
 }
 
-bool SameName(const QString& a, const QString& b)
+bool RegistrySameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -46,7 +46,7 @@ bool IsAtOrBelow(const QString& path, const QString& key)
 {
     if (key.isEmpty())
         return true;
-    if (path.size() < key.size() || !SameName(path.left(key.size()), key))
+    if (path.size() < key.size() || !RegistrySameName(path.left(key.size()), key))
         return false;
     return path.size() == key.size() || path.at(key.size()) == u'\\';
 }
@@ -110,7 +110,7 @@ struct Store {
     Key* Find(const QString& path)
     {
         for (Key& k : keys)
-            if (SameName(k.path, path))
+            if (RegistrySameName(k.path, path))
                 return &k;
         return nullptr;
     }
@@ -139,7 +139,7 @@ struct Store {
         if (!k)
             return nullptr;
         for (const Value& v : k->values)
-            if (SameName(v.name, name))
+            if (RegistrySameName(v.name, name))
                 return &v;
         return nullptr;
     }
@@ -159,7 +159,7 @@ bool ParseLine(QStringView line, Store& store, qsizetype& current)
         const QString p = Normalize(*path);
         current = -1;
         for (qsizetype i = 0; i < store.keys.size() && current < 0; ++i)
-            if (SameName(store.keys[i].path, p))
+            if (RegistrySameName(store.keys[i].path, p))
                 current = i;
         if (current < 0) {
             store.keys.append(Key{p, {}});
@@ -358,7 +358,7 @@ bool TRegistry::WriteValue(const QString& name, bool isInt, const QString& text,
         Key& k = s.Ensure(path_);
         Value* target = nullptr;
         for (Value& v : k.values)
-            if (SameName(v.name, name))
+            if (RegistrySameName(v.name, name))
                 target = &v;
         if (!target) {
             k.values.append(Value{name, false, {}, 0});
@@ -386,7 +386,7 @@ bool TRegistry::DeleteValue(const QString& name)
         if (!k)
             return false;
         for (qsizetype i = 0; i < k->values.size(); ++i) {
-            if (SameName(k->values[i].name, name)) {
+            if (RegistrySameName(k->values[i].name, name)) {
                 k->values.removeAt(i);
                 return true;
             }

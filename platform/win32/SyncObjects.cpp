@@ -34,7 +34,7 @@ QByteArray ObjectName(const QString& name, const char* suffix)
     return base.isEmpty() ? base : base + suffix;
 }
 
-std::uint64_t ThreadId()
+std::uint64_t SyncThreadId()
 {
     static thread_local std::uint64_t id = std::uint64_t(::syscall(SYS_gettid));
     return id;
@@ -242,7 +242,7 @@ bool NamedMutex::create(const QString& name, bool initialOwner, QString* error)
         error);
     if (ok && owned) {
         depth_ = 1;
-        owner_ = ThreadId();
+        owner_ = SyncThreadId();
     }
     return ok;
 }
@@ -256,7 +256,7 @@ bool NamedMutex::open(const QString& name, QString* error)
 void NamedMutex::close()
 {
     if (auto* s = State<MutexState>(seg_)) {
-        if (depth_ > 0 && owner_ == ThreadId()) {
+        if (depth_ > 0 && owner_ == SyncThreadId()) {
             // The memory goes away below: hand the mutex over as abandoned
             // rather than leave it locked on this thread's robust list.
             __atomic_store_n(&s->abandoned, 1u, __ATOMIC_RELAXED);
@@ -314,7 +314,7 @@ WaitResult NamedMutex::wait(unsigned timeoutMs)
     if (__atomic_exchange_n(&s->abandoned, 0u, __ATOMIC_RELAXED) != 0)
         result = WaitResult::Abandoned;
     ++depth_;
-    owner_ = ThreadId();
+    owner_ = SyncThreadId();
     return result;
 }
 
@@ -323,7 +323,7 @@ bool NamedMutex::release()
     auto* s = State<MutexState>(seg_);
     if (!s || pthread_mutex_unlock(&s->m) != 0)
         return false;
-    if (depth_ > 0 && owner_ == ThreadId())
+    if (depth_ > 0 && owner_ == SyncThreadId())
         --depth_;
     return true;
 }
