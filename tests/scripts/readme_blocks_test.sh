@@ -18,8 +18,8 @@ mkdir "$work/host" "$work/run" "$work/config"
 readme=$src/README.md
 steps=$src/tests/scripts/readme_host
 # One source file per README section that has blocks, named after its heading
-# ("## A chart on a host's screen": a-chart-on-a-hosts-screen.cpp): a host
-# screen's file holds a chart or controls, as the sections do.
+# ("## A chart on a host's screen": a-chart-on-a-hosts-screen.cpp); each
+# section's blocks stand on their own, with their own includes.
 awk -v readme="$readme" -v out="$work/host" '
   /^## / {
     slug = tolower(substr($0, 4)); gsub(/[^a-z0-9 -]/, "", slug); gsub(/ /, "-", slug)
