@@ -94,6 +94,11 @@ function(kivo_install_package)
   kivo_export(KivoControls HEADERS controls)
   kivo_export(KivoChart HEADERS kivoct)
   kivo_export(HXClient HEADERS hxclient PROGRAM_FOLDER)
+  if(TARGET HXClient)
+    # The client's packet header takes the push ring's layout from the
+    # communication process: installed with it, so that it compiles.
+    install(FILES ${PROJECT_SOURCE_DIR}/comproc/PushRing.h DESTINATION ${KIVO_INSTALL_INCLUDEDIR}/comproc)
+  endif()
   kivo_export(Skrivel PROGRAM_FOLDER)
   # Programs.
   kivo_export(HXCOM)

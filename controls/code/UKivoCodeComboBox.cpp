@@ -81,6 +81,7 @@ void TKivoCodeComboBox::ShowCodeList()
         list->LoadHistory();
     else
         list->LoadMaster();
+    list->FitToRows(fListHeight);
     list->FitToColumns(fListWidth);
     list->ShowActivated();
     list->lv_CodeList->setFocus();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace kivo {
 
@@ -144,6 +145,27 @@ bool TfrmCodeComboBoxList::AddHistory(const QString& Code, const QString& CodeNa
     }
     fLines.Assign(lines);
     return true;
+}
+
+void TfrmCodeComboBoxList::FitToRows(int minHeight)
+{
+    const int n = lv_CodeList->Count();
+    // The popup below the list: the close button's panel.
+    const QMargins m = layout()->contentsMargins();
+    const int panel = layout()->itemAt(1)->sizeHint().height() + layout()->spacing() + m.top() + m.bottom();
+    const QScreen* s = screen();
+    const int room = s ? s->availableGeometry().height() : std::numeric_limits<int>::max() / 2;
+    const int row = lv_CodeList->RowPixels();
+    const int chrome = panel + lv_CodeList->HeightForRows(0);
+    const int fit = std::max(1, (room - chrome) / row);
+    // A fixed height showed part of a row (or cut rows off while the screen
+    // had room): all rows when they fit, else whole rows and a scroll bar.
+    const int h = n <= fit ? std::max(chrome + n * row, std::min(minHeight, room)) : chrome + fit * row;
+    SetHeight(h);
+    // Laid out now, hidden or not: the columns are fitted to this height next.
+    layout()->setGeometry(rect());
+    if (s && Top() + h - 1 > s->availableGeometry().bottom())
+        SetTop(std::max(s->availableGeometry().top(), s->availableGeometry().bottom() - h + 1));
 }
 
 void TfrmCodeComboBoxList::FitToColumns(int minWidth)

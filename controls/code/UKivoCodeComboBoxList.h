@@ -50,6 +50,11 @@ public:
     void SetTopCode();
     bool AddHistory(const QString& Code, const QString& CodeName);
     void AddMaster(const QString& Code, const QString& CodeName);
+    // As tall as its rows need, whole rows only: every row when the screen
+    // has room for them (minHeight at the least), else as many as it has
+    // room for, the list scrolling; moved up where its bottom would stand
+    // beyond the screen.
+    void FitToRows(int minHeight);
     // The columns as wide as their texts and the popup as wide as its columns
     // (minWidth at the least), kept within the screen.
     void FitToColumns(int minWidth);

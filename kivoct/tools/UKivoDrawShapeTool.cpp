@@ -8,6 +8,7 @@
 
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -170,10 +171,16 @@ bool TDrawShape::Clicked(int X, int Y, TDrawShapeHandle AHandle, int PixelsToler
     if (AHandle == chEnd) return EndHandle().contains(p);
     const QPoint s = StartPixel();
     const QPoint e = EndPixel();
-    auto near = [&](int x0, int y0, int x1, int y1) {
-        return ChartCanvas::PointOnLine(p, QPoint(x0, y0), QPoint(x1, y1), PixelsTolerance);
-    };
     TDrawShapeTool* tool = Parent();
+    // A tolerance below the drawn width would miss pixels of a wide line (at
+    // 0 a 2-pixel line is hit only on its centre): the body is hit within
+    // half the pen width plus one pixel of it, or the given tolerance.
+    int width = FPen ? FPen->Width : tool ? tool->Pen().Width : 1;
+    if (FStyle == dlPencil) width *= 2;
+    const int tolerance = std::max(PixelsTolerance, (std::max(width, 1) + 1) / 2 + 1);
+    auto near = [&](int x0, int y0, int x1, int y1) {
+        return ChartCanvas::PointOnLine(p, QPoint(x0, y0), QPoint(x1, y1), tolerance);
+    };
     ChartWidget* chart = tool ? tool->ParentChart() : nullptr;
     switch (FStyle) {
     case dlLine: return near(s.x(), s.y(), e.x(), e.y());

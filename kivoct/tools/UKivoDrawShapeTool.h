@@ -149,6 +149,8 @@ public:
 
     ChartButton Button() const { return FButton; }
     void SetButton(ChartButton Value) { FButton = Value; }
+    // Pixels around a drawn line that still hit it; a line is hit within at
+    // least half its pen width plus one pixel, whatever the value.
     int ClickTolerance() const { return FClick; }
     void SetClickTolerance(int Value) { FClick = Value; }
     bool EnableDraw() const { return FEnableDraw; }

@@ -9,6 +9,7 @@
 //   pen.Mode = ChartPenMode::NotXor;         // drawing twice restores the pixels
 
 #include "platform/vcl/Colors.h"
+#include "platform/vcl/KeyCodes.h"
 
 #include <QFont>
 
@@ -63,16 +64,9 @@ enum class ChartMouseKind { Down, Move, Up };
 enum class ChartButton { None, Left, Right, Middle };
 
 // Shift state of a mouse event: keys, held buttons and the double-click flag.
-enum ChartShiftFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-    ssDouble = 1u << 6,
-};
-using ChartShift = unsigned;
+// The flags are the controls' own (a host includes both packages in one file).
+using ChartShiftFlag = TShiftStateFlag;
+using ChartShift = TShiftState;
 
 // Cursor numbers as the settings and tools carry them: 0 the default cursor,
 // negative numbers the standard shapes, 5 to 9 the chart's own cursors

@@ -9,7 +9,8 @@
 
 namespace kivo {
 
-// The shift state of a key or mouse event.
+// The shift state of a key or mouse event (the chart's mouse events too, with
+// ssDouble on the second press of a double click).
 enum TShiftStateFlag : unsigned {
   ssShift = 1u << 0,
   ssAlt = 1u << 1,

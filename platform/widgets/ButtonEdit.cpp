@@ -18,7 +18,7 @@ ButtonEdit::ButtonEdit(QWidget* parent) : QLineEdit(parent)
     }
     // The alternate button starts hidden, as in the edit packs.
     fButtons[1].visible = false;
-    fButtons[1].kind = TButtonKind::bkCustom;
+    fButtons[1].kind = TEditButtonKind::bkCustom;
     UpdateButton(1);
     connect(fButtons[0].button, &QToolButton::clicked, this, [this] { ButtonClick(); });
     connect(fButtons[1].button, &QToolButton::clicked, this, [this] { AltButtonClick(); });
@@ -33,14 +33,14 @@ void ButtonEdit::UpdateButton(int index)
     Btn& b = fButtons[index];
     QToolButton* w = b.button;
     w->setIcon(b.glyph);
-    w->setArrowType(b.glyph.isNull() && b.kind == TButtonKind::bkDropDown ? Qt::DownArrow : Qt::NoArrow);
+    w->setArrowType(b.glyph.isNull() && b.kind == TEditButtonKind::bkDropDown ? Qt::DownArrow : Qt::NoArrow);
     QString caption;
     if (b.glyph.isNull()) {
         switch (b.kind) {
-        case TButtonKind::bkEllipsis: caption = QStringLiteral("..."); break;
-        case TButtonKind::bkFind: caption = QStringLiteral("?"); break;
-        case TButtonKind::bkAccept: caption = QStringLiteral("\u2713"); break;
-        case TButtonKind::bkReject: caption = QStringLiteral("\u2717"); break;
+        case TEditButtonKind::bkEllipsis: caption = QStringLiteral("..."); break;
+        case TEditButtonKind::bkFind: caption = QStringLiteral("?"); break;
+        case TEditButtonKind::bkAccept: caption = QStringLiteral("\u2713"); break;
+        case TEditButtonKind::bkReject: caption = QStringLiteral("\u2717"); break;
         default: break;
         }
     }
@@ -80,13 +80,13 @@ void ButtonEdit::resizeEvent(QResizeEvent* event)
 }
 
 void ButtonEdit::SetButtonGlyph(const QIcon& Value) { fButtons[0].glyph = Value; UpdateButton(0); }
-void ButtonEdit::SetButtonKind(TButtonKind Value) { fButtons[0].kind = Value; UpdateButton(0); }
+void ButtonEdit::SetButtonKind(TEditButtonKind Value) { fButtons[0].kind = Value; UpdateButton(0); }
 void ButtonEdit::SetButtonHint(const QString& Value) { fButtons[0].hint = Value; UpdateButton(0); }
 void ButtonEdit::SetButtonShortCut(const QKeySequence& Value) { fButtons[0].shortCut = Value; }
 void ButtonEdit::SetButtonVisible(bool Value) { fButtons[0].visible = Value; UpdateButton(0); }
 void ButtonEdit::SetButtonWidth(int Value) { fButtons[0].width = qMax(0, Value); UpdateButton(0); }
 void ButtonEdit::SetAltBtnGlyph(const QIcon& Value) { fButtons[1].glyph = Value; UpdateButton(1); }
-void ButtonEdit::SetAltBtnKind(TButtonKind Value) { fButtons[1].kind = Value; UpdateButton(1); }
+void ButtonEdit::SetAltBtnKind(TEditButtonKind Value) { fButtons[1].kind = Value; UpdateButton(1); }
 void ButtonEdit::SetAltBtnHint(const QString& Value) { fButtons[1].hint = Value; UpdateButton(1); }
 void ButtonEdit::SetAltBtnShortCut(const QKeySequence& Value) { fButtons[1].shortCut = Value; }
 void ButtonEdit::SetAltBtnVisible(bool Value) { fButtons[1].visible = Value; UpdateButton(1); }

@@ -25,8 +25,9 @@ namespace kivo {
 
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
 
-// What a button shows when it has no glyph.
-enum class TButtonKind { bkCustom, bkDropDown, bkFind, bkEllipsis, bkAccept, bkReject };
+// What a button shows when it has no glyph. (TButtonKind names the chart's
+// button kinds; a host includes both packages in one file.)
+enum class TEditButtonKind { bkCustom, bkDropDown, bkFind, bkEllipsis, bkAccept, bkReject };
 
 class ButtonEdit : public QLineEdit {
     Q_OBJECT
@@ -38,8 +39,8 @@ public:
     // Main button (index 0) and alternate button (index 1) settings.
     QIcon ButtonGlyph() const { return fButtons[0].glyph; }
     void SetButtonGlyph(const QIcon& Value);
-    TButtonKind ButtonKind() const { return fButtons[0].kind; }
-    void SetButtonKind(TButtonKind Value);
+    TEditButtonKind ButtonKind() const { return fButtons[0].kind; }
+    void SetButtonKind(TEditButtonKind Value);
     QString ButtonHint() const { return fButtons[0].hint; }
     void SetButtonHint(const QString& Value);
     QKeySequence ButtonShortCut() const { return fButtons[0].shortCut; }
@@ -51,8 +52,8 @@ public:
 
     QIcon AltBtnGlyph() const { return fButtons[1].glyph; }
     void SetAltBtnGlyph(const QIcon& Value);
-    TButtonKind AltBtnKind() const { return fButtons[1].kind; }
-    void SetAltBtnKind(TButtonKind Value);
+    TEditButtonKind AltBtnKind() const { return fButtons[1].kind; }
+    void SetAltBtnKind(TEditButtonKind Value);
     QString AltBtnHint() const { return fButtons[1].hint; }
     void SetAltBtnHint(const QString& Value);
     QKeySequence AltBtnShortCut() const { return fButtons[1].shortCut; }
@@ -103,7 +104,7 @@ private:
     struct Btn {
         QToolButton* button = nullptr;
         QIcon glyph;
-        TButtonKind kind = TButtonKind::bkDropDown;
+        TEditButtonKind kind = TEditButtonKind::bkDropDown;
         QString hint;
         QKeySequence shortCut;
         bool visible = true;

@@ -153,9 +153,13 @@ namespace {
 
 // The index of the cell along one axis under v: a cell's own pixels, or the
 // line after it up to its middle (a 1-pixel line wholly), the rest of the line
-// going to the next cell; -1 before the first cell and after the last one.
-int CellAlong(const std::vector<int>& sizes, int line, int start, int v)
+// going to the next cell, and the whole line after the last cell. -1 before
+// the first cell, past the last cell and its line, and from limit on, where
+// the control shows nothing of the grid.
+int CellAlong(const std::vector<int>& sizes, int line, int start, int limit, int v)
 {
+    if (v >= limit)
+        return -1;
     int at = start;
     const int n = int(sizes.size());
     for (int i = 0; i < n; ++i) {
@@ -164,8 +168,10 @@ int CellAlong(const std::vector<int>& sizes, int line, int start, int v)
             return -1;
         if (v < end)
             return i;
-        if (i + 1 < n && v < end + line)
-            return v - end < (line + 1) / 2 ? i : i + 1;
+        // A release on the outermost line is on the grid, not off it (off
+        // it, a drag of own orders would cancel them).
+        if (v < end + line)
+            return i + 1 < n && v - end >= (line + 1) / 2 ? i + 1 : i;
         at = end + line;
     }
     return -1;
@@ -175,8 +181,8 @@ int CellAlong(const std::vector<int>& sizes, int line, int start, int v)
 
 TGridCoord CellGrid::MouseCoord(int X, int Y) const
 {
-    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), X);
-    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), Y);
+    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), width() - BorderWidth(), X);
+    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), height() - BorderWidth(), Y);
     if (x < 0 || y < 0)
         return {};
     return {x, y};

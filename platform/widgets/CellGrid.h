@@ -95,9 +95,11 @@ public:
     void SetCurrent(int c, int r);
 
     // Cell under a client point; (-1, -1) outside the grid (the border, and
-    // beyond the first and last cells). A line between two cells belongs to
-    // the nearer of them, its middle (all of a 1-pixel line) to the cell before
-    // it, so a release that slips onto a line is a release on a cell.
+    // beyond the first and last cells and the lines after them). A line
+    // between two cells belongs to the nearer of them, its middle (all of a
+    // 1-pixel line) to the cell before it, and the line after the last cell,
+    // where the control shows it, to that cell: a release that slips onto any
+    // drawn line is a release on a cell.
     TGridCoord MouseCoord(int X, int Y) const;
     // Client rectangle of a cell, lines excluded; empty for a cell outside.
     QRect CellRect(int c, int r) const;

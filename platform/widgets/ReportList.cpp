@@ -76,8 +76,7 @@ int ReportList::FitColumnsToTexts(int listWidth)
         widths[size_t(c)] = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
         columns += widths[size_t(c)];
     }
-    const int rows = Count() > 0 ? Count() * std::max(rowHeight(model()->index(0, 0)), sizeHintForRow(0)) : 0;
-    const bool bar = header()->sizeHint().height() + rows + 2 * frameWidth() > height();
+    const bool bar = Count() > 0 && HeightForRows(Count()) > height();
     const int chrome = 2 * frameWidth() + (bar ? verticalScrollBar()->sizeHint().width() : 0);
     const int need = columns + chrome;
     if (n == 0)
@@ -91,6 +90,21 @@ int ReportList::FitColumnsToTexts(int listWidth)
         setColumnWidth(c, std::max(widths[size_t(c)], 1));
     }
     return need;
+}
+
+int ReportList::RowPixels() const
+{
+    // Rows of an empty list would be as tall as a row of text.
+    if (Count() == 0)
+        return std::max(fontMetrics().height(), 1);
+    return std::max({rowHeight(model()->index(0, 0)), sizeHintForRow(0), 1});
+}
+
+int ReportList::HeightForRows(int rows) const
+{
+    // The header takes the viewport's top margin as the view lays it out.
+    const int head = header()->isHidden() ? 0 : std::max(header()->minimumHeight(), header()->sizeHint().height());
+    return 2 * frameWidth() + head + std::max(rows, 0) * RowPixels();
 }
 
 int ReportList::SelectedIndex() const

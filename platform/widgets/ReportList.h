@@ -33,6 +33,11 @@ public:
     // need it, the vertical scroll bar counted). listWidth 0: as needed.
     int FitColumnsToTexts(int listWidth = 0);
 
+    // The height of the list that shows rows whole rows below its header,
+    // frame included, and one row's height.
+    int HeightForRows(int rows) const;
+    int RowPixels() const;
+
     int SelectedIndex() const;
     void SetSelectedIndex(int index);
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -131,6 +132,62 @@ TEST_F(AccntComboBox, TheListShowsEveryNumberWhole)
         EXPECT_TRUE(screen.contains(list->frameGeometry())) << list->frameGeometry().x() << "," << list->frameGeometry().width();
         list->HidePopup();
     }
+}
+
+// The list popup shows whole rows: all of them while the screen has room
+// (five accounts in a popup of the default 100 pixels showed three and a
+// half), else as many whole rows as the screen holds, the rest scrolled to.
+TEST_F(AccntComboBox, TheListShowsWholeRows)
+{
+    auto wholeRows = [](TfrmCodeComboBoxList* list) {
+        ReportList* lv = list->lv_CodeList;
+        const int view = lv->viewport()->height();
+        int whole = 0;
+        for (int i = 0; i < lv->Count(); ++i) {
+            const QRect r = lv->visualItemRect(lv->topLevelItem(i));
+            if (r.top() >= 0 && r.bottom() < view)
+                ++whole;
+            else
+                EXPECT_TRUE(r.bottom() < 0 || r.top() >= view) << "row " << i << " shows in part: " << r.top()
+                                                                << ".." << r.bottom() << " of " << view;
+        }
+        return whole;
+    };
+    CodeTableWriter fiveWriter;
+    ASSERT_TRUE(fiveWriter.ok());
+    QList<AccountRow> five;
+    for (int i = 1; i <= 5; ++i)
+        five.append({QByteArray::number(i * 111) + "-00-0000", ToAnsi(QStringLiteral("계좌%1").arg(i)), "pw"});
+    fiveWriter.AddAccntTable(0, 5, five);
+    auto fiveReader = fiveWriter.MakeReader();
+    box->SetSdMem(fiveReader.get());
+    ASSERT_TRUE(fiveReader->Initialize());
+    ASSERT_EQ(box->ListHeight(), 100);
+    box->ShowCodeList();
+    TfrmCodeComboBoxList* list = box->CodeList();
+    ASSERT_EQ(list->lv_CodeList->Count(), 5);
+    EXPECT_EQ(wholeRows(list), 5);
+    EXPECT_EQ(list->lv_CodeList->verticalScrollBar()->maximum(), 0);
+    list->HidePopup();
+
+    // More rows than the screen holds: whole rows down to the screen's bottom.
+    auto many = std::make_unique<TKivoCodeComboBox>(host.get());
+    many->setGeometry(10, 40, 140, 22);
+    many->SetListType(ctMaster);
+    for (int i = 0; i < 200; ++i)
+        many->AddMaster(QStringLiteral("%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("row"));
+    many->show();
+    many->ShowCodeList();
+    list = many->CodeList();
+    const QRect screen = many->screen()->availableGeometry();
+    const int shown = wholeRows(list);
+    EXPECT_GT(shown, 5);
+    EXPECT_LT(shown, 200);
+    EXPECT_GT(list->lv_CodeList->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(screen.contains(list->frameGeometry()));
+    // One more row would not have fitted.
+    EXPECT_GT(list->height() + list->lv_CodeList->RowPixels(), screen.height());
+    list->HidePopup();
 }
 
 TEST_F(AccntComboBox, HostStateHandlerStillRuns)

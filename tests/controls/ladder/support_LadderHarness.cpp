@@ -228,6 +228,18 @@ QPoint Ladder::LineRight(const Cell& c) const
     return QPoint(r.right() + 1, r.center().y());
 }
 
+QPoint Ladder::EdgeRight(const Cell& c) const
+{
+    const QRect last = FWidget->CellRect(FWidget->ColCount() - 1, RowIndex(c));
+    return QPoint(last.right() + 1, last.center().y());
+}
+
+QPoint Ladder::EdgeBelow(const Cell& c) const
+{
+    const QRect last = FWidget->CellRect(ColIndex(c.col), FWidget->RowCount() - 1);
+    return QPoint(last.center().x(), last.bottom() + 1);
+}
+
 void Ladder::Wheel(int delta)
 {
     const QPoint pos = FWidget->rect().center();

@@ -71,6 +71,10 @@ public:
     // The point on the line below a cell, and on the line right of it.
     QPoint LineBelow(const Cell& c) const;
     QPoint LineRight(const Cell& c) const;
+    // The point on the grid's outermost line: right of the last column in the
+    // cell's row, and below the last row in its column.
+    QPoint EdgeRight(const Cell& c) const;
+    QPoint EdgeBelow(const Cell& c) const;
     void Wheel(int delta);
 
     // The stop book as text: "S[3,-1,2.47] B[2,2,2.57]".

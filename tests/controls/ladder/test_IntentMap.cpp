@@ -29,7 +29,9 @@ struct Step {
     int qty = 0;       // the host's answer to OnStopNew
     int tick = 0;
     double price = 0;  // Last
-    enum Line { OnCell, Below, Right } line = OnCell;  // Drag: where on b the release lands
+    // Drag: where the release lands: on b, the line below or right of it, or
+    // the grid's outermost line right of b's row or below b's column.
+    enum Line { OnCell, Below, Right, EdgeRight, EdgeBelow } line = OnCell;
 };
 Step Click(Cell a, Qt::MouseButton b = Qt::LeftButton) { return {Step::Click, a, {}, b}; }
 Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt::LeftButton, 0, qty, tick}; }
@@ -127,6 +129,12 @@ const IntentRow kRows[] = {
     {"drag a stop, released on the line right", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::SellStop, 2.47), At(Col::SellStop, 2.45), Step::Right), DumpStops()}, {"S[3,-1,2.45] B[2,2,2.57]"}},
     {"a stop clicked, released on the line below", Which::Both, osOneClick, true, Preset::WithStops, {ClickToLine(At(Col::BuyStop, 2.57), Step::Below), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
     {"market sell released on the line below its button", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(kMktSell, Step::Below)}, {"New(11,0)"}},
+    // the outermost lines too: released there, own orders are not dragged out
+    {"drag buy orders, released on the outermost line right of the row", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.47), Step::EdgeRight)}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 0, cs7Colum},
+    {"drag buy orders, released on the outermost line right of their stop cell", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyStop, 2.45), Step::EdgeRight)}, {}},
+    {"drag buy orders, released on the outermost line below the column", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.45), Step::EdgeBelow)}, {}},
+    {"drag sell orders, released on the outermost line below, seven columns", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::SellOrder, 2.55), At(Col::SellOrder, 2.55), Step::EdgeBelow)}, {}, 0, cs7Colum},
+    {"drag a stop, released on the outermost line right of its row", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.55), Step::EdgeRight), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.55]"}},
     {"cancel all sells released on the line right of the button", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(On(Col::SellOrder, Row::Tail), Step::Right)}, {"Clr(1,0,2,1,[11])"}},
 
     // ---- market buttons
@@ -234,7 +242,12 @@ void RunRow(const IntentRow& row, Kind kind)
             if (s.line == Step::OnCell) {
                 l.Release(s.b, s.btn);
             } else {
-                const QPoint at = s.line == Step::Below ? l.LineBelow(s.b) : l.LineRight(s.b);
+                const QPoint at = s.line == Step::Below       ? l.LineBelow(s.b)
+                                  : s.line == Step::Right     ? l.LineRight(s.b)
+                                  : s.line == Step::EdgeRight ? l.EdgeRight(s.b)
+                                                              : l.EdgeBelow(s.b);
+                // The outermost line is one the ladder draws.
+                EXPECT_TRUE(l.widget().rect().contains(at)) << at.x() << "," << at.y();
                 QTest::mouseMove(l.widget().windowHandle(), at);
                 QTest::mouseRelease(l.widget().windowHandle(), s.btn, {}, at);
             }

@@ -73,7 +73,9 @@ struct Gesture {
     At a;
     At b{};
     int stopQty = 0;
-    char line = 0;  // the release on the line 'b'elow or 'r'ight of its cell
+    // The release on the line 'b'elow or 'r'ight of its cell, or on the
+    // grid's outermost line 'R'ight of its row or 'B'elow its column.
+    char line = 0;
 };
 Gesture Click(At a) { return {Gesture::Click, a}; }
 Gesture DClick(At a, int qty = 0) { return {Gesture::DClick, a, {}, qty}; }
@@ -81,8 +83,10 @@ Gesture Drag(At a, At b) { return {Gesture::Drag, a, b}; }
 Gesture ClickToLine(At a, char line) { return {Gesture::Click, a, {}, 0, line}; }
 Gesture DragToLine(At a, At b, char line) { return {Gesture::Drag, a, b, 0, line}; }
 
-void Run(QWindow* w, const std::function<QRect(const At&)>& rect, const Gesture& g, const std::function<void(int)>& qty)
+void Run(const CellGrid& grid, const std::function<QRect(const At&)>& rect, const Gesture& g,
+         const std::function<void(int)>& qty)
 {
+    QWindow* w = grid.windowHandle();
     qty(g.stopQty);
     const QPoint a = rect(g.a).center();
     QTest::mouseMove(w, a);
@@ -93,9 +97,15 @@ void Run(QWindow* w, const std::function<QRect(const At&)>& rect, const Gesture&
     QTest::mousePress(w, Qt::LeftButton, {}, a);
     const QRect r = rect(g.k == Gesture::Drag ? g.b : g.a);
     QTest::mouseMove(w, r.center());
+    const QRect lastCol = grid.CellRect(grid.ColCount() - 1, grid.MouseCoord(r.left(), r.top()).Y);
+    const QRect lastRow = grid.CellRect(grid.MouseCoord(r.left(), r.top()).X, grid.RowCount() - 1);
     const QPoint b = g.line == 'b' ? QPoint(r.center().x(), r.bottom() + 1)
                      : g.line == 'r' ? QPoint(r.right() + 1, r.center().y())
+                     : g.line == 'R' ? QPoint(lastCol.right() + 1, r.center().y())
+                     : g.line == 'B' ? QPoint(r.center().x(), lastRow.bottom() + 1)
                                      : r.center();
+    if (g.line == 'R' || g.line == 'B')
+        EXPECT_TRUE(grid.rect().contains(b)) << "the outermost line is one the ladder draws";
     QTest::mouseMove(w, b);
     QTest::mouseRelease(w, Qt::LeftButton, {}, b);
 }
@@ -105,6 +115,7 @@ struct Row {
     TOrderClickStyle style;
     std::vector<Gesture> steps;
     QStringList want;
+    int columns = 0;  // the market-column ladder: only with 5 or 7 columns (0: both)
 };
 
 // ---------------------------------------------------------------- 7.120 and 7.121
@@ -146,7 +157,7 @@ QStringList RunItemLadder(const Row& row, bool seven)
         return RectOf(g, g.Core(), a, sb, bb, sm, bm);
     };
     for (const Gesture& s : row.steps)
-        Run(g.windowHandle(), pt, s, [&](int q) { rec.stopQty = q; rec.stopTick = 2; });
+        Run(g, pt, s, [&](int q) { rec.stopQty = q; rec.stopTick = 2; });
     EXPECT_EQ(g.Core().FPushCol, -1) << row.name;
     return rec.lines;
 }
@@ -172,6 +183,11 @@ const Row kMarketRows[] = {
     {"drag buy orders, released on the line below the row", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
     {"drag sell orders, released on the line right of the row", osOneClick, {DragToLine({'s', 2.55}, {'s', 2.58}, 'r')}, {"Crr(1,2.55,2.58,2,1,[11])"}},
     {"market sell released on the line below its button", osOneClick, {ClickToLine({'s', kSummary}, 'b')}, {"New(11,0)"}},
+    // the outermost lines too: released there, own orders are not dragged out
+    {"drag buy orders, released on the outermost line right of another row: modified", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 5},
+    {"drag buy orders, released on the outermost line right of a stop cell: nothing", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {}, 7},
+    {"drag buy orders, released on the outermost line below the column", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.45}, 'B')}, {}},
+    {"drag sell orders, released on the outermost line below the column", osOneClick, {DragToLine({'s', 2.55}, {'s', 2.55}, 'B')}, {}},
     {"a stop dragged, released on the line below: moved", osOneClick, {DClick({'S', 2.48}, 4), DragToLine({'S', 2.48}, {'S', 2.46}, 'b')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
 };
 
@@ -199,6 +215,12 @@ const Row kMatchRows[] = {
     {"match drag released on the line right of the row", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.41}, 'r')}, {"Crr(2,2.45,2.41,8,2,[7,9])"}},
     {"a stop dragged, released on the line right: moved", osOneClick, {DClick({'S', 2.48}, 3), DragToLine({'S', 2.48}, {'S', 2.46}, 'r')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
     {"cancel-all buys released on the line below", osOneClick, {ClickToLine({'M', kSummary}, 'b')}, {"Clr(2,0,8,2,[7,9])"}},
+    // the outermost lines too: released there, own orders are not dragged out
+    {"match drag released on the outermost line right of the row: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.47}, 'R')}, {}},
+    {"match drag released on the outermost line right of its own row: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.45}, 'R')}, {}},
+    {"match drag released on the outermost line below the column: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.45}, 'B')}, {}},
+    {"sell match drag released on the outermost line below: nothing", osOneClick, {DragToLine({'m', 2.55}, {'m', 2.55}, 'B')}, {}},
+    {"a buy stop dragged, released on the outermost line right of its row: moved", osOneClick, {DClick({'B', 2.56}, 3), DragToLine({'B', 2.56}, {'B', 2.58}, 'R')}, {"StopNew(2,2.56,0,0)", "StopChange"}},
 };
 // clang-format on
 
@@ -208,6 +230,8 @@ TEST(IntentMapMatch, MarketColumnLadder)
     for (bool seven : {true, false})
         for (const Row& row : kMarketRows) {
             if (!seven && (row.steps.front().a.col == 'S' || row.steps.front().a.col == 'B'))
+                continue;
+            if (row.columns != 0 && row.columns != (seven ? 7 : 5))
                 continue;
             SCOPED_TRACE(std::string(row.name) + (seven ? " [7]" : " [5]"));
             EXPECT_EQ(RunItemLadder<TKivoSpeed3OrderGrid>(row, seven).join(" | ").toStdString(),
@@ -268,7 +292,7 @@ QStringList RunRaw(const Row& row, bool dblClickCancel = true)
         return RectOf(g, g.Core(), a, g.SellOrderCol(), g.BuyOrderCol(), g.SellMatchCol(), g.BuyMatchCol());
     };
     for (const Gesture& s : row.steps)
-        Run(g.windowHandle(), pt, s, [&](int q) { stopQty = q; });
+        Run(g, pt, s, [&](int q) { stopQty = q; });
     EXPECT_EQ(g.Core().FPushCol, -1) << row.name;
     g.StopChangeEvent = nullptr;
     return lines;

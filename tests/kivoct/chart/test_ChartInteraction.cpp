@@ -507,6 +507,56 @@ TEST(ChartDrawing, SelectedMovedByAHandleAndDeleted)
     EXPECT_EQ(tool->Lines()->Count(), 0);
 }
 
+// The chart's drawing tool (2-pixel pen, tolerance 0): a press on any pixel
+// the line draws picks it up by its body; what lies farther than the pen's
+// reach does not, unless the host set a larger tolerance.
+TEST(ChartDrawing, TrendLinePickedUpOnEveryPixelItDraws)
+{
+    InteractionChart fx;
+    TKivoChart& chart = *fx.chart;
+    TDrawShapeTool* tool = fx.cursor()->DrawTool();
+    ASSERT_EQ(tool->Pen().Width, 2);
+    ASSERT_EQ(tool->ClickTolerance(), 0);
+    tool->Pen().Color = clBlue;
+    ChartAxis* axis = PaneOf(fx.price)->RightAxis();
+    for (const QPointF& end : {QPointF(112, -37), QPointF(100, -60), QPointF(125, 0)}) {
+        SCOPED_TRACE(end.x());
+        tool->Lines()->Clear();
+        const QImage before = chart.RenderToImage();
+        const int y0 = MidY(fx.price);
+        TDrawShape* line = tool->Lines()->AddLine(100, axis->CalcPosPoint(y0), end.x(), axis->CalcPosPoint(y0 + end.y()));
+        line->SetColor(clBlue);
+        line->SetVertAxis(axis);
+        const QImage after = chart.RenderToImage();
+        int drawn = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) == before.pixel(x, y))
+                    continue;
+                ++drawn;
+                ASSERT_EQ(tool->Clicked(x, y), line) << x << "," << y;
+            }
+        EXPECT_GT(drawn, 40);
+        // Farther than half the pen width plus a pixel: no hit.
+        const QPoint s = line->StartPixel(), e = line->EndPixel();
+        const QPoint mid = (s + e) / 2;
+        const QPointF d = e - s;
+        const double len = std::hypot(d.x(), d.y());
+        const QPoint far = mid + QPointF(-d.y() / len * 4, d.x() / len * 4).toPoint();
+        EXPECT_EQ(tool->Clicked(far.x(), far.y()), nullptr) << far.x() << "," << far.y();
+        tool->SetClickTolerance(8);
+        EXPECT_EQ(tool->Clicked(far.x(), far.y()), line);
+        tool->SetClickTolerance(0);
+        // A real press on the body, away from both handles, selects it.
+        const QPoint body = mid + QPoint(1, 0);
+        ASSERT_FALSE(line->StartHandle().contains(body) || line->EndHandle().contains(body));
+        Press(&chart, Qt::LeftButton, body);
+        Release(&chart, Qt::LeftButton, body);
+        EXPECT_EQ(tool->Selected(), line);
+        tool->SetSelected(nullptr);
+    }
+}
+
 TEST(ChartDrawing, VetoedSelectionAndHandlesColour)
 {
     InteractionChart fx;
@@ -571,14 +621,14 @@ TEST(ChartDrawingHitTests, PerStyleAtToleranceZeroAndOnHandles)
         TDrawShapeStyle Style;
         QPoint Hit, Miss;
     } rows[] = {
-        {dlLine, {150, 100}, {150, 101}},
+        {dlLine, {150, 100}, {150, 104}},  // a 1-pixel pen reaches 2 pixels
         {dlVertParallel, {200, 120}, {150, 100}},
         {dlHorizParallel, {150, 150}, {150, 100}},
         {dlRectangle, {200, 150}, {201, 100}},  // the bounds count
         {dlEllipse, {150, 100}, {99, 100}},
         {dlAngle, {100, 50}, {210, 100}},
-        {dlVertLine, {100, 290}, {101, 290}},  // the whole height
-        {dlHorzLine, {390, 50}, {390, 51}},    // the whole width, outside the plotting rectangle too
+        {dlVertLine, {102, 290}, {103, 290}},  // the whole height
+        {dlHorzLine, {390, 48}, {390, 53}},    // the whole width, outside the plotting rectangle too
         {dlPencil, {100, 149}, {150, 100}},    // hit as two vertical parallels
         {dlUpArrow, {106, 62}, {107, 62}},
         {dlLeftArrow, {94, 50}, {93, 50}},

@@ -74,6 +74,7 @@ void Show(QWidget& w)
 TEST(CellGrid, CellsRectanglesAndPointsOutside)
 {
     Recording g;
+    g.resize(200, 120);
     g.SetBorderStyle(TBorderStyle::bsSingle);
     EXPECT_EQ(g.CellRect(0, 0), QRect(1, 1, 30, 20));
     EXPECT_EQ(g.CellRect(2, 3), QRect(1 + 30 + 1 + 40 + 1, 1 + 3 * 21, 50, 20));
@@ -85,13 +86,27 @@ TEST(CellGrid, CellsRectanglesAndPointsOutside)
         {1, 1, 0, 0},    {30, 20, 0, 0},
         {31, 5, 0, 0},   {31, 21, 0, 0},                    // the lines after a cell belong to it
         {32, 5, 1, 0},   {0, 5, -1, -1},                    // the border
-        {80, 83, 2, 3},  {80, 84, -1, -1}, {-3, 10, -1, -1}, {300, 10, -1, -1},  // beyond the last cells
-        {123, 10, -1, -1},
+        {80, 83, 2, 3},  {-3, 10, -1, -1}, {300, 10, -1, -1},  // beyond the last cells
+        {80, 84, 2, 3},  {123, 10, 2, 0},  {123, 84, 2, 3},    // the lines after the last cells are drawn
+        {80, 85, -1, -1}, {124, 10, -1, -1},                   // and beyond them is off the grid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.x).arg(c.y).toStdString());
         EXPECT_EQ(g.MouseCoord(c.x, c.y), (TGridCoord{c.c, c.r}));
     }
+    // Where the control ends (or its border begins) the grid shows nothing:
+    // the last line and the cells' pixels there are off the grid.
+    g.resize(124, 85);
+    EXPECT_EQ(g.MouseCoord(123, 10), (TGridCoord{-1, -1}));
+    EXPECT_EQ(g.MouseCoord(80, 84), (TGridCoord{-1, -1}));
+    EXPECT_EQ(g.MouseCoord(122, 83), (TGridCoord{2, 3}));
+    g.resize(125, 86);
+    EXPECT_EQ(g.MouseCoord(123, 84), (TGridCoord{2, 3}));
+    g.resize(100, 70);
+    EXPECT_EQ(g.MouseCoord(98, 68), (TGridCoord{2, 3}));
+    EXPECT_EQ(g.MouseCoord(99, 10), (TGridCoord{-1, -1}));
+    EXPECT_EQ(g.MouseCoord(10, 69), (TGridCoord{-1, -1}));
+    g.resize(200, 120);
     // Wider lines: each half goes to the nearer cell, the middle to the one before.
     g.SetGridLineWidth(3);
     EXPECT_EQ(g.CellRect(1, 1), QRect(1 + 30 + 3, 1 + 20 + 3, 40, 20));
