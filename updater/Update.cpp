@@ -15,10 +15,33 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// True when no display can be had and no platform was asked for: Qt's default
+// platform would end the process in its start-up, before anything is logged
+// or the login program is started; the run goes on offscreen instead, as an
+// unattended one.
+bool NoDisplayAtAll(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return false;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    const bool headless = NoDisplayAtAll(argc, argv);
+    if (headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kivo::CheckAnsiCodePage();
     const QString install = kivo::SettleInstallFolder();
@@ -27,6 +50,8 @@ int main(int argc, char** argv)
     if (!instance->acquired())
         return 0;  // another updater runs: it is left alone
     kivo::OpenUpdateLog(install);
+    if (headless)
+        kivo::UpdateLog(QStringLiteral("no display: the update runs without a window"));
     if (const int n = kivo::RemoveLeftovers(install))
         kivo::UpdateLog(QStringLiteral("%1 unfinished files of an earlier run removed").arg(n));
     int rc = 0;

@@ -23,6 +23,14 @@ bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section)
     return false;
 }
 
+void SetupNoteLeftOver(const TMemIniFile& Inf)
+{
+    for (const QString& what : Inf.Unread())
+        TSetupLoadReport::Note(QStringLiteral("%1 is not read by the chart").arg(what));
+    for (const QString& what : Inf.Missing())
+        TSetupLoadReport::Note(QStringLiteral("%1 missing").arg(what));
+}
+
 int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
 {
     const QString text = Inf.ReadString(Section, Key, QString());

@@ -11,6 +11,7 @@
 namespace kivo {
 
 class TCustomIniFile;
+class TMemIniFile;
 
 int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current);
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current);
@@ -23,5 +24,10 @@ inline bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QSt
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current);
 // Whether Section is in the file; a missing one is noted ("[Section] missing").
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section);
+// At the end of a load: notes every section, key or line of the file that
+// no read took, and every key a read found missing from its section. A file
+// with either holds settings the chart did not take (a broken name reads as
+// a missing one, the value falls back to its default).
+void SetupNoteLeftOver(const TMemIniFile& Inf);
 
 }  // namespace kivo

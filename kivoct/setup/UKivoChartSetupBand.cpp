@@ -344,8 +344,15 @@ void TChartSetupBands::Load(TCustomIniFile& Inf)
     const int count = std::min(SetupReadInteger(Inf, BandSection(FPeriod), kBandCnt, 0), sections);
     for (int i = 0; i < count; ++i) {
         const QString s = PaneSection(FPeriod, i);
-        if (!SetupSectionThere(Inf, s) || SetupReadInteger(Inf, s, kSubCnt, 0) <= 0)
+        if (!SetupSectionThere(Inf, s))
             continue;
+        if (SetupReadInteger(Inf, s, kSubCnt, 0) <= 0) {
+            // A pane saved without functions makes no pane; its extents are
+            // read all the same, or the file would not count as loaded whole.
+            SetupReadFloat(Inf, s, kVertStart, 0);
+            SetupReadFloat(Inf, s, kVertEnd, 0);
+            continue;
+        }
         TChartSetupBand* band = Add(false);
         band->SetVertStart(SetupReadFloat(Inf, s, kVertStart, 0));
         band->SetVertEnd(SetupReadFloat(Inf, s, kVertEnd, 0));

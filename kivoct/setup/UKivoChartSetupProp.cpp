@@ -352,6 +352,7 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
     FCategory = inf.ReadString(s, QStringLiteral("CATEGORY"), FCategory);
     FCode = inf.ReadString(s, QStringLiteral("CODE"), FCode);
     UpdateProp();
+    SetupNoteLeftOver(inf);
     return FFiles.Loaded(name, report, Error);
 }
 

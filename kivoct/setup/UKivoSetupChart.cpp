@@ -1,5 +1,6 @@
 #include "kivoct/setup/UKivoSetupChart.h"
 
+#include "kivoct/setup/SetupIni.h"
 #include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
@@ -257,6 +258,7 @@ bool TKivoChartSetup::Load(const QString& sFileName, QString* Error)
     TMemIniFile inf(name);
     for (TSetupChartGroup* group : FItems)
         group->Load(inf);
+    SetupNoteLeftOver(inf);
     return FFiles.Loaded(name, report, Error);
 }
 

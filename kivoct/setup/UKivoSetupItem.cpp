@@ -234,6 +234,8 @@ void TSetupChartItem::Load(TCustomIniFile& Inf)
     FTag = SetupReadInteger(Inf, s, kTag, Inf.ReadString(s, kTag, QString()).isEmpty() ? 0 : FTag);
     FVars->Load(Inf, s);
     FBases->Load(Inf, s);
+    // Written for the catalogue's readers; the plots are the item's own.
+    Inf.ValueExists(s, kPlotCount);
     for (int i = 0; i < FPlots->Count(); ++i) {
         TSetupChartPlot* plot = FPlots->Items(i);
         const QString ps = s + kPlotPart + QString::number(i);

@@ -25,6 +25,8 @@ void TTradeSetup::Load(TCustomIniFile& Inf, const QString& sSect)
     auto readBool = [&](const char* key, bool current) {
         return SetupReadBool(Inf, sSect, QString::fromLatin1(key), false, current);
     };
+    // Written for the host; the current value stays.
+    Inf.ValueExists(sSect, QStringLiteral("SIGNAL_IS_STOCK"));
     Duplicate = readInt("SIGNAL_DUPLICATE", 0, Duplicate);
     TradeQtyType = readInt("SIGNAL_TRADE_QTY", 0, TradeQtyType);
     EntryQty = readInt("SIGNAL_ENTRY_QTY", 1, EntryQty);

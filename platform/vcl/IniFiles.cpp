@@ -233,18 +233,59 @@ TMemIniFile::Section& TMemIniFile::AddSection(const QString& name)
     return sections_.last();
 }
 
-const TMemIniFile::Entry* TMemIniFile::FindKey(const QString& section, const QString& key)
+const TMemIniFile::Entry* TMemIniFile::FindKey(const QString& section, const QString& key, bool probe)
 {
-    const Section* s = FindSection(section);
+    Section* s = FindSection(section);
     if (!s)
         return nullptr;
+    s->read = true;
     const auto it = s->keys.constFind(Fold(TrimBlanks(key)));
-    return it == s->keys.constEnd() ? nullptr : &s->entries[*it];
+    if (it == s->keys.constEnd()) {
+        if (!probe)
+            NoteMissing(*s, key);
+        return nullptr;
+    }
+    Entry& e = s->entries[*it];
+    e.read = true;
+    return &e;
+}
+
+void TMemIniFile::NoteMissing(const Section& s, const QString& key)
+{
+    // Bounded: a reader that asks for many keys of a bare section needs no more to say so.
+    constexpr qsizetype kMaxMissing = 1000;
+    const QString name = u'[' + s.name + QStringLiteral("] ") + TrimBlanks(key);
+    if (missing_.size() < kMaxMissing && !missing_.contains(name))
+        missing_.append(name);
+}
+
+QStringList TMemIniFile::Unread() const
+{
+    QStringList out = orphans_;
+    for (const Entry& e : preamble_)
+        if (!e.line.startsWith(u';'))
+            out.append(e.line);
+    for (const Section& s : sections_) {
+        const QString head = u'[' + s.name + u']';
+        if (!s.read) {
+            out.append(head);
+            continue;
+        }
+        for (const Entry& e : s.entries) {
+            if (e.isKey && !e.read)
+                out.append(head + u' ' + e.key);
+            else if (!e.isKey && !e.line.startsWith(u';'))
+                out.append(head + u' ' + e.line);
+        }
+    }
+    return out;
 }
 
 void TMemIniFile::Clear()
 {
     preamble_.clear();
+    orphans_.clear();
+    missing_.clear();
     sections_.clear();
     index_.clear();
     lastFound_ = -1;
@@ -293,8 +334,10 @@ void TMemIniFile::TakeLine(const QString& text, const QByteArray* raw, qsizetype
         }
     } else if (!e.isKey) {
         preamble_.append(e);
+    } else {
+        // A key before any section has no place to be read from: dropped, and told by Unread.
+        orphans_.append(t);
     }
-    // A key before any section has no place to be read from: dropped.
 }
 
 void TMemIniFile::SetStrings(const QStringList& lines)
@@ -364,13 +407,18 @@ bool TMemIniFile::ReadValue(const QString& section, const QString& key, QString&
 
 bool TMemIniFile::ReadFoldedValue(const QString& section, const QString& foldedKey, QString& value)
 {
-    const Section* s = FindSection(section);
+    Section* s = FindSection(section);
     if (!s)
         return false;
+    s->read = true;
     const auto it = s->keys.constFind(foldedKey);
-    if (it == s->keys.constEnd())
+    if (it == s->keys.constEnd()) {
+        NoteMissing(*s, foldedKey);
         return false;
-    value = s->entries[*it].value;
+    }
+    Entry& e = s->entries[*it];
+    e.read = true;
+    value = e.value;
     return true;
 }
 
@@ -380,7 +428,10 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key, cons
     return e ? e->value : def;
 }
 
-bool TMemIniFile::ValueExists(const QString& section, const QString& key) { return FindKey(section, key) != nullptr; }
+bool TMemIniFile::ValueExists(const QString& section, const QString& key)
+{
+    return FindKey(section, key, true) != nullptr;
+}
 
 bool TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
@@ -412,13 +463,16 @@ bool TMemIniFile::WriteString(const QString& section, const QString& key, const 
 QStringList TMemIniFile::ReadSection(const QString& section)
 {
     QStringList keys;
-    const Section* s = FindSection(section);
+    Section* s = FindSection(section);
     if (!s)
         return keys;
+    s->read = true;
     for (qsizetype i = 0; i < s->entries.size(); ++i) {
-        const Entry& e = s->entries[i];
-        if (e.isKey && s->keys.value(Fold(e.key), -1) == i)
+        Entry& e = s->entries[i];
+        if (e.isKey && s->keys.value(Fold(e.key), -1) == i) {
+            e.read = true;
             keys.append(e.key);
+        }
     }
     return keys;
 }
@@ -434,18 +488,27 @@ QStringList TMemIniFile::ReadSections()
 QStringList TMemIniFile::ReadSectionValues(const QString& section)
 {
     QStringList out;
-    const Section* s = FindSection(section);
+    Section* s = FindSection(section);
     if (!s)
         return out;
+    s->read = true;
     for (qsizetype i = 0; i < s->entries.size(); ++i) {
-        const Entry& e = s->entries[i];
-        if (e.isKey && s->keys.value(Fold(e.key), -1) == i)
+        Entry& e = s->entries[i];
+        if (e.isKey && s->keys.value(Fold(e.key), -1) == i) {
+            e.read = true;
             out.append(e.key + u'=' + e.value);
+        }
     }
     return out;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) { return FindSection(section) != nullptr; }
+bool TMemIniFile::SectionExists(const QString& section)
+{
+    Section* s = FindSection(section);
+    if (s)
+        s->read = true;
+    return s != nullptr;
+}
 
 bool TMemIniFile::EraseSection(const QString& section)
 {

@@ -84,6 +84,17 @@ public:
     // a caller that builds its keys itself spares the copies.
     bool ReadFoldedValue(const QString& section, const QString& foldedKey, QString& value);
 
+    // What the reads left aside of the file as read, for a reader that must
+    // know whether it took the whole file: "[section]" for a section no read
+    // found, "[section] key" for a key of a found section that no read asked
+    // for (ValueExists asks too; so is the later of a repeated key),
+    // "[section] text" for a line that is neither key nor comment, and text
+    // found before the first section.
+    QStringList Unread() const;
+    // "[section] key" for each key a read asked for in a section of the file
+    // that lacks it (ValueExists does not count), in the order asked.
+    QStringList Missing() const { return missing_; }
+
     void Clear();
     // The lines of the file as UpdateFile writes them: each section's header,
     // its lines, then an empty line.
@@ -104,6 +115,7 @@ private:
         // until the line changes.
         QByteArray raw;
         bool fromFile = false;
+        bool read = false;  // asked for by a read
     };
     struct Section {
         QString name;
@@ -111,11 +123,14 @@ private:
         bool headerFromFile = false;
         QList<Entry> entries;
         QHash<QString, qsizetype> keys;  // case-folded key -> its first entry
+        bool read = false;               // found by a read
     };
 
     Section* FindSection(const QString& name);
     Section& AddSection(const QString& name);
-    const Entry* FindKey(const QString& section, const QString& key);
+    // A key asked for and not there is noted as missing unless probe.
+    const Entry* FindKey(const QString& section, const QString& key, bool probe = false);
+    void NoteMissing(const Section& s, const QString& key);
     void Reindex();
     static void ReindexKeys(Section& s);
     // One line of the file (or of SetStrings), after the line current is in;
@@ -128,6 +143,8 @@ private:
     // The section FindSection found last, by the name it was given.
     QString lastName_;
     qsizetype lastFound_ = -1;
+    QStringList orphans_;  // keys before the first section
+    QStringList missing_;
 };
 
 class TIniFile : public TCustomIniFile {

@@ -149,12 +149,18 @@ bool IsProcessAlive(std::int32_t pid, std::uint64_t startTime)
         return false;
     ++p;
     char state = 0;
+    unsigned flags = 0;
     unsigned long long start = 0;
-    // Field 3 is the state, field 22 the start time.
-    if (std::sscanf(p, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state,
-                    &start) != 2)
+    // Field 3 is the state, field 9 the flags, field 22 the start time.
+    if (std::sscanf(p, " %c %*d %*d %*d %*d %*d %u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &state,
+                    &flags, &start) != 3)
         return false;
     if (state == 'Z' || state == 'X' || state == 'x')
+        return false;
+    // A killed process closes its files (and so frees its locks) before it is a
+    // zombie: one that has begun to exit would otherwise still hold its objects.
+    constexpr unsigned kExiting = 0x4;  // PF_EXITING
+    if (flags & kExiting)
         return false;
     return start == startTime;
 }

@@ -21,8 +21,8 @@
 
 namespace kivo::detail {
 
-// True while the process with this pid and start time runs (a zombie counts
-// as ended).
+// True while the process with this pid and start time runs (a zombie, and a
+// process that has begun to exit, count as ended).
 bool IsProcessAlive(std::int32_t pid, std::uint64_t startTime);
 // The start time of this process, in clock ticks after boot.
 std::uint64_t OwnStartTime();

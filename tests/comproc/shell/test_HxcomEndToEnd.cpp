@@ -4,6 +4,10 @@
 
 #include "tests/comproc/shell/support_Shell.h"
 
+#include "platform/win32/FileMapping.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -270,6 +274,74 @@ TEST_F(ShellTest, ClientDyingMidStreamIsDropped)
     EXPECT_GT(a.Cancel(301, "TRS00001", "KEY"), 0);
     ASSERT_TRUE(PumpUntil([&] { return broker->subscriptions(301).empty(); }));
     EXPECT_EQ(a.Copy(hxcom::CD_NOOP, "x"), 0);
+    EXPECT_TRUE(in.running());
+}
+
+// Hosts killed while pushes stream to them leave no reply memory behind, also
+// when HXCOM drops them while their end is still under way (their window's lock
+// is free before they are gone).
+TEST_F(ShellTest, HostsKilledMidStreamLeaveNoReplyMemory)
+{
+    Install& in = StartAll({Server(301)});
+    Client a(in.com());
+    ASSERT_TRUE(a.Register());
+    LoginOk(a);
+    ASSERT_GT(a.Subscribe(301, "TRS00001", "KEY"), 0);
+
+    // Where a window's reply mapping lies while it exists.
+    auto replyObject = [](const QByteArray& window) {
+        return QStringLiteral("/dev/shm/") +
+               QString::fromLatin1(kivo::FileMapping::objectName(QStringLiteral("SDMAP") + QString::fromLatin1(window)));
+    };
+    constexpr int kHosts = 3;
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    std::vector<std::string> windows;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(QStringLiteral(HXCOM_EXE)).absolutePath());
+    for (int i = 0; i < kHosts; ++i) {
+        auto host = std::make_unique<QProcess>();
+        host->setProcessEnvironment(env);
+        host->start(QStringLiteral(HXCOM_TEST_CLIENT),
+                    {QStringLiteral("HXCOM"), QStringLiteral("301"), QStringLiteral("TRS00001"), QStringLiteral("KEY"),
+                     QStringLiteral("20"), QStringLiteral("32")});
+        ASSERT_TRUE(host->waitForStarted(kWaitMs));
+        QByteArray line;
+        ASSERT_TRUE(PumpUntil([&] {
+            if (host->canReadLine())
+                line = host->readLine();
+            return !line.isEmpty() || host->state() == QProcess::NotRunning;
+        }));
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        ASSERT_EQ(parts.size(), 3) << line.toStdString();
+        windows.push_back(parts[1].toStdString());
+        ASSERT_TRUE(QFile::exists(replyObject(parts[1]))) << line.toStdString();
+        hosts.push_back(std::move(host));
+    }
+    int pushed = 0;
+    for (; pushed < 10; ++pushed)
+        broker->Push(301, "TRS00001", "KEY", PushBody(pushed));
+    ASSERT_TRUE(a.WaitCount(WM_PB_DATA, size_t(pushed)));
+    for (auto& host : hosts)
+        host->kill();
+    // The stream goes on until HXCOM has found every host gone.
+    auto allDropped = [&] {
+        const std::string log = in.Log();
+        for (const std::string& w : windows)
+            if (log.find("CQZCOMWnd::DropClient: Client Gone!! hwnd[" + w + "]") == std::string::npos)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] {
+        broker->Push(301, "TRS00001", "KEY", PushBody(pushed++));
+        return allDropped();
+    }));
+    // The stream reached the client that stayed.
+    ASSERT_TRUE(a.WaitCount(WM_PB_DATA, size_t(pushed)));
+    for (const std::string& w : windows)
+        EXPECT_TRUE(PumpUntil([&] { return !QFile::exists(replyObject(QByteArray::fromStdString(w))); }))
+            << "SDMAP" << w << " left behind";
+    for (auto& host : hosts)
+        host->waitForFinished(kWaitMs);
     EXPECT_TRUE(in.running());
 }
 

@@ -214,7 +214,12 @@ TEST_F(Props, MissingKeysTakeTheFileDefaultsNotTheCreationValues)
     auto prop = make();
     for (size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(keys[i].get(*prop), std::get<1>(expected[i])) << std::get<0>(expected[i]) << " at creation";
-    ASSERT_TRUE(prop->Load(home.file("chart.INF")));
+    // Taken all the same, and told: the file holds a key the chart does not
+    // read and lacks those it does.
+    QString why;
+    EXPECT_FALSE(prop->Load(home.file("chart.INF"), &why));
+    EXPECT_TRUE(why.contains("UNRELATED")) << why.toStdString();
+    EXPECT_TRUE(why.contains("[PROP_MAIN] RIGHT_MARGIN missing")) << why.toStdString();
     for (size_t i = 0; i < keys.size(); ++i) {
         ASSERT_STREQ(keys[i].key, std::get<0>(expected[i]));
         EXPECT_EQ(keys[i].get(*prop), std::get<2>(expected[i])) << keys[i].key << " from the file";
@@ -244,7 +249,7 @@ TEST_F(Props, LoadKeepsCurrentValuesWhereTheFileSaysNothingUsable)
                             "[PROP_1]\r\nVIEW_CNT=-1\r\n[PROP_2]\r\nVIEW_CNT=5\r\n[PROP_3]\r\nVIEW_CNT=300\r\n");
     int events = 0;
     prop->SetOnChangeView([&](QObject*, int, int) { ++events; });
-    ASSERT_TRUE(prop->Load(home.file("chart.INF")));
+    EXPECT_FALSE(prop->Load(home.file("chart.INF")));  // keys missing: told, the rest taken
     EXPECT_EQ(prop->RightMargin(), 44);  // a negative margin is ignored
     EXPECT_EQ(prop->Market(), "1");
     EXPECT_EQ(prop->FileStep(), 15);
@@ -409,7 +414,7 @@ TEST_F(Props, KoreanValuesRoundTripByteForByteInCp949)
     const QByteArray extended = QByteArray::fromHex("8c63");
     home.write("chart.INF", "[PROP_MAIN]\r\nALARM_TITLE1=" + title + "\r\nCATEGORY=" + extended + "\r\n");
     auto prop = make();
-    ASSERT_TRUE(prop->Load(home.file("chart.INF")));
+    EXPECT_FALSE(prop->Load(home.file("chart.INF")));  // the other keys are missing: told, these taken
     EXPECT_EQ(prop->AlarmTitle(1), U(u"가나"));
     EXPECT_EQ(prop->Category(), U(u"똠"));
     ASSERT_TRUE(prop->Save(home.file("again.INF")));
@@ -491,7 +496,7 @@ TEST_F(Props, UpdatePropAppliesTheDisplaySettingsToTheChart)
 
     // A load ends with UpdateProp.
     home.write("chart.INF", "[PROP_MAIN]\r\nBACK_COLOR=255\r\nRIGHT_LABLE=0\r\n");
-    ASSERT_TRUE(prop->Load(home.file("chart.INF")));
+    EXPECT_FALSE(prop->Load(home.file("chart.INF")));  // the other keys are missing: told, these taken
     EXPECT_EQ(chart.Color(), 255);
     EXPECT_EQ(chart.MarginRight(), 0);
     EXPECT_EQ(chart.MarginLeft(), 55);

@@ -300,3 +300,28 @@ TEST(MemIniFile, RunsOnOneSectionSurviveErasureAndOtherSpellings)
     ini.SetStrings({"[A]", "k=4"});
     EXPECT_EQ(ini.ReadString("A", "k", ""), "4");
 }
+
+TEST(MemIniFile, TellsWhatReadsLeftAndWhatTheyMissed)
+{
+    test::TempHome home;
+    home.write("told.ini", "; a comment stays unmentioned\r\nLOOSE=1\r\n"
+                           "[Seen]\r\nA=1\r\nB=2\r\nA=again\r\nno equals sign\r\n; comment\r\n"
+                           "[Listed]\r\nX=1\r\nY=2\r\n"
+                           "[Found]\r\n"
+                           "[Unseen]\r\nZ=1\r\n");
+    TMemIniFile ini(home.file("told.ini"));
+    EXPECT_EQ(ini.ReadString("seen", "a", ""), "1");
+    EXPECT_EQ(ini.ReadInteger("SEEN", "C", 7), 7);      // missing from a section that is there
+    EXPECT_EQ(ini.ReadInteger("Nowhere", "C", 7), 7);   // a missing section is the reader's to tell
+    EXPECT_FALSE(ini.ValueExists("Seen", "D"));         // a probe is no need
+    EXPECT_EQ(ini.ReadSectionValues("Listed").size(), 2);
+    EXPECT_TRUE(ini.SectionExists("found"));
+    EXPECT_EQ(ini.Unread(), QStringList({"LOOSE=1", "[Seen] B", "[Seen] A", "[Seen] no equals sign", "[Unseen]"}));
+    EXPECT_EQ(ini.Missing(), QStringList({"[Seen] C"}));
+
+    // Read whole: nothing left, nothing missed.
+    TMemIniFile again(home.file("told.ini"));
+    for (const QString& s : again.ReadSections()) again.ReadSection(s);
+    EXPECT_EQ(again.Unread(), QStringList({"LOOSE=1", "[Seen] A", "[Seen] no equals sign"}));
+    EXPECT_TRUE(again.Missing().isEmpty());
+}

@@ -6,7 +6,8 @@
 //   mutex-release | event NAME | event-wait MS | event-set | event-reset |
 //   sem NAME | sem-wait MS [undo] | sem-release N [undo] | sem-count |
 //   sem-close | profile-write FILE SECTION PREFIX COUNT (keys PREFIX0.. each
-//   with value v<i>) | exit
+//   with value v<i>) | weigh MIB (memory in use, so that its end takes a
+//   while) | exit
 // Answers: "ok ...", a wait result name, or "error ...".
 
 #include "platform/win32/FileMapping.h"
@@ -92,6 +93,11 @@ int main()
                                                QStringLiteral("v") + QString::number(i), QString::fromStdString(a)))
                     ++failed;
             out = failed == 0 ? "ok" : "error " + std::to_string(failed) + " writes failed";
+        } else if (cmd == "weigh") {
+            const std::size_t bytes = std::size_t(std::stoul(a)) << 20;
+            char* weight = new char[bytes];
+            std::memset(weight, 1, bytes);
+            out = weight[bytes - 1] == 1 ? "ok" : "error";  // kept until the end
         } else if (cmd == "exit") {
             std::cout << "ok" << std::endl;
             return 0;

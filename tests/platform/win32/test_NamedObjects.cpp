@@ -1,13 +1,16 @@
 #include "platform/win32/FileMapping.h"
+#include "platform/win32/NamedSegment.h"
 #include "platform/win32/RuntimeDir.h"
 #include "platform/win32/SyncObjects.h"
 #include "tests/support/LineChild.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -155,6 +158,47 @@ TEST(FileMapping, LeftByAKilledProgramCountsAsAbsent)
     EXPECT_FALSE(m.existed());
     EXPECT_EQ(m.size(), 512u);
     EXPECT_EQ(static_cast<const char*>(m.data())[0], 0);
+}
+
+// A killed process closes its files (freeing its locks) before it becomes a
+// zombie; while it is on its way out it holds nothing any more.
+TEST(FileMapping, AHolderOnItsWayOutCountsAsEnded)
+{
+    int seen = 0;
+    for (int attempt = 0; attempt < 5 && seen == 0; ++attempt) {
+        LineChild child(QStringLiteral("kivo_shm_child"));
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.ask(QStringLiteral("weigh 32")), QStringLiteral("ok"));
+        const pid_t pid = pid_t(child.pid());
+        const QByteArray stat = "/proc/" + QByteArray::number(pid) + "/stat";
+        // State, flags and start time of the child, from its stat line.
+        auto read = [&](char& state, unsigned& flags, unsigned long long& start) {
+            QFile f(QString::fromLatin1(stat));
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = f.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            return close >= 0 && std::sscanf(line.constData() + close + 1,
+                                             " %c %*d %*d %*d %*d %*d %u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                                             &state, &flags, &start) == 3;
+        };
+        char state = 0;
+        unsigned flags = 0;
+        unsigned long long start = 0;
+        ASSERT_TRUE(read(state, flags, start));
+        EXPECT_TRUE(detail::IsProcessAlive(std::int32_t(pid), start));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        // Its memory takes a while to free: watched until it is a zombie.
+        constexpr unsigned kExiting = 0x4;
+        while (read(state, flags, start) && state != 'Z' && state != 'X') {
+            if ((flags & kExiting) == 0)
+                continue;
+            EXPECT_FALSE(detail::IsProcessAlive(std::int32_t(pid), start));
+            ++seen;
+        }
+        child.kill();
+    }
+    EXPECT_GT(seen, 0) << "no child was seen on its way out";
 }
 
 TEST(FileMapping, RefusesWhatIsNotOurs)

@@ -72,6 +72,8 @@ protected:
     QByteArray password_;
     QByteArray publicKey_;
     std::unique_ptr<QProcess> process_;
+    // Runs without any display: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+    bool noDisplay_ = false;
 };
 
 }  // namespace kivo::test

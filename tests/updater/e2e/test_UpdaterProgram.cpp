@@ -224,6 +224,29 @@ TEST_F(UpdaterProgram, LoginFailuresAreReportedAndEndTheRunWithoutAScreen)
     EXPECT_FALSE(Log().contains(QString::fromLatin1(password_)));
 }
 
+// With no display at all the run goes on without a window: a failure is
+// logged and handed over like any other, a good run completes.
+TEST_F(UpdaterProgram, WithoutAnyDisplayTheRunGoesOnWithoutAWindow)
+{
+    version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
+    noDisplay_ = true;
+    const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
+    QFile::rename(settings, settings + QStringLiteral(".away"));
+    EXPECT_EQ(Run(60000), 1) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("update failed: version user settings"))) << Log().toStdString();
+    EXPECT_TRUE(Log().contains(QStringLiteral("no display")));
+    EXPECT_TRUE(LoginRan());
+    EndPrograms();
+
+    QFile::rename(settings + QStringLiteral(".away"), settings);
+    QFile::remove(In(QStringLiteral("login.ran")));
+    EXPECT_EQ(Run(60000), 0) << Log().toStdString();
+    EXPECT_EQ(Get(QStringLiteral("a.txt")), "a");
+    EXPECT_TRUE(Log().contains(QStringLiteral("update complete"))) << Log().toStdString();
+    EXPECT_TRUE(LoginRan());
+    EndPrograms();
+}
+
 // SIGTERM and SIGINT end the updater as its exit button does, the
 // communication process it started included, without handing over to the
 // login program; the run counts as failed.
