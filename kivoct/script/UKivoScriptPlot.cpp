@@ -236,18 +236,25 @@ void TPlotItem::ChartCreate()
     default: break;
     }
 
-    // The first signal series goes last (drawn on top of the pane's series);
-    // the double chart's candles go to the front (drawn below everything).
+    // The first signal series goes last (drawn on top of the pane's series).
     if (!chart) return;
-    const bool front = FChartName == QStringView(u"더블차트");
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         if (dynamic_cast<TSignalSeries*>(chart->Series(i))) {
             const int last = chart->SeriesCount() - 1;
             if (i != last) chart->ExchangeSeries(i, last);
             break;
         }
-        if (front && i != 0) chart->ExchangeSeries(i, 0);
     }
+    // What lies behind the candles goes to the front of the list, whichever
+    // series came first: the double chart's candles; the others keep their
+    // order. (Exchanging by position left the overlay's own series where it
+    // was, over the candles.)
+    const auto layer = [](const kivo::ChartSeries* s) {
+        return dynamic_cast<const ChartCandleSeries*>(s) && s->Title() == QStringView(u"더블차트") ? 0 : 1;
+    };
+    for (int i = 1; i < chart->SeriesCount(); ++i)
+        for (int k = i; k > 0 && layer(chart->Series(k)) < layer(chart->Series(k - 1)); --k)
+            chart->ExchangeSeries(k, k - 1);
 }
 
 void TPlotItem::DataClear()

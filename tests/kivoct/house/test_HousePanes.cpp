@@ -1,0 +1,103 @@
+// What lies behind the price candles on a whole chart: the double chart's
+// longer candles and the see-through areas and bands are drawn before the
+// candles, whatever order the functions were added in, so every candle pixel
+// keeps its colour. Each case renders the chart with the overlay's series
+// shown and hidden and compares the candle pixels of both pictures.
+
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/house/UKivoHouseIndicator.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartHighLowSeries.h"
+#include "platform/chart/ChartSeries.h"
+#include "platform/chart/ChartShapeSeries.h"
+#include "platform/chart/ChartWidget.h"
+#include "support_house.h"
+#include "support_house_bars.h"
+#include "support_house_chart.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kivo {
+namespace {
+
+// The price candles' colours.
+constexpr TColor panesUp = TColor(0x000000FF), panesDown = TColor(0x00FF0000);
+
+bool PanesNear(QRgb Pixel, TColor Colour)
+{
+    const QColor want = ColorToQColor(Colour), got(Pixel);
+    return std::abs(got.red() - want.red()) < 40 && std::abs(got.green() - want.green()) < 40 &&
+           std::abs(got.blue() - want.blue()) < 40;
+}
+
+struct TPanesCount {
+    int Candle = 0;  // candle pixels of the picture without the overlay
+    int Changed = 0;  // of them, those the overlay changed
+};
+
+TPanesCount PanesCompare(const QImage& Without, const QImage& With, const QRect& Area)
+{
+    TPanesCount n;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            const QRgb p = Without.pixel(x, y);
+            if (!PanesNear(p, panesUp) && !PanesNear(p, panesDown))
+                continue;
+            ++n.Candle;
+            n.Changed += With.pixel(x, y) != p;
+        }
+    return n;
+}
+
+ChartSeries* PanesSeries(TSubChartItem* Sub, const QString& Plot)
+{
+    auto* f = Sub ? dynamic_cast<TInterFunction*>(Sub->Func()) : nullptr;
+    TPlotItem* p = f && f->PlotList() ? f->PlotList()->Find(Plot) : nullptr;
+    return p ? p->ChartSeries() : nullptr;
+}
+
+// The overlay's series shown against hidden on the chart as it stands.
+TPanesCount PanesLayers(THouseChart& Chart, ChartSeries* Overlay, const QString& Name = QString())
+{
+    const QImage with = Chart.Render(Name);
+    Overlay->SetActive(false);
+    const QImage without = Chart.Render();
+    Overlay->SetActive(true);
+    return PanesCompare(without, with, Chart.Chart().ChartRect());
+}
+
+TEST(HousePanes, TheDoubleChartLiesBehindTheCandlesWhateverTheOrderOfAdding)
+{
+    const std::vector<HarnessBar> bars = HouseBars(TBarKind::Day, 160);
+    for (bool first : {true, false}) {
+        for (int mode : {0, 1, 2}) {
+            THouseChart chart(bars);
+            TSubChartItem* overlay = nullptr;
+            if (first)
+                overlay = chart.Add(u"더블차트");
+            ASSERT_NE(chart.Add(u"MA"), nullptr);
+            if (!first)
+                overlay = chart.Add(u"더블차트");
+            ASSERT_NE(overlay, nullptr);
+            overlay->SetupItem()->SetMode(mode);
+            chart.Update();
+            ChartSeries* candles = PanesSeries(overlay, QStringLiteral("더블차트"));
+            ASSERT_NE(candles, nullptr);
+            const TPanesCount n = PanesLayers(chart, candles, first && mode == 1 ? QStringLiteral("layers_double") : QString());
+            EXPECT_GT(n.Candle, 5000) << first << mode;
+            EXPECT_EQ(n.Changed, 0) << first << mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kivo
