@@ -246,11 +246,14 @@ void TPlotItem::ChartCreate()
         }
     }
     // What lies behind the candles goes to the front of the list, whichever
-    // series came first: the double chart's candles; the others keep their
-    // order. (Exchanging by position left the overlay's own series where it
-    // was, over the candles.)
+    // series came first: the double chart's candles, then the see-through
+    // areas and bands (painted over the candles they changed their colours);
+    // the others keep their order. (Exchanging by position left the overlay's
+    // own series where it was, over the candles.)
     const auto layer = [](const kivo::ChartSeries* s) {
-        return dynamic_cast<const ChartCandleSeries*>(s) && s->Title() == QStringView(u"더블차트") ? 0 : 1;
+        if (dynamic_cast<const ChartCandleSeries*>(s) && s->Title() == QStringView(u"더블차트")) return 0;
+        if (dynamic_cast<const ChartAreaSeries*>(s) || dynamic_cast<const ChartHighLowSeries*>(s)) return 1;
+        return 2;
     };
     for (int i = 1; i < chart->SeriesCount(); ++i)
         for (int k = i; k > 0 && layer(chart->Series(k)) < layer(chart->Series(k - 1)); --k)

@@ -35,8 +35,9 @@ constexpr TColor panesUp = TColor(0x000000FF), panesDown = TColor(0x00FF0000);
 bool PanesNear(QRgb Pixel, TColor Colour)
 {
     const QColor want = ColorToQColor(Colour), got(Pixel);
-    return std::abs(got.red() - want.red()) < 40 && std::abs(got.green() - want.green()) < 40 &&
-           std::abs(got.blue() - want.blue()) < 40;
+    // Whole candle pixels: an edge smoothed into what lies below may change.
+    return std::abs(got.red() - want.red()) < 12 && std::abs(got.green() - want.green()) < 12 &&
+           std::abs(got.blue() - want.blue()) < 12;
 }
 
 struct TPanesCount {
@@ -96,6 +97,41 @@ TEST(HousePanes, TheDoubleChartLiesBehindTheCandlesWhateverTheOrderOfAdding)
             EXPECT_GT(n.Candle, 5000) << first << mode;
             EXPECT_EQ(n.Changed, 0) << first << mode;
         }
+    }
+}
+
+struct TPanesArea {
+    const char16_t* Strategy;
+    const char16_t* Plot;
+    TBarKind Kind;
+    int Bars;
+    int Step;  // minutes of a minute chart
+    int Mode;
+};
+
+TEST(HousePanes, SeeThroughAreasLieBehindTheCandlesAndLeaveTheirColours)
+{
+    const TPanesArea cases[] = {
+        {u"신호등", u"신호등", TBarKind::Day, 160, 0, 1},
+        {u"과열구간", u"과열구간", TBarKind::Day, 200, 0, 0},
+        {u"물결", u"신물결", TBarKind::Day, 300, 0, 0},
+        {u"동방향", u"동방향", TBarKind::Minute, 120, 30, 0},
+    };
+    for (const TPanesArea& c : cases) {
+        const QString name = QString::fromUtf16(c.Strategy);
+        const int period = c.Kind == TBarKind::Day ? 1 : 5;
+        THouseChart chart(HouseBars(c.Kind, c.Bars, c.Step == 0 ? 5 : c.Step), period, c.Step);
+        TSubChartItem* area = chart.Add(c.Strategy);
+        ASSERT_NE(area, nullptr) << name.toStdString();
+        area->SetupItem()->SetMode(c.Mode);
+        chart.Update();
+        ChartSeries* series = PanesSeries(area, QString::fromUtf16(c.Plot));
+        ASSERT_NE(series, nullptr) << name.toStdString();
+        ASSERT_GT(series->Count(), 20) << name.toStdString();
+        const TPanesCount n = PanesLayers(chart, series, QStringLiteral("layers_") + name);
+        EXPECT_GT(n.Candle, 3000) << name.toStdString();
+        // At most a few smoothed pixels of the notes written over the pane.
+        EXPECT_LE(n.Changed, n.Candle / 500) << name.toStdString();
     }
 }
 
