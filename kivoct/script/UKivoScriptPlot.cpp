@@ -576,18 +576,24 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
         // left the rightmost bar in view out of the range.) A plot on a time
         // axis of its own: position p is its point p.
         const std::vector<double>& y = s->YValues().Values();
+        // A band is drawn down to its second value: reading the first alone
+        // clipped it at the pane's edge.
+        const auto* band = dynamic_cast<const ChartHighLowSeries*>(s);
         const int offset = s->UsesCustomHorizAxis() ? 0 : parentCount - n;
         const int from = std::max(first, offset);
         const int to = std::min(last, offset + n - 1);
         for (int pos = from; pos <= to; ++pos) {
-            const double v = y[size_t(pos - offset)];
-            if (v > MaxValue) {
-                MaxValue = v;
-                MaxPos = pos;
-            }
-            if (v < MinValue) {
-                MinValue = v;
-                MinPos = pos;
+            const double high = y[size_t(pos - offset)];
+            const double values[] = {high, band ? band->LowValues().Value(pos - offset) : high};
+            for (const double v : values) {
+                if (v > MaxValue) {
+                    MaxValue = v;
+                    MaxPos = pos;
+                }
+                if (v < MinValue) {
+                    MinValue = v;
+                    MinPos = pos;
+                }
             }
         }
     }

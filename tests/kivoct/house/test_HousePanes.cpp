@@ -135,5 +135,42 @@ TEST(HousePanes, SeeThroughAreasLieBehindTheCandlesAndLeaveTheirColours)
     }
 }
 
+TEST(HousePanes, ThePriceRangeHoldsBothValuesOfABand)
+{
+    // Flat, then a steep rise in view: the 240-bar average lies far below the
+    // candles in view, the 120-bar one between.
+    const std::vector<HarnessBar> bars = PathBars(TCalendar{}, Wiggle(Path(1000, {{250, 1000}, {90, 1500}}), 3, 11));
+    THouseChart chart(bars);
+    TSubChartItem* wave = chart.Add(u"물결");
+    ASSERT_NE(wave, nullptr);
+    chart.Chart().Prop()->CurrentProp()->SetViewDefault(60);
+    chart.Update();
+    auto* band = dynamic_cast<ChartHighLowSeries*>(PanesSeries(wave, QStringLiteral("신물결")));
+    ASSERT_NE(band, nullptr);
+    ChartAxis* axis = band->GetVertAxis();
+    ASSERT_NE(axis, nullptr);
+    const int from = int(std::ceil(chart.Chart().BottomAxis()->Minimum()));
+    const int to = int(std::floor(chart.Chart().BottomAxis()->Maximum()));
+    ASSERT_LT(to - from, 80);
+    // Band points are right-aligned with the bars.
+    const int offset = int(bars.size()) - band->Count();
+    double lo = 1e300, hi = -1e300;
+    for (int b = std::max(from, offset); b <= to && b < int(bars.size()); ++b) {
+        lo = std::min({lo, band->LowValues().Value(b - offset), band->HighValues().Value(b - offset)});
+        hi = std::max({hi, band->LowValues().Value(b - offset), band->HighValues().Value(b - offset)});
+    }
+    ASSERT_LT(lo, 1300);  // the long average is far below the candles in view
+    EXPECT_LE(axis->Minimum(), lo);
+    EXPECT_GE(axis->Maximum(), hi);
+    // In the picture: just above the band's lower edge at the last bar, inside
+    // the pane, the band's red seen through.
+    const QImage image = chart.Render(QStringLiteral("wave_range"));
+    const int last = int(bars.size()) - 1;
+    const int x = chart.Chart().BottomAxis()->CalcPosValue(last);
+    const int y = axis->CalcPosValue(band->LowValues().Value(last - offset));
+    EXPECT_LT(y, axis->IEndPos());
+    EXPECT_TRUE(HasColour(image, QRect(x - 2, y - 6, 5, 4), TColor(0xB3B3FF), 20));
+}
+
 }  // namespace
 }  // namespace kivo
