@@ -172,5 +172,44 @@ TEST(HousePanes, ThePriceRangeHoldsBothValuesOfABand)
     EXPECT_TRUE(HasColour(image, QRect(x - 2, y - 6, 5, 4), TColor(0xB3B3FF), 20));
 }
 
+TEST(HousePanes, PriceLabelsKeepTheLocalesSeparators)
+{
+    // Prices near 10,000 with two decimals; separators outside ASCII.
+    THouseChart chart(HouseBars(TBarKind::Day, 120));
+    chart.Store().Group()->SetFloat(2);
+    std::vector<THouseIndicator*> levels;
+    for (const char16_t* name : {u"HIGHLOW", u"FORECASTING", u"2N"}) {
+        TSubChartItem* sub = chart.Add(name);
+        ASSERT_NE(sub, nullptr);
+        levels.push_back(dynamic_cast<THouseIndicator*>(sub->Func()));
+        ASSERT_NE(levels.back(), nullptr);
+    }
+    chart.Update();
+    const QLocale before;
+    for (const char* name : {"fr_FR", "de_CH"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        QLocale::setDefault(locale);
+        int labels = 0, grouped = 0;
+        for (const THouseIndicator* f : levels)
+            for (const QString& fact : f->Drawing()) {
+                if (!fact.contains(locale.decimalPoint()) || fact.contains(QStringLiteral(" at ")))
+                    continue;  // not a label
+                ++labels;
+                grouped += fact.contains(locale.groupSeparator());
+                for (const QChar ch : fact)
+                    EXPECT_FALSE(ch == u'?' || (ch.unicode() >= 0x80 && ch.unicode() < 0x100))
+                        << name << " " << fact.toStdString();
+            }
+        EXPECT_GE(labels, 8) << name;
+        EXPECT_GE(grouped, 8) << name;
+        // The 2N label as the locale writes the level.
+        const QStringList n2 = levels[2]->Drawing();
+        const std::optional<double> level = LevelOf(n2, QStringLiteral("IHigh"));
+        ASSERT_TRUE(level);
+        EXPECT_TRUE(n2.contains(QStringLiteral("2N ") + locale.toString(*level, 'f', 2))) << name;
+    }
+    QLocale::setDefault(before);
+}
+
 }  // namespace
 }  // namespace kivo
