@@ -10,12 +10,13 @@
 
 namespace kivo {
 
-THouseLevel::THouseLevel(QObject* Owner, TColor Colour) : FShape(new ChartShapeSeries(Owner)), FColor(Colour)
+THouseLevel::THouseLevel(QObject* Owner, TColor Colour, TEnds Ends)
+    : FShape(new ChartShapeSeries(Owner)), FColor(Colour)
 {
     FShape->SetStyle(ChartShapeStyle::HorizLine);
     FShape->SetSeriesColor(Colour);
     FShape->Pen() = ChartPen(Colour, 1, psDot);
-    FShape->Pen().FlatEnds = true;
+    FShape->Pen().FlatEnds = Ends == TEnds::Flat;
     FShape->SetActive(false);
 }
 

@@ -211,5 +211,52 @@ TEST(HousePanes, PriceLabelsKeepTheLocalesSeparators)
     QLocale::setDefault(before);
 }
 
+// The drawn share of a dotted level's length: its dots with square ends
+// cover about two thirds, with flat ends a third.
+double PanesDotCover(const QString& Strategy, const QString& Level)
+{
+    THouseChart chart(HouseBars(TBarKind::Day, 120));
+    TSubChartItem* sub = chart.Add(Strategy);
+    auto* f = sub ? dynamic_cast<THouseIndicator*>(sub->Func()) : nullptr;
+    if (!f)
+        return -1;
+    chart.Update();
+    chart.Render();  // places the axes
+    const QString fact = FactOf(f->Drawing(), Level + u' ');
+    const QStringList words = fact.split(u' ');  // "Name x0 .. x1 at level"
+    if (words.size() != 6)
+        return -1;
+    ChartWidget& w = chart.Chart();
+    // The level alone: every other series hidden.
+    for (int k = 0; k < w.SeriesCount(); ++k)
+        if (!dynamic_cast<ChartShapeSeries*>(w.Series(k)))
+            w.Series(k)->SetActive(false);
+    const QImage image = chart.Render();
+    ChartAxis* axis = nullptr;
+    for (int k = 0; k < w.SeriesCount() && !axis; ++k)
+        if (dynamic_cast<ChartShapeSeries*>(w.Series(k)))
+            axis = w.Series(k)->GetVertAxis();
+    if (!axis)
+        return -1;
+    const int y = axis->CalcPosValue(words[5].toDouble());
+    const int x0 = w.BottomAxis()->CalcPosValue(words[1].toDouble()) + 3;
+    const int x1 = w.BottomAxis()->CalcPosValue(words[3].toDouble()) - 3;
+    int on = 0;
+    for (int x = x0; x <= x1; ++x)
+        on += HasColour(image, QRect(x, y - 1, 1, 3), TColor(0x000000FF), 60);
+    return x1 > x0 + 30 ? double(on) / (x1 - x0 + 1) : -1;
+}
+
+TEST(HousePanes, LimitAndExpectedLinesEndSquareTheTwoNLevelsFlat)
+{
+    const double limit = PanesDotCover(QStringLiteral("HIGHLOW"), QStringLiteral("IHigh_Close"));
+    const double expected = PanesDotCover(QStringLiteral("FORECASTING"), QStringLiteral("IHigh"));
+    const double n2 = PanesDotCover(QStringLiteral("2N"), QStringLiteral("IHigh"));
+    EXPECT_GT(limit, 0.55);
+    EXPECT_GT(expected, 0.55);
+    EXPECT_GT(n2, 0.2);
+    EXPECT_LT(n2, 0.45);
+}
+
 }  // namespace
 }  // namespace kivo
