@@ -1,8 +1,10 @@
-// What lies behind the price candles on a whole chart: the double chart's
-// longer candles and the see-through areas and bands are drawn before the
-// candles, whatever order the functions were added in, so every candle pixel
-// keeps its colour. Each case renders the chart with the overlay's series
-// shown and hidden and compares the candle pixels of both pictures.
+// The house indicators on a whole chart: what lies behind the price candles
+// (the double chart's longer candles, the see-through areas and bands, drawn
+// before the candles whatever order the functions were added in, so every
+// candle pixel keeps its colour), the price range holding both values of a
+// band, the level labels under locales with separators outside ASCII, the
+// pen ends of the dotted levels, and every class drawn on a daily and a
+// five-minute chart (kept in pictures/ beside this file).
 
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/house/UKivoHouseIndicator.h"
@@ -19,7 +21,9 @@
 #include "support_house_bars.h"
 #include "support_house_chart.h"
 
+#include <QDir>
 #include <QLocale>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +260,32 @@ TEST(HousePanes, LimitAndExpectedLinesEndSquareTheTwoNLevelsFlat)
     EXPECT_GT(expected, 0.55);
     EXPECT_GT(n2, 0.2);
     EXPECT_LT(n2, 0.45);
+}
+
+// Every house indicator on a daily and a five-minute chart, side by side in
+// png/house_class_<Class>.png for a person to look at.
+TEST(HousePanes, EveryClassDrawsOnADailyAndAMinuteChart)
+{
+    const std::vector<HarnessBar> days = HouseBars(TBarKind::Day, 260);
+    const std::vector<HarnessBar> minutes = HouseBars(TBarKind::Minute, 400, 5);
+    for (const THouseEntry& e : HouseCatalogue()) {
+        const QString name = QString::fromUtf16(e.ClassName);
+        QImage both(960, 300, QImage::Format_RGB32);
+        both.fill(Qt::white);
+        QPainter painter(&both);
+        int drawn = 0;
+        for (int k = 0; k < 2; ++k) {
+            THouseChart chart(k == 0 ? days : minutes, k == 0 ? 1 : 5, k == 0 ? 0 : 5, QSize(480, 300));
+            drawn += chart.Add(e.Strategy) != nullptr;
+            chart.Update();
+            painter.drawImage(480 * k, 0, chart.Render());
+        }
+        painter.end();
+        EXPECT_EQ(drawn, 2) << name.toStdString();
+        const QDir dir(QStringLiteral(KIVO_PNG_DIR));
+        dir.mkpath(QStringLiteral("."));
+        EXPECT_TRUE(both.save(dir.absoluteFilePath(QStringLiteral("house_class_") + name + QStringLiteral(".png"))));
+    }
 }
 
 }  // namespace
