@@ -7,6 +7,7 @@
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -130,9 +131,14 @@ void THexaFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLe
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
     if (!canvas || GetPeriod() != 1)
         return;
-    FCenterX = Right - (Radius + MarginLeft);
+    const bool top = !CandleUpDown();
+    // At the top the diagram keeps left of what the corner already holds (a
+    // stamp there covered the "단기" label), and later corner drawings go left of it.
+    FCenterX = (top ? std::min(Right, int(RightTop.x())) : Right) - (Radius + MarginLeft);
     FCenterX2 = FCenterX - 2 * Radius;
-    FCenterY = CandleUpDown() ? Bottom - Radius - MarginBottom - 20 : Top + Radius + MarginBottom + 50;
+    FCenterY = top ? Top + Radius + MarginBottom + 50 : Bottom - Radius - MarginBottom - 20;
+    if (top)
+        RightTop.setX(FCenterX2 - Radius - MarginLeft);
 
     canvas->BeginBlending(0);
     const ChartPen pen = canvas->Pen();

@@ -29,8 +29,16 @@ void TOpenFiveFunction::Reset()
 void TOpenFiveFunction::Execute(int Index)
 {
     THouseIndicator::Execute(Index);
+    // A pass that judges no word stops the blink: left running, it repainted
+    // the chart every 0.2 s with nothing to show.
+    if (!Judge(Index))
+        Blink(false);
+}
+
+bool TOpenFiveFunction::Judge(int Index)
+{
     if (!Guard(QuoteValue() != nullptr && C() && Date()))
-        return;
+        return false;
     TState& s = *FState;
     s.Signal = s.OldSignal;
     // The day's open: the first bar of the day, or today's open of the live quote.
@@ -47,12 +55,13 @@ void TOpenFiveFunction::Execute(int Index)
     if (period >= 1 && period <= 4)
         SetError(true);
     else if (period == 5 && Guard(GetStep() <= 30))
-        CalcMin(Index);
+        return CalcMin(Index);
     else if (period == 6)
-        CalcTick(Index);
+        return CalcTick(Index);
+    return false;
 }
 
-void TOpenFiveFunction::CalcMin(int i)
+bool TOpenFiveFunction::CalcMin(int i)
 {
     int u = 0;
     if (GetStep() == 30) {
@@ -60,21 +69,23 @@ void TOpenFiveFunction::CalcMin(int i)
     } else {
         const int n = MinC() ? MinC()->Count() : 0;
         if (!Guard(n >= 6))
-            return;
+            return false;
         u = MaUpDown(MinC(), n - 1, 5);
     }
     const int day = FState->DayUpDown;
     SetColor(day == 0 || u != day ? OutColor : day == 1 ? UpColor : DownColor);
+    return true;
 }
 
-void TOpenFiveFunction::CalcTick(int i)
+bool TOpenFiveFunction::CalcTick(int i)
 {
     if (!Guard(MinC() && MinC()->Count() >= 6))
-        return;
+        return false;
     const double a60 = Ma(C(), 60);
     const double a240 = Ma(C(), 240);
     const int u = MaUpDown(C(), i, 60);
     SetColor(a60 > a240 && u == 1 ? UpColor : a60 < a240 && u == -1 ? DownColor : OutColor);
+    return true;
 }
 
 void TOpenFiveFunction::SetColor(TColor Colour)

@@ -48,8 +48,10 @@ public:
     bool Hidden() const;
 
 private:
-    void CalcMin(int i);
-    void CalcTick(int i);
+    // Each true when it gave the bar its word.
+    bool Judge(int Index);
+    bool CalcMin(int i);
+    bool CalcTick(int i);
     // The colour of the bar: the word and, when it differs from the bar before's, the blink.
     void SetColor(TColor Colour);
     void Blink(bool On);

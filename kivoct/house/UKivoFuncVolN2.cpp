@@ -105,8 +105,8 @@ private:
         return QStringLiteral("2N ") + LevelText(Level.Level(), decimals);
     }
 
-    THouseLevel FHigh{this, TColor(0x000000FF)};  // low + 2N
-    THouseLevel FLow{this, TColor(0x00FF0000)};   // high - 2N
+    THouseLevel FHigh{this, TColor(0x000000FF), THouseLevel::TEnds::Flat};  // low + 2N
+    THouseLevel FLow{this, TColor(0x00FF0000), THouseLevel::TEnds::Flat};   // high - 2N
 };
 
 KIVO_HOUSE_REGISTER(TVolN2Function)

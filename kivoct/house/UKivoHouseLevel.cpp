@@ -1,17 +1,22 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 
-#include "kivoct/util/UCommSrc.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartShapeSeries.h"
 
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
 namespace kivo {
 
-THouseLevel::THouseLevel(QObject* Owner, TColor Colour) : FShape(new ChartShapeSeries(Owner)), FColor(Colour)
+THouseLevel::THouseLevel(QObject* Owner, TColor Colour, TEnds Ends)
+    : FShape(new ChartShapeSeries(Owner)), FColor(Colour)
 {
     FShape->SetStyle(ChartShapeStyle::HorizLine);
     FShape->SetSeriesColor(Colour);
     FShape->Pen() = ChartPen(Colour, 1, psDot);
-    FShape->Pen().FlatEnds = true;
+    FShape->Pen().FlatEnds = Ends == TEnds::Flat;
     FShape->SetActive(false);
 }
 
@@ -85,7 +90,14 @@ QString THouseLevel::Describe(const QString& Name) const
 
 QString LevelText(double Value, int Decimals)
 {
-    return QString::fromLatin1(UCommSrc::cmFloatToStrEx(Value, Decimals));
+    // Formatted straight into text: a separator outside ASCII (a narrow
+    // no-break space, a typographic apostrophe) went through code-page bytes
+    // read back as Latin-1 and came out garbled.
+    if (!std::isfinite(Value))
+        return QString();
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
+    return locale.toString(Value, 'f', std::clamp(Decimals, 0, 18));
 }
 
 void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour)

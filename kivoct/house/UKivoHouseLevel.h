@@ -29,14 +29,16 @@ class ChartShapeSeries;
 
 class THouseLevel {
 public:
-    // A hidden level of Colour, its shape owned by Owner.
-    THouseLevel(QObject* Owner, TColor Colour);
+    // The limit and expected lines end square (they were drawn flat), the 2N levels flat.
+    enum class TEnds { Square, Flat };
+    // A hidden level of Colour with dotted pen ends Ends, its shape owned by Owner.
+    THouseLevel(QObject* Owner, TColor Colour, TEnds Ends = TEnds::Square);
     ~THouseLevel();
     THouseLevel(const THouseLevel&) = delete;
     THouseLevel& operator=(const THouseLevel&) = delete;
 
     // Puts the shape on the chart of Series with its vertical axis and draw
-    // handlers: pen width 2, dotted, flat ends, no filling, axis values.
+    // handlers: pen width 2, dotted, no filling, axis values.
     void Bind(ChartSeries* Series);
     // Shows the level from X0 to X1 (bar positions) at Level.
     void Place(double X0, double X1, double Level);

@@ -236,18 +236,28 @@ void TPlotItem::ChartCreate()
     default: break;
     }
 
-    // The first signal series goes last (drawn on top of the pane's series);
-    // the double chart's candles go to the front (drawn below everything).
+    // The first signal series goes last (drawn on top of the pane's series).
     if (!chart) return;
-    const bool front = FChartName == QStringView(u"더블차트");
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         if (dynamic_cast<TSignalSeries*>(chart->Series(i))) {
             const int last = chart->SeriesCount() - 1;
             if (i != last) chart->ExchangeSeries(i, last);
             break;
         }
-        if (front && i != 0) chart->ExchangeSeries(i, 0);
     }
+    // What lies behind the candles goes to the front of the list, whichever
+    // series came first: the double chart's candles, then the see-through
+    // areas and bands (painted over the candles they changed their colours);
+    // the others keep their order. (Exchanging by position left the overlay's
+    // own series where it was, over the candles.)
+    const auto layer = [](const kivo::ChartSeries* s) {
+        if (dynamic_cast<const ChartCandleSeries*>(s) && s->Title() == QStringView(u"더블차트")) return 0;
+        if (dynamic_cast<const ChartAreaSeries*>(s) || dynamic_cast<const ChartHighLowSeries*>(s)) return 1;
+        return 2;
+    };
+    for (int i = 1; i < chart->SeriesCount(); ++i)
+        for (int k = i; k > 0 && layer(chart->Series(k)) < layer(chart->Series(k - 1)); --k)
+            chart->ExchangeSeries(k, k - 1);
 }
 
 void TPlotItem::DataClear()
@@ -566,18 +576,24 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
         // left the rightmost bar in view out of the range.) A plot on a time
         // axis of its own: position p is its point p.
         const std::vector<double>& y = s->YValues().Values();
+        // A band is drawn down to its second value: reading the first alone
+        // clipped it at the pane's edge.
+        const auto* band = dynamic_cast<const ChartHighLowSeries*>(s);
         const int offset = s->UsesCustomHorizAxis() ? 0 : parentCount - n;
         const int from = std::max(first, offset);
         const int to = std::min(last, offset + n - 1);
         for (int pos = from; pos <= to; ++pos) {
-            const double v = y[size_t(pos - offset)];
-            if (v > MaxValue) {
-                MaxValue = v;
-                MaxPos = pos;
-            }
-            if (v < MinValue) {
-                MinValue = v;
-                MinPos = pos;
+            const double high = y[size_t(pos - offset)];
+            const double values[] = {high, band ? band->LowValues().Value(pos - offset) : high};
+            for (const double v : values) {
+                if (v > MaxValue) {
+                    MaxValue = v;
+                    MaxPos = pos;
+                }
+                if (v < MinValue) {
+                    MinValue = v;
+                    MinPos = pos;
+                }
             }
         }
     }

@@ -75,11 +75,8 @@ void TCandleExSeries::OnTimer()
 int TCandleExSeries::AddOHLCEx(double ADate, double AOpen, double AHigh, double ALow, double AClose, double ASize,
                                double AType)
 {
-    if (FMode != 0) {
-        ChartWidget* chart = ParentChart();
-        // With fewer than three series there is no third place to take: the bar is appended as it is.
-        if (chart && chart->SeriesCount() >= 3) chart->ExchangeSeries(chart->SeriesIndexOf(this), 2);
-    }
+    // The drawing order is the plot list's: taking the chart's third place
+    // put an overlay meant behind the candles over them.
     XValues().SetDateTime(false);
     HighValues().SetPending(AHigh);
     LowValues().SetPending(ALow);

@@ -51,8 +51,8 @@ public:
     // One effect step.
     void OnTimer();
 
-    // Appends a bar (ADate is the bar index). With a Mode other than 0 the
-    // series first changes places with the chart's third series.
+    // Appends a bar (ADate is the bar index); the series keeps its place in
+    // the chart's series list.
     int AddOHLCEx(double ADate, double AOpen, double AHigh, double ALow, double AClose, double ASize, double AType);
 
     // Highest high and lowest low over [StartPos, EndPos] (the first of equal

@@ -1,5 +1,6 @@
 #include "kivoct/series/UKivoChartShape.h"
 
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartWidget.h"
 
@@ -34,8 +35,16 @@ void TChartShapeEx::DrawBmp(const QRect& R)
         bmp = &DownBmp;
         margin = MarginDown;
     }
-    if (bmp->isNull()) return;
-    c->StretchDraw(R.translated(0, margin), *bmp);
+    if (bmp->isNull() || R.width() <= 0 || R.height() <= 0) return;
+    // Moved by its margin the picture could leave the pane: it is kept inside
+    // the pane's rows, and scaled smoothly to the size shown (a small picture
+    // stretched pixel by pixel came out blocky).
+    QRect r = R.translated(0, margin);
+    if (const ChartAxis* axis = GetVertAxis(); axis && axis->IEndPos() - axis->IStartPos() > r.height()) {
+        if (r.top() < axis->IStartPos()) r.moveTop(axis->IStartPos());
+        if (r.bottom() > axis->IEndPos()) r.moveBottom(axis->IEndPos());
+    }
+    c->Draw(r.left(), r.top(), bmp->scaled(r.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), false);
 }
 
 }  // namespace kivo

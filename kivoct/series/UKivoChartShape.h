@@ -32,7 +32,8 @@ public:
     int MarginUp = 0;
     int MarginDown = 0;
 
-    // Draws the chosen picture into R moved by its margin.
+    // Draws the chosen picture into R moved by its margin, inside the rows of
+    // the vertical axis, smoothly scaled.
     void DrawBmp(const QRect& R);
 
 protected:

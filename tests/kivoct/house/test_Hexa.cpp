@@ -6,6 +6,7 @@
 
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/house/UKivoFuncHexa.h"
+#include "kivoct/house/UKivoFuncStamp.h"
 #include "kivoct/indicators/UKivoTrafficLight.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "platform/chart/ChartAxis.h"
@@ -265,6 +266,62 @@ TEST(Hexa, SitsAboveTheBottomWhileTheCandlesAreHighElseBelowTheTop)
             EXPECT_EQ(image.pixelColor(mid), k < hexa->SignalCnt() ? QColor(0, 0, 255) : QColor(255, 255, 255))
                 << high << " cell " << k;
         }
+    }
+}
+
+// Pixels of the right half of After that differ from Before, outside Skip.
+int HexaChanged(const QImage& Before, const QImage& After, const QRect& Skip)
+{
+    int n = 0;
+    for (int y = 0; y < After.height(); ++y)
+        for (int x = After.width() / 2; x < After.width(); ++x)
+            n += !Skip.contains(x, y) && After.pixel(x, y) != Before.pixel(x, y);
+    return n;
+}
+
+// The two hexagons with their labels above and the days text below.
+QRect HexaBox(const THexaFunction& Hexa)
+{
+    return QRect(QPoint(Hexa.LongCenter().x() - 31, Hexa.ShortCenter().y() - 30 - 18),
+                 QPoint(Hexa.ShortCenter().x() + 31, Hexa.ShortCenter().y() + 30 + 20));
+}
+
+TEST(Hexa, AtTheTopTheDiagramAndAStampKeepClearOfEachOtherWhicheverComesFirst)
+{
+    // Ten months down: the month light blue, the last candles low.
+    const std::vector<HarnessBar> bars = PathBars(TCalendar{}, Path(1300, {{200, 800}, {10, 790}}));
+    THouseChart plainChart(bars);
+    plainChart.Update();
+    const QImage plain = plainChart.Render();
+    THouseChart hexaChart(bars);
+    auto* alone = hexaChart.Add<THexaFunction>(u"육각형");
+    ASSERT_NE(alone, nullptr);
+    hexaChart.Update();
+    const QImage diagram = hexaChart.Render();
+    THouseChart stampChart(bars);
+    auto* lone = stampChart.Add<TStampFunction>(u"합격불합격");
+    ASSERT_NE(lone, nullptr);
+    stampChart.Update();
+    ASSERT_EQ(lone->Color(), LightBlue);  // the fail stamp
+    const int stamp = HexaChanged(plain, stampChart.Render(), QRect());
+    ASSERT_GT(stamp, 300);
+    for (bool stampFirst : {true, false}) {
+        THouseChart chart(bars);
+        THexaFunction* hexa = nullptr;
+        if (!stampFirst)
+            hexa = chart.Add<THexaFunction>(u"육각형");
+        ASSERT_NE(chart.Add(u"합격불합격"), nullptr);
+        if (stampFirst)
+            hexa = chart.Add<THexaFunction>(u"육각형");
+        ASSERT_NE(hexa, nullptr);
+        chart.Update();
+        const QImage both = chart.Render(stampFirst ? QStringLiteral("hexa_stamp") : QString());
+        ASSERT_LT(hexa->ShortCenter().y(), both.height() / 2);  // at the top
+        // The stamp whole outside the diagram's box, the diagram drawn in it.
+        EXPECT_EQ(HexaChanged(plain, both, HexaBox(*hexa)), stamp) << stampFirst;
+        EXPECT_EQ(CountColour(both, HexaBox(*hexa), TColor(0x00FF0000), 10),
+                  CountColour(diagram, HexaBox(*alone), TColor(0x00FF0000), 10))
+            << stampFirst;
     }
 }
 

@@ -3,10 +3,15 @@
 // turning points and the scanned ones meet), the edge cases of the scan, the
 // labels, the harness rules, and the picture.
 
+#include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/house/UKivoHouseIndicator.h"
+#include "platform/chart/ChartAxis.h"
+#include "support_house_bars.h"
 #include "support_house_chart.h"
 #include "support_signal_rules.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -220,6 +225,38 @@ TEST(HighLow, ThePictureShowsFourLabelledLines)
     const QRect right(image.width() / 2, 0, image.width() / 2, image.height());
     EXPECT_GT(CountColour(image, right, TColor(0x000000FF), 30), 40);
     EXPECT_GT(CountColour(image, right, TColor(0x00FF0000), 30), 40);
+}
+
+TEST(HighLow, LabelsOfLinesSharingAStartAndLevelStandSideBySide)
+{
+    // Closes and their 5-bar average both peak at bar 6 and only fall after:
+    // both high lines from bar 6 at its high. Bar 0 holds the highest high,
+    // so the chart writes no note of it.
+    std::vector<HarnessBar> bars = DayBars(Path(1000, {{6, 1100}, {1, 980}, {60, 700}}));
+    bars[0].H = 1200;
+    THouseChart chart(bars);
+    auto* lines = chart.Add<THouseIndicator>(u"HIGHLOW");
+    ASSERT_NE(lines, nullptr);
+    chart.Update();
+    const QImage image = chart.Render(QStringLiteral("highlow_shared"));
+    const QStringList facts = lines->Drawing();
+    const QString high = FactOf(facts, QStringLiteral("IHigh_5D ")).mid(9);
+    ASSERT_FALSE(high.isEmpty());
+    ASSERT_EQ(FactOf(facts, QStringLiteral("IHigh_Close ")).mid(12), high);
+    const QStringList words = high.split(u' ');  // "x0 .. x1 at level"
+    TKivoChart& w = chart.Chart();
+    const int x = w.BottomAxis()->CalcPosValue(words[0].toDouble());
+    const int y = w.ChartGroup()->GetItem(0)->RightAxis()->CalcPosValue(words[4].toDouble());
+    const QFontMetrics metrics(w.Font().Font);
+    const int both = metrics.horizontalAdvance(FactOf(facts, QStringLiteral("5일선 High "))) +
+                     metrics.horizontalAdvance(FactOf(facts, QStringLiteral("종가선  High ")));
+    // The red of the two labels spans both their widths.
+    const QRect band(x, y - metrics.height() - 2, both + 20, metrics.height() - 1);
+    int left = image.width(), right = -1;
+    for (int px = band.left(); px <= band.right(); ++px)
+        if (HasColour(image, QRect(px, band.top(), 1, band.height()), TColor(0x000000FF), 60))
+            left = std::min(left, px), right = std::max(right, px);
+    EXPECT_GE(right - left, both - 6) << left << " .. " << right;
 }
 
 }  // namespace

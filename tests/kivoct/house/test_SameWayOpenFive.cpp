@@ -283,6 +283,25 @@ TEST(OpenFive, BlinksWhileTheLiveBarsWordDiffersFromTheBarBefore)
     EXPECT_FALSE(word.Blinking());
 }
 
+TEST(OpenFive, APassWithoutAWordStopsTheBlink)
+{
+    const std::vector<HarnessBar> bars = Trend(true, 60);
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    TSignalOptions options = HalfHours;
+    options.Toolkit = &forced;
+    TSignalEnv env(OpenFive(), bars, options);
+    auto& word = static_cast<TOpenFiveFunction&>(env.Func());
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = -1});
+    env.Tick(bars.back());
+    ASSERT_TRUE(word.Blinking());
+    // The chart turned to 60-minute bars: no bar gets a word, nothing blinks.
+    env.Env().SetupItem()->SetStep(60);
+    env.Reset();
+    EXPECT_EQ(word.Word(), QString());
+    EXPECT_FALSE(word.Blinking());
+}
+
 TEST(OpenFive, TheWordAtTheCornerAndNothingInTheDarkPhase)
 {
     const std::vector<HarnessBar> bars = Trend(true, 60);

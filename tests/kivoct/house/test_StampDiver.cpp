@@ -8,6 +8,7 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/signals/UKivoHouseFunction.h"
 #include "kivoct/series/UKivoChartShape.h"
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartResources.h"
 #include "platform/chart/ChartSeries.h"
@@ -16,7 +17,11 @@
 #include "support_signal_rules.h"
 #include "support_toolkit.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kivo {
 namespace {
@@ -191,6 +196,51 @@ TEST(Diver, ThePicturesShowUpAndDown)
         // The dragon is red, the diver blue, in the right third of the pane.
         const QRect right(image.width() * 2 / 3, 0, image.width() / 3, image.height());
         EXPECT_GT(CountColour(image, right, rising ? TColor(0x000000FF) : TColor(0x00FF0000), 10), 400) << rising;
+    }
+}
+
+TEST(Diver, ThePicturesAreSmoothAndStayInsideThePane)
+{
+    // The span's low (rising) or high (falling) is the pane's edge: moved by
+    // 85 pixels the picture would leave the pane.
+    for (bool rising : {true, false}) {
+        THouseChart chart(PathBars(TCalendar{}, rising ? Path(1000, {{19, 1000}, {21, 1300}})
+                                                       : Path(1300, {{19, 1300}, {21, 1000}})));
+        ASSERT_NE(chart.Add(u"잠수부"), nullptr);
+        chart.Update();
+        ChartWidget& w = chart.Chart();
+        TChartShapeEx* shape = nullptr;
+        for (int k = 0; k < w.SeriesCount() && !shape; ++k)
+            shape = dynamic_cast<TChartShapeEx*>(w.Series(k));
+        ASSERT_NE(shape, nullptr);
+        const QImage with = chart.Render(rising ? QStringLiteral("diver_edge_up") : QString());
+        shape->SetActive(false);
+        const QImage without = chart.Render();
+        const ChartAxis* axis = shape->GetVertAxis();
+        QSet<QRgb> colours;
+        int top = with.height(), bottom = -1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    colours.insert(with.pixel(x, y));
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        // Whole and inside the pane: its ink as tall as the picture's at the size shown.
+        const QImage picture = rising ? shape->UpBmp : shape->DownBmp;
+        int inkTop = picture.height(), inkBottom = -1;
+        QSet<QRgb> source;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                source.insert(picture.pixel(x, y));
+                if (qAlpha(picture.pixel(x, y)) != 0)
+                    inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+            }
+        const double shown = double(inkBottom - inkTop + 1) / picture.height() * shape->AdjustedRectangle().height();
+        EXPECT_GE(top, axis->IStartPos()) << rising;
+        EXPECT_LE(bottom, axis->IEndPos()) << rising;
+        EXPECT_GE(bottom - top + 1, shown - 4) << rising;
+        // Scaled pixel by pixel it holds no colour its picture lacks.
+        EXPECT_GT(colours.size(), 2 * source.size()) << rising;
     }
 }
 

@@ -332,30 +332,26 @@ TEST(CandleExSeries, EffectPhasesAndColours)
     EXPECT_EQ(c.b.chart.RenderToImage().pixel(200, 175), Rgb(clRed));
 }
 
-TEST(CandleExSeries, AddOHLCExTakesTheThirdPlaceOnlyWhenThereIsOne)
+TEST(CandleExSeries, AddOHLCExLeavesTheSeriesWhereItIsInEveryMode)
 {
+    // The drawing order belongs to the plot list: an overlay put at the
+    // front stays behind the series after it.
     BareChart b;
-    auto* first = new ChartLineSeries(&b.chart);
-    first->SetParentChart(&b.chart);
     auto* candles = new CandleEx(&b.chart);
     candles->SetParentChart(&b.chart);
-    candles->SetMode(1);
-    // Two series: appended without an exchange.
-    EXPECT_EQ(candles->AddOHLCEx(0, 1, 2, 0, 1, 3, 0), 0);
-    EXPECT_EQ(b.chart.SeriesIndexOf(candles), 1);
-    auto* third = new ChartLineSeries(&b.chart);
-    third->SetParentChart(&b.chart);
-    auto* fourth = new ChartLineSeries(&b.chart);
-    fourth->SetParentChart(&b.chart);
-    EXPECT_EQ(candles->AddOHLCEx(1, 1, 2, 0, 1, 3, 0), 1);
-    EXPECT_EQ(b.chart.SeriesIndexOf(candles), 2);
-    EXPECT_EQ(b.chart.SeriesIndexOf(third), 1);
-    candles->SetMode(0);
-    auto* other = b.chart.Series(3);
-    b.chart.ExchangeSeries(2, 3);
-    candles->AddOHLCEx(2, 1, 2, 0, 1, 3, 0);
-    EXPECT_EQ(b.chart.SeriesIndexOf(candles), 3);
-    EXPECT_EQ(b.chart.SeriesIndexOf(other), 2);
+    std::vector<ChartSeries*> others;
+    for (int k = 0; k < 3; ++k) {
+        others.push_back(new ChartLineSeries(&b.chart));
+        others.back()->SetParentChart(&b.chart);
+    }
+    for (int mode : {1, 2, 0}) {
+        candles->SetMode(mode);
+        candles->AddOHLCEx(candles->Count(), 1, 2, 0, 1, 3, 0);
+        EXPECT_EQ(b.chart.SeriesIndexOf(candles), 0) << mode;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(b.chart.Series(k + 1), others[size_t(k)]) << mode;
+    }
+    EXPECT_EQ(candles->Count(), 3);
 }
 
 TEST(ChartShapeEx, DrawsThePictureOnlyWithTwoPoints)
