@@ -9,6 +9,7 @@
 #include "kivoct/chart/UKivoChartBar.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/setup/UKivoSetupChart.h"
@@ -146,10 +147,18 @@ TEST(SignalsOnAChart, TheGroupsRecalculationRecomputesEveryMark)
     QStringList order{onChartPrice};
     order << onChartSignals;
     TSignalChart chart(OnChartYear(), n - 1, order);
+    auto* ma = dynamic_cast<TInterFunction*>(chart.Chart->Add(ctChart, QStringLiteral("MA"))->Func());
+    ASSERT_NE(ma, nullptr);
+    const std::vector<TPlotRecord> line = RecordPlots(*ma);
     const TMarks expected = chart.Marks();
     ASSERT_GT(expected.size(), 10u);
+    ASSERT_FALSE(line.empty());
     chart.Chart->ChartGroup()->ReCalculate();
     EXPECT_EQ(chart.Marks(), expected);
+    EXPECT_EQ(RecordPlots(*ma), line);
+    EXPECT_TRUE(ma->PlotList()->GetItem(0)->ChartSeries()->Active());
+    chart.Chart->ChartGroup()->ForEachFunction(
+        [&](TSubChartItem*, TObjectFunction* f) { EXPECT_EQ(f->Index(), n - 2) << "every function ran to the last bar"; });
     const HarnessBar& last = OnChartYear().back();
     chart.Bars->AddOHLC(last.Date, last.Time, last.O, last.H, last.L, last.C, last.V, last.M, last.K);
     chart.LastUpdate();
