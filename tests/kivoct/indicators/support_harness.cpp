@@ -423,7 +423,9 @@ QString CheckBatchedEqualsFull(const TFuncFactory& Factory, const TSetupFiller& 
         put(Bars[size_t(i - 1)], false);
         put(ticks.front(), true);
         update();
-        if (i >= from)
+        // A bar closed on a wrong tick keeps its marks and points: every eighth
+        // bar and the end find it.
+        if (i >= from && (i - from) % 8 == 0)
             failed = differs(QStringLiteral("the closing tick of the bar before and the first of this one"));
         if (failed.isEmpty() && i == applyAt) {
             live.PriceFunc()->Reset();

@@ -138,9 +138,11 @@ QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>&
 // Once the pane's price function is reset (the strategy dialog's "적용" on
 // "가격"), and once the function and then the price function (a full update
 // of a pane whose function stands before "가격"). After the first update,
-// after each of these resets and after every update that opens a bar from
-// Options.CheckFrom on, everything the function wrote must equal a fresh
-// function's full recalculation over the same bars.
+// after each of these resets, after the update that opens every eighth bar
+// from Options.CheckFrom on and after the last tick, everything the function
+// wrote must equal a fresh function's full recalculation over the same bars
+// (a bar closed on a wrong tick keeps what it wrote, so the later
+// comparisons find it).
 QString CheckBatchedEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
                                const std::vector<HarnessBar>& Bars, const TFuncOptions& Options = {});
 

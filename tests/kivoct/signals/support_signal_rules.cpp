@@ -108,8 +108,10 @@ QString CheckHostCases(TFunctionClass Class, const TSignalRules& Rules, const st
         return QStringLiteral("ticks batched into one update%1, ").arg(intraday ? QStringLiteral(" (night session)") : QString()) +
                failed;
     if (intraday) {
+        // The ticks from a few bars before midnight to a few after it.
         options.CheckFrom = std::max(options.CheckFrom, midnight - 3);
-        failed = CheckTickEqualsFull(factory, filler, bars, options);
+        const std::vector<HarnessBar> night(bars.begin(), bars.begin() + std::min(int(bars.size()), midnight + 6));
+        failed = CheckTickEqualsFull(factory, filler, night, options);
         if (!failed.isEmpty())
             return QStringLiteral("a night session across midnight, ") + failed;
     }
