@@ -507,21 +507,31 @@ bool TChartGroup::LastUpdate(const QString& IndexKey, int Period, int Step, cons
 bool TChartGroup::LastUpdate(TObjectFunction* Func, int Last)
 {
     if (!Func || Last < 0) return false;
-    if (Func->Index() == Last) {
+    const int ran = Func->Index();
+    if (ran == Last) {
         Func->Execute(Last);
         return false;
     }
-    // Each appended bar runs in turn, so the function has seen every bar as a
-    // full recalculation does (running only the last left the ones between
-    // unseen). A function that ran no bar yet takes the last only.
-    const int from = Func->Index() >= 0 && Func->Index() < Last ? Func->Index() + 1 : Last;
-    for (int i = from; i <= Last; ++i) Func->LastAdd(i, QStringList());
+    if (ran > Last) {
+        Func->LastAdd(Last, QStringList());
+        return true;
+    }
+    // One update may bring the closing tick of the bar evaluated last with
+    // the next bar's first: that bar runs again on its final values before
+    // the new ones run in turn, and a function that ran no bar yet starts at
+    // the first, so that any batching of ticks ends where a full
+    // recalculation ends.
+    if (ran >= 0) Func->Execute(ran);
+    for (int i = ran + 1; i <= Last; ++i) Func->LastAdd(i, QStringList());
     return true;
 }
 
+// The platform function's own recalculation of an indicator only empties its
+// series (the marks with it) and computes nothing: each one recalculates in
+// full instead.
 void TChartGroup::ReCalculate()
 {
-    ForEachFunction([](TSubChartItem*, TObjectFunction* f) { f->ReCalculate(); });
+    ForEachFunction([](TSubChartItem*, TObjectFunction* f) { f->Reset(); });
 }
 
 void TChartGroup::ReCalculate(const QStringList& Fields)
@@ -530,7 +540,7 @@ void TChartGroup::ReCalculate(const QStringList& Fields)
         int at = 0;
         for (const QString& key : Fields)
             if (f->QuoteList().Find(key, at)) {
-                f->ReCalculate();
+                f->Reset();
                 return;
             }
     });

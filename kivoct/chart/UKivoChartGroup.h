@@ -81,11 +81,15 @@ public:
     void ReExecute();
     bool LastUpdate(const QString& IndexKey, int Period, int Step, const QStringList& Fields);
     // The real-time step of one function whose bar store ends at bar Last:
-    // that bar again when the function is there already, else every bar it
-    // has not run yet, in order (a quiet step on a minute chart appends
-    // several at once). True when bars were appended.
+    // that bar again when the function is there already, else the bar it
+    // evaluated last again (its closing tick may have come with the new
+    // bars) and then every bar it has not run yet, in order, from the first
+    // when it ran none (a quiet step on a minute chart appends several at
+    // once). True when bars were appended.
     static bool LastUpdate(TObjectFunction* Func, int Last);
+    // Every indicator recalculated in full (Reset), as ReExecute() does.
     void ReCalculate();
+    // Every indicator that read one of the data keys Fields, recalculated in full.
     void ReCalculate(const QStringList& Fields);
     void FindYMinMax();
     void FindYMinMax(const QString& IndexKey, int Period, int Step, const QStringList& Fields);

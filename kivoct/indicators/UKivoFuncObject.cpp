@@ -375,10 +375,21 @@ void TObjectFunction::Aggregate(TFamily& Family, TFamilyKind Kind, int aIndex)
         if (!s.Key.isEmpty() && t % 300000 == 0) {
             // A bar exactly on a boundary closes the half hour that ends at it.
             const qint64 prevHalf = t / 300000 == 0 ? 1 : 0;
-            const qint64 prevHour = t / 300000 == 0 ? hour - 1 : hour;
-            const QString prevKey = QString::number(day * 1000 + prevHalf);
-            const QString prevScope = date + u'.' + QString::number(prevHour);
-            joinRunning = s.Key == prevKey && s.Scope == prevScope;
+            qint64 prevHour = t / 300000 == 0 ? hour - 1 : hour;
+            qint64 prevDay = day;
+            QString prevDate = date;
+            // A night session's bar at 00:00 carries the new date: the half
+            // hour it closes is 23:30 of the day before, not an hour -1.
+            if (prevHour < 0) {
+                const QDate d = date.size() == 8 ? QDate::fromString(date, QStringLiteral("yyyyMMdd")) : QDate();
+                const QDate before = d.isValid() ? d.addDays(-1) : QDate();
+                prevHour = 23;
+                prevDay = before.isValid() ? before.day() : -1;
+                prevDate = before.isValid() ? before.toString(QStringLiteral("yyyyMMdd")) : QString();
+            }
+            const QString prevKey = QString::number(prevDay * 1000 + prevHalf);
+            const QString prevScope = prevDate + u'.' + QString::number(prevHour);
+            joinRunning = prevDay >= 0 && s.Key == prevKey && s.Scope == prevScope;
         }
         keyView = key;
         scopeView = scope;

@@ -27,8 +27,14 @@
 //   quote.OnRequest = [](QObject*, const QString& market, const QString& category,
 //                        const QString& code, const QString& field, int period, int step) { ... };
 //   TQuoteValue* bars = quote.Add("2..001", 5, 1);
-//   bars->AddOHLC("20240105", "090000", 100, 101, 99, 100.5, 1200, 120000, 0);
-//   bars->UpdatePrice("20240105", "090300", 101, 1500, 150000, 0);   // 1: new bar
+//   bars->AddOHLC("20240105", "09000000", 100, 101, 99, 100.5, 1200, 120000, 0);
+//   bars->UpdatePrice("20240105", "09030000", 101, 1500, 150000, 0);   // 1: new bar
+//
+// Times are eight digits, HHMMSScc (hundredths last). The functions read them
+// so: the half-hour aggregate keys a bar on its date, its hour and its
+// minutes-seconds-hundredths, so a six-digit time (HHMMSS) read as HHMMSScc
+// puts the hour where the minutes belong and makes every day one half-hour
+// bucket.
 
 #include "kivoct/quote/UKivoQuoteList.h"
 

@@ -152,7 +152,7 @@ void TKivoScriptObject::BindTrades()
 void TKivoScriptObject::Clear()
 {
     FIndex = -1;
-    PlotList()->ClearData();
+    PlotList()->ClearData(FFuncKey);
     FTradeList->Clear();
     FDataGroup->Clear();
 }

@@ -514,9 +514,14 @@ void TPlotList::Clear()
     for (TPlotItem* p : list) delete p;
 }
 
-void TPlotList::ClearData()
+void TPlotList::ClearData(const ChartFunction* Owner)
 {
-    FSignal->DataClear();
+    // Emptying the shared signal series took every other function's marks
+    // with it: only Owner's go.
+    if (auto* signal = dynamic_cast<TSignalSeries*>(FSignal->ChartSeries()))
+        signal->ClearOwn(Owner);
+    else
+        FSignal->DataClear();
     for (TPlotItem* p : FList) p->DataClear();
 }
 

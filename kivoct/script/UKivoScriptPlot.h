@@ -39,6 +39,7 @@
 
 namespace kivo {
 
+class ChartFunction;
 class TPlotList;
 
 // The series class a kind word chooses.
@@ -222,8 +223,10 @@ public:
     void Delete(int Index);
     // Frees every plot (the signal plot stays).
     void Clear();
-    // Removes the points of the signal plot and of every plot.
-    void ClearData();
+    // Removes the points of every plot, and from the signal plot the marks
+    // Owner placed and the points without marks: the price function's signal
+    // series carries every function's marks of the pane.
+    void ClearData(const ChartFunction* Owner = nullptr);
     // Frees, from the last to the first, every plot without points and its plot setup.
     void ClearDebug();
     // With a parent series, every plot takes it and re-creates its series.

@@ -119,6 +119,20 @@ void TSignalSeries::ClearSignal(const ChartFunction* csFunc)
     Repaint();
 }
 
+void TSignalSeries::ClearOwn(const ChartFunction* csFunc)
+{
+    if (Count() == 0)
+        return;
+    for (int i = Count() - 1; i >= 0; --i) {
+        TSignalList* list = SignalList(i);
+        if (list)
+            list->ClearSignal(csFunc);
+        if (!list || list->Count() == 0)
+            DeleteListPoint(i);
+    }
+    Repaint();
+}
+
 int TSignalSeries::AddValue(double XValue, double SellBuy, double, double, const QString& aLabel, TColor aColor)
 {
     return AddXY(XValue, SellBuy, aLabel, aColor);

@@ -70,6 +70,10 @@ public:
                         const QString& SignalName, int Image, const QString& Mark);
     // Removes the function's marks from every bar; emptied bars keep their point.
     void ClearSignal(const ChartFunction* csFunc);
+    // Empties the series of the function whose plot list holds it: its marks
+    // and every point left without a mark (its trades' plain points among
+    // them) go, the other functions' marks of the pane stay.
+    void ClearOwn(const ChartFunction* csFunc);
     // A plain point (Y = SellBuy) that carries no marks and draws nothing.
     int AddValue(double XValue, double SellBuy, double High, double Low, const QString& aLabel, TColor aColor);
     // The list of point Index, or nullptr.

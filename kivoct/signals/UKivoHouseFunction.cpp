@@ -116,6 +116,8 @@ double THouseFunction::Answer(const TToolkitCall& Call, bool ErrorBefore)
 {
     const std::optional<TToolkitResult> forced = FToolkit ? FToolkit->Force(*this, Call) : std::nullopt;
     const TToolkitResult result = forced ? *forced : TToolkitResult{Call.Value, Call.Error};
+    if (!ErrorBefore && result.Error)
+        FWindowError = true;
     SetError(ErrorBefore || result.Error);
     return result.Value;
 }

@@ -111,6 +111,7 @@ public:
         // The store's lists do not change during the pass; a new pass (a tick)
         // sums afresh, a bar of a full recalculation goes on from the bar before.
         FAverages.Open(InFullPass());
+        FWindowError = false;
         TStdFunction::Execute(iIndex);
         if (!FLiveMarks.empty()) [[unlikely]]
             ForgetLiveMarks();
@@ -130,6 +131,17 @@ public:
         const TSetupChartItem* item = SetupItem();
         return item ? item->Period() : 0;
     }
+
+    // Error as the base keeps it; clearing it also forgets that a window raised it.
+    void SetError(bool Value)
+    {
+        if (!Value)
+            FWindowError = false;
+        TStdFunction::SetError(Value);
+    }
+    // Whether this pass's Error was raised by a toolkit routine whose window
+    // did not fit (not by a guard), and not cleared since.
+    bool WindowError() const { return FWindowError && Error(); }
 
     // The toolkit's results come from Value until it is reset to nullptr (not owned).
     void SetToolkitOverride(TToolkitOverride* Value) { FToolkit = Value; }
@@ -332,8 +344,13 @@ private:
     template <class R, class Run>
     R Tool(TToolkitRoutine Routine, const TValueList* List, int Start, std::initializer_list<int> Args, Run&& Own)
     {
-        if (!FToolkit) [[likely]]
-            return Own();
+        if (!FToolkit) [[likely]] {
+            if (Error())
+                return Own();
+            const R result = Own();
+            FWindowError = Error();
+            return result;
+        }
         return R(Forced(Routine, List, Start, Args, [&] { return double(Own()); }));
     }
     // Runs the routine as without an override (some read Error), then asks the override.
@@ -359,6 +376,8 @@ private:
     void ForgetLiveMarks();
 
     TToolkitOverride* FToolkit = nullptr;
+    // A toolkit routine raised this pass's Error.
+    bool FWindowError = false;
     // The window averages of the price lists summed in this pass of the bar.
     TAverageMemo FAverages;
     // Names the live bar's marks carry, to withdraw on its next pass.

@@ -68,9 +68,11 @@
 // book.FSignal_1 where a new signal is given, then CheckExit(book).
 //
 // Toolkit errors. Ma, MaEdge and the other averaging routines set Error when
-// their window does not fit; the evaluation goes on (its state changes stand)
-// and its marks are silenced. Where a guard allows a bar that the window does
-// not, the window wins.
+// their window does not fit; the evaluation may go on, but its marks are
+// silenced and the base drops its state changes: the next bar starts from
+// the state before it. Where a guard allows a bar that the window does not,
+// the window wins, for state as for marks. A class that clears Error on
+// purpose (SetError(false)) keeps the pass's state.
 //
 // ---- Testing a signal (tests/kivoct/signals/, library kivo_signal_harness) --
 //
@@ -150,6 +152,18 @@ void SignalRegSetup(TSetupChartItem* Item, QStringView ClassName);
 class THouseSignal : public THouseFunction {
 public:
     using THouseFunction::THouseFunction;
+
+    // The inherited step, after one rule: a pass whose Error a window raised
+    // (an average that cannot be formed yet) leaves no state behind, as it
+    // leaves no mark. Without it a hidden signal of such a bar decided the
+    // side of the first visible mark; the next bar starts from the state
+    // before it instead.
+    void Execute(int iIndex) override
+    {
+        if (iIndex != Index() && WindowError()) [[unlikely]]
+            States().Begin(false);
+        THouseFunction::Execute(iIndex);
+    }
 
     // The mark vocabulary.
     static constexpr int ImageArrow = 0;     // entries and ordinary signals

@@ -120,6 +120,9 @@ private:
         const bool down = e == 4 || e == 6;
         const int bc = s.FOldBC20;
         TRules r;
+        // Rule 4 reads "a20 > a240 with (e 2 or 8, or a bullish break)": the
+        // break state joins the alignment test, it does not stand alone
+        // (mirrored for the sell).
         r.Buy = {a60 > a240 && m == 1 && c > a20 && ((bc == 2 && d == -1) || up),
                  a60 > a240 && m != 1 && c > a20 && up,
                  x == 1 && c > a20,

@@ -1,5 +1,5 @@
 // The five-bar turn signal ("오상하") of any chart period: the 5-bar average
-// of closes turning up (down) while it stays under (over) the 20-bar average,
+// of closes turning up (down) while it stays over (under) the 20-bar average,
 // with the close beyond the 5-bar average, gives a buy (sell) "오상하"
 // (image 0, no text); marks may repeat on consecutive bars. Registered in the
 // chart package's class registry; user-interface thread only.

@@ -1,6 +1,6 @@
 // The "딱1" signal of minute and tick charts: two independent marks, "딱1"
-// and "딱2", each given when a shorter average turns on the far side of a
-// longer one (below it and turning up: buy; above it and turning down: sell)
+// and "딱2", each given when a shorter average turns while it stays beyond a
+// longer one (above it and turning up: buy; below it and turning down: sell)
 // and the close lies beyond a short average. "딱1" pairs the shorter averages
 // (minute chart 5 over 20, tick chart 20 over 60), "딱2" the longer ones
 // (20 over 60, 60 over 240). The first mode alternates each mark between buy

@@ -149,6 +149,9 @@ void TTripleSignal::Filter(const TBar& B, TSignalDir& D)
     }
 }
 
+// The attack reads "a bullish break, or the 20-bar wave rising with the close
+// above a20" (mirrored for the sell); since a bullish break already closes
+// above a20, binding the close test to both gives the same marks.
 void TTripleSignal::Attack(const TBar& B, int S, TSignalDir& D) const
 {
     const TState& s = *FState;

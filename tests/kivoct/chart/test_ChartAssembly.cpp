@@ -70,7 +70,7 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
         const char* what;
         QString key;
         QStringList fields;
-        int index;  // the function's last executed bar, relative to the last bar
+        int index;  // the function's last executed bar, relative to the last bar (-100: none)
         QString executeKey;
         QStringList log;
         bool result;
@@ -78,9 +78,14 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
     };
     const Case cases[] = {
         {"own, last bar again", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false},
-        {"own, new bar", kKey, {}, -1, {}, {QStringLiteral("LastAdd 99")}, true},
+        // The bar run last again (its closing tick may have come with the new bar), then the new ones.
+        {"own, new bar", kKey, {}, -1, {}, {QStringLiteral("Execute 98"), QStringLiteral("LastAdd 99")}, true},
         {"own, three new bars after a quiet step", kKey, {}, -3, {},
-         {QStringLiteral("LastAdd 97"), QStringLiteral("LastAdd 98"), QStringLiteral("LastAdd 99")}, true},
+         {QStringLiteral("Execute 96"), QStringLiteral("LastAdd 97"), QStringLiteral("LastAdd 98"),
+          QStringLiteral("LastAdd 99")},
+         true},
+        // A function that ran no bar yet (its first update after an empty store) runs every bar.
+        {"own, no bar run yet", kKey, {}, -100, {}, {}, true},
         {"own, another step (not compared)", kKey, {}, 0, {}, {QStringLiteral("Execute 99")}, false, 5},
         {"own, function of another instrument skipped", kKey, {}, 0, QStringLiteral("1.F.201.1.0"), {}, false},
         {"other instrument, its function", other, {QStringLiteral("C")}, 0, QStringLiteral("1.F.201.1.0"),
@@ -97,10 +102,16 @@ TEST(ChartGroupExecution, LastUpdateExecutesTheLastBarOrAppendsIt)
         RecordingFunction* f = ChartFixture::func(fx.add(QStringLiteral("심리선")));
         ASSERT_TRUE(f);
         f->SetExecuteKey(c.executeKey);
-        f->Execute(99 + c.index);
+        QStringList log = c.log;
+        if (c.index == -100) {
+            f->Clear();
+            for (int i = 0; i < 100; ++i) log << QStringLiteral("LastAdd %1").arg(i);
+        } else {
+            f->Execute(99 + c.index);
+        }
         f->Log.clear();
         EXPECT_EQ(fx.group()->LastUpdate(c.key, 1, c.step, c.fields), c.result) << c.what;
-        EXPECT_EQ(f->Log, c.log) << c.what;
+        EXPECT_EQ(f->Log, log) << c.what;
     }
 }
 
@@ -125,7 +136,7 @@ TEST(ChartGroupExecution, TickAfterAQuietMinuteRunsEveryBarItAdded)
     QStringList runs;
     for (const QString& line : f->Log)
         if (line.startsWith(QStringLiteral("LastAdd")) || line.startsWith(QStringLiteral("Execute"))) runs << line;
-    EXPECT_EQ(runs, (QStringList{"LastAdd 30", "LastAdd 31", "LastAdd 32", "LastAdd 33"}));
+    EXPECT_EQ(runs, (QStringList{"Execute 29", "LastAdd 30", "LastAdd 31", "LastAdd 32", "LastAdd 33"}));
     EXPECT_EQ(fx.chart->ChartBar()->ScrollMax(), 34);
 }
 

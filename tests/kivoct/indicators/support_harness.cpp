@@ -384,6 +384,69 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
     return QString();
 }
 
+QString CheckBatchedEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
+                               const std::vector<HarnessBar>& Bars, const TFuncOptions& Options)
+{
+    TFuncEnv live(Factory, Filler, Options);
+    std::vector<HarnessBar> seen;
+    const auto put = [&](const HarnessBar& b, bool open) {
+        if (open)
+            live.Store().AddOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
+        else
+            live.Store().UpdateOHLC(b.Date, b.Time, b.O, b.H, b.L, b.C, b.V, b.M, b.K);
+        if (open)
+            seen.push_back(b);
+        else
+            seen.back() = b;
+    };
+    const auto update = [&] { TChartGroup::LastUpdate(live.Func(), live.Store().Count() - 1); };
+    const auto differs = [&](const QString& What) {
+        const QStringList expected =
+            Snapshot(*TFuncEnv(Factory, Filler, Options, seen, int(seen.size())).Func(), Options);
+        const QString diff = CompareSnapshots(expected, Snapshot(*live.Func(), Options));
+        if (diff.isEmpty())
+            return QString();
+        const HarnessBar& b = seen.back();
+        return QStringLiteral("bar %1 (%2 %3), %4\n").arg(seen.size() - 1).arg(b.Date, b.Time, What) + diff;
+    };
+
+    const int n = int(Bars.size());
+    const int first = std::min(n, 3);
+    for (int i = 0; i < first; ++i)
+        put(Bars[size_t(i)], true);
+    update();
+    QString failed = first > 0 ? differs(QStringLiteral("the first update brought %1 bars").arg(first)) : QString();
+    const int from = std::clamp(Options.CheckFrom, first, std::max(first, n - 1));
+    const int applyAt = from + (n - from) / 3, fullAt = from + 2 * (n - from) / 3;
+    for (int i = first; i < n && failed.isEmpty(); ++i) {
+        const std::vector<HarnessBar> ticks = LiveTicks(Bars[size_t(i)]);
+        put(Bars[size_t(i - 1)], false);
+        put(ticks.front(), true);
+        update();
+        // A bar closed on a wrong tick keeps its marks and points: every eighth
+        // bar and the end find it.
+        if (i >= from && (i - from) % 8 == 0)
+            failed = differs(QStringLiteral("the closing tick of the bar before and the first of this one"));
+        if (failed.isEmpty() && i == applyAt) {
+            live.PriceFunc()->Reset();
+            failed = differs(QStringLiteral("after a reset of the price function"));
+        }
+        if (failed.isEmpty() && i == fullAt) {
+            live.Func()->Reset();
+            live.PriceFunc()->Reset();
+            failed = differs(QStringLiteral("after a full update with the function before the price function"));
+        }
+        put(ticks[2], false);
+        update();
+    }
+    if (failed.isEmpty() && n > first) {
+        put(Bars.back(), false);
+        update();
+        failed = differs(QStringLiteral("the last bar's closing tick"));
+    }
+    return failed;
+}
+
 namespace {
 
 TFuncFactory FactoryOf(TFunctionClass Class)

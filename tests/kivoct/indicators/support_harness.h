@@ -130,6 +130,22 @@ QString CheckTickEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Fil
 QString CheckTickEqualsFull(TFunctionClass Class, const std::vector<HarnessBar>& Bars,
                             const TFuncOptions& Options = {});
 
+// The harness for a host that batches ticks: one update (one
+// TChartGroup::LastUpdate) for whatever the store took since the last. The
+// store starts empty and its first update brings the first three bars at
+// once; then every update carries the closing tick of the live bar together
+// with the first tick of the next, and one more update a tick of that bar.
+// Once the pane's price function is reset (the strategy dialog's "적용" on
+// "가격"), and once the function and then the price function (a full update
+// of a pane whose function stands before "가격"). After the first update,
+// after each of these resets, after the update that opens every eighth bar
+// from Options.CheckFrom on and after the last tick, everything the function
+// wrote must equal a fresh function's full recalculation over the same bars
+// (a bar closed on a wrong tick keeps what it wrote, so the later
+// comparisons find it).
+QString CheckBatchedEqualsFull(const TFuncFactory& Factory, const TSetupFiller& Filler,
+                               const std::vector<HarnessBar>& Bars, const TFuncOptions& Options = {});
+
 // The harness for a store fed tick by tick (UpdatePrice) as the host feeds
 // the chart, and the function driven as the chart drives it on each tick
 // (the last bar again, or every bar the tick appended, in order). After every

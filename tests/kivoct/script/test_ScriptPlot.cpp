@@ -8,6 +8,8 @@
 #include "kivoct/series/UKivoCandleExSeries.h"
 #include "kivoct/series/UKivoLineSeries.h"
 #include "kivoct/series/UKivoSellBuySeries.h"
+#include "kivoct/series/UKivoSignalSeries.h"
+#include "platform/chart/ChartFunction.h"
 #include "platform/chart/ChartAreaSeries.h"
 #include "platform/chart/ChartBarSeries.h"
 #include "platform/chart/ChartFastLineSeries.h"
@@ -173,10 +175,12 @@ TEST(ScriptPlot, SeriesNameKeepsOrRecreatesTheSeries)
     p->SetSeriesName("LINE");
     EXPECT_EQ(p->ChartSeries(), s);
     EXPECT_EQ(s->Count(), 1);
+    // Watched, not compared by address: the new series may take the freed one's place in memory.
+    QPointer<ChartSeries> old = s;
     p->SetSeriesName("AREA");
     EXPECT_NE(dynamic_cast<ChartAreaSeries*>(p->ChartSeries()), nullptr);
     EXPECT_EQ(p->ChartSeries()->Count(), 0);
-    EXPECT_EQ(f.chart.SeriesIndexOf(s), -1) << "the old series left the chart";
+    EXPECT_TRUE(old.isNull()) << "the old series left the chart";
     // Add with an existing name returns the plot with its old kind.
     EXPECT_EQ(f.list.Add("P", "CANDLE", 1), p);
     EXPECT_EQ(p->SeriesName(), "AREA");
@@ -497,6 +501,32 @@ TEST(ScriptPlot, FindFollowsRenamesAdditionsAndRemovals)
     EXPECT_EQ(f.list.Find(c), pa);
     f.list.Clear();
     EXPECT_EQ(f.list.Find(c), nullptr);
+}
+
+// The price function's signal series carries the marks of every function of
+// the pane: emptying its plots takes only its own marks.
+TEST(ScriptPlot, ClearDataTakesOnlyTheOwnersMarksFromTheSignalSeries)
+{
+    PlotFixture f;
+    ChartFunction price, other;
+    auto* marks = dynamic_cast<TSignalSeries*>(f.list.GetSignal()->ChartSeries());
+    ASSERT_NE(marks, nullptr);
+    marks->Signal(&price, 3, 2, 97, QStringLiteral("가격"), 0, QString());
+    marks->Signal(&other, 3, 1, 103, QStringLiteral("신호"), 0, QStringLiteral("매도"));
+    marks->Signal(&other, 7, 2, 95, QStringLiteral("신호"), 0, QStringLiteral("매수"));
+    marks->AddValue(5, 2, 0, 0, QStringLiteral("매수"), clRed);  // a trade's plain point of the list's own function
+    f.list.ClearData(&price);
+    EXPECT_EQ(marks->Count(), 2) << "the plain point and the emptied bar are gone";
+    const auto left = [&] {
+        std::vector<std::pair<int, QString>> out;
+        for (int i = 0; i < marks->Count(); ++i)
+            for (int j = 0; marks->SignalList(i) && j < marks->SignalList(i)->Count(); ++j)
+                out.emplace_back(int(marks->XValues().Value(i)), marks->SignalList(i)->Items(j)->SignalName);
+        return out;
+    };
+    EXPECT_EQ(left(), (std::vector<std::pair<int, QString>>{{3, QStringLiteral("신호")}, {7, QStringLiteral("신호")}}));
+    f.list.ClearData(&other);
+    EXPECT_TRUE(left().empty());
 }
 
 TEST(ScriptPlot, ReservedRoomReachesPlotsAddedLaterAndOutlivesClearData)

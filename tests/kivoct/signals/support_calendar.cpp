@@ -304,6 +304,33 @@ std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std
     });
 }
 
+std::vector<HarnessBar> AcrossMidnight(const std::vector<HarnessBar>& Bars, TBarKind Kind, int At)
+{
+    if (Bars.empty())
+        return Bars;
+    const int n = int(Bars.size());
+    const int at = std::clamp(At, 0, n - 1);
+    const QDate first = QDate::fromString(Bars.front().Date, QStringLiteral("yyyyMMdd"));
+    TCalendar night{.Kind = TBarKind::Minute,
+                    .From = first.isValid() ? first : QDate(2024, 3, 11),
+                    .StepMinutes = Kind == TBarKind::Tick ? 1 : 5,
+                    .Night = true};
+    // A night holds 660 one-minute bars: a midnight comes within that many after bar At.
+    const std::vector<TStamp> stamps = Stamps(night, n + at + 700);
+    int midnight = at;
+    while (midnight < int(stamps.size()) && stamps[size_t(midnight)].Time != QStringLiteral("00000000"))
+        ++midnight;
+    const int shift = midnight - at;
+    if (shift + n > int(stamps.size()))
+        return Bars;
+    std::vector<HarnessBar> out = Bars;
+    for (int j = 0; j < n; ++j) {
+        out[size_t(j)].Date = stamps[size_t(shift + j)].Date;
+        out[size_t(j)].Time = stamps[size_t(shift + j)].Time;
+    }
+    return out;
+}
+
 int FirstBarOf(const std::vector<HarnessBar>& Bars, int Month)
 {
     const QString code = QString::number(Month);

@@ -86,6 +86,12 @@ std::vector<HarnessBar> GapMonths(std::vector<HarnessBar> Bars, double Percent);
 std::vector<HarnessBar> PathBars(const TCalendar& Calendar, const std::vector<double>& Closes);
 std::vector<HarnessBar> PathBars(const std::vector<TStamp>& Stamps, const std::vector<double>& Closes);
 
+// Bars moved onto the stamps of a night session (18:00 .. 05:00, the bars
+// after midnight dated the next day) so that bar At ends exactly at midnight
+// (00:00:00.00): five-minute bars for the minute kind, one a minute for the
+// tick kind, from the week of the first bar's date; the prices kept.
+std::vector<HarnessBar> AcrossMidnight(const std::vector<HarnessBar>& Bars, TBarKind Kind, int At);
+
 // The first bar dated in Month (yyyymm); -1 when none.
 int FirstBarOf(const std::vector<HarnessBar>& Bars, int Month);
 

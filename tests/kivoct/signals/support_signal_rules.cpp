@@ -75,13 +75,53 @@ QString FeedWithoutMarks(TFunctionClass Class, const std::vector<HarnessBar>& Ba
     return QString();
 }
 
-QString CheckServed(TFunctionClass Class, const TSignalRules& Rules, const std::vector<HarnessBar>& Bars,
-                    const TSignalOptions& Options)
+// The first bar Rules let carry a mark (Bars.size() when none).
+int FirstMarkable(const TSignalRules& Rules, const std::vector<HarnessBar>& Bars)
 {
     int first = 0;
     if (Rules.Markable)
         while (first < int(Bars.size()) && !Rules.Markable(Bars, first))
             ++first;
+    return first;
+}
+
+// The cases of a host and a user beyond the tick by tick feed: ticks batched
+// into one update, the price function reset (its "적용", or a full update of
+// a pane whose function stands before it); on minute and tick kinds over the
+// bars moved into a night session whose midnight bar (00:00:00.00, the next
+// date) falls after the first markable bar, with the tick by tick feed
+// checked across it too.
+QString CheckHostCases(TFunctionClass Class, const TSignalRules& Rules, const std::vector<HarnessBar>& Bars,
+                       const TSignalOptions& Options, TBarKind Kind)
+{
+    const bool intraday = Kind == TBarKind::Minute || Kind == TBarKind::Tick;
+    const int first = FirstMarkable(Rules, Bars);
+    const int midnight = std::min(int(Bars.size()) - 1, first + std::max(2, (int(Bars.size()) - first) / 2));
+    const std::vector<HarnessBar> bars = intraday ? AcrossMidnight(Bars, Kind, midnight) : Bars;
+    TFuncOptions options = FuncOptions(Options);
+    options.CheckFrom = Rules.CheckAll ? 0 : std::max(0, FirstMarkable(Rules, bars) - 3);
+    options.FreshEachTick = false;
+    const TFuncFactory factory = HouseFactory(Class, nullptr);
+    const TSetupFiller filler = ClassFiller(Class, Options.Period);
+    QString failed = CheckBatchedEqualsFull(factory, filler, bars, options);
+    if (!failed.isEmpty())
+        return QStringLiteral("ticks batched into one update%1, ").arg(intraday ? QStringLiteral(" (night session)") : QString()) +
+               failed;
+    if (intraday) {
+        // The ticks from a few bars before midnight to a few after it.
+        options.CheckFrom = std::max(options.CheckFrom, midnight - 3);
+        const std::vector<HarnessBar> night(bars.begin(), bars.begin() + std::min(int(bars.size()), midnight + 6));
+        failed = CheckTickEqualsFull(factory, filler, night, options);
+        if (!failed.isEmpty())
+            return QStringLiteral("a night session across midnight, ") + failed;
+    }
+    return QString();
+}
+
+QString CheckServed(TFunctionClass Class, const TSignalRules& Rules, const std::vector<HarnessBar>& Bars,
+                    const TSignalOptions& Options)
+{
+    const int first = FirstMarkable(Rules, Bars);
     TToolkitChaos chaos;
     TSignalOptions chaotic = Options;
     chaotic.Toolkit = &chaos;
@@ -143,6 +183,8 @@ QString CheckSignalRules(TFunctionClass Class, const TSignalRules& Rules)
             QString failed;
             if (served) {
                 failed = CheckServed(Class, Rules, bars, options);
+                if (failed.isEmpty())
+                    failed = CheckHostCases(Class, Rules, bars, options, kind);
             } else {
                 TToolkitChaos chaos;
                 options.Toolkit = &chaos;

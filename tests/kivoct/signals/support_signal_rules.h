@@ -7,6 +7,13 @@
 //   Reset gives what a fresh function gives (the indicator harness), both
 //   with the real toolkit and with chaotic toolkit results that flip with
 //   every tick (TToolkitChaos), so the branches and their withdrawals run;
+// - on the kinds it serves, a host that batches ticks (the closing tick of a
+//   bar and the first of the next in one update; the first update of an
+//   empty store bringing several bars) and a reset of the price function
+//   "가격" (its "적용", or a full update with the class before it in the
+//   pane) leave what a full recalculation shows; on minute and tick kinds
+//   over the bars moved into a night session across midnight, where the tick
+//   by tick feed must agree too (CheckBatchedEqualsFull, AcrossMidnight);
 // - Reset twice gives the same marks;
 // - fewer bars than its guards and windows need give no mark (and Error on
 //   every tick, where the class raises it);

@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
         BranchCase{"B4BullishBreakAbove240", {{.Bar = B, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
                    {R(B, 4, SideBuy)}},
         BranchCase{"B4DoubleBottomBelow240", {{.Bar = B, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(B, 4, SideBuy)}},
+        // Rule 4 reads "a20 > a240 with (e 2 or 8, or FOldBC20 = 2)": a bullish
+        // break under the 240-bar average is no rule-4 buy on its own.
+        BranchCase{"B4BullishBreakNeedsThe20Above240",
+                   {{.Bar = B, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
+        BranchCase{"S4BearishBreakNeedsThe20Below240",
+                   {{.Bar = B, .E = 8}, {.Bar = B + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
+                   {R(B, 2, SideBuy)}},
         BranchCase{"B5DoubleBottomAbove240", {{.Bar = B, .TW = 1, .A60 = 299.5}}, {R(B, 5, SideBuy)}},
         BranchCase{"NoBuyBelowThe20", {{.Bar = B, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
         // After a committed buy only sells are tried: a bar with buy rules carries nothing.
@@ -134,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {R(B, 2, SideBuy), R(B + 2, 5, SideSell)}},
         // Bar 240 stays silent (the 240-bar average's window).
         BranchCase{"Bar240Silent", {{.Bar = 240, .E = 8}}, {}},
+        // ... and keeps no state: its buy would have made a sell the first mark.
+        BranchCase{"Bar240LeavesNoHiddenBuy", {{.Bar = 240, .E = 8}, With(Falling(245), [](Ev& e) { e.E = 6; })}, {}},
         BranchCase{"Bar241Marks", {{.Bar = 241, .E = 8}}, {R(241, 2, SideBuy)}}),
     [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
 

@@ -128,12 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A buy, a bearish break, a bullish break under the committed direction:
         // the second buy is blocked by the first.
         BranchCase{"BuyBlocksTheNextBreak", {{B, 1, 1}, {B + 1, 0, -1}, {B + 2, 0, 1}}, {}, {L1(B, SideBuy)}},
-        // An average that cannot be formed silences the bar; its state still
-        // counts, so the silent buy blocks the next one too.
-        BranchCase{"WindowErrorSilencesButCounts",
-                   {{B, 1, 1}, {B + 1, 0, -1}, {B + 2, 0, 1}},
+        // An average that cannot be formed silences the bar and leaves no
+        // state: the next bar's direction and break still buy.
+        BranchCase{"WindowErrorLeavesNoState",
+                   {{B, 1, 1}, {B + 2, 1, 1}},
                    {Failing(TToolkitRoutine::Ma, 240, B)},
-                   {}}),
+                   {L1(B + 2, SideBuy)}},
+        // Before bar 241 the 240-bar average reads 0 with its window's Error:
+        // a buy there is neither shown nor kept, so the first buy after it shows.
+        BranchCase{"NoHiddenBuyBeforeThe240BarWindow", {{235, 1, 1}, {B, 1, 1}}, {}, {L1(B, SideBuy)}}),
     [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(LevelOneSignal, NothingBeforeThe240BarAverageCanBeFormed)

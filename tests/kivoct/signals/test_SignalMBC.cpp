@@ -114,9 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Exactly on the upper-third point: no state; the next day's candle is above.
         BranchCase{"OnTheUpperThird", {A6(aug1, aug1, augT)},
                    {Mark(aug1 + 1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}},
-        // An average that could not be formed silences the bar (its state still counts).
-        BranchCase{"WindowErrorSilences", {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
-                   {Mark(oct2, SideSell), Mark(dec1, SideBuy)}}),
+        // An average that could not be formed silences the bar and leaves no
+        // state: the next day's bullish candle gives the buy.
+        BranchCase{"WindowErrorSilencesAndLeavesNoState",
+                   {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
+                   {Mark(aug1 + 1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}}),
     [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(MBCSignal, CallsTheAverageOfMonthlyClosesEndingWithTheCurrentMonth)
@@ -150,18 +152,16 @@ TEST(MBCSignal, NoMarkUpToBarFortyEvenWithMonthsEnough)
     EXPECT_FALSE(env.Func().Error());
 }
 
-TEST(MBCSignal, SevenMonthsComputeTheStateButShowNothing)
+TEST(MBCSignal, SevenMonthsShowNothingAndLeaveNoState)
 {
     // From February: August is the seventh month, whose average cannot be
-    // formed (it reads 0): its bullish candle commits the buy side silently,
-    // so rising September gives no buy and the next mark is December's sell.
+    // formed (it reads 0): its bullish candle shows nothing and commits
+    // nothing, so the first mark is rising September's buy, then December's sell.
     const std::vector<HarnessBar> bars = MonthlyPath(
         QDate(2023, 2, 1), With(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}), 101);
     TSignalEnv env(Mbc(), bars);
-    int dec = 0;
-    while (bars[size_t(dec)].Date < QStringLiteral("20231201"))
-        ++dec;
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(dec, SideSell)}));
+    const int sep = FirstBarOf(bars, 202309), dec = FirstBarOf(bars, 202312);
+    EXPECT_EQ(env.Marks(), (TMarks{Mark(sep, SideBuy), Mark(dec, SideSell)}));
     TSignalEnv august(Mbc(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 140));
     EXPECT_TRUE(august.Marks().empty());
     EXPECT_TRUE(august.Func().Error());

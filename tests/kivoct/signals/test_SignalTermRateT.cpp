@@ -113,12 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Under the open but over the 5-day average with the 4-day one rising: no side.
         DayCase{"FallingOverRisingAverages", DayAverages("20230406", 0, 2, 1),
                 {{"20230404", SideBuy}, {"20230407", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}},
-        // An average that could not be formed silences the bar; its switch still opens.
-        DayCase{"WindowErrorSilencesTheBuy",
+        // An average that could not be formed silences the bar and opens no
+        // switch: the next buy-side day buys.
+        DayCase{"WindowErrorSilencesTheBuyAndOpensNothing",
                 [](TToolkitTable& t) {
                     t.Add({.Routine = TToolkitRoutine::Ma, .Bar = BarOn(DailyPath(), "20230404"), .Error = true});
                 },
-                {{"20230406", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}}),
+                {{"20230405", SideBuy}, {"20230406", SideSell}, {"20230410", SideBuy}, {"20230502", SideSell}}}),
     [](const testing::TestParamInfo<DayCase>& Info) { return std::string(Info.param.Name); });
 
 // ---- mode "중기": the running week against the open of the month's first week

@@ -90,19 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"ARisingMonthStartsAnother", 202311, -2, "BBBB", {2}}),
     [](const testing::TestParamInfo<RunCase>& Info) { return std::string(Info.param.Name); });
 
-TEST(ThreeMeterSignal, TheBarBeforeTheFirstMarkableOneStillStartsARun)
+TEST(ThreeMeterSignal, ABarWhoseAverageCannotBeFormedStartsNoRun)
 {
     // From the last day of November: bar 121 lies in May, the seventh month,
     // which rises. Bar 121 cannot form the 120-day average of the bar before
-    // (window 120 on bar 120): no buy, but the run has begun, so bar 122
-    // buys nothing.
+    // (window 120 on bar 120): no buy, and no run begun either, so the first
+    // buy of the run is bar 122's.
     const std::vector<HarnessBar> bars =
         MonthlyPath(QDate(2022, 11, 30), {{202211, 100}, {202212, 101}, {202301, 99}, {202302, 100}, {202303, 101},
                                           {202304, 100}, {202305, 103}, {202306, 100}});
     ASSERT_EQ(bars[121].Date.left(6), u"202305"_qs);
     ASSERT_EQ(MonthCount(bars, 121), 7);
     TToolkitTable run = Averages(121, "BB");
-    EXPECT_TRUE(BarsOf(TSignalEnv(ThreeMeter(), bars, {.Toolkit = &run}).Marks()).empty());
+    EXPECT_EQ(BarsOf(TSignalEnv(ThreeMeter(), bars, {.Toolkit = &run}).Marks()), std::vector<int>{122});
     TToolkitTable later = Averages(122, "B");
     EXPECT_EQ(BarsOf(TSignalEnv(ThreeMeter(), bars, {.Toolkit = &later}).Marks()), std::vector<int>{122});
 }

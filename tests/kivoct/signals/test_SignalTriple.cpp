@@ -191,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         BranchCase{"AttackOnTheFalling20", 0, {{.Bar = B, .E20 = 6, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
                    {}, {{Three(B, SideSell, "매도(공)")}}},
         BranchCase{"NoAttackAgainstThe240", 0, {{.Bar = B, .E20 = 2, .E240 = 5}}, {}},
+        // The attack reads "FOldBC20 = 2, or e20 2 or 8 with the close above a20":
+        // a rising 20-bar wave under its average does not attack.
+        BranchCase{"NoAttackOnTheRising20BelowIt", 0, {{.Bar = B, .E20 = 2, .E240 = 1, .A20 = 300.05}}, {}},
+        BranchCase{"NoAttackOnTheFalling20AboveIt", 0,
+                   {{.Bar = B, .E20 = 6, .E240 = 5, .A20 = 299.95, .A60 = 300.3, .A240 = 300.4}}, {}},
         // Guards: bars 240 and 241 stay silent (the 240-bar wave code's window).
         BranchCase{"Bar241Silent", 0, {StrongBuy(241)}, {}},
         BranchCase{"Bar242Marks", 0, {StrongBuy(242)}, {Three(242, SideBuy, "매수(3)")}},
