@@ -12,7 +12,7 @@ using namespace kivo;
 
 namespace {
 
-QString UniqueShare()
+QString UniqueDBShare()
 {
     return QStringLiteral("D%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
@@ -98,7 +98,7 @@ TEST(ShMemDB, Description)
 
 TEST(ShMemDB, LaysOutItsTables)
 {
-    const QString share = UniqueShare();
+    const QString share = UniqueDBShare();
     TKivoShMemDB w;
     Configure(w, share, akWriter, 200000);
     TShTableItem* t = w.Tables()->Add();
@@ -131,7 +131,7 @@ TEST(ShMemDB, ADefaultStoreMakesItsAreaLargeEnough)
 {
     // With the defaults "SHMEMDB_INFO" alone takes 80,000 bytes, more than the
     // area's default 65,536: the store makes its area to measure.
-    const QString share = UniqueShare();
+    const QString share = UniqueDBShare();
     TKivoShMemDB w;
     w.SetShareName(share);
     w.SetAccessKind(akWriter);
@@ -156,14 +156,14 @@ TEST(ShMemDB, ADefaultStoreMakesItsAreaLargeEnough)
 
     // A larger area asked for stays larger.
     TKivoShMemDB big;
-    Configure(big, UniqueShare(), akWriter, 200000);
+    Configure(big, UniqueDBShare(), akWriter, 200000);
     ASSERT_TRUE(big.Initialize());
     EXPECT_EQ(big.ShMem()->ShareSize(), 200000);
 }
 
 TEST(ShMemDB, TablesThatDoNotFitAnAreaMadeEarlierAddNothing)
 {
-    const QString share = UniqueShare();
+    const QString share = UniqueDBShare();
     TKivoShMem earlier;
     earlier.SetModeShareKey(skString);
     earlier.SetShareName(share);
@@ -217,7 +217,7 @@ TEST(ShMemDB, SizesThatCannotBeLaidOutAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TKivoShMemDB w;
-        Configure(w, UniqueShare(), akWriter, 0);
+        Configure(w, UniqueDBShare(), akWriter, 0);
         w.SetMaxFieldCount(c.maxFieldCount);
         TShTableItem* t = w.Tables()->Add();
         t->MaxCount = c.maxCount;

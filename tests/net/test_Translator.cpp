@@ -21,7 +21,7 @@ using kivo::test::LangFolder;
 
 namespace {
 
-const QString kEnglish = QStringLiteral(
+const QString kEnglishLang = QStringLiteral(
     "[COMMON_STRS]\r\n"
     "주문화면=Order screen\r\n"
     "종목코드=Code\r\n"
@@ -135,7 +135,7 @@ protected:
 
     void SetUp() override
     {
-        dir.write(QStringLiteral("English.LNG"), kEnglish);
+        dir.write(QStringLiteral("English.LNG"), kEnglishLang);
         tr->setObjectName(QStringLiteral("KivoTranslator1"));
         // Names compare without case. The form, not the group, owns the group's
         // label; the frame owns its own.
@@ -457,7 +457,7 @@ public:
 TEST(TranslatorObjects, EveryHeldObjectIsSearchedOnceAndCyclesEnd)
 {
     LangFolder dir;
-    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    dir.write(QStringLiteral("English.LNG"), kEnglishLang);
     QWidget form;
     form.setObjectName(QStringLiteral("frm"));
     Captioned c1, c2;
@@ -499,7 +499,7 @@ public:
 TEST(TranslatorObjects, PathsThroughAFrame)
 {
     LangFolder dir;
-    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    dir.write(QStringLiteral("English.LNG"), kEnglishLang);
     QWidget form;
     auto* frame = new HolderFrame(&form);
     frame->setObjectName(QStringLiteral("fraGrid"));
@@ -526,7 +526,7 @@ TEST(TranslatorObjects, PathsThroughAFrame)
 TEST(TranslatorObjects, ObjectsHeldByTheWindowItselfAreReachedThroughIt)
 {
     LangFolder dir;
-    dir.write(QStringLiteral("English.LNG"), kEnglish);
+    dir.write(QStringLiteral("English.LNG"), kEnglishLang);
     QTableWidget grid(1, 2);  // the window is a grid
     grid.setHorizontalHeaderLabels({QStringLiteral("번호"), QStringLiteral("Time")});
     TKivoTranslator tr(&grid);

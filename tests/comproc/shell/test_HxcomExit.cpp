@@ -19,7 +19,7 @@ namespace {
 
 using kivo::sim::TradingServerSetup;
 
-TradingServerSetup Server(int number)
+TradingServerSetup ExitServer(int number)
 {
     TradingServerSetup s;
     s.number = number;
@@ -56,7 +56,7 @@ class HxcomExitTest : public ShellTest, public ::testing::WithParamInterface<int
 TEST_P(HxcomExitTest, SignalEndsItByItsOwnShutdown)
 {
     const int sig = GetParam();
-    Install& in = StartAll({Server(301)});
+    Install& in = StartAll({ExitServer(301)});
     LoginAndLeave(in, *broker);
     const pid_t pid = static_cast<pid_t>(in.process().processId());
     ASSERT_FALSE(kivo::test::ScopeObjects().isEmpty());  // "SDMAP_PB"
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, HxcomExitTest, ::testing::Values(SIGINT, SIGTE
 
 TEST_F(ShellTest, TheNextHxcomRemovesWhatAKilledOneLeft)
 {
-    Install& in = StartAll({Server(301)});
+    Install& in = StartAll({ExitServer(301)});
     LoginAndLeave(in, *broker);
     in.process().kill();
     ASSERT_NE(in.WaitExit(), 0);

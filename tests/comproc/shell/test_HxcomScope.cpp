@@ -20,7 +20,7 @@ namespace {
 
 using kivo::sim::TradingServerSetup;
 
-TradingServerSetup Server(int number)
+TradingServerSetup ScopeServer(int number)
 {
     TradingServerSetup s;
     s.number = number;
@@ -44,7 +44,7 @@ TEST_F(ShellTest, PushMemoryNamesTakenByAnotherUserDoNotStopThePushes)
         squatted.push_back(name);
     }
 
-    Install& in = StartAll({Server(301)});
+    Install& in = StartAll({ScopeServer(301)});
     {
         Client a(in.com());
         ASSERT_TRUE(a.Register());

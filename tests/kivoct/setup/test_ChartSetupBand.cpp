@@ -5,6 +5,7 @@
 #include "platform/win32/CodePage.h"
 #include "tests/kivoct/support/support_FakeClasses.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -19,7 +20,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 // A pane on screen as the band sees it: published extents and axis inversion.
 class FakePane : public QObject {

@@ -4,6 +4,7 @@
 #include "platform/win32/CodePage.h"
 #include "tests/kivoct/support/support_FakeClasses.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 QStringList Strategies(const TSetupChartItems* list)
 {

@@ -2,6 +2,7 @@
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/vcl/IniFiles.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 // A registry with three small classes: two indicators and a signal.
 struct Classes {

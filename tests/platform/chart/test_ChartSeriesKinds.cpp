@@ -28,7 +28,7 @@
 namespace kivo {
 namespace {
 
-QRgb Rgb(TColor c) { return ColorToQColor(c).rgb(); }
+QRgb KindRgb(TColor c) { return ColorToQColor(c).rgb(); }
 
 struct Bare {
     ChartWidget chart;
@@ -64,8 +64,8 @@ TEST_P(SeriesKind, DrawsItsColourWhereItsPointsMap) {
     const QImage img = b.chart.RenderToImage();
     const ChartAxis* x = b.chart.BottomAxis();
     const ChartAxis* y = b.chart.LeftAxis();
-    EXPECT_EQ(img.pixel(x->CalcPosValue(c.on.x()), y->CalcPosValue(c.on.y())), Rgb(clGreen)) << c.name;
-    EXPECT_EQ(img.pixel(x->CalcPosValue(c.off.x()), y->CalcPosValue(c.off.y())), Rgb(clWhite)) << c.name;
+    EXPECT_EQ(img.pixel(x->CalcPosValue(c.on.x()), y->CalcPosValue(c.on.y())), KindRgb(clGreen)) << c.name;
+    EXPECT_EQ(img.pixel(x->CalcPosValue(c.off.x()), y->CalcPosValue(c.off.y())), KindRgb(clWhite)) << c.name;
 }
 
 template <class T>
@@ -340,8 +340,8 @@ TEST(ChartSeriesPoints, NullPointsBreakTheLine) {
     s->AddXY(180, 100);
     const QImage img = b.chart.RenderToImage();
     const int y = b.chart.LeftAxis()->CalcPosValue(100);
-    EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(60), y), Rgb(clWhite));
-    EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(140), y), Rgb(clWhite));
+    EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(60), y), KindRgb(clWhite));
+    EXPECT_EQ(img.pixel(b.chart.BottomAxis()->CalcPosValue(140), y), KindRgb(clWhite));
 }
 
 TEST(ChartSeriesPoints, ValuesThatAreNoNumbersAreNotDrawn) {
@@ -355,7 +355,7 @@ TEST(ChartSeriesPoints, ValuesThatAreNoNumbersAreNotDrawn) {
     EXPECT_TRUE(s->IsNull(2));
     const QImage img = b.chart.RenderToImage();
     for (int y = 0; y < img.height(); ++y) {
-        for (int x = 0; x < img.width(); ++x) ASSERT_NE(img.pixel(x, y), Rgb(clGreen)) << x << "," << y;
+        for (int x = 0; x < img.width(); ++x) ASSERT_NE(img.pixel(x, y), KindRgb(clGreen)) << x << "," << y;
     }
     // A NaN X ends the ordered search; the range is scanned instead.
     s->AddXY(std::nan(""), 5);

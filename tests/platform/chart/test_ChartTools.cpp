@@ -23,7 +23,7 @@
 namespace kivo {
 namespace {
 
-QRgb Rgb(TColor c) { return ColorToQColor(c).rgb(); }
+QRgb ToolRgb(TColor c) { return ColorToQColor(c).rgb(); }
 
 void Bare(ChartWidget& chart, int w = 201, int h = 201) {
     chart.resize(w, h);
@@ -59,8 +59,8 @@ TEST(ChartMagnifier, LensShowsTheAreaUnderItsCentreEnlarged) {
     s->AddXY(160, 299 - 160);  // centred at pixel (160, 160)
     const QImage img = chart.RenderToImage();
     // 10 pixels right and below the centre become 20 in the lens.
-    EXPECT_EQ(img.pixel(150 + 20, 150 + 20), Rgb(clRed));
-    EXPECT_EQ(img.pixel(150 - 20, 150 - 20), Rgb(clWhite));
+    EXPECT_EQ(img.pixel(150 + 20, 150 + 20), ToolRgb(clRed));
+    EXPECT_EQ(img.pixel(150 - 20, 150 - 20), ToolRgb(clWhite));
     // Following the mouse moves the lens.
     chart.DispatchMouse(ChartMouseKind::Move, ChartButton::None, 0, 40, 60);
     EXPECT_EQ(mag->LensRect().center(), QPoint(39, 59));
@@ -110,11 +110,11 @@ TEST(ChartSubCharts, DrawnInsideTheirRectangleOnly) {
     hexa->GridPen().Visible = false;
     for (int i = 0; i < 6; ++i) hexa->AddXY(i, 5);
     const QImage img = chart.RenderToImage();
-    EXPECT_EQ(img.pixel(180 + 45, 200 + 45), Rgb(clGreen));
+    EXPECT_EQ(img.pixel(180 + 45, 200 + 45), ToolRgb(clGreen));
     int strays = 0;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
-            if (img.pixel(x, y) == Rgb(clGreen) && !sub->Rect().contains(x, y)) ++strays;
+            if (img.pixel(x, y) == ToolRgb(clGreen) && !sub->Rect().contains(x, y)) ++strays;
         }
     }
     EXPECT_EQ(strays, 0);
@@ -139,7 +139,7 @@ TEST(ChartColorLine, DragMovesTheValueInsideTheAxisAndTakesTheMouse) {
     chart.SetOnMouseDown([&](ChartWidget*, ChartButton, ChartShift, int, int) { ++chartDowns; });
     const QImage img = chart.RenderToImage();
     const int y = line->LinePos();
-    EXPECT_EQ(img.pixel(50, y), Rgb(clBlue));
+    EXPECT_EQ(img.pixel(50, y), ToolRgb(clBlue));
     // A press 4 pixels off misses; a right press never drags; 3 pixels hits.
     chart.DispatchMouse(ChartMouseKind::Down, ChartButton::Left, ssLeft, 50, y + 4);
     EXPECT_FALSE(line->Dragging());
@@ -187,12 +187,12 @@ TEST(ChartCallout, ArrowStartsAtTheBoxEdgeNearestItsTarget) {
     note->Callout().SetXPosition(20);
     note->Callout().SetYPosition(note->Bounds().center().y());
     const QImage img = chart.RenderToImage();
-    EXPECT_EQ(img.pixel(60, note->Bounds().center().y()), Rgb(clRed));
+    EXPECT_EQ(img.pixel(60, note->Bounds().center().y()), ToolRgb(clRed));
     // With a distance the tip stops that far from the box's edge.
     note->Callout().SetDistance(30);
     const QImage shorter = chart.RenderToImage();
-    EXPECT_EQ(shorter.pixel(note->Bounds().left() - 20, note->Bounds().center().y()), Rgb(clRed));
-    EXPECT_EQ(shorter.pixel(60, note->Bounds().center().y()), Rgb(clWhite));
+    EXPECT_EQ(shorter.pixel(note->Bounds().left() - 20, note->Bounds().center().y()), ToolRgb(clRed));
+    EXPECT_EQ(shorter.pixel(60, note->Bounds().center().y()), ToolRgb(clWhite));
 }
 
 TEST(ChartAxisLabel, CrossLabelsSitBesideTheirAxisWithOneLinePerCarriageReturn) {
@@ -217,8 +217,8 @@ TEST(ChartAxisLabel, CrossLabelsSitBesideTheirAxisWithOneLinePerCarriageReturn) 
     EXPECT_EQ(lower.right(), 50);
     EXPECT_NEAR(date.center().x(), 150, 1);
     EXPECT_EQ(date.top(), 180);
-    EXPECT_EQ(img.pixel(value.left() + 1, value.bottom() - 1), Rgb(clYellow));
-    EXPECT_EQ(img.pixel(value.left(), value.top()), Rgb(clBlack));
+    EXPECT_EQ(img.pixel(value.left() + 1, value.bottom() - 1), ToolRgb(clYellow));
+    EXPECT_EQ(img.pixel(value.left(), value.top()), ToolRgb(clBlack));
 }
 
 TEST(ChartToolLife, ToolsAndSeriesOutlivingTheirChartStayUsable) {

@@ -1,6 +1,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/win32/ProfileFile.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 enum class Kind { Mem, Direct };
 void PrintTo(Kind k, std::ostream* os) { *os << (k == Kind::Mem ? "TMemIniFile" : "TIniFile"); }

@@ -1,5 +1,6 @@
 #include "platform/vcl/StringList.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 TStringList Of(const QStringList& lines)
 {

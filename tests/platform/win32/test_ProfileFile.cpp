@@ -2,6 +2,7 @@
 #include "platform/win32/ProfileFile.h"
 #include "tests/support/LineChild.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace kivo;
 
 namespace {
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 // 기본 설정 (with an inner blank), 값 하나
 const QByteArray kKoreanKey("\xB1\xE2\xBA\xBB \xBC\xB3\xC1\xA4");

@@ -1,5 +1,6 @@
 #include "platform/win32/Registry.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Utf16Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 const QString kSettings = QStringLiteral("\\Software\\XQR\\Settings");
 
-QString U(const char16_t* s) { return QString::fromUtf16(s); }
+using kivo::test::U;
 
 }  // namespace
 
