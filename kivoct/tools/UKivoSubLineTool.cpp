@@ -66,7 +66,8 @@ void TSubLineItem::SetValue(double Value)
     }
 }
 
-TSubLine::TSubLine(QObject* AOwner) : FOwner(AOwner) {}
+// The owner is the host's form: the collection keeps nothing of it.
+TSubLine::TSubLine(QObject* AOwner) {}
 
 TSubLine::~TSubLine() = default;
 

@@ -96,7 +96,6 @@ public:
     double GetMartin120() const { return 0.0; }
 
 private:
-    QObject* FOwner;
     QPointer<ChartAxis> FAxis;
     std::vector<std::unique_ptr<TSubLineItem>> FItems;
 };
