@@ -240,7 +240,10 @@ TEST(ProfileFile, TwoProgramsWritingOneFileLoseNoKey)
 {
     test::TempHome home;
     const QString file = home.file("shared.ini");
-    constexpr int kKeys = 1000;
+    // Each write reads, rewrites and syncs the whole file under the lock: 300
+    // keys each keep both programs writing all along (checked below) without a
+    // quadratic minute of parsing.
+    constexpr int kKeys = 300;
     test::LineChild first(QStringLiteral("kivo_shm_child"));
     test::LineChild second(QStringLiteral("kivo_shm_child"));
     ASSERT_TRUE(first.started());
@@ -253,6 +256,12 @@ TEST(ProfileFile, TwoProgramsWritingOneFileLoseNoKey)
 
     const QStringList keys = GetPrivateProfileKeys(QStringLiteral("BAND"), file);
     EXPECT_EQ(keys.size(), 2 * kKeys);
+    // New keys go to the section's end: the two programs' keys alternate where
+    // their writes overlapped.
+    int turns = 0;
+    for (int i = 1; i < keys.size(); ++i)
+        turns += keys[i].front() != keys[i - 1].front();
+    EXPECT_GT(turns, 2) << "the two programs did not write at the same time";
     int missing = 0;
     for (const char* prefix : {"A", "B"})
         for (int i = 0; i < kKeys; ++i)
