@@ -28,7 +28,12 @@ export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kivo-suite.XXXXXX")
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# intercept_tls_get_addr=0: the runtime's own record of dynamic TLS blocks takes
+# a block that glibc placed 16 bytes into a page for one with a header before
+# it, and the leak check at exit then reads a wild range and dies ("Tracer
+# caught signal 11"), about one process in a hundred. The blocks stay reachable
+# through the thread's DTV, which the check scans with the static TLS.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$BUILD" --output-on-failure -j "$jobs" --timeout 300
