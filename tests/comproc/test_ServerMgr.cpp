@@ -9,7 +9,7 @@ using namespace kivo::sim;
 
 namespace {
 
-TradingServerSetup Server(int number)
+TradingServerSetup MgrServer(int number)
 {
     TradingServerSetup s;
     s.number = number;
@@ -23,7 +23,7 @@ class ServerMgrTest : public ComFixture {
 protected:
     void SetUp() override
     {
-        StartBroker({Server(301), Server(302)});
+        StartBroker({MgrServer(301), MgrServer(302)});
         ASSERT_EQ(Login().code, 1);
     }
     std::vector<SimMainWnd::Message> Messages(unsigned message) const
@@ -147,7 +147,7 @@ TEST_F(ServerMgrTest, UnknownSerialIsDroppedAndLogged)
 
 TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
 {
-    broker.SetTrading([] { TradingServerSetup s = Server(301); s.silent = true; return s; }());
+    broker.SetTrading([] { TradingServerSetup s = MgrServer(301); s.silent = true; return s; }());
     EXPECT_EQ(Request(301, "TRN10001", "", "", "q"), 1);
     ASSERT_TRUE(SimBroker::WaitFor([&] { return broker.received(301).size() == 1; }, kWait));
     broker.SetSilent(301, false);
@@ -162,7 +162,7 @@ TEST_F(ServerMgrTest, ASecondReplyForOneSerialFindsNoEntry)
 
 TEST_F(ServerMgrTest, AFailedSendIsReportedToItsClient)
 {
-    TradingServerSetup s = Server(301);
+    TradingServerSetup s = MgrServer(301);
     s.not_reading = true;
     broker.SetTrading(s);
     const std::string body(60000, 'z');
@@ -340,7 +340,7 @@ TEST_F(ServerMgrTest, APushLargerThanItsSlotIsDropped)
 
 TEST_F(ServerMgrTest, APacketInThreePiecesIsReadWhole)
 {
-    TradingServerSetup s = Server(301);
+    TradingServerSetup s = MgrServer(301);
     s.split_pieces = 3;
     s.split_gap_ms = 60;
     broker.SetTrading(s);

@@ -18,7 +18,7 @@ using namespace kivo::sim;
 
 namespace {
 
-TradingServerSetup Server(int number, int keepaliveMs = 200)
+TradingServerSetup SocketServer(int number, int keepaliveMs = 200)
 {
     TradingServerSetup s;
     s.number = number;
@@ -58,7 +58,7 @@ class ReconnectTest : public ComFixture {};
 
 TEST_F(ReconnectTest, ServerBelow300IsDroppedWithStatus0)
 {
-    StartBroker({Server(299)});
+    StartBroker({SocketServer(299)});
     ASSERT_EQ(Login().code, 1);
     broker.CloseConnections(299);
     ASSERT_TRUE(WaitStatus(299, kStatusLost));
@@ -73,7 +73,7 @@ TEST_F(ReconnectTest, ServerBelow300IsDroppedWithStatus0)
 
 TEST_F(ReconnectTest, Server300ComesBackAndResubscribesInOrder)
 {
-    StartBroker({Server(300)});
+    StartBroker({SocketServer(300)});
     ASSERT_EQ(Login().code, 1);
     EXPECT_EQ(Subscribe(kClient, 300, "TRN20001", "005930"), 1);
     EXPECT_EQ(Subscribe(kClient2, 300, "TRN20002", "000660"), 2);
@@ -113,7 +113,7 @@ TEST_F(ReconnectTest, Server300ComesBackAndResubscribesInOrder)
 TEST_F(ReconnectTest, PauseScheduleUntilGivingUp)
 {
     cfg.wait_time = 2;
-    StartBroker({Server(301)});
+    StartBroker({SocketServer(301)});
     ASSERT_EQ(Login().code, 1);
     broker.SetAccepting(301, false);
     broker.CloseConnections(301);
@@ -139,7 +139,7 @@ TEST_F(ReconnectTest, PauseScheduleUntilGivingUp)
 TEST_F(ReconnectTest, ALoginDuringReconnectTakesTheConnectionOver)
 {
     clock.divisor = 10;
-    StartBroker({Server(300)});
+    StartBroker({SocketServer(300)});
     ASSERT_EQ(Login().code, 1);
     broker.SetAccepting(300, false);
     broker.CloseConnections(300);
@@ -147,7 +147,7 @@ TEST_F(ReconnectTest, ALoginDuringReconnectTakesTheConnectionOver)
     ASSERT_TRUE(SimBroker::WaitFor([&] { return log.Has("Try Reconnect!! Count[2]"); }, kWait));
     // Meanwhile the user logs in again, and server 300 is listed elsewhere now.
     SimBroker other;
-    ASSERT_NE(other.AddTradingServer(Server(300)), 0);
+    ASSERT_NE(other.AddTradingServer(SocketServer(300)), 0);
     ASSERT_TRUE(other.Start());
     cfg.server_port = other.login_port();
     ASSERT_EQ(Login().code, 1);
@@ -165,7 +165,7 @@ TEST_F(ReconnectTest, ALoginDuringReconnectTakesTheConnectionOver)
 
 TEST_F(ReconnectTest, RefusedServerLoginsPause500)
 {
-    StartBroker({Server(301)});
+    StartBroker({SocketServer(301)});
     ASSERT_EQ(Login().code, 1);
     TradingServerSetup s = broker.trading(301);
     s.refuse_next_logins = 2;
@@ -179,7 +179,7 @@ TEST_F(ReconnectTest, RefusedServerLoginsPause500)
 
 TEST_F(ReconnectTest, SilentServerCountsAsLostAfterWaitTime)
 {
-    StartBroker({Server(301, 0)});
+    StartBroker({SocketServer(301, 0)});
     const auto loggedIn = std::chrono::steady_clock::now();
     ASSERT_EQ(Login().code, 1);
     ASSERT_TRUE(WaitStatus(301, kStatusReconnecting, 10000));
@@ -192,7 +192,7 @@ TEST_F(ReconnectTest, SilentServerCountsAsLostAfterWaitTime)
 
 TEST_F(ReconnectTest, KeepAlivesKeepAQuietServer)
 {
-    StartBroker({Server(301, 250)});
+    StartBroker({SocketServer(301, 250)});
     ASSERT_EQ(Login().code, 1);
     const int64_t first = mgr->server_socket(0).last_recv_time();
     // The receive thread waits in its read between keep-alives: the quiet
@@ -214,7 +214,7 @@ TEST_F(ReconnectTest, KeepAlivesKeepAQuietServer)
 
 TEST_F(ReconnectTest, LengthsThatDoNotFitAreReceiveErrors)
 {
-    StartBroker({Server(301)});
+    StartBroker({SocketServer(301)});
     ASSERT_EQ(Login().code, 1);
     const char* lengths[] = {"65453", "99999", "-0001"};
     int round = 0;
@@ -234,7 +234,7 @@ TEST_F(ReconnectTest, LengthsThatDoNotFitAreReceiveErrors)
 
 TEST_F(ReconnectTest, UnknownWorkTypeIsLogged)
 {
-    StartBroker({Server(301)});
+    StartBroker({SocketServer(301)});
     ASSERT_EQ(Login().code, 1);
     broker.SendRaw(301, Head(0, 301, "TRN00000", "", '7', 'N'));
     ASSERT_TRUE(SimBroker::WaitFor([&] { return log.Has("CServerSocket::RecvProc[301]: Invalid WorkType[7]\n"); }, kWait));
@@ -242,7 +242,7 @@ TEST_F(ReconnectTest, UnknownWorkTypeIsLogged)
 
 TEST_F(ReconnectTest, SendsWhileTheServerGoesAwayAreSafe)
 {
-    StartBroker({Server(301), Server(302)});
+    StartBroker({SocketServer(301), SocketServer(302)});
     ASSERT_EQ(Login().code, 1);
     broker.CloseConnections(301);
     int refused = 0;
@@ -340,7 +340,7 @@ TEST(ServerSocket, RefusedServerLoginIsNoSuccess)
 
 TEST_F(ReconnectTest, EndingWhileAStatusWaitsDoesNotHang)
 {
-    StartBroker({Server(300), Server(301)});
+    StartBroker({SocketServer(300), SocketServer(301)});
     ASSERT_EQ(Login().code, 1);
     broker.SetAccepting(300, false);
     broker.CloseConnections(300);
