@@ -26,11 +26,11 @@ using namespace kivo::ladder::test;
 
 namespace {
 
-const QString kCodeT = "201W9250";
+const QString kIntentMatchCode = "201W9250";
 
 // Where a gesture goes: a column by role, a row by price (0: header, -1:
 // totals, -2: summary row, -3: tail row, -9: outside).
-struct At {
+struct GestureAt {
     char col;  // 'S' sell stop, 's' sell order/book, 'm' sell market/match, 'P' price, 'M' buy market/match, 'b' buy order/book, 'B' buy stop
     double price;
 };
@@ -38,7 +38,7 @@ constexpr double kHeader = 0, kTotals = -1, kSummary = -2, kTail = -3, kOut = -9
 
 // The rectangle of the cell (a pixel beyond the grid for kOut).
 template <class G>
-QRect RectOf(G& g, const TLadderCore& core, const At& a, int sellBook, int buyBook, int sellMatch, int buyMatch)
+QRect RectOf(G& g, const TLadderCore& core, const GestureAt& a, int sellBook, int buyBook, int sellMatch, int buyMatch)
 {
     if (a.price == kOut)
         return QRect(g.width() + 40, g.height() / 2, 1, 1);
@@ -70,20 +70,20 @@ QRect RectOf(G& g, const TLadderCore& core, const At& a, int sellBook, int buyBo
 
 struct Gesture {
     enum K { Click, DClick, Drag } k;
-    At a;
-    At b{};
+    GestureAt a;
+    GestureAt b{};
     int stopQty = 0;
     // The release on the line 'b'elow or 'r'ight of its cell, or on the
     // grid's outermost line 'R'ight of its row or 'B'elow its column.
     char line = 0;
 };
-Gesture Click(At a) { return {Gesture::Click, a}; }
-Gesture DClick(At a, int qty = 0) { return {Gesture::DClick, a, {}, qty}; }
-Gesture Drag(At a, At b) { return {Gesture::Drag, a, b}; }
-Gesture ClickToLine(At a, char line) { return {Gesture::Click, a, {}, 0, line}; }
-Gesture DragToLine(At a, At b, char line) { return {Gesture::Drag, a, b, 0, line}; }
+Gesture MatchClick(GestureAt a) { return {Gesture::Click, a}; }
+Gesture MatchDClick(GestureAt a, int qty = 0) { return {Gesture::DClick, a, {}, qty}; }
+Gesture MatchDrag(GestureAt a, GestureAt b) { return {Gesture::Drag, a, b}; }
+Gesture MatchClickToLine(GestureAt a, char line) { return {Gesture::Click, a, {}, 0, line}; }
+Gesture MatchDragToLine(GestureAt a, GestureAt b, char line) { return {Gesture::Drag, a, b, 0, line}; }
 
-void Run(const CellGrid& grid, const std::function<QRect(const At&)>& rect, const Gesture& g,
+void Run(const CellGrid& grid, const std::function<QRect(const GestureAt&)>& rect, const Gesture& g,
          const std::function<void(int)>& qty)
 {
     QWindow* w = grid.windowHandle();
@@ -110,7 +110,7 @@ void Run(const CellGrid& grid, const std::function<QRect(const At&)>& rect, cons
     QTest::mouseRelease(w, Qt::LeftButton, {}, b);
 }
 
-struct Row {
+struct GestureRow {
     const char* name;
     TOrderClickStyle style;
     std::vector<Gesture> steps;
@@ -121,13 +121,13 @@ struct Row {
 // ---------------------------------------------------------------- 7.120 and 7.121
 
 template <class G>
-QStringList RunItemLadder(const Row& row, bool seven)
+QStringList RunItemLadder(const GestureRow& row, bool seven)
 {
     G g;
     g.SetColumStyle(seven ? G::cs7Colum : G::cs5Colum);
     g.SetHogaCount(20);
     g.SetTot5Hoga(true);
-    g.SetCode(kCodeT);
+    g.SetCode(kIntentMatchCode);
     g.resize(520, 640);
     g.show();
     if (!QTest::qWaitForWindowExposed(&g))
@@ -137,7 +137,7 @@ QStringList RunItemLadder(const Row& row, bool seven)
     HostItems host;
     g.UpdateMaster(host.Master(2.50, 3.25, 1.75));
     g.UpdateHoga(host.Hoga(LadderQuote(2.50, 2.49)));
-    g.UpdateMatch(host.Match({{kCodeT, 7, 2, 2.45, 3}, {kCodeT, 9, 2, 2.45, 5}, {kCodeT, 11, 1, 2.55, 2}}));
+    g.UpdateMatch(host.Match({{kIntentMatchCode, 7, 2, 2.45, 3}, {kIntentMatchCode, 9, 2, 2.45, 5}, {kIntentMatchCode, 11, 1, 2.55, 2}}));
     g.UpdatePrice(host.Price(2.52, 2.50, 2.56, 2.44));
     g.SetOrderClickStyle(row.style);
     rec.lines.clear();
@@ -147,7 +147,7 @@ QStringList RunItemLadder(const Row& row, bool seven)
     } else {
         sb = g.SellOrderCol(); bb = g.BuyOrderCol(); sm = g.SellMatchCol(); bm = g.BuyMatchCol();
     }
-    auto pt = [&](const At& a) {
+    auto pt = [&](const GestureAt& a) {
         if (a.price == kTail) {
             if constexpr (std::is_same_v<G, TKivoSpeed3OrderGrid>) {
                 const int c = a.col == 's' ? sb : a.col == 'b' ? bb : a.col == 'S' ? g.SellStopCol() : a.col == 'B' ? g.BuyStopCol() : g.HogaCol();
@@ -163,64 +163,64 @@ QStringList RunItemLadder(const Row& row, bool seven)
 }
 
 // clang-format off
-const Row kMarketRows[] = {
-    {"one-click sell", osOneClick, {Click({'s', 2.50})}, {"New(1,2.5)"}},
-    {"one-click double click: one order", osOneClick, {DClick({'b', 2.47})}, {"New(2,2.47)"}},
-    {"two-click double click", osTwoClick, {DClick({'s', 2.58})}, {"New(1,2.58)"}},
-    {"drag buy orders", osOneClick, {Drag({'b', 2.45}, {'b', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
-    {"drag buy orders out", osOneClick, {Drag({'b', 2.45}, {'P', kOut})}, {"Clr(2,2.45,8,2,[7,9])"}},
-    {"market sell from its stop cell", osTwoClick, {Click({'S', kSummary})}, {"New(11,0)"}},
-    {"market buy slid to market sell", osOneClick, {Drag({'b', kSummary}, {'s', kSummary})}, {}},
-    {"market cells take no gesture", osOneClick, {Click({'m', 2.50}), DClick({'M', 2.49})}, {}},
-    {"cancel all buys", osOneClick, {Click({'b', kTail})}, {"Clr(2,0,8,2,[7,9])"}},
-    {"cancel all sells slid off", osOneClick, {Drag({'s', kTail}, {'m', kTail})}, {}},
-    {"new sell stop shows its offset", osOneClick, {DClick({'S', 2.48}, 4)}, {"StopNew(1,2.48,0,0)", "StopChange"}},
-    {"price click", osOneClick, {Click({'P', 2.50})}, {"HogaClick(2.5)"}},
+const GestureRow kMarketRows[] = {
+    {"one-click sell", osOneClick, {MatchClick({'s', 2.50})}, {"New(1,2.5)"}},
+    {"one-click double click: one order", osOneClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
+    {"two-click double click", osTwoClick, {MatchDClick({'s', 2.58})}, {"New(1,2.58)"}},
+    {"drag buy orders", osOneClick, {MatchDrag({'b', 2.45}, {'b', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"drag buy orders out", osOneClick, {MatchDrag({'b', 2.45}, {'P', kOut})}, {"Clr(2,2.45,8,2,[7,9])"}},
+    {"market sell from its stop cell", osTwoClick, {MatchClick({'S', kSummary})}, {"New(11,0)"}},
+    {"market buy slid to market sell", osOneClick, {MatchDrag({'b', kSummary}, {'s', kSummary})}, {}},
+    {"market cells take no gesture", osOneClick, {MatchClick({'m', 2.50}), MatchDClick({'M', 2.49})}, {}},
+    {"cancel all buys", osOneClick, {MatchClick({'b', kTail})}, {"Clr(2,0,8,2,[7,9])"}},
+    {"cancel all sells slid off", osOneClick, {MatchDrag({'s', kTail}, {'m', kTail})}, {}},
+    {"new sell stop shows its offset", osOneClick, {MatchDClick({'S', 2.48}, 4)}, {"StopNew(1,2.48,0,0)", "StopChange"}},
+    {"price click", osOneClick, {MatchClick({'P', 2.50})}, {"HogaClick(2.5)"}},
     // a release on a grid line belongs to the cell before the line
-    {"one-click sell released on the line below", osOneClick, {ClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
-    {"one-click sell released on the line right", osOneClick, {ClickToLine({'s', 2.50}, 'r')}, {"New(1,2.5)"}},
-    {"two-click style: own buys clicked, released on the line below", osTwoClick, {ClickToLine({'b', 2.45}, 'b')}, {}},
-    {"drag buy orders, released on the line below the row", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
-    {"drag sell orders, released on the line right of the row", osOneClick, {DragToLine({'s', 2.55}, {'s', 2.58}, 'r')}, {"Crr(1,2.55,2.58,2,1,[11])"}},
-    {"market sell released on the line below its button", osOneClick, {ClickToLine({'s', kSummary}, 'b')}, {"New(11,0)"}},
+    {"one-click sell released on the line below", osOneClick, {MatchClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
+    {"one-click sell released on the line right", osOneClick, {MatchClickToLine({'s', 2.50}, 'r')}, {"New(1,2.5)"}},
+    {"two-click style: own buys clicked, released on the line below", osTwoClick, {MatchClickToLine({'b', 2.45}, 'b')}, {}},
+    {"drag buy orders, released on the line below the row", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"drag sell orders, released on the line right of the row", osOneClick, {MatchDragToLine({'s', 2.55}, {'s', 2.58}, 'r')}, {"Crr(1,2.55,2.58,2,1,[11])"}},
+    {"market sell released on the line below its button", osOneClick, {MatchClickToLine({'s', kSummary}, 'b')}, {"New(11,0)"}},
     // the outermost lines too: released there, own orders are not dragged out
-    {"drag buy orders, released on the outermost line right of another row: modified", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 5},
-    {"drag buy orders, released on the outermost line right of a stop cell: nothing", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {}, 7},
-    {"drag buy orders, released on the outermost line below the column", osOneClick, {DragToLine({'b', 2.45}, {'b', 2.45}, 'B')}, {}},
-    {"drag sell orders, released on the outermost line below the column", osOneClick, {DragToLine({'s', 2.55}, {'s', 2.55}, 'B')}, {}},
-    {"a stop dragged, released on the line below: moved", osOneClick, {DClick({'S', 2.48}, 4), DragToLine({'S', 2.48}, {'S', 2.46}, 'b')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
+    {"drag buy orders, released on the outermost line right of another row: modified", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 5},
+    {"drag buy orders, released on the outermost line right of a stop cell: nothing", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.47}, 'R')}, {}, 7},
+    {"drag buy orders, released on the outermost line below the column", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.45}, 'B')}, {}},
+    {"drag sell orders, released on the outermost line below the column", osOneClick, {MatchDragToLine({'s', 2.55}, {'s', 2.55}, 'B')}, {}},
+    {"a stop dragged, released on the line below: moved", osOneClick, {MatchDClick({'S', 2.48}, 4), MatchDragToLine({'S', 2.48}, {'S', 2.46}, 'b')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
 };
 
-const Row kMatchRows[] = {
-    {"book cell, one click", osOneClick, {Click({'s', 2.50})}, {"New(1,2.5)"}},
-    {"book cell, one-click double click: one order", osOneClick, {DClick({'b', 2.47})}, {"New(2,2.47)"}},
-    {"book cell, two-click double click", osTwoClick, {DClick({'b', 2.47})}, {"New(2,2.47)"}},
-    {"book cell dragged out of the grid: nothing", osOneClick, {Drag({'s', 2.50}, {'P', kOut})}, {}},
-    {"book cell released on its neighbour: nothing", osOneClick, {Drag({'s', 2.50}, {'s', 2.51})}, {}},
-    {"match drag, same column", osOneClick, {Drag({'M', 2.45}, {'M', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
-    {"match drag, other column: nothing", osOneClick, {Drag({'M', 2.45}, {'b', 2.46})}, {}},
-    {"match drag onto the price cell: nothing", osOneClick, {Drag({'m', 2.55}, {'P', 2.57})}, {}},
-    {"match drag, own row: nothing", osOneClick, {Drag({'M', 2.45}, {'M', 2.45})}, {}},
-    {"match drag onto header or totals of the column: nothing", osOneClick, {Drag({'M', 2.45}, {'M', kHeader}), Drag({'M', 2.45}, {'M', kTotals})}, {}},
-    {"match drag outside: cancel", osOneClick, {Drag({'m', 2.55}, {'P', kOut})}, {"Clr(1,2.55,2,1,[11])"}},
-    {"cancel-all buys", osOneClick, {Click({'M', kSummary})}, {"Clr(2,0,8,2,[7,9])"}},
-    {"cancel-all released elsewhere: nothing", osOneClick, {Drag({'M', kSummary}, {'m', kSummary}), Drag({'m', kSummary}, {'P', kOut})}, {}},
-    {"cancel-all stops", osOneClick, {DClick({'S', 2.48}, 3), Click({'S', kSummary})}, {"StopNew(1,2.48,0,0)", "StopChange", "StopChange"}},
+const GestureRow kMatchRows[] = {
+    {"book cell, one click", osOneClick, {MatchClick({'s', 2.50})}, {"New(1,2.5)"}},
+    {"book cell, one-click double click: one order", osOneClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
+    {"book cell, two-click double click", osTwoClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
+    {"book cell dragged out of the grid: nothing", osOneClick, {MatchDrag({'s', 2.50}, {'P', kOut})}, {}},
+    {"book cell released on its neighbour: nothing", osOneClick, {MatchDrag({'s', 2.50}, {'s', 2.51})}, {}},
+    {"match drag, same column", osOneClick, {MatchDrag({'M', 2.45}, {'M', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"match drag, other column: nothing", osOneClick, {MatchDrag({'M', 2.45}, {'b', 2.46})}, {}},
+    {"match drag onto the price cell: nothing", osOneClick, {MatchDrag({'m', 2.55}, {'P', 2.57})}, {}},
+    {"match drag, own row: nothing", osOneClick, {MatchDrag({'M', 2.45}, {'M', 2.45})}, {}},
+    {"match drag onto header or totals of the column: nothing", osOneClick, {MatchDrag({'M', 2.45}, {'M', kHeader}), MatchDrag({'M', 2.45}, {'M', kTotals})}, {}},
+    {"match drag outside: cancel", osOneClick, {MatchDrag({'m', 2.55}, {'P', kOut})}, {"Clr(1,2.55,2,1,[11])"}},
+    {"cancel-all buys", osOneClick, {MatchClick({'M', kSummary})}, {"Clr(2,0,8,2,[7,9])"}},
+    {"cancel-all released elsewhere: nothing", osOneClick, {MatchDrag({'M', kSummary}, {'m', kSummary}), MatchDrag({'m', kSummary}, {'P', kOut})}, {}},
+    {"cancel-all stops", osOneClick, {MatchDClick({'S', 2.48}, 3), MatchClick({'S', kSummary})}, {"StopNew(1,2.48,0,0)", "StopChange", "StopChange"}},
     // a release on a grid line belongs to the cell before the line
-    {"book cell released on the line below: one order", osOneClick, {ClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
-    {"book cell released on the line right: one order", osOneClick, {ClickToLine({'b', 2.47}, 'r')}, {"New(2,2.47)"}},
-    {"match cell clicked, released on the line below: nothing", osOneClick, {ClickToLine({'M', 2.45}, 'b')}, {}},
-    {"match cell clicked, released on the line right: nothing", osOneClick, {ClickToLine({'m', 2.55}, 'r')}, {}},
-    {"match drag released on the line below the row", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
-    {"match drag released on the line right of the row", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.41}, 'r')}, {"Crr(2,2.45,2.41,8,2,[7,9])"}},
-    {"a stop dragged, released on the line right: moved", osOneClick, {DClick({'S', 2.48}, 3), DragToLine({'S', 2.48}, {'S', 2.46}, 'r')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
-    {"cancel-all buys released on the line below", osOneClick, {ClickToLine({'M', kSummary}, 'b')}, {"Clr(2,0,8,2,[7,9])"}},
+    {"book cell released on the line below: one order", osOneClick, {MatchClickToLine({'s', 2.50}, 'b')}, {"New(1,2.5)"}},
+    {"book cell released on the line right: one order", osOneClick, {MatchClickToLine({'b', 2.47}, 'r')}, {"New(2,2.47)"}},
+    {"match cell clicked, released on the line below: nothing", osOneClick, {MatchClickToLine({'M', 2.45}, 'b')}, {}},
+    {"match cell clicked, released on the line right: nothing", osOneClick, {MatchClickToLine({'m', 2.55}, 'r')}, {}},
+    {"match drag released on the line below the row", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.47}, 'b')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
+    {"match drag released on the line right of the row", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.41}, 'r')}, {"Crr(2,2.45,2.41,8,2,[7,9])"}},
+    {"a stop dragged, released on the line right: moved", osOneClick, {MatchDClick({'S', 2.48}, 3), MatchDragToLine({'S', 2.48}, {'S', 2.46}, 'r')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
+    {"cancel-all buys released on the line below", osOneClick, {MatchClickToLine({'M', kSummary}, 'b')}, {"Clr(2,0,8,2,[7,9])"}},
     // the outermost lines too: released there, own orders are not dragged out
-    {"match drag released on the outermost line right of the row: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.47}, 'R')}, {}},
-    {"match drag released on the outermost line right of its own row: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.45}, 'R')}, {}},
-    {"match drag released on the outermost line below the column: nothing", osOneClick, {DragToLine({'M', 2.45}, {'M', 2.45}, 'B')}, {}},
-    {"sell match drag released on the outermost line below: nothing", osOneClick, {DragToLine({'m', 2.55}, {'m', 2.55}, 'B')}, {}},
-    {"a buy stop dragged, released on the outermost line right of its row: moved", osOneClick, {DClick({'B', 2.56}, 3), DragToLine({'B', 2.56}, {'B', 2.58}, 'R')}, {"StopNew(2,2.56,0,0)", "StopChange"}},
+    {"match drag released on the outermost line right of the row: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.47}, 'R')}, {}},
+    {"match drag released on the outermost line right of its own row: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.45}, 'R')}, {}},
+    {"match drag released on the outermost line below the column: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.45}, 'B')}, {}},
+    {"sell match drag released on the outermost line below: nothing", osOneClick, {MatchDragToLine({'m', 2.55}, {'m', 2.55}, 'B')}, {}},
+    {"a buy stop dragged, released on the outermost line right of its row: moved", osOneClick, {MatchDClick({'B', 2.56}, 3), MatchDragToLine({'B', 2.56}, {'B', 2.58}, 'R')}, {"StopNew(2,2.56,0,0)", "StopChange"}},
 };
 // clang-format on
 
@@ -228,7 +228,7 @@ TEST(IntentMapMatch, MarketColumnLadder)
 {
     QLocale::setDefault(QLocale::c());
     for (bool seven : {true, false})
-        for (const Row& row : kMarketRows) {
+        for (const GestureRow& row : kMarketRows) {
             if (!seven && (row.steps.front().a.col == 'S' || row.steps.front().a.col == 'B'))
                 continue;
             if (row.columns != 0 && row.columns != (seven ? 7 : 5))
@@ -241,7 +241,7 @@ TEST(IntentMapMatch, MarketColumnLadder)
 
 TEST(IntentMapMatch, MatchColumnLadder)
 {
-    for (const Row& row : kMatchRows) {
+    for (const GestureRow& row : kMatchRows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(RunItemLadder<TKivoSpeedOrderGrid>(row, true).join(" | ").toStdString(),
                   row.want.join(" | ").toStdString());
@@ -250,11 +250,10 @@ TEST(IntentMapMatch, MatchColumnLadder)
 
 // ---------------------------------------------------------------- raw-record ladder
 
-using namespace kivo::UKivoSpeedGrid;
-using namespace kivo::UKivoSpeedGrid::test;
-
-QStringList RunRaw(const Row& row, bool dblClickCancel = true)
+QStringList RunRaw(const GestureRow& row, bool dblClickCancel = true)
 {
+    using namespace kivo::UKivoSpeedGrid;
+    using namespace kivo::UKivoSpeedGrid::test;
     TKivoSpeedGrid g;
     g.SetTot5Hoga(true);
     g.SetDblClickCancel(dblClickCancel);
@@ -282,13 +281,13 @@ QStringList RunRaw(const Row& row, bool dblClickCancel = true)
         q = stopQty;
     };
     g.StopChangeEvent = [&](QObject*) { lines << "StopChange"; };
-    g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 250)));
+    g.SetPriceMastInfo(AsBytes(MastRec(kIntentMatchCode, 250)));
     g.SetPriceCurrInfo(AsBytes(CurrRec(252)));
     g.SetPriceHogaInfo(AsBytes(LadderHogaRec(250, 249)));
-    g.SetOrderMatchInfo(AsBytes(TableRec({{kCodeT, 7, 2, 245, 3}, {kCodeT, 9, 2, 245, 5}, {kCodeT, 11, 1, 255, 2}})));
+    g.SetOrderMatchInfo(AsBytes(TableRec({{kIntentMatchCode, 7, 2, 245, 3}, {kIntentMatchCode, 9, 2, 245, 5}, {kIntentMatchCode, 11, 1, 255, 2}})));
     g.SetOrderClickStyle(row.style);
     lines.clear();
-    auto pt = [&](const At& a) {
+    auto pt = [&](const GestureAt& a) {
         return RectOf(g, g.Core(), a, g.SellOrderCol(), g.BuyOrderCol(), g.SellMatchCol(), g.BuyMatchCol());
     };
     for (const Gesture& s : row.steps)
@@ -300,7 +299,7 @@ QStringList RunRaw(const Row& row, bool dblClickCancel = true)
 
 TEST(IntentMapMatch, RawRecordLadder)
 {
-    for (const Row& row : kMatchRows) {
+    for (const GestureRow& row : kMatchRows) {
         SCOPED_TRACE(row.name);
         QStringList want;
         for (QString w : row.want) {
@@ -310,7 +309,7 @@ TEST(IntentMapMatch, RawRecordLadder)
         EXPECT_EQ(RunRaw(row).join(" | ").toStdString(), want.join(" | ").toStdString());
     }
     // DblClickCancel: one cancel for a double click on own orders, none without it.
-    const Row dbl{"double click on own buys", osOneClick, {DClick({'M', 2.45})}, {}};
+    const GestureRow dbl{"double click on own buys", osOneClick, {MatchDClick({'M', 2.45})}, {}};
     EXPECT_EQ(RunRaw(dbl).join(" | ").toStdString(), "Clr(2,2.45,8,2,[7,9])");
     EXPECT_EQ(RunRaw(dbl, false).join(" | ").toStdString(), "");
     // The hovered empty book cell shows its label and price.
@@ -331,7 +330,7 @@ TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
         TKivoSpeedOrderGrid g;
         g.SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);
         g.SetHogaCount(20);
-        g.SetCode(kCodeT);
+        g.SetCode(kIntentMatchCode);
         g.resize(520, 640);
         g.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
@@ -340,7 +339,7 @@ TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
         HostItems host;
         g.UpdateMaster(host.Master(2.50, 3.25, 1.75));
         g.UpdateHoga(host.Hoga(LadderQuote(2.50, 2.49)));
-        g.UpdateMatch(host.Match({{kCodeT, 7, 2, 2.45, 3}}));
+        g.UpdateMatch(host.Match({{kIntentMatchCode, 7, 2, 2.45, 3}}));
         rec.lines.clear();
         const QPoint book = g.CellRect(g.SellOrderCol(), 5).center();
         QTest::mouseMove(g.windowHandle(), book);
@@ -353,6 +352,7 @@ TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
     log.clear();
     {
         using namespace kivo::UKivoSpeedGrid;
+        using namespace kivo::UKivoSpeedGrid::test;
         TKivoSpeedGrid g;
         g.SetHogaMove(true);
         g.resize(520, 640);
@@ -362,9 +362,9 @@ TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
         g.CrrOrderEvent = [&](char, double, double, int, int, const TOrderNos&) { lines << "Crr"; };
         g.ClrOrderEvent = [&](char, double, int, int, const TOrderNos&) { lines << "Clr"; };
         // Prices near 0: the lowest rows have no price.
-        g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 5)));
+        g.SetPriceMastInfo(AsBytes(MastRec(kIntentMatchCode, 5)));
         g.SetPriceHogaInfo(AsBytes(LadderHogaRec(5, 4)));
-        g.SetOrderMatchInfo(AsBytes(TableRec({{kCodeT, 1, 2, 2, 4}})));
+        g.SetOrderMatchInfo(AsBytes(TableRec({{kIntentMatchCode, 1, 2, 2, 4}})));
         int from = -1, empty = -1;
         for (int i = 0; i < g.HogaCount(); ++i) {
             if (std::fabs(g.RowPrice(i) - 0.02) < 1e-7)
@@ -390,14 +390,15 @@ TEST(IntentMapMatch, RowsThatMovedAndRowsWithoutPrice)
 TEST(IntentMapMatch, MoreThanFiveHundredOrdersInConsecutiveEvents)
 {
     using namespace kivo::UKivoSpeedGrid;
+    using namespace kivo::UKivoSpeedGrid::test;
     TKivoSpeedGrid g;
     g.resize(520, 640);
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     std::vector<RawOrder> orders;
     for (int j = 0; j < 620; ++j)
-        orders.push_back({kCodeT, 5000 + j, 1, 255, 1 + j % 3});
-    g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 250)));
+        orders.push_back({kIntentMatchCode, 5000 + j, 1, 255, 1 + j % 3});
+    g.SetPriceMastInfo(AsBytes(MastRec(kIntentMatchCode, 250)));
     g.SetPriceHogaInfo(AsBytes(LadderHogaRec(250, 249)));
     g.SetOrderMatchInfo(AsBytes(TableRec(orders)));
     std::vector<std::pair<int, int>> events;  // count, first number
@@ -432,14 +433,14 @@ namespace {
 // none with quantity 0.
 TEST(IntentMapMatch, NoZeroPricesOrQuantities)
 {
-    std::vector<const Row*> all;
-    for (const Row& r : kMarketRows)
+    std::vector<const GestureRow*> all;
+    for (const GestureRow& r : kMarketRows)
         all.push_back(&r);
-    for (const Row& r : kMatchRows)
+    for (const GestureRow& r : kMatchRows)
         all.push_back(&r);
-    for (const Row* rp : all) {
+    for (const GestureRow* rp : all) {
         {
-            const Row& row = *rp;
+            const GestureRow& row = *rp;
             for (const QString& w : row.want) {
                 SCOPED_TRACE(std::string(row.name) + ": " + w.toStdString());
                 if (w.startsWith("New(")) {

@@ -4,6 +4,7 @@
 // test's working folder (KIVO_LADDER_PNG_DIR when set).
 
 #include "tests/controls/ladder/support_LadderHarness.h"
+#include "tests/controls/ladder/support_LadderPng.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,28 +19,6 @@ using namespace kivo::ladder;
 using namespace kivo::ladder::test;
 
 namespace {
-
-QString OutDir()
-{
-    const QString env = qEnvironmentVariable("KIVO_LADDER_PNG_DIR");
-    const QString dir = env.isEmpty() ? QDir::current().filePath("ladder_png") : env;
-    QDir().mkpath(dir);
-    return dir;
-}
-
-struct Fonts {
-    Fonts() : old(QApplication::font())
-    {
-        QApplication::setFont(QFont("NanumGothic", 9));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    ~Fonts()
-    {
-        QApplication::setFont(old);
-        QLocale::setDefault(QLocale::c());
-    }
-    QFont old;
-};
 
 // A KOSPI200 call near the money: a busy book around 2.50.
 void Populate(Ladder& l, Recorder& rec, double bestSell, double tick)
@@ -75,11 +54,11 @@ void Populate(Ladder& l, Recorder& rec, double bestSell, double tick)
     l.DoubleClick(At(Col::BuyStop, b + 4 * tick));
 }
 
-void Save(Ladder& l, const QString& name)
+void SaveLadderPng(Ladder& l, const QString& name)
 {
     const QImage img = l.widget().grab().toImage();
     ASSERT_FALSE(img.isNull());
-    const QString path = QDir(OutDir()).filePath(name + ".png");
+    const QString path = QDir(PngOutDir()).filePath(name + ".png");
     ASSERT_TRUE(img.save(path)) << path.toStdString();
     // The last price's colour is somewhere in the picture.
     bool found = false;
@@ -93,7 +72,7 @@ void Save(Ladder& l, const QString& name)
 
 TEST(LadderPng, EachLadderAndLayout)
 {
-    Fonts fonts;
+    PngFonts fonts;
     struct Case {
         const char* name;
         Kind kind;
@@ -136,7 +115,7 @@ TEST(LadderPng, EachLadderAndLayout)
         l.Move(held);
         l.Press(held);
         l.Move(At(Col::BuyOrder, best - 3 * c.tick));
-        Save(l, c.name);
+        SaveLadderPng(l, c.name);
         l.Release(Outside());  // slid off: no order
         EXPECT_FALSE(rec.lines.contains("New(11,0)"));
         rec.lines.clear();

@@ -7,6 +7,7 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 #include "tests/controls/ladder/support_LadderFeed.h"
+#include "tests/controls/ladder/support_LadderPng.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 
 #include <QApplication>
@@ -27,35 +28,13 @@ using namespace kivo::ladder::test;
 
 namespace {
 
-const QString kCodeT = "201W9250";
+const QString kPngMatchCode = "201W9250";
 
-QString OutDir()
-{
-    const QString env = qEnvironmentVariable("KIVO_LADDER_PNG_DIR");
-    const QString dir = env.isEmpty() ? QDir::current().filePath("ladder_png") : env;
-    QDir().mkpath(dir);
-    return dir;
-}
-
-struct Fonts {
-    Fonts() : old(QApplication::font())
-    {
-        QApplication::setFont(QFont("NanumGothic", 9));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    ~Fonts()
-    {
-        QApplication::setFont(old);
-        QLocale::setDefault(QLocale::c());
-    }
-    QFont old;
-};
-
-void Save(QWidget& w, const QString& name)
+void SaveGridPng(QWidget& w, const QString& name)
 {
     const QImage img = w.grab().toImage();
     ASSERT_FALSE(img.isNull());
-    const QString path = QDir(OutDir()).filePath(name + ".png");
+    const QString path = QDir(PngOutDir()).filePath(name + ".png");
     ASSERT_TRUE(img.save(path)) << path.toStdString();
 }
 
@@ -68,7 +47,7 @@ int RowOf(G& g, const TLadderCore& core, double p)
     return -1;
 }
 
-void DClick(QWidget& w, const QPoint& at)
+void PngDClick(QWidget& w, const QPoint& at)
 {
     QTest::mouseMove(w.windowHandle(), at);
     QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, at);
@@ -78,7 +57,7 @@ template <class G>
 void Show(G& g, Recorder& rec)
 {
     g.SetHogaCount(20);
-    g.SetCode(kCodeT);
+    g.SetCode(kPngMatchCode);
     g.resize(460, 600);
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
@@ -96,15 +75,15 @@ void Show(G& g, Recorder& rec)
     }
     q.sell[3].price = 0;  // a gap in the book: an empty book cell
     g.UpdateHoga(host.Hoga(q));
-    g.UpdateMatch(host.Match({{kCodeT, 101, 2, 2.45, 20}, {kCodeT, 102, 2, 2.45, 15}, {kCodeT, 103, 1, 2.53, 30}}));
+    g.UpdateMatch(host.Match({{kPngMatchCode, 101, 2, 2.45, 20}, {kPngMatchCode, 102, 2, 2.45, 15}, {kPngMatchCode, 103, 1, 2.53, 30}}));
     g.UpdatePrice(host.Price(2.49, 2.47, 2.56, 2.43));
     if (g.SellStopCol() >= 0) {
         rec.stopQty = 10;
         rec.stopTick = 2;
-        DClick(g, g.CellRect(g.SellStopCol(), RowOf(g, g.Core(), 2.46)).center());
+        PngDClick(g, g.CellRect(g.SellStopCol(), RowOf(g, g.Core(), 2.46)).center());
         rec.stopQty = 5;
         rec.stopTick = 3;
-        DClick(g, g.CellRect(g.BuyStopCol(), RowOf(g, g.Core(), 2.54)).center());
+        PngDClick(g, g.CellRect(g.BuyStopCol(), RowOf(g, g.Core(), 2.54)).center());
     }
 }
 
@@ -112,7 +91,7 @@ void Show(G& g, Recorder& rec)
 
 TEST(LadderPngMatch, MarketAndMatchColumnLadders)
 {
-    Fonts fonts;
+    PngFonts fonts;
     for (bool seven : {true, false}) {
         {
             TKivoSpeed3OrderGrid g;
@@ -120,7 +99,7 @@ TEST(LadderPngMatch, MarketAndMatchColumnLadders)
             Recorder rec;
             Show(g, rec);
             QTest::mouseMove(g.windowHandle(), g.CellRect(g.SellMarketCol(), RowOf(g, g.Core(), 2.53)).center());
-            Save(g, seven ? "market_7_columns" : "market_5_columns");
+            SaveGridPng(g, seven ? "market_7_columns" : "market_5_columns");
         }
         {
             TKivoSpeedOrderGrid g;
@@ -129,14 +108,14 @@ TEST(LadderPngMatch, MarketAndMatchColumnLadders)
             Recorder rec;
             Show(g, rec);
             QTest::mouseMove(g.windowHandle(), g.CellRect(g.SellOrderCol(), RowOf(g, g.Core(), 2.53)).center());
-            Save(g, seven ? "match_7_columns" : "match_5_columns");
+            SaveGridPng(g, seven ? "match_7_columns" : "match_5_columns");
         }
     }
 }
 
 TEST(LadderPngMatch, RawRecordLadder)
 {
-    Fonts fonts;
+    PngFonts fonts;
     using namespace kivo::UKivoSpeedGrid;
     using namespace kivo::UKivoSpeedGrid::test;
     for (bool seven : {true, false}) {
@@ -150,7 +129,7 @@ TEST(LadderPngMatch, RawRecordLadder)
         g.StopAddEvent = [&](char, double, int& q) { q = stopQty; };
         g.SetStopOrderTic(2);
         g.SetHogaMove(true);  // a tick grid: the book has gaps at 2.51 and 2.46
-        g.SetPriceMastInfo(AsBytes(MastRec(kCodeT, 231)));
+        g.SetPriceMastInfo(AsBytes(MastRec(kPngMatchCode, 231)));
         g.SetPriceCurrInfo(AsBytes(CurrRec(249)));
         g.SetPriceHogaInfo(AsBytes(HogaRec({{250, 249, 312, 498, 11, 4},
                                             {252, 248, 1045, 1320, 18, 9},
@@ -158,21 +137,21 @@ TEST(LadderPngMatch, RawRecordLadder)
                                             {254, 245, 2203, 1777, 32, 19},
                                             {255, 244, 516, 2840, 39, 24}},
                                            48212, 51730)));
-        g.SetOrderMatchInfo(AsBytes(TableRec({{kCodeT, 101, 2, 245, 20}, {kCodeT, 102, 2, 245, 15},
-                                              {kCodeT, 103, 1, 253, 30}})));
+        g.SetOrderMatchInfo(AsBytes(TableRec({{kPngMatchCode, 101, 2, 245, 20}, {kPngMatchCode, 102, 2, 245, 15},
+                                              {kPngMatchCode, 103, 1, 253, 30}})));
         auto rowOf = [&](double p) { return RowOf(g, g.Core(), p); };
         if (seven) {
             stopQty = 10;
-            DClick(g, g.CellRect(g.SellStopCol(), rowOf(2.47)).center());
+            PngDClick(g, g.CellRect(g.SellStopCol(), rowOf(2.47)).center());
             stopQty = 5;
-            DClick(g, g.CellRect(g.BuyStopCol(), rowOf(2.56)).center());
+            PngDClick(g, g.CellRect(g.BuyStopCol(), rowOf(2.56)).center());
             g.SetStopPriceStyle(seven ? spPrice : spTick);
         }
         // Hover the empty buy book cell at 2.46: "매수2.46" on the select colour.
         QTest::mouseMove(g.windowHandle(), g.CellRect(g.BuyOrderCol(), rowOf(2.46)).center());
         const QString hover = g.CellSpec(g.BuyOrderCol(), rowOf(2.46)).Text;
         EXPECT_EQ(hover, QStringLiteral("매수2.46"));
-        Save(g, seven ? "raw_7_columns_summary_row" : "raw_5_columns");
+        SaveGridPng(g, seven ? "raw_7_columns_summary_row" : "raw_5_columns");
         g.StopAddEvent = nullptr;
     }
 }

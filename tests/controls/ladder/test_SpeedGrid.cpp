@@ -12,21 +12,20 @@
 
 #include <gtest/gtest.h>
 
-using namespace kivo;
-using namespace kivo::UKivoSpeedGrid;
-using namespace kivo::UKivoSpeedGrid::test;
-
+namespace kivo::UKivoSpeedGrid {
 namespace {
 
-const QString kCode = "101S3000";
+using namespace test;
 
-struct Events {
+const QString kSpeedGridCode = "101S3000";
+
+struct SpeedGridEvents {
     QStringList lines;
     QStringList log;
     ladder::TLadderLogSink old;
     int stopQty = 0;
     TKivoSpeedGrid& grid;
-    explicit Events(TKivoSpeedGrid& g) : grid(g)
+    explicit SpeedGridEvents(TKivoSpeedGrid& g) : grid(g)
     {
         old = ladder::SetLadderLogSink([this](const QString& s) { log << s; });
         g.MatchChangeEvent = [this, &g](QObject*) {
@@ -48,7 +47,7 @@ struct Events {
             lines << QStringLiteral("Stop(%1,%2,%3)").arg(s).arg(p).arg(q);
         };
     }
-    ~Events()
+    ~SpeedGridEvents()
     {
         ladder::SetLadderLogSink(old);
         grid.MatchChangeEvent = nullptr;
@@ -66,19 +65,19 @@ struct Events {
     }
 };
 
-QString Entry(const TKivoSpeedGrid& g, int j, Field f)
+QString SpeedGridEntry(const TKivoSpeedGrid& g, int j, Field f)
 {
     return ReadRaw(TOrderMatch::Entry(g.Match(), j), f);
 }
 
-int Count(const TKivoSpeedGrid& g)
+int SpeedGridCount(const TKivoSpeedGrid& g)
 {
     return TOrderMatch::Count(g.Match());
 }
 
-void Feed(TKivoSpeedGrid& g, const QByteArray& hoga, const std::vector<RawOrder>& orders = {})
+void FeedSpeedGrid(TKivoSpeedGrid& g, const QByteArray& hoga, const std::vector<RawOrder>& orders = {})
 {
-    g.SetPriceMastInfo(AsBytes(MastRec(kCode, 250)));
+    g.SetPriceMastInfo(AsBytes(MastRec(kSpeedGridCode, 250)));
     g.SetPriceCurrInfo(AsBytes(CurrRec(252)));
     g.UpdatePriceHogaInfo(AsBytes(hoga));
     g.SetOrderMatchInfo(AsBytes(TableRec(orders)));
@@ -93,7 +92,7 @@ TEST(SpeedGrid, LayoutAtCreationAndColumnSwitch)
     EXPECT_EQ((std::vector<int>{g.SellStopCol(), g.SellMatchCol(), g.SellOrderCol(), g.HogaCol(), g.BuyOrderCol(),
                                 g.BuyMatchCol(), g.BuyStopCol()}),
               (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    Events ev(g);
+    SpeedGridEvents ev(g);
     g.SetColumStyle(cs5Colum);
     EXPECT_EQ(ev.take(), "StopChange | StopChange");
     EXPECT_EQ((std::vector<int>{g.SellStopCol(), g.SellMatchCol(), g.SellOrderCol(), g.HogaCol(), g.BuyOrderCol(),
@@ -111,7 +110,7 @@ TEST(SpeedGrid, LayoutAtCreationAndColumnSwitch)
 TEST(SpeedGrid, PriceListLaysTheLevelsOnConsecutiveRows)
 {
     TKivoSpeedGrid g;
-    Feed(g, HogaRec({{250, 249, 5, 7, 1, 1}, {252, 248, 6, 8, 1, 1}, {253, 0, 9, 0, 2, 0}}));
+    FeedSpeedGrid(g, HogaRec({{250, 249, 5, 7, 1, 1}, {252, 248, 6, 8, 1, 1}, {253, 0, 9, 0, 2, 0}}));
     struct Row {
         int row;
         double price;
@@ -133,13 +132,13 @@ TEST(SpeedGrid, HogaMoveKeepsATickGridAndScrollsPastTheLimit)
 {
     TKivoSpeedGrid g;
     g.SetHogaMove(true);
-    Feed(g, LadderHogaRec(250, 249));
+    FeedSpeedGrid(g, LadderHogaRec(250, 249));
     EXPECT_NEAR(g.RowPrice(9), 2.50, 1e-9);
     EXPECT_NEAR(g.RowPrice(0), 2.59, 1e-9);
     // Without a sell price the list centres on pred_price.
     TKivoSpeedGrid h;
     h.SetHogaMove(true);
-    h.SetPriceMastInfo(AsBytes(MastRec(kCode, 325)));
+    h.SetPriceMastInfo(AsBytes(MastRec(kSpeedGridCode, 325)));
     h.UpdatePriceHogaInfo(AsBytes(HogaRec({})));
     EXPECT_NEAR(h.RowPrice(9), 3.25, 1e-9);
     EXPECT_NEAR(h.RowPrice(8), 3.30, 1e-9);
@@ -152,36 +151,36 @@ TEST(SpeedGrid, HogaMoveKeepsATickGridAndScrollsPastTheLimit)
 TEST(SpeedGrid, NoticesRewriteTheTableCopy)
 {
     TKivoSpeedGrid g;
-    Events ev(g);
-    Feed(g, LadderHogaRec(250, 249),
-         {{kCode, 101, 2, 245, 5}, {kCode, 102, 1, 255, 4}, {"OTHER", 103, 2, 245, 9}});
+    SpeedGridEvents ev(g);
+    FeedSpeedGrid(g, LadderHogaRec(250, 249),
+         {{kSpeedGridCode, 101, 2, 245, 5}, {kSpeedGridCode, 102, 1, 255, 4}, {"OTHER", 103, 2, 245, 9}});
     ev.take();
     EXPECT_EQ(g.MatchEntry(2, g.FCenterPos() + 5), 5);  // 2.45 is 5 rows below 2.50
     // Modify 3 of the 5 open units: 2 stay, a new entry of 3 at the new price.
-    g.UpdateRealMatchInfo(AsBytes(NoticeRec("3", kCode, 104, 101, 2, "2.46", "3")));
+    g.UpdateRealMatchInfo(AsBytes(NoticeRec("3", kSpeedGridCode, 104, 101, 2, "2.46", "3")));
     EXPECT_EQ(ev.take(), "Match(4,5)");
-    EXPECT_EQ(Entry(g, 0, TMatchData::no_match_qty), "000002");
-    EXPECT_EQ(Count(g), 4);
-    EXPECT_EQ(Entry(g, 3, TMatchData::order_no), "00000104");
-    EXPECT_EQ(Entry(g, 3, TMatchData::order_price), "000000000246");
-    EXPECT_EQ(Entry(g, 3, TMatchData::no_match_qty), "000003");
-    EXPECT_EQ(Entry(g, 3, TMatchData::org_order_no), "00000000");
-    EXPECT_EQ(Entry(g, 3, TMatchData::match_price), "000000000000");
+    EXPECT_EQ(SpeedGridEntry(g, 0, TMatchData::no_match_qty), "000002");
+    EXPECT_EQ(SpeedGridCount(g), 4);
+    EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::order_no), "00000104");
+    EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::order_price), "000000000246");
+    EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::no_match_qty), "000003");
+    EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::org_order_no), "00000000");
+    EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::match_price), "000000000000");
     // A fill of everything retires the entry: blank code, kept in the table.
-    g.UpdateRealMatchInfo(AsBytes(NoticeRec("2", kCode, 102, 0, 1, "", "4")));
+    g.UpdateRealMatchInfo(AsBytes(NoticeRec("2", kSpeedGridCode, 102, 0, 1, "", "4")));
     EXPECT_EQ(ev.take(), "Match(0,5) | Match(0,5)");
-    EXPECT_EQ(Entry(g, 1, TMatchData::issue_code).trimmed(), "");
-    EXPECT_EQ(Entry(g, 1, TMatchData::no_match_qty), "000004");
-    EXPECT_EQ(Count(g), 4);
+    EXPECT_EQ(SpeedGridEntry(g, 1, TMatchData::issue_code).trimmed(), "");
+    EXPECT_EQ(SpeedGridEntry(g, 1, TMatchData::no_match_qty), "000004");
+    EXPECT_EQ(SpeedGridCount(g), 4);
     // A new order: once with the side's total raised by the notice, once recounted.
-    g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kCode, 105, 0, 1, " 255.5", "7")));
+    g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kSpeedGridCode, 105, 0, 1, " 255.5", "7")));
     EXPECT_EQ(ev.take(), "Match(7,5) | Match(7,5)");
-    EXPECT_EQ(Entry(g, 4, TMatchData::order_price), "000000025550");
+    EXPECT_EQ(SpeedGridEntry(g, 4, TMatchData::order_price), "000000025550");
     // Cancel, another code, an unknown order: the last two change nothing.
-    g.UpdateRealMatchInfo(AsBytes(NoticeRec("4", kCode, 106, 105, 1, "", "7")));
+    g.UpdateRealMatchInfo(AsBytes(NoticeRec("4", kSpeedGridCode, 106, 105, 1, "", "7")));
     EXPECT_EQ(ev.take(), "Match(0,5) | Match(0,5)");
     g.UpdateRealMatchInfo(AsBytes(NoticeRec("2", "OTHER", 103, 0, 2, "", "9")));
-    g.UpdateRealMatchInfo(AsBytes(NoticeRec("4", kCode, 107, 999, 2, "", "1")));
+    g.UpdateRealMatchInfo(AsBytes(NoticeRec("4", kSpeedGridCode, 107, 999, 2, "", "1")));
     EXPECT_EQ(ev.take(), "");
 }
 
@@ -201,14 +200,14 @@ TEST(SpeedGrid, NoticeValuesThatDoNotFitAreRefusedNotCut)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.price + std::string(" / ") + r.qty);
         TKivoSpeedGrid g;
-        Events ev(g);
-        Feed(g, LadderHogaRec(250, 249));
+        SpeedGridEvents ev(g);
+        FeedSpeedGrid(g, LadderHogaRec(250, 249));
         const QByteArray before(g.Match().size() ? reinterpret_cast<const char*>(g.Match().data()) : nullptr,
                                 qsizetype(g.Match().size()));
-        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kCode, 201, 0, 1, r.price, r.qty)));
+        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kSpeedGridCode, 201, 0, 1, r.price, r.qty)));
         if (r.taken) {
-            EXPECT_EQ(Entry(g, 0, TMatchData::order_price), r.stored);
-            EXPECT_EQ(Count(g), 1);
+            EXPECT_EQ(SpeedGridEntry(g, 0, TMatchData::order_price), r.stored);
+            EXPECT_EQ(SpeedGridCount(g), 1);
         } else {
             const QByteArray after(reinterpret_cast<const char*>(g.Match().data()), qsizetype(g.Match().size()));
             EXPECT_TRUE(before == after);
@@ -221,40 +220,40 @@ TEST(SpeedGrid, TableCapacityHoldsAtOneThousand)
 {
     std::vector<RawOrder> full;
     for (int j = 0; j < 1000; ++j)
-        full.push_back({kCode, 1000 + j, 1 + j % 2, 240 + j % 10, 1});
+        full.push_back({kSpeedGridCode, 1000 + j, 1 + j % 2, 240 + j % 10, 1});
     {
         // A count of 9,999 reads as the table's room.
         TKivoSpeedGrid g;
-        Events ev(g);
-        Feed(g, LadderHogaRec(250, 249));
+        SpeedGridEvents ev(g);
+        FeedSpeedGrid(g, LadderHogaRec(250, 249));
         g.SetOrderMatchInfo(AsBytes(TableRec(full, 9999)));
         EXPECT_EQ(g.TotSellMatch() + g.TotBuyMatch(), 1000);
         EXPECT_EQ(ev.log.size(), 1);
         // Full, no retired entry: a new order is refused with a log line.
         ev.log.clear();
         ev.take();
-        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kCode, 5000, 0, 1, "250", "1")));
+        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kSpeedGridCode, 5000, 0, 1, "250", "1")));
         EXPECT_EQ(ev.take(), "");
         EXPECT_EQ(ev.log.size(), 1);
         // A fill retires entry 3; the next new order takes its place.
-        g.UpdateRealMatchInfo(AsBytes(NoticeRec("2", kCode, 1003, 0, 2, "", "1")));
-        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kCode, 5001, 0, 1, "250", "2")));
-        EXPECT_EQ(Entry(g, 3, TMatchData::order_no), "00005001");
-        EXPECT_EQ(Entry(g, 3, TMatchData::match_qty), "000000");
-        EXPECT_EQ(Count(g), 1000);
+        g.UpdateRealMatchInfo(AsBytes(NoticeRec("2", kSpeedGridCode, 1003, 0, 2, "", "1")));
+        g.UpdateRealMatchInfo(AsBytes(NoticeRec("1", kSpeedGridCode, 5001, 0, 1, "250", "2")));
+        EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::order_no), "00005001");
+        EXPECT_EQ(SpeedGridEntry(g, 3, TMatchData::match_qty), "000000");
+        EXPECT_EQ(SpeedGridCount(g), 1000);
         EXPECT_EQ(ReadRaw(g.Match(), TOrderMatch::data_cnt), "1000");  // the host sent 9999
     }
     {
         // AddOrderMatchInfo past the room: what fits is taken, the rest logged.
         TKivoSpeedGrid g;
-        Events ev(g);
-        Feed(g, LadderHogaRec(250, 249), std::vector<RawOrder>(full.begin(), full.begin() + 990));
+        SpeedGridEvents ev(g);
+        FeedSpeedGrid(g, LadderHogaRec(250, 249), std::vector<RawOrder>(full.begin(), full.begin() + 990));
         std::vector<RawOrder> more;
         for (int j = 0; j < 20; ++j)
-            more.push_back({kCode, 3000 + j, 2, 249, 2});
+            more.push_back({kSpeedGridCode, 3000 + j, 2, 249, 2});
         g.AddOrderMatchInfo(AsBytes(TableRec(more, 9999)));
         EXPECT_EQ(ReadRaw(g.Match(), TOrderMatch::data_cnt), "1000");
-        EXPECT_EQ(Entry(g, 999, TMatchData::order_no), "00003009");
+        EXPECT_EQ(SpeedGridEntry(g, 999, TMatchData::order_no), "00003009");
         EXPECT_EQ(g.TotSellMatch() + g.TotBuyMatch(), 990 + 20);
         EXPECT_EQ(ev.log.size(), 1);
     }
@@ -263,12 +262,12 @@ TEST(SpeedGrid, TableCapacityHoldsAtOneThousand)
 TEST(SpeedGrid, RecordsOfAnotherLengthAreRefused)
 {
     TKivoSpeedGrid g;
-    Events ev(g);
-    Feed(g, LadderHogaRec(250, 249), {{kCode, 1, 1, 255, 3}});
+    SpeedGridEvents ev(g);
+    FeedSpeedGrid(g, LadderHogaRec(250, 249), {{kSpeedGridCode, 1, 1, 255, 3}});
     ev.take();
     ev.log.clear();
-    const QByteArray table = TableRec({{kCode, 1, 1, 255, 3}});
-    const QByteArray notice = NoticeRec("1", kCode, 2, 0, 1, "255", "1");
+    const QByteArray table = TableRec({{kSpeedGridCode, 1, 1, 255, 3}});
+    const QByteArray notice = NoticeRec("1", kSpeedGridCode, 2, 0, 1, "255", "1");
     for (int delta : {-1, +1}) {
         EXPECT_FALSE(g.SetPriceMastInfo(AsBytes((MastRec("X", 1) + "xx").left(TPriceMast::Size + delta))));
         EXPECT_FALSE(g.UpdatePriceHogaInfo(AsBytes(LadderHogaRec(300, 299).append(delta > 0 ? "xx" : "").left(
@@ -280,15 +279,15 @@ TEST(SpeedGrid, RecordsOfAnotherLengthAreRefused)
     }
     EXPECT_EQ(ev.log.size(), 10);
     EXPECT_EQ(ev.take(), "");
-    EXPECT_EQ(ReadText(g.Mast(), TPriceMast::issue_code), kCode);
-    EXPECT_EQ(Count(g), 1);
+    EXPECT_EQ(ReadText(g.Mast(), TPriceMast::issue_code), kSpeedGridCode);
+    EXPECT_EQ(SpeedGridCount(g), 1);
     EXPECT_NEAR(g.RowPrice(9), 2.50, 1e-9);
 }
 
 TEST(SpeedGrid, LastTradeTakenOnlyWhenItsPriceChanges)
 {
     TKivoSpeedGrid g;
-    Feed(g, LadderHogaRec(250, 249));
+    FeedSpeedGrid(g, LadderHogaRec(250, 249));
     QByteArray c = CurrRec(252);
     HostNum(c, TPriceCurr::high_price, 999);
     g.UpdatePriceCurrInfo(AsBytes(c));
@@ -301,13 +300,13 @@ TEST(SpeedGrid, LastTradeTakenOnlyWhenItsPriceChanges)
 TEST(SpeedGrid, AllClearEmptiesEverything)
 {
     TKivoSpeedGrid g;
-    Events ev(g);
-    Feed(g, LadderHogaRec(250, 249), {{kCode, 1, 1, 255, 3}});
+    SpeedGridEvents ev(g);
+    FeedSpeedGrid(g, LadderHogaRec(250, 249), {{kSpeedGridCode, 1, 1, 255, 3}});
     ev.take();
     g.AllClear();
     EXPECT_EQ(ev.take(), "StopChange | StopChange | StopChange | Match(0,0)");
     EXPECT_EQ(ReadRaw(g.Mast(), TPriceMast::issue_code), QString(15, u' '));
-    EXPECT_EQ(Count(g), 0);
+    EXPECT_EQ(SpeedGridCount(g), 0);
     EXPECT_EQ(g.RowPrice(9), 0.0);
     EXPECT_EQ(g.Sell5Hoga(), 0);
 }
@@ -320,8 +319,8 @@ TEST(SpeedGrid, StopsTheirTextsAndTheirTrigger)
     g.resize(560, 600);
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
-    Events ev(g);
-    Feed(g, LadderHogaRec(250, 249));
+    SpeedGridEvents ev(g);
+    FeedSpeedGrid(g, LadderHogaRec(250, 249));
     ev.take();
     g.SetStopOrderTic(2);
     auto rowOf = [&](double p) {
@@ -359,3 +358,4 @@ TEST(SpeedGrid, StopsTheirTextsAndTheirTrigger)
 }
 
 }  // namespace
+}  // namespace kivo::UKivoSpeedGrid

@@ -6,7 +6,7 @@ namespace kivo::UKivoSpeedGrid {
 namespace {
 
 // Writes text as UTF-16LE into a field, as a host would (no terminator).
-void HostPut(QByteArray& rec, Field f, const QString& text) {
+void RecordsHostPut(QByteArray& rec, Field f, const QString& text) {
   for (int i = 0; i < f.chars; ++i) {
     const char16_t c = i < text.size() ? text[i].unicode() : u' ';
     rec[f.offset + 2 * i] = static_cast<char>(c & 0xFF);
@@ -23,18 +23,18 @@ TEST(SpeedGridRecords, NumberFieldsReadTrimmedUpToTheFirstNul) {
   };
   for (const Row& row : rows) {
     QByteArray rec(TPriceCurr::Size, '\0');
-    HostPut(rec, TPriceCurr::curr_price, row.field);
+    RecordsHostPut(rec, TPriceCurr::curr_price, row.field);
     EXPECT_EQ(ReadNumber(AsBytes(rec), TPriceCurr::curr_price), row.value) << row.field.toStdString();
   }
   // Characters after a NUL are not part of the field.
   QByteArray rec(TPriceCurr::Size, '\0');
-  HostPut(rec, TPriceCurr::curr_price, "12");
+  RecordsHostPut(rec, TPriceCurr::curr_price, "12");
   EXPECT_EQ(ReadNumber(AsBytes(rec), TPriceCurr::curr_price), 12);
 }
 
 TEST(SpeedGridRecords, PriceListReadsHundredthsWithCommasIgnored) {
   QByteArray rec(TPriceMast::Size, '\0');
-  HostPut(rec, TPriceMast::pred_price, "   25,505");
+  RecordsHostPut(rec, TPriceMast::pred_price, "   25,505");
   EXPECT_DOUBLE_EQ(ReadPrice(AsBytes(rec), TPriceMast::pred_price), 255.05);
 }
 
@@ -102,7 +102,7 @@ TEST(SpeedGridRecords, TableCountIsClampedToItsRoom) {
   const Row rows[] = {{"0000", 0}, {"    ", 0}, {"0012", 12}, {"1000", 1000}, {"9999", 1000}, {"-005", 0}};
   for (const Row& row : rows) {
     QByteArray table(TOrderMatch::Size, '\0');
-    HostPut(table, TOrderMatch::data_cnt, row.field);
+    RecordsHostPut(table, TOrderMatch::data_cnt, row.field);
     EXPECT_EQ(TOrderMatch::Count(AsBytes(table)), row.count) << row.field.toStdString();
   }
   QByteArray table(TOrderMatch::Size, '\0');
@@ -123,7 +123,7 @@ TEST(SpeedGridRecords, ShortViewsReadNothingOutside) {
 
 TEST(SpeedGridRecords, QuoteLevelsSitWhereTheHostPutsThem) {
   QByteArray rec(TPriceHoga::Size, '\0');
-  HostPut(rec, TPriceHoga::Level(2, TDataHoga::sell_qty), "000000000042");
+  RecordsHostPut(rec, TPriceHoga::Level(2, TDataHoga::sell_qty), "000000000042");
   EXPECT_EQ(TPriceHoga::Level(2, TDataHoga::sell_qty).offset, 154 + 2 * 144 + 48);
   EXPECT_EQ(ReadNumber(AsBytes(rec), TPriceHoga::Level(2, TDataHoga::sell_qty)), 42);
 }

@@ -11,7 +11,7 @@ using namespace kivo::ladder::test;
 
 namespace {
 
-const QString kCode = "201W9250";
+const QString kOrderDataCode = "201W9250";
 
 struct LogCapture {
     LogCapture()
@@ -29,7 +29,7 @@ TEST(SpeedOrderData, QuoteChangeRuleAndSameTime)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
+    d.Code = kOrderDataCode;
     const Quote q = LadderQuote(2.50, 2.49);
     d.UpdateHoga(host.Hoga(q), false);
     EXPECT_FALSE(d.SameTime());
@@ -47,7 +47,7 @@ TEST(SpeedOrderData, QuoteChangeRuleAndSameTime)
 
     // An own sell order at the second sell level with filler "99" while the
     // quote is unchanged: only the totals move.
-    d.UpdateMatchReal(host.Notice("주문", kCode, 5, 0, 1, 2.51, 7, "99"));
+    d.UpdateMatchReal(host.Notice("주문", kOrderDataCode, 5, 0, 1, 2.51, 7, "99"));
     EXPECT_EQ(d.GetSellQty(1), 20);
     EXPECT_EQ(d.TotSellQty, q.totSell + 7);
 
@@ -57,7 +57,7 @@ TEST(SpeedOrderData, QuoteChangeRuleAndSameTime)
     q2.buy[0].qty = 99;
     d.UpdateHoga(host.Hoga(q2), false);
     EXPECT_FALSE(d.SameTime());
-    d.UpdateMatchReal(host.Notice("주문", kCode, 6, 0, 1, 2.51, 3, "99"));
+    d.UpdateMatchReal(host.Notice("주문", kOrderDataCode, 6, 0, 1, 2.51, 3, "99"));
     EXPECT_EQ(d.GetSellQty(1), 23);
     EXPECT_EQ(d.GetSellCnt(1), 3);
     Quote q3 = q2;
@@ -74,13 +74,13 @@ TEST(SpeedOrderData, SellOrderNotAboveBestBuyLowersBuyTotal)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
+    d.Code = kOrderDataCode;
     Quote q = LadderQuote(2.50, 2.49);
     d.UpdateHoga(host.Hoga(q), false);
     q.sell[0].qty = 11;
     d.UpdateHoga(host.Hoga(q), false);  // FSameTime false
     const int buyTot = d.TotBuyQty, buyCnt = d.TotBuyCnt;
-    d.UpdateMatchReal(host.Notice("주문", kCode, 5, 0, 1, 2.49, 4, "99"));
+    d.UpdateMatchReal(host.Notice("주문", kOrderDataCode, 5, 0, 1, 2.49, 4, "99"));
     EXPECT_EQ(d.GetBuyQty(0), 15 - 4);
     EXPECT_EQ(d.GetBuyCnt(0), 2 - 1);
     EXPECT_EQ(d.TotBuyQty, buyTot - 4);
@@ -91,14 +91,14 @@ TEST(SpeedOrderData, QuoteAdjustedOnlyByOwnCodeAndKnownSide)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
+    d.Code = kOrderDataCode;
     const Quote q = LadderQuote(2.50, 2.49);
     d.UpdateHoga(host.Hoga(q), false);
     d.UpdateHoga(host.Hoga(q), false);
     const int sellTot = d.TotSellQty, buyTot = d.TotBuyQty;
     // Another instrument's order and an order of no side leave the quote alone.
     d.UpdateMatchReal(host.Notice("주문", "OTHER", 5, 0, 1, 2.51, 7, "99"));
-    d.UpdateMatchReal(host.Notice("주문", kCode, 6, 0, 0, 2.51, 7, "99"));
+    d.UpdateMatchReal(host.Notice("주문", kOrderDataCode, 6, 0, 0, 2.51, 7, "99"));
     EXPECT_EQ(d.TotSellQty, sellTot);
     EXPECT_EQ(d.TotBuyQty, buyTot);
     // Both are still listed as open orders, as received.
@@ -110,8 +110,8 @@ TEST(SpeedOrderData, NoticeSequences)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
-    d.UpdateMatch(host.Match({{kCode, 7, 2, 2.45, 3}, {"OTHER", 8, 2, 2.45, 4}, {kCode, 9, 2, 2.45, 5}}));
+    d.Code = kOrderDataCode;
+    d.UpdateMatch(host.Match({{kOrderDataCode, 7, 2, 2.45, 3}, {"OTHER", 8, 2, 2.45, 4}, {kOrderDataCode, 9, 2, 2.45, 5}}));
     ASSERT_EQ(d.MatchList.size(), 2u);
     EXPECT_EQ(d.MatchList[1]->OrderNo, 9);
     EXPECT_EQ(d.MatchList[1]->NoMathQty, 5);
@@ -134,7 +134,7 @@ TEST(SpeedOrderData, NoticeSequences)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.kind);
-        d.UpdateMatchReal(host.Notice(s.kind, kCode, s.no, s.org, 2, s.price, s.qty, ""));
+        d.UpdateMatchReal(host.Notice(s.kind, kOrderDataCode, s.no, s.org, 2, s.price, s.qty, ""));
         std::vector<std::pair<int, int>> got;
         for (const auto& m : d.MatchList)
             got.push_back({m->OrderNo, m->NoMathQty});
@@ -146,16 +146,16 @@ TEST(SpeedOrderData, PositionMasterAndMissingArrays)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
-    d.UpdateJango(host.Jango({{kCode, 2, 3, 2.50}, {"OTHER", 1, 9, 1.00}, {kCode, 1, 4, 2.55}}));
-    EXPECT_EQ(d.Jango.Code, kCode);
+    d.Code = kOrderDataCode;
+    d.UpdateJango(host.Jango({{kOrderDataCode, 2, 3, 2.50}, {"OTHER", 1, 9, 1.00}, {kOrderDataCode, 1, 4, 2.55}}));
+    EXPECT_EQ(d.Jango.Code, kOrderDataCode);
     EXPECT_EQ(d.Jango.SellBuy, 1);
     EXPECT_EQ(d.Jango.JangoQty, 4);  // the last matching row wins
     EXPECT_DOUBLE_EQ(d.Jango.JangoPrice, 2.55);
     d.UpdateStopLose(2.40, 2.60, 2.45, 2.50);
     EXPECT_DOUBLE_EQ(d.Jango.LossPrice, 2.60);
 
-    d.UpdateMatch(host.Match({{kCode, 7, 2, 2.45, 3}}));
+    d.UpdateMatch(host.Match({{kOrderDataCode, 7, 2, 2.45, 3}}));
     d.UpdateMaster(host.Master(2.50, 3.25, 1.75));
     EXPECT_TRUE(d.MatchList.empty());  // even for the same instrument
     EXPECT_TRUE(d.Jango.Code.isEmpty());
@@ -164,12 +164,12 @@ TEST(SpeedOrderData, PositionMasterAndMissingArrays)
     // A reply without one of the named arrays has no rows, and says so.
     LogCapture log;
     test::Feed noPrice({"계좌:8"}, {"종목코드:12", "주문번호:8", "매매구분:4", "미체결수량:8"});
-    d.UpdateMatch(noPrice.Receive({}, {{{"종목코드", kCode}, {"주문번호", "1"}, {"매매구분", "매수"}, {"미체결수량", "5"}}}));
+    d.UpdateMatch(noPrice.Receive({}, {{{"종목코드", kOrderDataCode}, {"주문번호", "1"}, {"매매구분", "매수"}, {"미체결수량", "5"}}}));
     EXPECT_TRUE(d.MatchList.empty());
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].contains("주문가격"));
     test::Feed noQty({"계좌:8"}, {"종목코드:12", "매매구분:4", "보유평균단가:10"});
-    d.UpdateJango(noQty.Receive({}, {{{"종목코드", kCode}, {"매매구분", "매수"}, {"보유평균단가", "2.5"}}}));
+    d.UpdateJango(noQty.Receive({}, {{{"종목코드", kOrderDataCode}, {"매매구분", "매수"}, {"보유평균단가", "2.5"}}}));
     EXPECT_EQ(d.Jango.SellBuy, 0);
     EXPECT_EQ(log.lines.size(), 2);
 }
@@ -178,7 +178,7 @@ TEST(SpeedOrderData, HugeQuantitiesHoldToTheIntegerRange)
 {
     HostItems host;
     TSpeedOrderData d;
-    d.Code = kCode;
+    d.Code = kOrderDataCode;
     Quote q = LadderQuote(2.50, 2.49);
     for (auto& l : q.sell)
         l.qty = 2147483647;
@@ -188,9 +188,9 @@ TEST(SpeedOrderData, HugeQuantitiesHoldToTheIntegerRange)
     EXPECT_EQ(d.Tot5SellQty, 2147483647);
     EXPECT_EQ(d.TotHogaSum, -2147483647 - 1);
     d.UpdateHoga(host.Hoga(q), false);
-    d.UpdateMatchReal(host.Notice("주문", kCode, 1, 0, 1, 2.51, 2147483647, "99"));
+    d.UpdateMatchReal(host.Notice("주문", kOrderDataCode, 1, 0, 1, 2.51, 2147483647, "99"));
     EXPECT_EQ(d.TotSellQty, 2147483647);
-    d.UpdateMatchReal(host.Notice("체결", kCode, 1, 0, 0, 0, -2147483647 - 1, ""));
+    d.UpdateMatchReal(host.Notice("체결", kOrderDataCode, 1, 0, 0, 0, -2147483647 - 1, ""));
     ASSERT_EQ(d.MatchList.size(), 1u);
     EXPECT_EQ(d.MatchList[0]->NoMathQty, 2147483647);
 }
