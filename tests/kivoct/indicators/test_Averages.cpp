@@ -12,7 +12,7 @@
 namespace kivo {
 namespace {
 
-const std::vector<double> Closes = {10, 11, 11, 12, 10, 10, 13, 14, 14, 15, 16, 15};
+const std::vector<double> AveragesCloses = {10, 11, 11, 12, 10, 10, 13, 14, 14, 15, 16, 15};
 
 std::vector<HarnessBar> ClosingBars(const std::vector<double>& Values)
 {
@@ -27,7 +27,7 @@ std::vector<HarnessBar> ClosingBars(const std::vector<double>& Values)
     return bars;
 }
 
-TFuncFactory Plain()
+TFuncFactory AveragesPlain()
 {
     return [](QObject* Host) { return new TInterFunction(Host); };
 }
@@ -37,7 +37,7 @@ double Mean(int From, int To)
 {
     double sum = 0.0;
     for (int k = From; k <= To; ++k)
-        sum += k >= 0 && k < int(Closes.size()) ? Closes[size_t(k)] : 0.0;
+        sum += k >= 0 && k < int(AveragesCloses.size()) ? AveragesCloses[size_t(k)] : 0.0;
     return sum / (To - From + 1);
 }
 
@@ -85,7 +85,7 @@ TEST(Averages, GuardsAndResults)
         {"AccumN when fewer exist", 11, [](TInterFunction& f) { return f.AccumN(f.C(), 13); }, 0, false},
         {"AccumN period 0", 11, [](TInterFunction& f) { return f.AccumN(f.C(), 0); }, 0, false},
     };
-    TFuncEnv env(Plain(), nullptr, {}, ClosingBars(Closes), int(Closes.size()));
+    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
     TInterFunction& f = *env.Func();
     for (const RoutineCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -97,7 +97,7 @@ TEST(Averages, GuardsAndResults)
 
 TEST(Averages, ValuesCarryTheListsMultiplier)
 {
-    TFuncEnv env(Plain(), nullptr, {}, ClosingBars(Closes), int(Closes.size()));
+    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
     TInterFunction& f = *env.Func();
     f.C()->SetMultiplier(10);
     f.Execute(11);
@@ -107,7 +107,7 @@ TEST(Averages, ValuesCarryTheListsMultiplier)
 
 TEST(Averages, CalcRateWithAPreviousCloseOfZeroIsZero)
 {
-    TFuncEnv env(Plain(), nullptr, {}, ClosingBars({10, 0, 12}), 3);
+    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars({10, 0, 12}), 3);
     TInterFunction& f = *env.Func();
     EXPECT_EQ(f.CalcRate(2), 0.0);
     EXPECT_EQ(f.CalcRate(1), -100.0);

@@ -26,12 +26,12 @@
 namespace kivo {
 namespace {
 
-TFunctionClass Find(const char16_t* Name)
+TFunctionClass CandleFind(const char16_t* Name)
 {
     return TFunctionClassRegistry::Global().FindClass(Name);
 }
 
-TSetupFiller Filler(TFunctionClass Class)
+TSetupFiller CandleFiller(TFunctionClass Class)
 {
     return [Class](TSetupChartItem* Item) {
         Class->RegClass(Item);
@@ -39,7 +39,7 @@ TSetupFiller Filler(TFunctionClass Class)
     };
 }
 
-TFuncOptions With(std::vector<std::pair<QString, TSetupValue>> Vars, int Mode = 0, int Period = 1)
+TFuncOptions CandleWith(std::vector<std::pair<QString, TSetupValue>> Vars, int Mode = 0, int Period = 1)
 {
     TFuncOptions options;
     options.Period = Period;
@@ -84,8 +84,8 @@ public:
 TEST(Candle, Registration)
 {
     TSetupChartItem item;
-    ASSERT_NE(Find(u"TCandleFunction"), nullptr);
-    Filler(Find(u"TCandleFunction"))(&item);
+    ASSERT_NE(CandleFind(u"TCandleFunction"), nullptr);
+    CandleFiller(CandleFind(u"TCandleFunction"))(&item);
     EXPECT_EQ(item.Section(), QStringLiteral("가격 지표"));
     EXPECT_EQ(item.Strategy(), QStringLiteral("가격"));
     EXPECT_TRUE(item.Single());
@@ -99,14 +99,14 @@ TEST(Candle, Registration)
 
 TEST(Candle, TickEqualsFull)
 {
-    const TFunctionClass candle = Find(u"TCandleFunction");
+    const TFunctionClass candle = CandleFind(u"TCandleFunction");
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(candle, DailyBars(), With({}, mode)).toStdString(), "");
-        EXPECT_EQ(CheckTickEqualsFull(candle, MinuteBars(), With({}, mode, 5)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(candle, DailyBars(), CandleWith({}, mode)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(candle, MinuteBars(), CandleWith({}, mode, 5)).toStdString(), "");
     }
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(candle, script, With({})).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(candle, script, CandleWith({})).toStdString(), "") << script.Name;
 }
 
 TEST(Candle, AlarmProceduresTickEqualsFull)
@@ -118,7 +118,7 @@ TEST(Candle, AlarmProceduresTickEqualsFull)
     };
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(make, fill, DailyBars(), With({{"경보주기1", 3}, {"경보주기2", 6}}, mode))
+        EXPECT_EQ(CheckTickEqualsFull(make, fill, DailyBars(), CandleWith({{"경보주기1", 3}, {"경보주기2", 6}}, mode))
                       .toStdString(),
                   "");
     }
@@ -130,7 +130,7 @@ TEST(Candle, AlarmAveragesOnePerBar)
         TAlarmCandle::RegClass(Item);
         TCandleFunction::RegSetup(Item);
     };
-    TFuncEnv env([](QObject* Host) { return new TAlarmCandle(Host); }, fill, With({{"경보주기1", 3}, {"경보주기2", 6}}, 1),
+    TFuncEnv env([](QObject* Host) { return new TAlarmCandle(Host); }, fill, CandleWith({{"경보주기1", 3}, {"경보주기2", 6}}, 1),
                  DailyBars(), 40);
     auto* f = static_cast<TCandleFunction*>(env.Func());
     const int before = f->Ma2()->Count();
@@ -142,7 +142,7 @@ TEST(Candle, AlarmAveragesOnePerBar)
     EXPECT_EQ(before, 40);
 }
 
-std::vector<HarnessBar> Closes(const std::vector<double>& Values, const std::vector<double>& Codes = {})
+std::vector<HarnessBar> CandleCloses(const std::vector<double>& Values, const std::vector<double>& Codes = {})
 {
     std::vector<HarnessBar> bars;
     QDate d(2024, 1, 2);
@@ -188,10 +188,10 @@ TEST(Candle, CorporateActionWords)
     for (const auto& w : words)
         EXPECT_EQ(TCandleFunction::CorporateActionWord(w.Code), QString::fromUtf16(w.Word)) << w.Code;
 
-    const auto bars = Closes({10, 11, 12, 13, 14, 15}, {0, 20, 91, 0, 10, 33});
-    TFuncOptions stock = With({});
+    const auto bars = CandleCloses({10, 11, 12, 13, 14, 15}, {0, 20, 91, 0, 10, 33});
+    TFuncOptions stock = CandleWith({});
     stock.Key = QStringLiteral("1..005930");
-    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, Filler(Find(u"TCandleFunction")), stock,
+    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), stock,
                  bars, int(bars.size()));
     // The candle function is the pane's price item: the marks go to its own signal series.
     static_cast<TSubChartItem*>(env.SetupItem()->SubItem())->SetFunc(env.Func());
@@ -204,7 +204,7 @@ TEST(Candle, CorporateActionWords)
     f->Execute(4);
     EXPECT_EQ(MarkWords(env).join(u' ').toStdString(), "1:1:배당락 2:1:배당락");
 
-    TFuncEnv other([](QObject* Host) { return new TCandleFunction(Host); }, Filler(Find(u"TCandleFunction")), With({}),
+    TFuncEnv other([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), CandleWith({}),
                    bars, int(bars.size()));
     EXPECT_TRUE(MarkWords(other).isEmpty());
 }
@@ -214,8 +214,8 @@ TEST(Candle, BreakoutFlashing)
     // A peak of 12 at bar 4; bar 7 closes above it, bar 8 too (no second
     // flash); a trough of 9 at bar 10, broken by bar 12; then the peak of 10
     // at bar 11 is broken upwards again once the down breakout is committed.
-    const auto bars = Closes({10, 10, 10, 11, 12, 11, 11, 13, 14, 10, 9, 10, 8, 15});
-    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, Filler(Find(u"TCandleFunction")), With({}, 1),
+    const auto bars = CandleCloses({10, 10, 10, 11, 12, 11, 11, 13, 14, 10, 9, 10, 8, 15});
+    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), CandleWith({}, 1),
                  bars, int(bars.size()));
     auto* f = static_cast<TCandleFunction*>(env.Func());
     auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(f->Candle());
@@ -227,8 +227,8 @@ TEST(Candle, BreakoutFlashing)
             effects << QStringLiteral("%1:%2").arg(candle->XValues().Value(i)).arg(candle->EffectValues()->Value(i));
     EXPECT_EQ(effects.join(u' ').toStdString(), "7:2 12:1 13:2");
 
-    TFuncEnv plain([](QObject* Host) { return new TCandleFunction(Host); }, Filler(Find(u"TCandleFunction")),
-                   With({}, 0), bars, int(bars.size()));
+    TFuncEnv plain([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")),
+                   CandleWith({}, 0), bars, int(bars.size()));
     auto* c0 = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(static_cast<TCandleFunction*>(plain.Func())->Candle());
     ASSERT_NE(c0, nullptr);
     EXPECT_FALSE(c0->Effect());
@@ -241,10 +241,10 @@ TEST(Candle, BreakoutFlashing)
 
 TEST(Candle, PriceChangeByPeriod)
 {
-    const auto bars = Closes({100, 104});
+    const auto bars = CandleCloses({100, 104});
     for (int period : {1, 2}) {
-        TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, Filler(Find(u"TCandleFunction")),
-                     With({}, 0, period), bars, int(bars.size()));
+        TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")),
+                     CandleWith({}, 0, period), bars, int(bars.size()));
         env.Store().Group()->SetPrePrice(90);
         auto* f = static_cast<TCandleFunction*>(env.Func());
         // Daily: against the instrument's previous close; weekly: against the bar before.
@@ -309,22 +309,22 @@ TEST(Volume, Colours)
 
 TEST(Volume, TickEqualsFullInEveryMode)
 {
-    const TFunctionClass volume = Find(u"TVolumeFunction");
+    const TFunctionClass volume = CandleFind(u"TVolumeFunction");
     ASSERT_NE(volume, nullptr);
     for (int mode = 0; mode < 5; ++mode) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(volume, DailyBars(), With({}, mode)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(volume, DailyBars(), CandleWith({}, mode)).toStdString(), "");
     }
-    EXPECT_EQ(CheckTickEqualsFull(volume, MinuteBars(), With({}, 1, 5)).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(volume, MinuteBars(), CandleWith({}, 1, 5)).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(volume, script, With({}, 1)).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(volume, script, CandleWith({}, 1)).toStdString(), "") << script.Name;
 }
 
 TEST(Volume, NetTradingMode)
 {
-    const auto bars = Closes({10, 11, 12});
-    TFuncEnv env([](QObject* Host) { return new TVolumeFunction(Host); }, Filler(Find(u"TVolumeFunction")),
-                 With({}, 4), bars, 3);
+    const auto bars = CandleCloses({10, 11, 12});
+    TFuncEnv env([](QObject* Host) { return new TVolumeFunction(Host); }, CandleFiller(CandleFind(u"TVolumeFunction")),
+                 CandleWith({}, 4), bars, 3);
     TValueList* dfv = env.Store().Get(QStringLiteral("DFV"));
     TValueList* div = env.Store().Get(QStringLiteral("DIV"));
     const double f[] = {300, 500, 100}, i[] = {-300, -100, -400};
@@ -343,19 +343,19 @@ TEST(Volume, NetTradingMode)
     EXPECT_GE(env.Func()->QuoteList().Count(), 2);
 
     // Mode 4 on a weekly chart goes back to mode 0 for good.
-    TFuncEnv weekly([](QObject* Host) { return new TVolumeFunction(Host); }, Filler(Find(u"TVolumeFunction")),
-                    With({}, 4, 2), bars, 3);
+    TFuncEnv weekly([](QObject* Host) { return new TVolumeFunction(Host); }, CandleFiller(CandleFind(u"TVolumeFunction")),
+                    CandleWith({}, 4, 2), bars, 3);
     EXPECT_EQ(weekly.SetupItem()->Mode(), 0);
 }
 
 TEST(Simrido, RegistrationFirstBarAndHundred)
 {
-    const TFunctionClass simrido = Find(u"TSimridoFunction");
+    const TFunctionClass simrido = CandleFind(u"TSimridoFunction");
     ASSERT_NE(simrido, nullptr);
     for (int period : {1, 3, 0}) {
         TSetupChartItem item;
         item.SetPeriod(period);
-        Filler(simrido)(&item);
+        CandleFiller(simrido)(&item);
         EXPECT_EQ(item.Section(), QStringLiteral("기간활용 지표"));
         if (period == 0) {
             EXPECT_EQ(item.Vars()->Count(), 0);
@@ -371,8 +371,8 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
     for (int i = 0; i < 13; ++i)
         values.push_back(100 + i);
     values.push_back(112);
-    const auto bars = Closes(values);
-    TFuncEnv env([](QObject* Host) { return new TSimridoFunction(Host); }, Filler(simrido), With({}), bars,
+    const auto bars = CandleCloses(values);
+    TFuncEnv env([](QObject* Host) { return new TSimridoFunction(Host); }, CandleFiller(simrido), CandleWith({}), bars,
                  int(bars.size()));
     ChartSeries* s = env.Func()->PlotList()->GetItem(0)->ChartSeries();
     ASSERT_GT(s->Count(), 0);
@@ -384,10 +384,10 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
     ASSERT_EQ(axis->CustomLabels().size(), 2u);
     EXPECT_EQ(axis->CustomLabels()[0].Value, 30);
 
-    EXPECT_EQ(CheckTickEqualsFull(simrido, DailyBars(), With({})).toStdString(), "");
-    EXPECT_EQ(CheckTickEqualsFull(simrido, MinuteBars(), With({}, 0, 5)).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(simrido, DailyBars(), CandleWith({})).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(simrido, MinuteBars(), CandleWith({}, 0, 5)).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(simrido, script, With({})).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(simrido, script, CandleWith({})).toStdString(), "") << script.Name;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 namespace kivo {
 namespace {
 
-TFuncFactory Plain()
+TFuncFactory FuncInterPlain()
 {
     return [](QObject* Host) { return new TInterFunction(Host); };
 }
@@ -34,7 +34,7 @@ void WithSellBuy(TSetupChartItem* Item)
 
 TEST(FuncInter, ErrorFlagSilencesWrappersButNotPlotByNameOrBaseLine)
 {
-    TFuncEnv env(Plain(), &WithSellBuy, {}, DailyBars(), 10);
+    TFuncEnv env(FuncInterPlain(), &WithSellBuy, {}, DailyBars(), 10);
     TInterFunction& f = *env.Func();
     f.Execute(9);
     f.Ma(f.C(), 20);  // does not fit
@@ -69,7 +69,7 @@ TEST(FuncInter, ErrorFlagSilencesWrappersButNotPlotByNameOrBaseLine)
 
 TEST(FuncInter, PlotBaseLine)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartItem* item = env.SetupItem();
 
@@ -115,7 +115,7 @@ TEST(FuncInter, PlotBaseLine)
 
 TEST(FuncInter, PlotListCanBeReplaced)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TPlotList* own = f.PlotList();
     TPlotList other;
@@ -128,7 +128,7 @@ TEST(FuncInter, PlotListCanBeReplaced)
 
 TEST(FuncInter, Parameters)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartVars* vars = env.SetupItem()->Vars();
     env.SetupItem()->AddVar(QStringLiteral("기간"), 20);
@@ -157,7 +157,7 @@ TEST(FuncInter, Parameters)
 // get must follow every change of the setup in between.
 TEST(FuncInter, RepeatedParameterLookupsFollowTheSetup)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartVars* vars = env.SetupItem()->Vars();
     const QString name = QStringLiteral("기간");
@@ -246,7 +246,7 @@ TEST(FuncInter, ParametersWithinAFullRecalculation)
 
 TEST(FuncInter, ResetLeavesBothTrafficLightClosesAtZero)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     f.SetSignalWeekHigh(101);
     f.SetSignalMonHigh(102);
@@ -288,7 +288,7 @@ TEST(FuncInter, InitializeBindsThePaneEntryOfItsSeries)
 
 TEST(FuncInter, ValueRange)
 {
-    TFuncEnv env(Plain(), nullptr, {}, DailyBars(), 5);
+    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 5);
     TInterFunction& f = *env.Func();
     for (int i = 0; i < 5; ++i) {
         f.Execute(i);

@@ -15,7 +15,7 @@ namespace kivo {
 namespace {
 
 // The exponential smoothing step of the standard indicators.
-double IdxMa(int Index, int Period, double Value, double Prev)
+double HarnessIdxMa(int Index, int Period, double Value, double Prev)
 {
     if (Index <= 1)
         return Value;
@@ -39,10 +39,10 @@ public:
         const double close = C()->GetValue(iIndex);
         double value;
         if (IsAdd()) {
-            FEma = IdxMa(iIndex, 5, close, FEma);
+            FEma = HarnessIdxMa(iIndex, 5, close, FEma);
             value = FEma;
         } else {
-            value = IdxMa(iIndex, 5, close, FEma);
+            value = HarnessIdxMa(iIndex, 5, close, FEma);
         }
         Plot(value, QStringLiteral("EMA"));
     }
@@ -58,7 +58,7 @@ public:
     void Execute(int iIndex) override
     {
         TInterFunction::Execute(iIndex);
-        *FEma = IdxMa(iIndex, 5, C()->GetValue(iIndex), FEma.Committed());
+        *FEma = HarnessIdxMa(iIndex, 5, C()->GetValue(iIndex), FEma.Committed());
         Plot(*FEma, QStringLiteral("EMA"));
     }
 

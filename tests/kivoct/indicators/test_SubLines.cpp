@@ -20,7 +20,7 @@
 namespace kivo {
 namespace {
 
-TFunctionClass Find(const char* Name)
+TFunctionClass SubLinesFind(const char* Name)
 {
     return TFunctionClassRegistry::Global().FindClass(QString::fromLatin1(Name));
 }
@@ -39,12 +39,12 @@ TEST(SubLines, TickEqualsFull)
     for (const char* name : {"TTrendSubLine", "TTC20SubLine", "TTCSubLine", "TOpenSubLine", "TPrePriceSubLine",
                              "TBaseSubLine"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(CheckTickEqualsFull(Find(name), MinuteBars(), minute).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(SubLinesFind(name), MinuteBars(), minute).toStdString(), "");
     }
     for (const char* name : {"TYOpenSubLine", "TMGSubLine", "TMG120SubLine", "TMonOpenSubLine", "TOpenSubLine",
                              "TK200MFSubLine", "TExPirySubLine"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(CheckTickEqualsFull(Find(name), DailyBars()).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(SubLinesFind(name), DailyBars()).toStdString(), "");
     }
 }
 
