@@ -195,7 +195,7 @@ HarnessBar Bar(int Day, double O, double C)
     return b;
 }
 
-TMarkRecord Mark(int BarIndex, const char16_t* Name, int Side, int Image, const QString& Text = QString())
+TMarkRecord HouseMark(int BarIndex, const char16_t* Name, int Side, int Image, const QString& Text = QString())
 {
     return {QStringLiteral("PROBE"), BarIndex, QString::fromUtf16(Name), Side, Image, Text};
 }
@@ -215,8 +215,8 @@ TEST(SignalExits, LongExitsOnFallingBarsClosingAboveEntryAndTheLastExit)
         Bar(12, 109, 106), // 7 falling, above 105: exit
     };
     TSignalEnv env(probe.Class, bars);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(1, u"진입", SideBuy, 0, u"매수"_qs), Mark(2, u"청산", SideSell, 9),
-                                   Mark(4, u"청산", SideSell, 9), Mark(7, u"청산", SideSell, 9)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(1, u"진입", SideBuy, 0, u"매수"_qs), HouseMark(2, u"청산", SideSell, 9),
+                                   HouseMark(4, u"청산", SideSell, 9), HouseMark(7, u"청산", SideSell, 9)}));
 }
 
 TEST(SignalExits, ShortExitsAreBuysAndANewSignalBarHasNoExit)
@@ -233,8 +233,8 @@ TEST(SignalExits, ShortExitsAreBuysAndANewSignalBarHasNoExit)
         Bar(11, 95, 96),  // 6 long now (entry 92): rising bar, no exit of a long
     };
     TSignalEnv env(probe.Class, bars);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(1, u"진입", SideSell, 0, u"매도"_qs), Mark(2, u"청산", SideBuy, 9),
-                                   Mark(4, u"진입", SideSell, 0, u"매도"_qs), Mark(5, u"진입", SideBuy, 0, u"매수"_qs)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(1, u"진입", SideSell, 0, u"매도"_qs), HouseMark(2, u"청산", SideBuy, 9),
+                                   HouseMark(4, u"진입", SideSell, 0, u"매도"_qs), HouseMark(5, u"진입", SideBuy, 0, u"매수"_qs)}));
 }
 
 // ---- the live bar
@@ -249,14 +249,14 @@ TEST(SignalLiveBar, AMarkWhoseConditionLapsedAtALaterTickIsWithdrawn)
     EXPECT_TRUE(env.Marks().empty());
     live.C = live.H = 107;
     env.Tick(live);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(1, u"위", SideSell, 0)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(1, u"위", SideSell, 0)}));
     live.C = 104;
     env.Tick(live);
     EXPECT_TRUE(env.Marks().empty());
     env.Feed(Bar(5, 104, 106));  // the next bar, ending above: marked, the bar before stays clear
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(2, u"위", SideSell, 0)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(2, u"위", SideSell, 0)}));
     env.Reset();
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(2, u"위", SideSell, 0)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(2, u"위", SideSell, 0)}));
 }
 
 TEST(SignalLiveBar, BarsMarkedAfterARecalculationStandInBarOrder)
@@ -285,7 +285,7 @@ TEST(SignalLiveBar, AnExitFollowsTheLatestTickAndItsThresholdTheBarsLastPass)
     EXPECT_EQ(env.Marks().size(), 1u);
     live.C = 103;
     env.Tick(live);  // falls to 103: exit
-    EXPECT_EQ(env.Marks().back(), Mark(2, u"청산", SideSell, 9));
+    EXPECT_EQ(env.Marks().back(), HouseMark(2, u"청산", SideSell, 9));
     live.C = 105;
     env.Tick(live);  // rises: the exit is gone
     EXPECT_EQ(env.Marks().size(), 1u);
@@ -296,7 +296,7 @@ TEST(SignalLiveBar, AnExitFollowsTheLatestTickAndItsThresholdTheBarsLastPass)
     const TSignalEnv full(probe.Class, {Bar(1, 100, 100), Bar(4, 100, 101), Bar(5, 104, 102), Bar(6, 104, 102.5),
                                         Bar(7, 104, 101.5)});
     EXPECT_EQ(env.Marks(), full.Marks());
-    EXPECT_EQ(env.Marks().back(), Mark(3, u"청산", SideSell, 9));
+    EXPECT_EQ(env.Marks().back(), HouseMark(3, u"청산", SideSell, 9));
 }
 
 // ---- the toolkit seam
@@ -314,7 +314,7 @@ TEST(ToolkitSeam, ForcedResultsReachTheClassPerBarAndKeepTheWindowsError)
     for (int d = 1; d <= 12; ++d)
         bars.push_back(Bar(d, 100 + d, 100 + d));  // rising closes: the real code is 1, never 8
     TSignalEnv env(probe.Class, bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(6, u"엣지", SideBuy, 0)}));
+    EXPECT_EQ(env.Marks(), (TMarks{HouseMark(6, u"엣지", SideBuy, 0)}));
     EXPECT_EQ(forced.CallsAt(6), QStringList{QStringLiteral("MaEdge(C,6,3,2,1)")});
     const auto at = [&](int b) {
         for (const TToolkitLogEntry& e : forced.Log())

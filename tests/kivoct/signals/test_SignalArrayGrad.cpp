@@ -29,40 +29,40 @@ TMarkRecord R(int Bar, int Rule, int Side, bool Own = false)
             QString::fromUtf8(Side == SideBuy ? buyTexts[Rule - 1] : sellTexts[Rule - 1])};
 }
 
-TMarkRecord Exit(int Bar, int Side)
+TMarkRecord ArrayGradExit(int Bar, int Side)
 {
     return {QStringLiteral("배기"), Bar, QStringLiteral("청산"), Side, 9, QString()};
 }
 
 // A bar with its toolkit answers forced; the defaults stand for a rising alignment (60 over 240).
-struct Ev {
+struct ArrayGradEv {
     int Bar;
     int E = 0, X = 0, TW = 0, M = 0;
     double A20 = 299.8, A60 = 299.7, A240 = 299.6;
     double O = 300, C = 300;
 };
 // A falling alignment around the close of 300.
-Ev Falling(int Bar)
+ArrayGradEv Falling(int Bar)
 {
     return {.Bar = Bar, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4};
 }
-Ev With(Ev E, void (*Change)(Ev&))
+ArrayGradEv ArrayGradWith(ArrayGradEv E, void (*Change)(ArrayGradEv&))
 {
     Change(E);
     return E;
 }
 
 // 60-second ticks at 300: bar 260 ends at 14:21.
-constexpr int B = 260;
+constexpr int kArrayGradAt = 260;
 
-TMarks Marked(const std::vector<Ev>& Events, int Mode, int Count = 290)
+TMarks ArrayGradMarked(const std::vector<ArrayGradEv>& Events, int Mode, int Count = 290)
 {
     std::vector<HarnessBar> bars = FlatTicks(Count);
     TToolkitTable forced;
     forced.Add(Forced(TToolkitRoutine::MaEdge, "C", std::nullopt, -1, 0));
     forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", std::nullopt, -1, 0));
     forced.Add(Forced(TToolkitRoutine::MaTwin, "C", std::nullopt, -1, 0));
-    for (const Ev& e : Events) {
+    for (const ArrayGradEv& e : Events) {
         SetCandle(bars[size_t(e.Bar)], e.O, e.C);
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 20, e.Bar, e.E));
         forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", 60, e.Bar, e.X));
@@ -84,81 +84,81 @@ TEST(ArrayGradSignal, AsksForItsShapesOfTheTwentyBarAverage)
         EXPECT_TRUE(calls.contains(QString::fromLatin1(call))) << call << ": " << calls.join(u' ').toStdString();
 }
 
-struct BranchCase {
+struct ArrayGradBranch {
     const char* Name;
-    std::vector<Ev> Events;
+    std::vector<ArrayGradEv> Events;
     TMarks Expected;
 };
 
-class ArrayGradRules : public testing::TestWithParam<BranchCase> {};
+class ArrayGradRules : public testing::TestWithParam<ArrayGradBranch> {};
 
 // The first mode: the first rule that holds names the mark.
 TEST_P(ArrayGradRules, TheFirstRuleThatHoldsMarks)
 {
-    EXPECT_EQ(Marked(GetParam().Events, 0), GetParam().Expected);
+    EXPECT_EQ(ArrayGradMarked(GetParam().Events, 0), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArrayGradRules,
     testing::Values(
-        BranchCase{"B1Momentum", {{.Bar = B, .E = 2, .M = 1}}, {R(B, 1, SideBuy)}},
+        ArrayGradBranch{"B1Momentum", {{.Bar = kArrayGradAt, .E = 2, .M = 1}}, {R(kArrayGradAt, 1, SideBuy)}},
         // As the system has it: a bullish break while the 20-bar average falls.
-        BranchCase{"B1BullishBreakWhileFalling", {{.Bar = B, .E = 5, .M = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
-                   {R(B, 1, SideBuy)}},
-        BranchCase{"B2WithoutMomentum", {{.Bar = B, .E = 8}}, {R(B, 2, SideBuy)}},
-        BranchCase{"B2NotWhileRisingOn", {{.Bar = B, .E = 1}}, {}},
-        BranchCase{"B3TroughBeyondThe60", {{.Bar = B, .X = 1, .A60 = 299.5}}, {R(B, 3, SideBuy)}},
-        BranchCase{"B3NotBelowThe20", {{.Bar = B, .X = 1, .A20 = 300.1, .A60 = 299.5}}, {}},
-        BranchCase{"B4BullishBreakAbove240", {{.Bar = B, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
-                   {R(B, 4, SideBuy)}},
-        BranchCase{"B4DoubleBottomBelow240", {{.Bar = B, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(B, 4, SideBuy)}},
+        ArrayGradBranch{"B1BullishBreakWhileFalling", {{.Bar = kArrayGradAt, .E = 5, .M = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+                   {R(kArrayGradAt, 1, SideBuy)}},
+        ArrayGradBranch{"B2WithoutMomentum", {{.Bar = kArrayGradAt, .E = 8}}, {R(kArrayGradAt, 2, SideBuy)}},
+        ArrayGradBranch{"B2NotWhileRisingOn", {{.Bar = kArrayGradAt, .E = 1}}, {}},
+        ArrayGradBranch{"B3TroughBeyondThe60", {{.Bar = kArrayGradAt, .X = 1, .A60 = 299.5}}, {R(kArrayGradAt, 3, SideBuy)}},
+        ArrayGradBranch{"B3NotBelowThe20", {{.Bar = kArrayGradAt, .X = 1, .A20 = 300.1, .A60 = 299.5}}, {}},
+        ArrayGradBranch{"B4BullishBreakAbove240", {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
+                   {R(kArrayGradAt, 4, SideBuy)}},
+        ArrayGradBranch{"B4DoubleBottomBelow240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(kArrayGradAt, 4, SideBuy)}},
         // Rule 4 reads "a20 > a240 with (e 2 or 8, or FOldBC20 = 2)": a bullish
         // break under the 240-bar average is no rule-4 buy on its own.
-        BranchCase{"B4BullishBreakNeedsThe20Above240",
-                   {{.Bar = B, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
-        BranchCase{"S4BearishBreakNeedsThe20Below240",
-                   {{.Bar = B, .E = 8}, {.Bar = B + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
-                   {R(B, 2, SideBuy)}},
-        BranchCase{"B5DoubleBottomAbove240", {{.Bar = B, .TW = 1, .A60 = 299.5}}, {R(B, 5, SideBuy)}},
-        BranchCase{"NoBuyBelowThe20", {{.Bar = B, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
+        ArrayGradBranch{"B4BullishBreakNeedsThe20Above240",
+                   {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
+        ArrayGradBranch{"S4BearishBreakNeedsThe20Below240",
+                   {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
+                   {R(kArrayGradAt, 2, SideBuy)}},
+        ArrayGradBranch{"B5DoubleBottomAbove240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5}}, {R(kArrayGradAt, 5, SideBuy)}},
+        ArrayGradBranch{"NoBuyBelowThe20", {{.Bar = kArrayGradAt, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
         // After a committed buy only sells are tried: a bar with buy rules carries nothing.
-        BranchCase{"NoSecondBuy", {{.Bar = B, .E = 8}, {.Bar = B + 2, .E = 8}, With(Falling(B + 4), [](Ev& e) { e.E = 6; })},
-                   {R(B, 2, SideBuy), R(B + 4, 2, SideSell)}},
+        ArrayGradBranch{"NoSecondBuy", {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 4), [](ArrayGradEv& e) { e.E = 6; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 4, 2, SideSell)}},
         // Before any buy sells are not tried.
-        BranchCase{"NoSellFirst", {With(Falling(B), [](Ev& e) { e.E = 6; })}, {}},
+        ArrayGradBranch{"NoSellFirst", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; })}, {}},
         // Sells, after a buy.
-        BranchCase{"S1Momentum", {{.Bar = B, .E = 8}, With(Falling(B + 2), [](Ev& e) { e.E = 4; e.M = -1; })},
-                   {R(B, 2, SideBuy), R(B + 2, 1, SideSell)}},
-        BranchCase{"S1BearishBreakWhileRising",
-                   {{.Bar = B, .E = 8}, With(Falling(B + 2), [](Ev& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
-                   {R(B, 2, SideBuy), R(B + 2, 1, SideSell)}},
-        BranchCase{"S3", {{.Bar = B, .E = 8}, With(Falling(B + 2), [](Ev& e) { e.X = -1; e.A60 = 300.5; })},
-                   {R(B, 2, SideBuy), R(B + 2, 3, SideSell)}},
-        BranchCase{"S4DoubleTopAbove240",
-                   {{.Bar = B, .E = 8}, With(Falling(B + 2), [](Ev& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
-                   {R(B, 2, SideBuy), R(B + 2, 4, SideSell)}},
-        BranchCase{"S5DoubleTopBelow240", {{.Bar = B, .E = 8}, With(Falling(B + 2), [](Ev& e) { e.TW = -1; e.A60 = 300.5; })},
-                   {R(B, 2, SideBuy), R(B + 2, 5, SideSell)}},
+        ArrayGradBranch{"S1Momentum", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 4; e.M = -1; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
+        ArrayGradBranch{"S1BearishBreakWhileRising",
+                   {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
+        ArrayGradBranch{"S3", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.X = -1; e.A60 = 300.5; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 3, SideSell)}},
+        ArrayGradBranch{"S4DoubleTopAbove240",
+                   {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 4, SideSell)}},
+        ArrayGradBranch{"S5DoubleTopBelow240", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; })},
+                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 5, SideSell)}},
         // Bar 240 stays silent (the 240-bar average's window).
-        BranchCase{"Bar240Silent", {{.Bar = 240, .E = 8}}, {}},
+        ArrayGradBranch{"Bar240Silent", {{.Bar = 240, .E = 8}}, {}},
         // ... and keeps no state: its buy would have made a sell the first mark.
-        BranchCase{"Bar240LeavesNoHiddenBuy", {{.Bar = 240, .E = 8}, With(Falling(245), [](Ev& e) { e.E = 6; })}, {}},
-        BranchCase{"Bar241Marks", {{.Bar = 241, .E = 8}}, {R(241, 2, SideBuy)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        ArrayGradBranch{"Bar240LeavesNoHiddenBuy", {{.Bar = 240, .E = 8}, ArrayGradWith(Falling(245), [](ArrayGradEv& e) { e.E = 6; })}, {}},
+        ArrayGradBranch{"Bar241Marks", {{.Bar = 241, .E = 8}}, {R(241, 2, SideBuy)}}),
+    [](const testing::TestParamInfo<ArrayGradBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(ArrayGradSignal, TheSecondModeExitsAboveTheEntryAndTheLastExit)
 {
-    const std::vector<Ev> events = {{.Bar = B, .E = 8},
-                                    {.Bar = B + 2, .A20 = 300, .O = 300.6, .C = 300.3},
-                                    {.Bar = B + 4, .A20 = 300, .O = 300.5, .C = 300.2},
-                                    {.Bar = B + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
-    EXPECT_EQ(Marked(events, 1), (TMarks{R(B, 2, SideBuy), Exit(B + 2, SideSell), Exit(B + 5, SideSell)}));
-    EXPECT_EQ(Marked(events, 0), (TMarks{R(B, 2, SideBuy)}));
+    const std::vector<ArrayGradEv> events = {{.Bar = kArrayGradAt, .E = 8},
+                                    {.Bar = kArrayGradAt + 2, .A20 = 300, .O = 300.6, .C = 300.3},
+                                    {.Bar = kArrayGradAt + 4, .A20 = 300, .O = 300.5, .C = 300.2},
+                                    {.Bar = kArrayGradAt + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
+    EXPECT_EQ(ArrayGradMarked(events, 1), (TMarks{R(kArrayGradAt, 2, SideBuy), ArrayGradExit(kArrayGradAt + 2, SideSell), ArrayGradExit(kArrayGradAt + 5, SideSell)}));
+    EXPECT_EQ(ArrayGradMarked(events, 0), (TMarks{R(kArrayGradAt, 2, SideBuy)}));
 }
 
 struct SplitCase {
     const char* Name;
-    std::vector<Ev> Events;
+    std::vector<ArrayGradEv> Events;
     TMarks Expected;
 };
 
@@ -166,28 +166,28 @@ class ArrayGradSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(ArrayGradSplit, EveryRuleOnItsOwnMark)
 {
-    EXPECT_EQ(Marked(GetParam().Events, 2), GetParam().Expected);
+    EXPECT_EQ(ArrayGradMarked(GetParam().Events, 2), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ArrayGradSplit,
     testing::Values(
-        SplitCase{"FourBuysOnABar", {{.Bar = B, .E = 2, .X = 1, .TW = 1, .M = 1}},
-                  {R(B, 1, SideBuy, true), R(B, 3, SideBuy, true), R(B, 4, SideBuy, true), R(B, 5, SideBuy, true)}},
-        SplitCase{"SellsWithoutABuyBefore", {With(Falling(B), [](Ev& e) { e.E = 6; })},
-                  {R(B, 2, SideSell, true), R(B, 4, SideSell, true)}},
-        SplitCase{"S1SkipsS2AndS3", {With(Falling(B), [](Ev& e) { e.E = 6; e.X = -1; e.M = -1; })},
-                  {R(B, 1, SideSell, true), R(B, 4, SideSell, true)}},
-        SplitCase{"S2SkipsS3", {With(Falling(B), [](Ev& e) { e.E = 6; e.X = -1; })},
-                  {R(B, 2, SideSell, true), R(B, 4, SideSell, true)}},
-        SplitCase{"S3Alone", {With(Falling(B), [](Ev& e) { e.X = -1; })}, {R(B, 3, SideSell, true)}},
-        SplitCase{"Rule3FourBarsApart", {{.Bar = B, .X = 1}, {.Bar = B + 3, .X = 1}, {.Bar = B + 4, .X = 1}},
-                  {R(B, 3, SideBuy, true), R(B + 4, 3, SideBuy, true)}},
-        SplitCase{"Rule3SpacingAcrossSides", {{.Bar = B, .X = 1}, With(Falling(B + 2), [](Ev& e) { e.X = -1; }),
-                                              With(Falling(B + 4), [](Ev& e) { e.X = -1; })},
-                  {R(B, 3, SideBuy, true), R(B + 4, 3, SideSell, true)}},
-        SplitCase{"RepeatsOfOtherRulesEveryBar", {{.Bar = B, .TW = 1}, {.Bar = B + 1, .TW = 1}},
-                  {R(B, 5, SideBuy, true), R(B + 1, 5, SideBuy, true)}}),
+        SplitCase{"FourBuysOnABar", {{.Bar = kArrayGradAt, .E = 2, .X = 1, .TW = 1, .M = 1}},
+                  {R(kArrayGradAt, 1, SideBuy, true), R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt, 4, SideBuy, true), R(kArrayGradAt, 5, SideBuy, true)}},
+        SplitCase{"SellsWithoutABuyBefore", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; })},
+                  {R(kArrayGradAt, 2, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
+        SplitCase{"S1SkipsS2AndS3", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; e.X = -1; e.M = -1; })},
+                  {R(kArrayGradAt, 1, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
+        SplitCase{"S2SkipsS3", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; e.X = -1; })},
+                  {R(kArrayGradAt, 2, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
+        SplitCase{"S3Alone", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.X = -1; })}, {R(kArrayGradAt, 3, SideSell, true)}},
+        SplitCase{"Rule3FourBarsApart", {{.Bar = kArrayGradAt, .X = 1}, {.Bar = kArrayGradAt + 3, .X = 1}, {.Bar = kArrayGradAt + 4, .X = 1}},
+                  {R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt + 4, 3, SideBuy, true)}},
+        SplitCase{"Rule3SpacingAcrossSides", {{.Bar = kArrayGradAt, .X = 1}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.X = -1; }),
+                                              ArrayGradWith(Falling(kArrayGradAt + 4), [](ArrayGradEv& e) { e.X = -1; })},
+                  {R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt + 4, 3, SideSell, true)}},
+        SplitCase{"RepeatsOfOtherRulesEveryBar", {{.Bar = kArrayGradAt, .TW = 1}, {.Bar = kArrayGradAt + 1, .TW = 1}},
+                  {R(kArrayGradAt, 5, SideBuy, true), R(kArrayGradAt + 1, 5, SideBuy, true)}}),
     [](const testing::TestParamInfo<SplitCase>& Info) { return std::string(Info.param.Name); });
 
 // ---- the rules and real-looking charts

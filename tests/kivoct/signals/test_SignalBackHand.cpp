@@ -46,30 +46,30 @@ TEST(BackHandSignal, TheCataloguesSignalListCreatesIt)
 
 // ---- the branches: the averages forced out of the way, then one at a time
 
-TForcedRow A5(int Bar, double Value)
+TForcedRow BackHandA5(int Bar, double Value)
 {
     return {.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("C"), .Bar = Bar, .Arg = 5, .Value = Value};
 }
 
-TForcedRow A6(int Bar, int Through, double Value)
+TForcedRow BackHandA6(int Bar, int Through, double Value)
 {
     return {.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("MonC"), .Bar = Bar, .Through = Through, .Arg = 6,
             .Value = Value};
 }
 
-struct BranchCase {
+struct BackHandBranch {
     const char* Name;
     std::function<std::vector<TForcedRow>()> Forced;
     std::function<std::vector<int>()> Sells;
 };
 
-class BackHandBranches : public testing::TestWithParam<BranchCase> {};
+class BackHandBranches : public testing::TestWithParam<BackHandBranch> {};
 
 TEST_P(BackHandBranches, OneSellPerMonthAsTheConditionsSay)
 {
     TToolkitTable forced;
-    forced.Add(A5(-1, 1e9));
-    forced.Add(A6(-1, -1, 1e9));
+    forced.Add(BackHandA5(-1, 1e9));
+    forced.Add(BackHandA6(-1, -1, 1e9));
     for (const TForcedRow& row : GetParam().Forced())
         forced.Add(row);
     TSignalEnv env(BackHand(), Year(), {.Toolkit = &forced});
@@ -85,18 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BackHandBranches,
     testing::Values(
         // August falls but stays above the old closes; October rises.
-        BranchCase{"TheFirstBreakOfEachFallingMonth", [] { return std::vector<TForcedRow>{}; },
+        BackHandBranch{"TheFirstBreakOfEachFallingMonth", [] { return std::vector<TForcedRow>{}; },
                    [] { return std::vector<int>{SepBreak(), Nov1()}; }},
-        BranchCase{"AboveTheFiveDayAverageWaitsForTheNextDay", [] { return std::vector{A5(SepBreak(), 0)}; },
+        BackHandBranch{"AboveTheFiveDayAverageWaitsForTheNextDay", [] { return std::vector{BackHandA5(SepBreak(), 0)}; },
                    [] { return std::vector<int>{SepBreak() + 1, Nov1()}; }},
-        BranchCase{"ADayAfterTheSellCannotSellAgain", [] { return std::vector{A5(SepBreak() + 1, 1e9)}; },
+        BackHandBranch{"ADayAfterTheSellCannotSellAgain", [] { return std::vector{BackHandA5(SepBreak() + 1, 1e9)}; },
                    [] { return std::vector<int>{SepBreak(), Nov1()}; }},
-        BranchCase{"AboveTheSixMonthAverageAllMonth",
-                   [] { return std::vector{A6(FirstBarOf(Year(), 202309), Nov1() - 1, 0)}; },
+        BackHandBranch{"AboveTheSixMonthAverageAllMonth",
+                   [] { return std::vector{BackHandA6(FirstBarOf(Year(), 202309), Nov1() - 1, 0)}; },
                    [] { return std::vector<int>{Nov1()}; }},
-        BranchCase{"OnTheSixMonthAverageIsNotBelow", [] { return std::vector{A6(Nov1(), Nov1(), Year()[size_t(Nov1())].C)}; },
+        BackHandBranch{"OnTheSixMonthAverageIsNotBelow", [] { return std::vector{BackHandA6(Nov1(), Nov1(), Year()[size_t(Nov1())].C)}; },
                    [] { return std::vector<int>{SepBreak(), Nov1() + 1}; }}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+    [](const testing::TestParamInfo<BackHandBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(BackHandSignal, ARealYearSellsOnceInEachBreakingMonth)
 {

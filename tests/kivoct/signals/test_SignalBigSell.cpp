@@ -19,7 +19,7 @@ TFunctionClass BigSell()
 }
 
 // Quiet to July; August up, September and October down, November and December up.
-const std::vector<HarnessBar>& SwingYear()
+const std::vector<HarnessBar>& BigSellYear()
 {
     static const std::vector<HarnessBar> bars = MonthlyPath(
         QDate(2023, 1, 2), {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101}, {202305, 99}, {202306, 100},
@@ -31,7 +31,7 @@ const std::vector<HarnessBar>& SwingYear()
 std::vector<int> OctoberBars()
 {
     std::vector<int> out;
-    for (int i = FirstBarOf(SwingYear(), 202310); i < FirstBarOf(SwingYear(), 202311); ++i)
+    for (int i = FirstBarOf(BigSellYear(), 202310); i < FirstBarOf(BigSellYear(), 202311); ++i)
         out.push_back(i);
     return out;
 }
@@ -43,7 +43,7 @@ TEST(BigSellSignal, TheCataloguesSignalListCreatesIt)
 
 TEST(BigSellSignal, SellsEveryDayOfAFallingMonthThatOpenedBelowTheMonthBefore)
 {
-    TSignalEnv env(BigSell(), SwingYear());
+    TSignalEnv env(BigSell(), BigSellYear());
     const TMarks marks = env.Marks();
     EXPECT_EQ(BarsOf(marks), OctoberBars());
     ASSERT_FALSE(marks.empty());
@@ -52,35 +52,35 @@ TEST(BigSellSignal, SellsEveryDayOfAFallingMonthThatOpenedBelowTheMonthBefore)
 
 // ---- the branches: forced results on one bar
 
-struct BranchCase {
+struct BigSellBranch {
     const char* Name;
     int Month;  // the bar: the fifth of this month
     std::vector<TForcedRow> Forced;
     bool Sold;
 };
 
-class BigSellBranches : public testing::TestWithParam<BranchCase> {};
+class BigSellBranches : public testing::TestWithParam<BigSellBranch> {};
 
-TForcedRow A5(double Value, bool Error = false)
+TForcedRow BigSellA5(double Value, bool Error = false)
 {
     return {.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("C"), .Arg = 5, .Value = Value, .Error = Error};
 }
 
-TForcedRow Turn(int Period, int Direction)
+TForcedRow BigSellTurn(int Period, int Direction)
 {
     return {.Routine = TToolkitRoutine::MaUpDown, .List = QStringLiteral("C"), .Arg = Period, .Value = double(Direction)};
 }
 
 TEST_P(BigSellBranches, TheBarSellsAsTheConditionsSay)
 {
-    const BranchCase& c = GetParam();
-    const int bar = FirstBarOf(SwingYear(), c.Month) + 4;
+    const BigSellBranch& c = GetParam();
+    const int bar = FirstBarOf(BigSellYear(), c.Month) + 4;
     TToolkitTable forced;
     for (TForcedRow row : c.Forced) {
         row.Bar = bar;
         forced.Add(row);
     }
-    TSignalEnv env(BigSell(), SwingYear(), {.Toolkit = &forced});
+    TSignalEnv env(BigSell(), BigSellYear(), {.Toolkit = &forced});
     std::vector<int> expected;
     for (int i : OctoberBars())
         if (i != bar)
@@ -91,21 +91,21 @@ TEST_P(BigSellBranches, TheBarSellsAsTheConditionsSay)
     EXPECT_EQ(BarsOf(env.Marks()), expected);
 }
 
-const std::vector<TForcedRow> allDown = {A5(1000), Turn(4, -1), Turn(5, -1)};
+const std::vector<TForcedRow> allDown = {BigSellA5(1000), BigSellTurn(4, -1), BigSellTurn(5, -1)};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BigSellBranches,
     testing::Values(
-        BranchCase{"AllHold", 202310, {}, true},
-        BranchCase{"CloseNotBelowTheFiveDayAverage", 202310, {A5(0)}, false},
-        BranchCase{"OnlyTheFourDayTurnsDown", 202310, {Turn(5, 0)}, true},
-        BranchCase{"OnlyTheFiveDayTurnsDown", 202310, {Turn(4, 1)}, true},
-        BranchCase{"NeitherTurnsDown", 202310, {Turn(4, 0), Turn(5, 1)}, false},
-        BranchCase{"AverageWindowError", 202310, {A5(1000, true)}, false},
+        BigSellBranch{"AllHold", 202310, {}, true},
+        BigSellBranch{"CloseNotBelowTheFiveDayAverage", 202310, {BigSellA5(0)}, false},
+        BigSellBranch{"OnlyTheFourDayTurnsDown", 202310, {BigSellTurn(5, 0)}, true},
+        BigSellBranch{"OnlyTheFiveDayTurnsDown", 202310, {BigSellTurn(4, 1)}, true},
+        BigSellBranch{"NeitherTurnsDown", 202310, {BigSellTurn(4, 0), BigSellTurn(5, 1)}, false},
+        BigSellBranch{"AverageWindowError", 202310, {BigSellA5(1000, true)}, false},
         // The month's own conditions: the data decides, whatever the averages say.
-        BranchCase{"RisingMonthThatOpenedBelow", 202311, allDown, false},
-        BranchCase{"FallingMonthThatOpenedAbove", 202309, allDown, false}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        BigSellBranch{"RisingMonthThatOpenedBelow", 202311, allDown, false},
+        BigSellBranch{"FallingMonthThatOpenedAbove", 202309, allDown, false}),
+    [](const testing::TestParamInfo<BigSellBranch>& Info) { return std::string(Info.param.Name); });
 
 // ---- guards
 
@@ -136,7 +136,7 @@ TEST(BigSellSignal, OtherPeriodsShowNothingAndRaiseNoError)
 
 TEST(BigSellSignal, ALiveSellWhoseConditionLapsesIsWithdrawn)
 {
-    const std::vector<HarnessBar>& year = SwingYear();
+    const std::vector<HarnessBar>& year = BigSellYear();
     const int bar = FirstBarOf(year, 202310) + 3;
     TSignalEnv env(BigSell(), std::vector<HarnessBar>(year.begin(), year.begin() + bar));
     HarnessBar live = year[size_t(bar)];

@@ -43,25 +43,25 @@ CandleBar RiseBelow(int Bar, double Close = 300)
     return {Bar, 301, 300.5, Close - 0.5, Close};
 }
 
-struct BranchCase {
+struct CandleBranch {
     const char* Name;
     std::vector<CandleBar> Bars;
     std::vector<TForcedRow> Toolkit;  // crosses (MaMiddle) and turns (MaUpLowerEx)
     TMarks Expected;
 };
 
-constexpr int B = 100;
+constexpr int kCandleAt = 100;
 
 TForcedRow Cross(int Bar, int Side)
 {
     return Forced(TToolkitRoutine::MaMiddle, "C", 20, Bar, Side);
 }
-TForcedRow Turn(int Bar, int Side)
+TForcedRow CandleTurn(int Bar, int Side)
 {
     return Forced(TToolkitRoutine::MaUpLowerEx, "C", 60, Bar, Side);
 }
 
-TMarks Marked(const std::vector<CandleBar>& Bars, const std::vector<TForcedRow>& Toolkit, int Count = 120)
+TMarks CandleMarked(const std::vector<CandleBar>& Bars, const std::vector<TForcedRow>& Toolkit, int Count = 120)
 {
     std::vector<HarnessBar> bars = FlatTicks(Count);
     TToolkitTable forced;
@@ -79,70 +79,70 @@ TMarks Marked(const std::vector<CandleBar>& Bars, const std::vector<TForcedRow>&
     return OwnMarks(env);
 }
 
-class CandleBranches : public testing::TestWithParam<BranchCase> {};
+class CandleBranches : public testing::TestWithParam<CandleBranch> {};
 
 TEST_P(CandleBranches, MarksAsTheConditionsSay)
 {
-    EXPECT_EQ(Marked(GetParam().Bars, GetParam().Toolkit), GetParam().Expected);
+    EXPECT_EQ(CandleMarked(GetParam().Bars, GetParam().Toolkit), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CandleBranches,
     testing::Values(
         // "캔": a falling bar above a falling trend sells, a rising bar below a rising one buys.
-        BranchCase{"SellAboveTheAverages", {FallAbove(B)}, {}, {Can(B, SideSell)}},
-        BranchCase{"FlatBarAboveNoSell", {{B, 299, 299.5, 300, 300}}, {}, {}},
-        BranchCase{"RisingBarAboveNoMark", {{B, 299, 299.5, 299.5, 300}}, {}, {}},
-        BranchCase{"BetweenTheAveragesNoSell", {{B, 299, 300.5, 300.5, 300}}, {}, {}},
-        BranchCase{"BuyBelowTheAverages", {RiseBelow(B)}, {}, {Can(B, SideBuy)}},
-        BranchCase{"FallingBarBelowNoMark", {{B, 301, 300.5, 300.5, 300}}, {}, {}},
+        CandleBranch{"SellAboveTheAverages", {FallAbove(kCandleAt)}, {}, {Can(kCandleAt, SideSell)}},
+        CandleBranch{"FlatBarAboveNoSell", {{kCandleAt, 299, 299.5, 300, 300}}, {}, {}},
+        CandleBranch{"RisingBarAboveNoMark", {{kCandleAt, 299, 299.5, 299.5, 300}}, {}, {}},
+        CandleBranch{"BetweenTheAveragesNoSell", {{kCandleAt, 299, 300.5, 300.5, 300}}, {}, {}},
+        CandleBranch{"BuyBelowTheAverages", {RiseBelow(kCandleAt)}, {}, {Can(kCandleAt, SideBuy)}},
+        CandleBranch{"FallingBarBelowNoMark", {{kCandleAt, 301, 300.5, 300.5, 300}}, {}, {}},
         // Above a rising trend a falling bar over the 20-bar average sells only after a cross.
-        BranchCase{"AboveRisingTrendWithoutCross", {{B, 299.5, 299, 300.5, 300}}, {}, {}},
-        BranchCase{"AboveRisingTrendAfterCross", {{B, 299.5, 299, 300.5, 300}}, {Cross(B - 1, 1)}, {Can(B, SideSell)}},
-        BranchCase{"BelowFallingTrendAfterCross", {{B, 300.5, 301, 299.5, 300}}, {Cross(B - 1, -1)}, {Can(B, SideBuy)}},
+        CandleBranch{"AboveRisingTrendWithoutCross", {{kCandleAt, 299.5, 299, 300.5, 300}}, {}, {}},
+        CandleBranch{"AboveRisingTrendAfterCross", {{kCandleAt, 299.5, 299, 300.5, 300}}, {Cross(kCandleAt - 1, 1)}, {Can(kCandleAt, SideSell)}},
+        CandleBranch{"BelowFallingTrendAfterCross", {{kCandleAt, 300.5, 301, 299.5, 300}}, {Cross(kCandleAt - 1, -1)}, {Can(kCandleAt, SideBuy)}},
         // Successive sells need higher closes; a buy in between drops the reference.
-        BranchCase{"SecondSellNeedsAHigherClose",
-                   {FallAbove(B), FallAbove(B + 2, 299.95), FallAbove(B + 4, 300.05)},
+        CandleBranch{"SecondSellNeedsAHigherClose",
+                   {FallAbove(kCandleAt), FallAbove(kCandleAt + 2, 299.95), FallAbove(kCandleAt + 4, 300.05)},
                    {},
-                   {Can(B, SideSell), Can(B + 4, SideSell)}},
-        BranchCase{"SecondBuyNeedsALowerClose",
-                   {RiseBelow(B), RiseBelow(B + 2, 300.05), RiseBelow(B + 4, 299.95)},
+                   {Can(kCandleAt, SideSell), Can(kCandleAt + 4, SideSell)}},
+        CandleBranch{"SecondBuyNeedsALowerClose",
+                   {RiseBelow(kCandleAt), RiseBelow(kCandleAt + 2, 300.05), RiseBelow(kCandleAt + 4, 299.95)},
                    {},
-                   {Can(B, SideBuy), Can(B + 4, SideBuy)}},
-        BranchCase{"ABuyDropsTheSellReference",
-                   {FallAbove(B), RiseBelow(B + 1), FallAbove(B + 3, 299.9)},
+                   {Can(kCandleAt, SideBuy), Can(kCandleAt + 4, SideBuy)}},
+        CandleBranch{"ABuyDropsTheSellReference",
+                   {FallAbove(kCandleAt), RiseBelow(kCandleAt + 1), FallAbove(kCandleAt + 3, 299.9)},
                    {},
-                   {Can(B, SideSell), Can(B + 1, SideBuy), Can(B + 3, SideSell)}},
-        BranchCase{"ACrossDropsTheReference",
-                   {FallAbove(B), FallAbove(B + 3, 299.9)},
-                   {Cross(B + 2, 1)},
-                   {Can(B, SideSell), Can(B + 3, SideSell)}},
+                   {Can(kCandleAt, SideSell), Can(kCandleAt + 1, SideBuy), Can(kCandleAt + 3, SideSell)}},
+        CandleBranch{"ACrossDropsTheReference",
+                   {FallAbove(kCandleAt), FallAbove(kCandleAt + 3, 299.9)},
+                   {Cross(kCandleAt + 2, 1)},
+                   {Can(kCandleAt, SideSell), Can(kCandleAt + 3, SideSell)}},
         // "빅캔": a cross, then a turn, arms it; its buy takes the "캔" sell's conditions.
-        BranchCase{"BigBuyAfterCrossAndTurn",
-                   {FallAbove(B + 2)},
-                   {Cross(B, 1), Turn(B + 1, 1)},
-                   {Can(B + 2, SideSell), Big(B + 2, SideBuy)}},
-        BranchCase{"BigSellAfterCrossAndTurn",
-                   {RiseBelow(B + 2)},
-                   {Cross(B, -1), Turn(B + 1, -1)},
-                   {Can(B + 2, SideBuy), Big(B + 2, SideSell)}},
-        BranchCase{"NoBigWithoutTheTurn", {FallAbove(B + 2)}, {Cross(B, 1)}, {Can(B + 2, SideSell)}},
-        BranchCase{"NoBigWithoutTheCross", {FallAbove(B + 2)}, {Turn(B + 1, 1)}, {Can(B + 2, SideSell)}},
-        BranchCase{"ArmedUntilOneIsGiven",
-                   {FallAbove(B + 4), FallAbove(B + 6, 300.2)},
-                   {Cross(B, 1), Turn(B + 1, 1)},
-                   {Can(B + 4, SideSell), Big(B + 4, SideBuy), Can(B + 6, SideSell)}},
-        BranchCase{"ANewCrossDisarms",
-                   {FallAbove(B + 4)},
-                   {Cross(B, 1), Turn(B + 1, 1), Cross(B + 3, -1)},
-                   {Can(B + 4, SideSell)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        CandleBranch{"BigBuyAfterCrossAndTurn",
+                   {FallAbove(kCandleAt + 2)},
+                   {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1)},
+                   {Can(kCandleAt + 2, SideSell), Big(kCandleAt + 2, SideBuy)}},
+        CandleBranch{"BigSellAfterCrossAndTurn",
+                   {RiseBelow(kCandleAt + 2)},
+                   {Cross(kCandleAt, -1), CandleTurn(kCandleAt + 1, -1)},
+                   {Can(kCandleAt + 2, SideBuy), Big(kCandleAt + 2, SideSell)}},
+        CandleBranch{"NoBigWithoutTheTurn", {FallAbove(kCandleAt + 2)}, {Cross(kCandleAt, 1)}, {Can(kCandleAt + 2, SideSell)}},
+        CandleBranch{"NoBigWithoutTheCross", {FallAbove(kCandleAt + 2)}, {CandleTurn(kCandleAt + 1, 1)}, {Can(kCandleAt + 2, SideSell)}},
+        CandleBranch{"ArmedUntilOneIsGiven",
+                   {FallAbove(kCandleAt + 4), FallAbove(kCandleAt + 6, 300.2)},
+                   {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1)},
+                   {Can(kCandleAt + 4, SideSell), Big(kCandleAt + 4, SideBuy), Can(kCandleAt + 6, SideSell)}},
+        CandleBranch{"ANewCrossDisarms",
+                   {FallAbove(kCandleAt + 4)},
+                   {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1), Cross(kCandleAt + 3, -1)},
+                   {Can(kCandleAt + 4, SideSell)}}),
+    [](const testing::TestParamInfo<CandleBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(CandleSignal, TheSixtyBarAverageKeepsBarSixtySilent)
 {
-    EXPECT_TRUE(Marked({FallAbove(60)}, {}, 61).empty());
-    EXPECT_EQ(Marked({FallAbove(61)}, {}, 62), (TMarks{Can(61, SideSell)}));
-    EXPECT_TRUE(Marked({FallAbove(59)}, {}, 60).empty());
+    EXPECT_TRUE(CandleMarked({FallAbove(60)}, {}, 61).empty());
+    EXPECT_EQ(CandleMarked({FallAbove(61)}, {}, 62), (TMarks{Can(61, SideSell)}));
+    EXPECT_TRUE(CandleMarked({FallAbove(59)}, {}, 60).empty());
 }
 
 TEST(CandleSignal, KeepsTheHarnessRulesOnEveryPeriodKind)

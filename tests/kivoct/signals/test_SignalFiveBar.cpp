@@ -19,7 +19,7 @@
 namespace kivo {
 namespace {
 
-TFunctionClass Force()
+TFunctionClass FiveBarForce()
 {
     return SignalClass(u"TFiveForceSignal");
 }
@@ -29,10 +29,10 @@ TFunctionClass UpLow()
     return SignalClass(u"TFiveUpLowSignal");
 }
 
-constexpr int B = 100;  // the bar the rows force
+constexpr int kFiveBarAt = 100;  // the bar the rows force
 
 // Daily bars closing at 100.
-const std::vector<HarnessBar>& Flat()
+const std::vector<HarnessBar>& FiveBarFlat()
 {
     static const std::vector<HarnessBar> bars = PathBars(TCalendar{}, std::vector<double>(130, 100.0));
     return bars;
@@ -40,19 +40,19 @@ const std::vector<HarnessBar>& Flat()
 
 // What a row forces on a bar; unset ones stay quiet (averages at the close,
 // turns and twins 0).
-struct Q {
+struct FiveBarQ {
     std::optional<double> A5, A20, A60;
     std::optional<int> U5, U20, W20, W60;
 };
 
-void Quiet(TToolkitTable& t)
+void FiveBarQuiet(TToolkitTable& t)
 {
     t.Add({.Routine = TToolkitRoutine::Ma, .Value = 100});
     t.Add({.Routine = TToolkitRoutine::MaUpLowerEx, .Value = 0});
     t.Add({.Routine = TToolkitRoutine::MaTwin, .Value = 0});
 }
 
-void Add(TToolkitTable& t, int Bar, const Q& q)
+void Add(TToolkitTable& t, int Bar, const FiveBarQ& q)
 {
     auto add = [&](TToolkitRoutine Routine, int Arg, std::optional<int> Arg2, auto Value) {
         if (Value)
@@ -83,7 +83,7 @@ TMarkRecord UpLowMark(int Bar, int Side)
 
 struct ForceCase {
     const char* Name;
-    Q Forced;
+    FiveBarQ Forced;
     TMarks Expected;  // on bar B
 };
 void PrintTo(const ForceCase& Case, std::ostream* Out)
@@ -97,17 +97,17 @@ TEST_P(FiveForceConditions, GiveTheirSignalsMark)
 {
     for (int mode : {0, 1}) {
         TToolkitTable forced;
-        Quiet(forced);
-        Add(forced, B, GetParam().Forced);
-        TSignalEnv env(Force(), Flat(), {.Mode = mode, .Toolkit = &forced});
+        FiveBarQuiet(forced);
+        Add(forced, kFiveBarAt, GetParam().Forced);
+        TSignalEnv env(FiveBarForce(), FiveBarFlat(), {.Mode = mode, .Toolkit = &forced});
         EXPECT_EQ(env.Marks(), GetParam().Expected) << "mode " << mode;
     }
 }
 
-const Q stackedUp{.A5 = 99, .A20 = 98, .A60 = 97};
-const Q stackedDown{.A5 = 101, .A20 = 102, .A60 = 103};
+const FiveBarQ stackedUp{.A5 = 99, .A20 = 98, .A60 = 97};
+const FiveBarQ stackedDown{.A5 = 101, .A20 = 102, .A60 = 103};
 
-Q With(Q Base, const Q& More)
+FiveBarQ FiveBarWith(FiveBarQ Base, const FiveBarQ& More)
 {
     auto take = [](auto& To, const auto& From) {
         if (From)
@@ -126,47 +126,47 @@ Q With(Q Base, const Q& More)
 INSTANTIATE_TEST_SUITE_P(
     Table, FiveForceConditions,
     testing::Values(
-        ForceCase{"FiveTurningUpStacked", With(stackedUp, {.U5 = 1}), {ForceMark(B, 1, SideBuy)}},
-        ForceCase{"FiveTurningDownStacked", With(stackedDown, {.U5 = -1}), {ForceMark(B, 1, SideSell)}},
+        ForceCase{"FiveTurningUpStacked", FiveBarWith(stackedUp, {.U5 = 1}), {ForceMark(kFiveBarAt, 1, SideBuy)}},
+        ForceCase{"FiveTurningDownStacked", FiveBarWith(stackedDown, {.U5 = -1}), {ForceMark(kFiveBarAt, 1, SideSell)}},
         ForceCase{"FiveTurningUpUnstacked", {.A5 = 99, .A20 = 97, .A60 = 98, .U5 = 1}, {}},
         ForceCase{"FiveTurningUpUnderTheFive", {.A5 = 100.5, .A20 = 98, .A60 = 97, .U5 = 1}, {}},
-        ForceCase{"TwentyTurningUpStacked", With(stackedUp, {.U20 = 1}), {ForceMark(B, 2, SideBuy)}},
-        ForceCase{"TwentyTurningDownStacked", With(stackedDown, {.U20 = -1}), {ForceMark(B, 2, SideSell)}},
+        ForceCase{"TwentyTurningUpStacked", FiveBarWith(stackedUp, {.U20 = 1}), {ForceMark(kFiveBarAt, 2, SideBuy)}},
+        ForceCase{"TwentyTurningDownStacked", FiveBarWith(stackedDown, {.U20 = -1}), {ForceMark(kFiveBarAt, 2, SideSell)}},
         ForceCase{"TwentyTurningUpUnderTheTwenty", {.A5 = 102, .A20 = 101, .A60 = 97, .U20 = 1}, {}},
-        ForceCase{"TwinBottomOfTheTwenty", {.A20 = 99, .W20 = 1}, {ForceMark(B, 3, SideBuy)}},
-        ForceCase{"TwinTopOfTheTwenty", {.A20 = 101, .W20 = -1}, {ForceMark(B, 3, SideSell)}},
+        ForceCase{"TwinBottomOfTheTwenty", {.A20 = 99, .W20 = 1}, {ForceMark(kFiveBarAt, 3, SideBuy)}},
+        ForceCase{"TwinTopOfTheTwenty", {.A20 = 101, .W20 = -1}, {ForceMark(kFiveBarAt, 3, SideSell)}},
         ForceCase{"TwinBottomUnderTheTwenty", {.A20 = 101, .W20 = 1}, {}},
-        ForceCase{"TwinBottomOfTheSixty", {.A60 = 99, .W60 = 1}, {ForceMark(B, 4, SideBuy)}},
-        ForceCase{"TwinTopOfTheSixty", {.A60 = 101, .W60 = -1}, {ForceMark(B, 4, SideSell)}},
+        ForceCase{"TwinBottomOfTheSixty", {.A60 = 99, .W60 = 1}, {ForceMark(kFiveBarAt, 4, SideBuy)}},
+        ForceCase{"TwinTopOfTheSixty", {.A60 = 101, .W60 = -1}, {ForceMark(kFiveBarAt, 4, SideSell)}},
         ForceCase{"TwinTopOverTheSixty", {.A60 = 99, .W60 = -1}, {}},
-        ForceCase{"AllFourOnOneBar", With(stackedUp, {.U5 = 1, .U20 = 1, .W20 = 1, .W60 = 1}),
-                  {ForceMark(B, 1, SideBuy), ForceMark(B, 2, SideBuy), ForceMark(B, 3, SideBuy),
-                   ForceMark(B, 4, SideBuy)}}),
+        ForceCase{"AllFourOnOneBar", FiveBarWith(stackedUp, {.U5 = 1, .U20 = 1, .W20 = 1, .W60 = 1}),
+                  {ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt, 2, SideBuy), ForceMark(kFiveBarAt, 3, SideBuy),
+                   ForceMark(kFiveBarAt, 4, SideBuy)}}),
     [](const testing::TestParamInfo<ForceCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FiveForceModes, ModeOneAlternatesEachSignalModeTwoRepeats)
 {
     TToolkitTable forced;
-    Quiet(forced);
+    FiveBarQuiet(forced);
     // Signal 1 buys on B and B + 2, sells on B + 4 and B + 6; signal 3 buys on B + 2.
-    Add(forced, B, With(stackedUp, {.U5 = 1}));
-    Add(forced, B + 2, With(stackedUp, {.U5 = 1, .W20 = 1}));
-    Add(forced, B + 4, With(stackedDown, {.U5 = -1}));
-    Add(forced, B + 6, With(stackedDown, {.U5 = -1}));
-    TSignalEnv one(Force(), Flat(), {.Mode = 0, .Toolkit = &forced});
-    EXPECT_EQ(one.Marks(), (TMarks{ForceMark(B, 1, SideBuy), ForceMark(B + 2, 3, SideBuy),
-                                   ForceMark(B + 4, 1, SideSell)}));
-    TSignalEnv two(Force(), Flat(), {.Mode = 1, .Toolkit = &forced});
-    EXPECT_EQ(two.Marks(), (TMarks{ForceMark(B, 1, SideBuy), ForceMark(B + 2, 1, SideBuy),
-                                   ForceMark(B + 2, 3, SideBuy), ForceMark(B + 4, 1, SideSell),
-                                   ForceMark(B + 6, 1, SideSell)}));
+    Add(forced, kFiveBarAt, FiveBarWith(stackedUp, {.U5 = 1}));
+    Add(forced, kFiveBarAt + 2, FiveBarWith(stackedUp, {.U5 = 1, .W20 = 1}));
+    Add(forced, kFiveBarAt + 4, FiveBarWith(stackedDown, {.U5 = -1}));
+    Add(forced, kFiveBarAt + 6, FiveBarWith(stackedDown, {.U5 = -1}));
+    TSignalEnv one(FiveBarForce(), FiveBarFlat(), {.Mode = 0, .Toolkit = &forced});
+    EXPECT_EQ(one.Marks(), (TMarks{ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt + 2, 3, SideBuy),
+                                   ForceMark(kFiveBarAt + 4, 1, SideSell)}));
+    TSignalEnv two(FiveBarForce(), FiveBarFlat(), {.Mode = 1, .Toolkit = &forced});
+    EXPECT_EQ(two.Marks(), (TMarks{ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt + 2, 1, SideBuy),
+                                   ForceMark(kFiveBarAt + 2, 3, SideBuy), ForceMark(kFiveBarAt + 4, 1, SideSell),
+                                   ForceMark(kFiveBarAt + 6, 1, SideSell)}));
 }
 
 TEST(FiveForceModes, CallsTheTurnsAndTwinsOfThePart)
 {
     TToolkitTable log;
-    TSignalEnv env(Force(), Flat(), {.Toolkit = &log});
-    EXPECT_EQ(log.CallsAt(B), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("Ma(C,100,20)"),
+    TSignalEnv env(FiveBarForce(), FiveBarFlat(), {.Toolkit = &log});
+    EXPECT_EQ(log.CallsAt(kFiveBarAt), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("Ma(C,100,20)"),
                                            QStringLiteral("Ma(C,100,60)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)"),
                                            QStringLiteral("MaUpLowerEx(C,100,60,20,2)"),
                                            QStringLiteral("MaTwin(C,100,20,5,3,3)"),
@@ -176,21 +176,21 @@ TEST(FiveForceModes, CallsTheTurnsAndTwinsOfThePart)
 TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)
 {
     TToolkitTable forced;
-    Quiet(forced);
+    FiveBarQuiet(forced);
     // The twin bottom of the twenty on B and B + 1; the close decides against the twenty (99).
-    Add(forced, B, {.A20 = 99, .W20 = 1});
-    Add(forced, B + 1, {.A20 = 99, .W20 = 1});
-    TSignalEnv env(Force(), std::vector<HarnessBar>(Flat().begin(), Flat().begin() + B), {.Toolkit = &forced});
-    HarnessBar live = Flat()[B];
+    Add(forced, kFiveBarAt, {.A20 = 99, .W20 = 1});
+    Add(forced, kFiveBarAt + 1, {.A20 = 99, .W20 = 1});
+    TSignalEnv env(FiveBarForce(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + kFiveBarAt), {.Toolkit = &forced});
+    HarnessBar live = FiveBarFlat()[kFiveBarAt];
     live.C = live.H = 100;
     env.Open(live);
-    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(B, 3, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(kFiveBarAt, 3, SideBuy)}));
     live.C = live.L = 98;
     env.Tick(live);
     EXPECT_TRUE(env.Marks().empty());
     // The day ends under the twenty: the next bar may buy.
-    env.Feed(Flat()[B + 1]);
-    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(B + 1, 3, SideBuy)}));
+    env.Feed(FiveBarFlat()[kFiveBarAt + 1]);
+    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(kFiveBarAt + 1, 3, SideBuy)}));
 }
 
 // ---- TFiveUpLowSignal
@@ -198,26 +198,26 @@ TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)
 TEST(FiveUpLow, TheFiveTurningOnTheFarSideOfTheTwentyWithTheCloseBeyondIt)
 {
     TToolkitTable forced;
-    Quiet(forced);
+    FiveBarQuiet(forced);
     auto set = [&](int Bar, int U, double A5) {
         forced.Add({.Routine = TToolkitRoutine::MaUpLowerEx, .Bar = Bar, .Arg = 20, .Arg2 = 5, .Value = double(U)});
         forced.Add({.Routine = TToolkitRoutine::Ma, .Bar = Bar, .Arg = 5, .Value = A5});
     };
-    set(B, 1, 99);        // buy
-    set(B + 1, 1, 99);    // and again: marks repeat
-    set(B + 3, 1, 100);   // the close on the five: none
-    set(B + 5, -1, 101);  // sell
-    set(B + 7, -1, 99);   // the close over the five: none
-    TSignalEnv env(UpLow(), Flat(), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{UpLowMark(B, SideBuy), UpLowMark(B + 1, SideBuy), UpLowMark(B + 5, SideSell)}));
+    set(kFiveBarAt, 1, 99);        // buy
+    set(kFiveBarAt + 1, 1, 99);    // and again: marks repeat
+    set(kFiveBarAt + 3, 1, 100);   // the close on the five: none
+    set(kFiveBarAt + 5, -1, 101);  // sell
+    set(kFiveBarAt + 7, -1, 99);   // the close over the five: none
+    TSignalEnv env(UpLow(), FiveBarFlat(), {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{UpLowMark(kFiveBarAt, SideBuy), UpLowMark(kFiveBarAt + 1, SideBuy), UpLowMark(kFiveBarAt + 5, SideSell)}));
 }
 
 TEST(FiveUpLow, CallsTheTurnWithItsOwnGapAndNoModes)
 {
     TToolkitTable log;
-    TSignalEnv env(UpLow(), Flat(), {.Mode = 1, .Toolkit = &log});
+    TSignalEnv env(UpLow(), FiveBarFlat(), {.Mode = 1, .Toolkit = &log});
     EXPECT_EQ(env.Func().SetupItem()->Mode(), 0);
-    EXPECT_EQ(log.CallsAt(B), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)")}));
+    EXPECT_EQ(log.CallsAt(kFiveBarAt), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)")}));
 }
 
 TEST(FiveUpLow, SixtyBarsOrFewerShowNothingAndRaiseError)
@@ -225,10 +225,10 @@ TEST(FiveUpLow, SixtyBarsOrFewerShowNothingAndRaiseError)
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::MaUpLowerEx, .Value = 1});
     forced.Add({.Routine = TToolkitRoutine::Ma, .Value = 0});
-    TSignalEnv sixty(UpLow(), std::vector<HarnessBar>(Flat().begin(), Flat().begin() + 60), {.Toolkit = &forced});
+    TSignalEnv sixty(UpLow(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + 60), {.Toolkit = &forced});
     EXPECT_TRUE(sixty.Marks().empty());
     EXPECT_TRUE(sixty.Func().Error());
-    TSignalEnv sixtyOne(UpLow(), std::vector<HarnessBar>(Flat().begin(), Flat().begin() + 61), {.Toolkit = &forced});
+    TSignalEnv sixtyOne(UpLow(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + 61), {.Toolkit = &forced});
     EXPECT_EQ(sixtyOne.Marks(), (TMarks{UpLowMark(60, SideBuy)}));
 }
 
@@ -263,7 +263,7 @@ TEST(FiveBarSignals, KeepTheHarnessRulesOnEveryPeriodKind)
     force.Modes = {0, 1};
     force.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 60; };
     force.BarsFor = HundredBars;
-    EXPECT_EQ(CheckSignalRules(Force(), force).toStdString(), "");
+    EXPECT_EQ(CheckSignalRules(FiveBarForce(), force).toStdString(), "");
     TSignalRules upLow;
     upLow.Serves = all;
     upLow.Markable = [](const std::vector<HarnessBar>&, int i) { return i >= 60; };
@@ -277,7 +277,7 @@ TEST(FiveBarSignals, OnRealLookingBarsEachForceSignalAlternatesAndUpLowMarksBeyo
 {
     const std::vector<double> closes = Wiggle(WalkPath(10000, 700, 0.02, 41), 5, 47);
     const std::vector<HarnessBar> bars = PathBars(TCalendar{}, closes);
-    TSignalEnv force(Force(), bars);
+    TSignalEnv force(FiveBarForce(), bars);
     std::map<QString, int> last;
     int marks = 0;
     for (const TMarkRecord& m : force.Marks()) {

@@ -71,7 +71,7 @@ TEST(IntradaySignals, WaveCodesGiveTheirDirections)
 
 // ---- the half-hour momentum, seen through LevelOne's calls and marks
 
-TFunctionClass LevelOne()
+TFunctionClass IntradayLevelOne()
 {
     return SignalClass(u"TLevelOneSignal");
 }
@@ -92,7 +92,7 @@ TEST(IntradaySignals, TheMomentumAsksForTheLatestBucketFromTheSixthOn)
     // bar 290 at 13:14 (after lunch), bar 340 at 13:48.
     const std::vector<HarnessBar> bars = FlatTicks(341, 300, 40);
     TToolkitTable log;
-    TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &log}));
+    TSignalEnv env(IntradayLevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &log}));
     EXPECT_TRUE(HalfHourCalls(log, 200).isEmpty());  // five buckets: 9a, 9b, 10a, 10b, 11a
     EXPECT_EQ(HalfHourCalls(log, 262),
               (QStringList{"Ma(MinC,5,5)", "MaUpDown(MinC,5,4)", "MaUpDown(MinC,5,5)"}));
@@ -121,7 +121,7 @@ TEST_P(HalfHourMomentum, DirectionFromTheBucketAverages)
     forced.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, 300, c.U4));
     forced.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 5, 300, c.U5));
     forced.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, 300, c.Average));
-    TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
+    TSignalEnv env(IntradayLevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
     EXPECT_EQ(OwnMarks(env), c.Expected);
 }
 
@@ -147,7 +147,7 @@ TEST(IntradaySignals, SixOrSevenBucketsSilenceTheBar)
     TToolkitTable forced;
     forced.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", 4, 262, 1));
     forced.Add(Forced(TToolkitRoutine::Ma, "MinC", 5, 262, 300));
-    TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
+    TSignalEnv env(IntradayLevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
     EXPECT_TRUE(OwnMarks(env).empty());
     EXPECT_TRUE(env.Func().Error());
 }
@@ -162,13 +162,13 @@ TEST(IntradaySignals, TheRealAggregateTurnsWithAJumpOfTheRunningBucket)
     for (const auto& [target, side] : {std::pair{305.0, SideBuy}, std::pair{295.0, SideSell}}) {
         const std::vector<double> closes = Futures(Path(300, {{240, 300}, {10, target}}));
         const std::vector<HarnessBar> bars = FuturesBars(Stamps(cal, int(closes.size())), closes);
-        TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick));
+        TSignalEnv env(IntradayLevelOne(), bars, ForKind(TBarKind::Tick));
         const TMarks marks = OwnMarks(env);
         ASSERT_FALSE(marks.empty()) << target;
         EXPECT_EQ(marks.front(), (TMarkRecord{"LevelOne", 241, "LevelOne", side, 0, "L1"})) << target;
         TToolkitTable flat;
         flat.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", std::nullopt, -1, 0));
-        TSignalEnv held(LevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &flat}));
+        TSignalEnv held(IntradayLevelOne(), bars, ForKind(TBarKind::Tick, {.Toolkit = &flat}));
         EXPECT_TRUE(OwnMarks(held).empty()) << target;
     }
 }

@@ -12,7 +12,7 @@
 namespace kivo {
 namespace {
 
-TFunctionClass LevelOne()
+TFunctionClass LevelOneClass()
 {
     return SignalClass(u"TLevelOneSignal");
 }
@@ -22,16 +22,16 @@ TMarkRecord L1(int Bar, int Side)
     return {QStringLiteral("LevelOne"), Bar, QStringLiteral("LevelOne"), Side, 0, QStringLiteral("L1")};
 }
 
-TMarkRecord Exit(int Bar, int Side)
+TMarkRecord LevelOneExit(int Bar, int Side)
 {
     return {QStringLiteral("LevelOne"), Bar, QStringLiteral("청산"), Side, 9, QString()};
 }
 
 // 60-second ticks at 300 from 09:01: bar 250 ends at 14:11 (ten half hours).
-constexpr int B = 250;
+constexpr int kLevelOneAt = 250;
 
 // No half-hour direction but the forced ones (a candle moves the running bucket too).
-void Quiet(TToolkitTable& Table)
+void LevelOneQuiet(TToolkitTable& Table)
 {
     Table.Add(Forced(TToolkitRoutine::MaUpDown, "MinC", std::nullopt, -1, 0));
 }
@@ -45,27 +45,27 @@ void Break(std::vector<HarnessBar>& Bars, int Bar, int Side)
         SetCandle(Bars[size_t(Bar)], 300.1, 299);
 }
 
-struct Event {
+struct LevelOneEvent {
     int Bar;
     int DirectionSide;  // 0: none forced
     int BreakSide;      // 0: a flat bar
 };
 
-struct BranchCase {
+struct LevelOneBranch {
     const char* Name;
-    std::vector<Event> Events;
+    std::vector<LevelOneEvent> Events;
     std::vector<TForcedRow> More;
     TMarks Expected;
 };
 
-class LevelOneBranches : public testing::TestWithParam<BranchCase> {};
+class LevelOneBranches : public testing::TestWithParam<LevelOneBranch> {};
 
-TMarks Marked(const BranchCase& c, int Mode, int Count = 300)
+TMarks LevelOneMarked(const LevelOneBranch& c, int Mode, int Count = 300)
 {
     std::vector<HarnessBar> bars = FlatTicks(Count);
     TToolkitTable forced;
-    Quiet(forced);
-    for (const Event& e : c.Events) {
+    LevelOneQuiet(forced);
+    for (const LevelOneEvent& e : c.Events) {
         if (e.DirectionSide != 0)
             ForceMomentum(forced, e.Bar, e.DirectionSide);
         if (e.BreakSide != 0)
@@ -73,14 +73,14 @@ TMarks Marked(const BranchCase& c, int Mode, int Count = 300)
     }
     for (const TForcedRow& row : c.More)
         forced.Add(row);
-    TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = Mode, .Toolkit = &forced}));
+    TSignalEnv env(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = Mode, .Toolkit = &forced}));
     return OwnMarks(env);
 }
 
 TEST_P(LevelOneBranches, MarksAsTheConditionsSay)
 {
     for (int mode : {0, 1})
-        EXPECT_EQ(Marked(GetParam(), mode), GetParam().Expected) << "mode " << mode;
+        EXPECT_EQ(LevelOneMarked(GetParam(), mode), GetParam().Expected) << "mode " << mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,66 +88,66 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Buys: a new direction with a break, a committed direction with a break,
         // a new direction after a committed break.
-        BranchCase{"NewDirectionAndBreak", {{B, 1, 1}}, {}, {L1(B, SideBuy)}},
-        BranchCase{"CommittedDirectionThenBreak", {{B, 1, 0}, {B + 2, 0, 1}}, {}, {L1(B + 2, SideBuy)}},
+        LevelOneBranch{"NewDirectionAndBreak", {{kLevelOneAt, 1, 1}}, {}, {L1(kLevelOneAt, SideBuy)}},
+        LevelOneBranch{"CommittedDirectionThenBreak", {{kLevelOneAt, 1, 0}, {kLevelOneAt + 2, 0, 1}}, {}, {L1(kLevelOneAt + 2, SideBuy)}},
         // (The break's close lifts the 60-bar average over the flat close after it.)
-        BranchCase{"BreakThenNewDirection",
-                   {{B, 0, 1}, {B + 1, 1, 0}},
-                   {Forced(TToolkitRoutine::Ma, "C", 60, B + 1, 299)},
-                   {L1(B + 1, SideBuy)}},
-        BranchCase{"DirectionWithoutBreak", {{B, 1, 0}}, {}, {}},
-        BranchCase{"BreakWithoutDirection", {{B, 0, 1}}, {}, {}},
-        BranchCase{"DirectionAgainstTheBreak", {{B, -1, 1}}, {}, {}},
+        LevelOneBranch{"BreakThenNewDirection",
+                   {{kLevelOneAt, 0, 1}, {kLevelOneAt + 1, 1, 0}},
+                   {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt + 1, 299)},
+                   {L1(kLevelOneAt + 1, SideBuy)}},
+        LevelOneBranch{"DirectionWithoutBreak", {{kLevelOneAt, 1, 0}}, {}, {}},
+        LevelOneBranch{"BreakWithoutDirection", {{kLevelOneAt, 0, 1}}, {}, {}},
+        LevelOneBranch{"DirectionAgainstTheBreak", {{kLevelOneAt, -1, 1}}, {}, {}},
         // The trend filter: above the 60- or the 240-bar average.
-        BranchCase{"BelowBothLongAverages",
-                   {{B, 1, 1}},
-                   {Forced(TToolkitRoutine::Ma, "C", 60, B, 305), Forced(TToolkitRoutine::Ma, "C", 240, B, 305)},
+        LevelOneBranch{"BelowBothLongAverages",
+                   {{kLevelOneAt, 1, 1}},
+                   {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 305), Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 305)},
                    {}},
-        BranchCase{"AboveThe240Only", {{B, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 60, B, 305)}, {L1(B, SideBuy)}},
-        BranchCase{"AboveThe60Only", {{B, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 240, B, 305)}, {L1(B, SideBuy)}},
+        LevelOneBranch{"AboveThe240Only", {{kLevelOneAt, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 305)}, {L1(kLevelOneAt, SideBuy)}},
+        LevelOneBranch{"AboveThe60Only", {{kLevelOneAt, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 305)}, {L1(kLevelOneAt, SideBuy)}},
         // Sells, mirrored.
-        BranchCase{"NewDirectionAndBreakDown", {{B, -1, -1}}, {}, {L1(B, SideSell)}},
-        BranchCase{"CommittedDownThenBreakDown", {{B, -1, 0}, {B + 2, 0, -1}}, {}, {L1(B + 2, SideSell)}},
-        BranchCase{"BreakDownThenNewDirection",
-                   {{B, 0, -1}, {B + 1, -1, 0}},
-                   {Forced(TToolkitRoutine::Ma, "C", 60, B + 1, 301)},
-                   {L1(B + 1, SideSell)}},
-        BranchCase{"AboveBothLongAveragesNoSell",
-                   {{B, -1, -1}},
-                   {Forced(TToolkitRoutine::Ma, "C", 60, B, 295), Forced(TToolkitRoutine::Ma, "C", 240, B, 295)},
+        LevelOneBranch{"NewDirectionAndBreakDown", {{kLevelOneAt, -1, -1}}, {}, {L1(kLevelOneAt, SideSell)}},
+        LevelOneBranch{"CommittedDownThenBreakDown", {{kLevelOneAt, -1, 0}, {kLevelOneAt + 2, 0, -1}}, {}, {L1(kLevelOneAt + 2, SideSell)}},
+        LevelOneBranch{"BreakDownThenNewDirection",
+                   {{kLevelOneAt, 0, -1}, {kLevelOneAt + 1, -1, 0}},
+                   {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt + 1, 301)},
+                   {L1(kLevelOneAt + 1, SideSell)}},
+        LevelOneBranch{"AboveBothLongAveragesNoSell",
+                   {{kLevelOneAt, -1, -1}},
+                   {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 295), Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 295)},
                    {}},
         // Alternation: after a buy a second buy condition gives nothing, a sell stands.
-        BranchCase{"NoSecondBuy",
-                   {{B, 1, 1}, {B + 3, -1, 0}, {B + 6, 1, 0}, {B + 9, -1, -1}},
+        LevelOneBranch{"NoSecondBuy",
+                   {{kLevelOneAt, 1, 1}, {kLevelOneAt + 3, -1, 0}, {kLevelOneAt + 6, 1, 0}, {kLevelOneAt + 9, -1, -1}},
                    {},
-                   {L1(B, SideBuy), L1(B + 9, SideSell)}},
-        BranchCase{"NoSecondSell",
-                   {{B, -1, -1}, {B + 3, 1, 0}, {B + 6, -1, 0}, {B + 9, 1, 1}},
+                   {L1(kLevelOneAt, SideBuy), L1(kLevelOneAt + 9, SideSell)}},
+        LevelOneBranch{"NoSecondSell",
+                   {{kLevelOneAt, -1, -1}, {kLevelOneAt + 3, 1, 0}, {kLevelOneAt + 6, -1, 0}, {kLevelOneAt + 9, 1, 1}},
                    {},
-                   {L1(B, SideSell), L1(B + 9, SideBuy)}},
+                   {L1(kLevelOneAt, SideSell), L1(kLevelOneAt + 9, SideBuy)}},
         // A buy, a bearish break, a bullish break under the committed direction:
         // the second buy is blocked by the first.
-        BranchCase{"BuyBlocksTheNextBreak", {{B, 1, 1}, {B + 1, 0, -1}, {B + 2, 0, 1}}, {}, {L1(B, SideBuy)}},
+        LevelOneBranch{"BuyBlocksTheNextBreak", {{kLevelOneAt, 1, 1}, {kLevelOneAt + 1, 0, -1}, {kLevelOneAt + 2, 0, 1}}, {}, {L1(kLevelOneAt, SideBuy)}},
         // An average that cannot be formed silences the bar and leaves no
         // state: the next bar's direction and break still buy.
-        BranchCase{"WindowErrorLeavesNoState",
-                   {{B, 1, 1}, {B + 2, 1, 1}},
-                   {Failing(TToolkitRoutine::Ma, 240, B)},
-                   {L1(B + 2, SideBuy)}},
+        LevelOneBranch{"WindowErrorLeavesNoState",
+                   {{kLevelOneAt, 1, 1}, {kLevelOneAt + 2, 1, 1}},
+                   {Failing(TToolkitRoutine::Ma, 240, kLevelOneAt)},
+                   {L1(kLevelOneAt + 2, SideBuy)}},
         // Before bar 241 the 240-bar average reads 0 with its window's Error:
         // a buy there is neither shown nor kept, so the first buy after it shows.
-        BranchCase{"NoHiddenBuyBeforeThe240BarWindow", {{235, 1, 1}, {B, 1, 1}}, {}, {L1(B, SideBuy)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        LevelOneBranch{"NoHiddenBuyBeforeThe240BarWindow", {{235, 1, 1}, {kLevelOneAt, 1, 1}}, {}, {L1(kLevelOneAt, SideBuy)}}),
+    [](const testing::TestParamInfo<LevelOneBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(LevelOneSignal, NothingBeforeThe240BarAverageCanBeFormed)
 {
     // The guard lets bar 61 through; the 240-bar average keeps bars up to 240 silent.
     for (int bar : {61, 120, 240}) {
-        const BranchCase c{"", {{bar, 1, 1}}, {}, {}};
-        EXPECT_TRUE(Marked(c, 0, bar + 1).empty()) << bar;
+        const LevelOneBranch c{"", {{bar, 1, 1}}, {}, {}};
+        EXPECT_TRUE(LevelOneMarked(c, 0, bar + 1).empty()) << bar;
     }
-    const BranchCase first{"", {{241, 1, 1}}, {}, {}};
-    EXPECT_EQ(Marked(first, 0, 242), (TMarks{L1(241, SideBuy)}));
+    const LevelOneBranch first{"", {{241, 1, 1}}, {}, {}};
+    EXPECT_EQ(LevelOneMarked(first, 0, 242), (TMarks{L1(241, SideBuy)}));
 }
 
 TEST(LevelOneSignal, TheSecondModeExitsAtFallingBarsAboveTheEntryAndTheLastExit)
@@ -155,36 +155,36 @@ TEST(LevelOneSignal, TheSecondModeExitsAtFallingBarsAboveTheEntryAndTheLastExit)
     // Bought at B (close 301.00): falling bars closing 301.30 (exit), 301.20
     // (below the last exit: none), 300.90 (below the entry: none), 301.50 (exit).
     std::vector<HarnessBar> bars = FlatTicks(300);
-    SetCandle(bars[B], 299.9, 301);
-    const int fall[][3] = {{B + 3, 30160, 30130}, {B + 5, 30150, 30120}, {B + 6, 30120, 30090}, {B + 7, 30190, 30150}};
+    SetCandle(bars[kLevelOneAt], 299.9, 301);
+    const int fall[][3] = {{kLevelOneAt + 3, 30160, 30130}, {kLevelOneAt + 5, 30150, 30120}, {kLevelOneAt + 6, 30120, 30090}, {kLevelOneAt + 7, 30190, 30150}};
     for (const auto& f : fall)
         SetCandle(bars[size_t(f[0])], f[1] / 100.0, f[2] / 100.0);
     TToolkitTable forced;
-    Quiet(forced);
-    ForceMomentum(forced, B, 1);
-    TSignalEnv second(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(second), (TMarks{L1(B, SideBuy), Exit(B + 3, SideSell), Exit(B + 7, SideSell)}));
-    TSignalEnv first(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 0, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(first), (TMarks{L1(B, SideBuy)}));
+    LevelOneQuiet(forced);
+    ForceMomentum(forced, kLevelOneAt, 1);
+    TSignalEnv second(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
+    EXPECT_EQ(OwnMarks(second), (TMarks{L1(kLevelOneAt, SideBuy), LevelOneExit(kLevelOneAt + 3, SideSell), LevelOneExit(kLevelOneAt + 7, SideSell)}));
+    TSignalEnv first(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 0, .Toolkit = &forced}));
+    EXPECT_EQ(OwnMarks(first), (TMarks{L1(kLevelOneAt, SideBuy)}));
 }
 
 TEST(LevelOneSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
     std::vector<HarnessBar> bars = FlatTicks(300);
-    SetCandle(bars[B], 300.1, 299);
-    SetCandle(bars[B + 2], 298.5, 298.8);
-    SetCandle(bars[B + 4], 298.6, 298.9);  // above the last exit: none
+    SetCandle(bars[kLevelOneAt], 300.1, 299);
+    SetCandle(bars[kLevelOneAt + 2], 298.5, 298.8);
+    SetCandle(bars[kLevelOneAt + 4], 298.6, 298.9);  // above the last exit: none
     TToolkitTable forced;
-    Quiet(forced);
-    ForceMomentum(forced, B, -1);
-    TSignalEnv env(LevelOne(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(env), (TMarks{L1(B, SideSell), Exit(B + 2, SideBuy)}));
+    LevelOneQuiet(forced);
+    ForceMomentum(forced, kLevelOneAt, -1);
+    TSignalEnv env(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
+    EXPECT_EQ(OwnMarks(env), (TMarks{L1(kLevelOneAt, SideSell), LevelOneExit(kLevelOneAt + 2, SideBuy)}));
 }
 
 // ---- the rules
 
 // Two days of 60-second ticks on index-futures prices: a trend, swings, a lunch break.
-const std::vector<HarnessBar>& Session()
+const std::vector<HarnessBar>& LevelOneSession()
 {
     static const std::vector<HarnessBar> bars = [] {
         TCalendar cal{.Kind = TBarKind::Tick, .From = QDate(2024, 3, 12), .TickSeconds = 60};
@@ -196,15 +196,15 @@ const std::vector<HarnessBar>& Session()
 
 TEST(LevelOneSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Session(), 266);
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &LevelOneSession(), 266);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 240; };
-    EXPECT_EQ(CheckSignalRules(LevelOne(), rules).toStdString(), "");
+    EXPECT_EQ(CheckSignalRules(LevelOneClass(), rules).toStdString(), "");
 }
 
 TEST(LevelOneSignal, ASessionOfTicksAlternatesBuysAndSells)
 {
     for (int mode : {0, 1}) {
-        TSignalEnv env(LevelOne(), Session(), ForKind(TBarKind::Tick, {.Mode = mode}));
+        TSignalEnv env(LevelOneClass(), LevelOneSession(), ForKind(TBarKind::Tick, {.Mode = mode}));
         TMarks entries = OwnMarks(env);
         std::erase_if(entries, [](const TMarkRecord& m) { return m.Name != QStringLiteral("LevelOne"); });
         ASSERT_GE(entries.size(), 2u) << mode;

@@ -23,7 +23,7 @@ TFunctionClass Mbc()
     return SignalClass(u"TMBCSignal");
 }
 
-TMarkRecord Mark(int Bar, int Side)
+TMarkRecord MBCMark(int Bar, int Side)
 {
     return {QStringLiteral("MBC"), Bar, QStringLiteral("MBC"), Side, 0,
             Side == SideBuy ? QStringLiteral("매수") : QStringLiteral("매도")};
@@ -32,7 +32,7 @@ TMarkRecord Mark(int Bar, int Side)
 const std::map<int, double> quiet = {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101},
                                      {202305, 99},  {202306, 100}, {202307, 100}};
 
-std::map<int, double> With(std::map<int, double> Base, std::initializer_list<std::pair<const int, double>> More)
+std::map<int, double> MBCWith(std::map<int, double> Base, std::initializer_list<std::pair<const int, double>> More)
 {
     for (const auto& m : More)
         Base[m.first] = m.second;
@@ -40,10 +40,10 @@ std::map<int, double> With(std::map<int, double> Base, std::initializer_list<std
 }
 
 // Up in August, down in September and October, up in November and December.
-const std::vector<HarnessBar>& SwingYear()
+const std::vector<HarnessBar>& MBCYear()
 {
     static const std::vector<HarnessBar> bars =
-        MonthlyPath(QDate(2023, 1, 2), With(quiet, {{202308, 120}, {202309, 90}, {202310, 80}, {202311, 110},
+        MonthlyPath(QDate(2023, 1, 2), MBCWith(quiet, {{202308, 120}, {202309, 90}, {202310, 80}, {202311, 110},
                                                     {202312, 125}}));
     return bars;
 }
@@ -75,15 +75,15 @@ TEST(MBCSignal, TheCataloguesSignalListCreatesIt)
 
 // ---- the branches, with the six-month average forced
 
-struct BranchCase {
+struct MBCBranch {
     const char* Name;
     std::vector<TForcedRow> Forced;
     TMarks Expected;
 };
 
-class MBCBranches : public testing::TestWithParam<BranchCase> {};
+class MBCBranches : public testing::TestWithParam<MBCBranch> {};
 
-TForcedRow A6(int From, int Through, double Value)
+TForcedRow MBCA6(int From, int Through, double Value)
 {
     return {.Routine = TToolkitRoutine::Ma, .List = QStringLiteral("MonC"), .Bar = From, .Through = Through,
             .Arg = 6, .Value = Value};
@@ -94,7 +94,7 @@ TEST_P(MBCBranches, MarksAsTheStateTableSays)
     TToolkitTable forced;
     for (const TForcedRow& row : GetParam().Forced)
         forced.Add(row);
-    TSignalEnv env(Mbc(), SwingYear(), {.Toolkit = &forced});
+    TSignalEnv env(Mbc(), MBCYear(), {.Toolkit = &forced});
     EXPECT_EQ(env.Marks(), GetParam().Expected);
 }
 
@@ -104,27 +104,27 @@ const double augT = 100 + (100.87 - 100) / 3;
 INSTANTIATE_TEST_SUITE_P(
     Table, MBCBranches,
     testing::Values(
-        BranchCase{"RealAverages", {}, {Mark(aug1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}},
+        MBCBranch{"RealAverages", {}, {MBCMark(aug1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}},
         // Above every candle: a falling month sells once, rising ones never buy.
-        BranchCase{"AverageAboveAll", {A6(0, 999, 1000)}, {Mark(sep1, SideSell)}},
+        MBCBranch{"AverageAboveAll", {MBCA6(0, 999, 1000)}, {MBCMark(sep1, SideSell)}},
         // Below every candle: one buy, then rising months are the same state and falling ones not below.
-        BranchCase{"AverageBelowAll", {A6(0, 999, 0)}, {Mark(aug1, SideBuy)}},
-        BranchCase{"BelowThenAbove", {A6(0, sep1 - 1, 0), A6(sep1, 999, 1000)},
-                   {Mark(aug1, SideBuy), Mark(sep1, SideSell)}},
+        MBCBranch{"AverageBelowAll", {MBCA6(0, 999, 0)}, {MBCMark(aug1, SideBuy)}},
+        MBCBranch{"BelowThenAbove", {MBCA6(0, sep1 - 1, 0), MBCA6(sep1, 999, 1000)},
+                   {MBCMark(aug1, SideBuy), MBCMark(sep1, SideSell)}},
         // Exactly on the upper-third point: no state; the next day's candle is above.
-        BranchCase{"OnTheUpperThird", {A6(aug1, aug1, augT)},
-                   {Mark(aug1 + 1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}},
+        MBCBranch{"OnTheUpperThird", {MBCA6(aug1, aug1, augT)},
+                   {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}},
         // An average that could not be formed silences the bar and leaves no
         // state: the next day's bullish candle gives the buy.
-        BranchCase{"WindowErrorSilencesAndLeavesNoState",
+        MBCBranch{"WindowErrorSilencesAndLeavesNoState",
                    {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
-                   {Mark(aug1 + 1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+                   {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}}),
+    [](const testing::TestParamInfo<MBCBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(MBCSignal, CallsTheAverageOfMonthlyClosesEndingWithTheCurrentMonth)
 {
     TToolkitTable log;
-    TSignalEnv env(Mbc(), SwingYear(), {.Toolkit = &log});
+    TSignalEnv env(Mbc(), MBCYear(), {.Toolkit = &log});
     EXPECT_TRUE(log.CallsAt(39).isEmpty());
     EXPECT_EQ(log.CallsAt(aug1), QStringList{QStringLiteral("Ma(MonC,7,6)")});
     EXPECT_EQ(log.CallsAt(dec1), QStringList{QStringLiteral("Ma(MonC,11,6)")});
@@ -148,7 +148,7 @@ TEST(MBCSignal, NoMarkUpToBarFortyEvenWithMonthsEnough)
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::Ma, .Value = 0});
     TSignalEnv env(Mbc(), bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(40, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(40, SideBuy)}));
     EXPECT_FALSE(env.Func().Error());
 }
 
@@ -158,10 +158,10 @@ TEST(MBCSignal, SevenMonthsShowNothingAndLeaveNoState)
     // formed (it reads 0): its bullish candle shows nothing and commits
     // nothing, so the first mark is rising September's buy, then December's sell.
     const std::vector<HarnessBar> bars = MonthlyPath(
-        QDate(2023, 2, 1), With(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}), 101);
+        QDate(2023, 2, 1), MBCWith(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}), 101);
     TSignalEnv env(Mbc(), bars);
     const int sep = FirstBarOf(bars, 202309), dec = FirstBarOf(bars, 202312);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(sep, SideBuy), Mark(dec, SideSell)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(sep, SideBuy), MBCMark(dec, SideSell)}));
     TSignalEnv august(Mbc(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 140));
     EXPECT_TRUE(august.Marks().empty());
     EXPECT_TRUE(august.Func().Error());
@@ -169,9 +169,9 @@ TEST(MBCSignal, SevenMonthsShowNothingAndLeaveNoState)
 
 TEST(MBCSignal, AStoredModeIsPutBackToTheOnlyCalculation)
 {
-    TSignalEnv moded(Mbc(), SwingYear(), {.Mode = 2});
+    TSignalEnv moded(Mbc(), MBCYear(), {.Mode = 2});
     EXPECT_EQ(moded.Func().SetupItem()->Mode(), 0);
-    EXPECT_EQ(moded.Marks(), TSignalEnv(Mbc(), SwingYear()).Marks());
+    EXPECT_EQ(moded.Marks(), TSignalEnv(Mbc(), MBCYear()).Marks());
 }
 
 // ---- paths
@@ -179,9 +179,9 @@ TEST(MBCSignal, AStoredModeIsPutBackToTheOnlyCalculation)
 TEST(MBCSignal, NoSecondBuyWhileTheMonthsStayBullishTheNextMarkIsASell)
 {
     const std::vector<HarnessBar> bars = MonthlyPath(
-        QDate(2023, 1, 2), With(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}));
+        QDate(2023, 1, 2), MBCWith(quiet, {{202308, 120}, {202309, 130}, {202310, 140}, {202311, 100}, {202312, 90}}));
     TSignalEnv env(Mbc(), bars);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy), Mark(dec1, SideSell)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(aug1, SideBuy), MBCMark(dec1, SideSell)}));
 }
 
 TEST(MBCSignal, ARealLookingYearAlternatesBuysAndSells)
@@ -200,7 +200,7 @@ TEST(MBCSignal, ARealLookingYearAlternatesBuysAndSells)
 
 TEST(MBCSignal, TheLiveBarShowsWhatItsLatestTickGives)
 {
-    const std::vector<HarnessBar>& year = SwingYear();
+    const std::vector<HarnessBar>& year = MBCYear();
     TSignalEnv env(Mbc(), std::vector<HarnessBar>(year.begin(), year.begin() + aug1));
     HarnessBar live = year[aug1];
     live.H = live.L = live.C = live.O;  // opens flat: no state
@@ -208,15 +208,15 @@ TEST(MBCSignal, TheLiveBarShowsWhatItsLatestTickGives)
     EXPECT_TRUE(env.Marks().empty());
     live.C = live.H = 101;  // a bullish month candle above the average
     env.Tick(live);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(aug1, SideBuy)}));
     live.C = live.L = 99;  // bearish below it: the buy is gone, a sell stands
     env.Tick(live);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideSell)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(aug1, SideSell)}));
     env.Tick(year[aug1]);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(aug1, SideBuy)}));
     for (int i = aug1 + 1; i < int(year.size()); ++i)
         env.Feed(year[size_t(i)]);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(aug1, SideBuy), Mark(oct2, SideSell), Mark(dec1, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{MBCMark(aug1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}));
 }
 
 // ---- the rules of every signal
@@ -233,7 +233,7 @@ TEST(MBCSignal, KeepsTheRulesOnTheSwingYear)
 {
     TSignalRules rules;
     rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return i > 39 && MonthCount(Bars, i) >= 8; };
-    rules.BarsFor = [](TBarKind Kind) { return Kind == TBarKind::Day ? SwingYear() : RuleBars(Kind); };
+    rules.BarsFor = [](TBarKind Kind) { return Kind == TBarKind::Day ? MBCYear() : RuleBars(Kind); };
     EXPECT_EQ(CheckSignalRules(Mbc(), rules).toStdString(), "");
 }
 

@@ -117,19 +117,19 @@ std::vector<TForcedRow> CrossBefore(int Bar, int Cross)
     return rows;
 }
 
-TSix With(TSix Six, const std::function<void(TSix&)>& Change)
+TSix MidEntryWith(TSix Six, const std::function<void(TSix&)>& Change)
 {
     Change(Six);
     return Six;
 }
 
 // Case 2: above, the 5 under the 20.
-const TSix shortUnder = With(below, [](TSix& s) {
+const TSix shortUnder = MidEntryWith(below, [](TSix& s) {
     s.A60.fill(-30);
     s.A20.fill(-3);
 });
 // Case 3: above, the 20 turning up with the close above it, the 5 not under it.
-const TSix twentyUp = With(below, [](TSix& s) {
+const TSix twentyUp = MidEntryWith(below, [](TSix& s) {
     s.A60.fill(-30);
     s.A20 = {-3, -4, -3.5, -3, -3, -3};
     s.A5 = {-2, -5, -4, -3, -2, -2};
@@ -174,43 +174,43 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MidEntryCases,
     testing::Values(
         CaseRow{"BelowTheSixty", below, -1, false, false, true},
-        CaseRow{"ShortAverageOnTheSixty", With(below, [](TSix& s) { s.A60.fill(-5); }), -1, false, false, false},
-        CaseRow{"ShortAverageStillFalling", With(below, [](TSix& s) { s.A5[0] = -8; }), -1, false, false, false},
+        CaseRow{"ShortAverageOnTheSixty", MidEntryWith(below, [](TSix& s) { s.A60.fill(-5); }), -1, false, false, false},
+        CaseRow{"ShortAverageStillFalling", MidEntryWith(below, [](TSix& s) { s.A5[0] = -8; }), -1, false, false, false},
         CaseRow{"FourBarAverageTurns",
-                With(below, [](TSix& s) {
+                MidEntryWith(below, [](TSix& s) {
                     s.A5[0] = -8;
                     s.A4 = {-1, -2, -1.5, 0, 0, 0};
                 }),
                 -1, false, false, true},
-        CaseRow{"NoDeclineBefore", With(below, [](TSix& s) { s.A5[3] = -7; }), -1, false, false, false},
-        CaseRow{"CloseOnTheShortAverage", With(below, [](TSix& s) { s.A5[0] = 0; }), -1, false, false, false},
+        CaseRow{"NoDeclineBefore", MidEntryWith(below, [](TSix& s) { s.A5[3] = -7; }), -1, false, false, false},
+        CaseRow{"CloseOnTheShortAverage", MidEntryWith(below, [](TSix& s) { s.A5[0] = 0; }), -1, false, false, false},
         CaseRow{"FallingBar", below, -1, true, false, false},
         CaseRow{"CloseUnderTheMonthsOpen", below, -1, false, true, false},
         CaseRow{"AboveWithTheShortUnderTheTwenty", shortUnder, -1, false, false, true},
-        CaseRow{"AboveWithTheShortOnTheTwenty", With(shortUnder, [](TSix& s) { s.A5[0] = -3; }), -1, false, false,
+        CaseRow{"AboveWithTheShortOnTheTwenty", MidEntryWith(shortUnder, [](TSix& s) { s.A5[0] = -3; }), -1, false, false,
                 false},
         CaseRow{"TwentyTurnsUpAfterARecentCross", twentyUp, 10, false, false, true},
         CaseRow{"TwentyTurnsUpCrossFortyNineBarsBack", twentyUp, 49, false, false, true},
         CaseRow{"TwentyTurnsUpCrossFiftyBarsBack", twentyUp, 50, false, false, false},
         CaseRow{"TwentyTurnsUpWithoutACross", twentyUp, -1, false, false, false},
         CaseRow{"TwentyTurnsUpOnTheClose",
-                With(twentyUp, [](TSix& s) {
+                MidEntryWith(twentyUp, [](TSix& s) {
                     s.A20 = {0, -4, -3.5, -3, -3, -3};
                     s.A5[0] = 0;  // not under the 20: no case 2
                 }),
                 10, false, false, false},
-        CaseRow{"TwentyTurnsDownUnderTheOpen", With(twentyUp, [](TSix& s) { s.A20 = {-3, -2, -3, -3, -3, -3}; }), 10,
+        CaseRow{"TwentyTurnsDownUnderTheOpen", MidEntryWith(twentyUp, [](TSix& s) { s.A20 = {-3, -2, -3, -3, -3, -3}; }), 10,
                 false, false, true},
         CaseRow{"TwentyTurnsDownAboveTheOpen",
-                With(twentyUp, [](TSix& s) {
+                MidEntryWith(twentyUp, [](TSix& s) {
                     s.A20 = {-0.5, 0, -3, -3, -3, -3};
                     s.A5[0] = -0.5;
                 }),
                 10, false, false, false},
         // Case 3 with the close under the 5: the 4 not falling still enters.
-        CaseRow{"EntryByTheFourBarAverage", With(twentyUp, [](TSix& s) { s.A5[0] = 1; }), 10, false, false, true},
+        CaseRow{"EntryByTheFourBarAverage", MidEntryWith(twentyUp, [](TSix& s) { s.A5[0] = 1; }), 10, false, false, true},
         CaseRow{"NoEntryByEither",
-                With(twentyUp, [](TSix& s) {
+                MidEntryWith(twentyUp, [](TSix& s) {
                     s.A5[0] = 1;
                     s.A4[0] = -1;
                 }),

@@ -55,7 +55,7 @@ TForcedRow Wave(double Code)
     return {.Routine = TToolkitRoutine::MaWave, .List = QStringLiteral("MonC"), .Arg = 6, .Value = Code};
 }
 
-TForcedRow Line(std::optional<int> Start, double Value)
+TForcedRow MonthSellLine(std::optional<int> Start, double Value)
 {
     return {.Routine = TToolkitRoutine::Simrido, .List = QStringLiteral("MonC"), .Start = Start, .Arg = 12,
             .Value = Value};
@@ -86,7 +86,7 @@ TEST_P(MonthSellTests, TheLastMonthSellsAsTheTestSays)
     TToolkitTable forced;
     // Every forced condition holds unless the case says otherwise.
     forced.Add(Wave(1));
-    forced.Add(Line(std::nullopt, 80));
+    forced.Add(MonthSellLine(std::nullopt, 80));
     forced.Add(Average(last, last, 1e9));
     forced.Add(Average(last, last - 1, 0));
     for (const TForcedRow& row : c.Forced)
@@ -109,9 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         TestCase{"CeilWaveDownDown", true, {Wave(5)}, topped, 1, false},
         TestCase{"CeilWaveFlat", true, {Wave(0)}, topped, 1, false},
         TestCase{"CeilWaveDownUp", true, {Wave(8)}, topped, 1, false},
-        TestCase{"CeilLineHighLastMonthOnly", true, {Line(15, 74), Line(14, 75)}},
-        TestCase{"CeilLineHighThisMonthOnly", true, {Line(15, 75), Line(14, 74)}},
-        TestCase{"CeilLineLowOnBoth", true, {Line(15, 74), Line(14, 74)}, topped, 1, false},
+        TestCase{"CeilLineHighLastMonthOnly", true, {MonthSellLine(15, 74), MonthSellLine(14, 75)}},
+        TestCase{"CeilLineHighThisMonthOnly", true, {MonthSellLine(15, 75), MonthSellLine(14, 74)}},
+        TestCase{"CeilLineLowOnBoth", true, {MonthSellLine(15, 74), MonthSellLine(14, 74)}, topped, 1, false},
         TestCase{"CeilCloseOnItsAverage", true, {Average(15, 15, 110)}, topped, 1, false},
         TestCase{"CeilCloseBeforeOnItsAverage", true, {Average(15, 14, 120)}, topped, 1, false},
         TestCase{"CeilCloseAbovePreviousOpen", true, {}, Changed(topped, 15, 113), 1, false},
@@ -121,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         TestCase{"ParaAllHold", false, {}},
         TestCase{"ParaWaveUpFlat", false, {Wave(3)}},
         TestCase{"ParaWaveDownFlat", false, {Wave(7)}, topped, 1, false},
-        TestCase{"ParaLineFifty", false, {Line(15, 50)}, topped, 1, false},
-        TestCase{"ParaLineAboveFifty", false, {Line(15, 50.5), Line(14, 0)}},
+        TestCase{"ParaLineFifty", false, {MonthSellLine(15, 50)}, topped, 1, false},
+        TestCase{"ParaLineAboveFifty", false, {MonthSellLine(15, 50.5), MonthSellLine(14, 0)}},
         TestCase{"ParaNoGapIsNoEngulfing", false, {}, topped, 0, false},
         TestCase{"ParaCloseAbovePreviousOpen", false, {}, Changed(topped, 15, 113), 1, false},
         TestCase{"ParaThirteenMonthsAreEnough", false, {}, thirteen}),

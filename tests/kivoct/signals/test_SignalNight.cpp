@@ -19,13 +19,13 @@ TFunctionClass Night()
     return SignalClass(u"TNightSignal");
 }
 
-TMarkRecord Mark(int Bar, int Side)
+TMarkRecord NightMark(int Bar, int Side)
 {
     return {QStringLiteral("밤야"), Bar, QStringLiteral("밤야"), Side, 0,
             Side == SideBuy ? QStringLiteral("매수") : QStringLiteral("매도")};
 }
 
-TMarkRecord Exit(int Bar, int Side)
+TMarkRecord NightExit(int Bar, int Side)
 {
     return {QStringLiteral("밤야"), Bar, QStringLiteral("청산"), Side, 9, QString()};
 }
@@ -44,62 +44,62 @@ std::vector<HarnessBar> NightBars(int Count)
     return FlatTicks(Count, 300, 90, true);
 }
 
-struct Event {
+struct NightEvent {
     int Bar;
     int Code;
     double Average;
 };
 
-TMarks Marked(const std::vector<Event>& Events, int Mode = 0, std::vector<HarnessBar> Bars = NightBars(260))
+TMarks NightMarked(const std::vector<NightEvent>& Events, int Mode = 0, std::vector<HarnessBar> Bars = NightBars(260))
 {
     TToolkitTable forced;
     forced.Add(Forced(TToolkitRoutine::MaEdge, "C", std::nullopt, -1, 0));
-    for (const Event& e : Events)
+    for (const NightEvent& e : Events)
         Edge(forced, e.Bar, e.Code, e.Average);
     TSignalEnv env(Night(), Bars, ForKind(TBarKind::Tick, {.Mode = Mode, .Toolkit = &forced}));
     return OwnMarks(env);
 }
 
-struct BranchCase {
+struct NightBranch {
     const char* Name;
-    std::vector<Event> Events;
+    std::vector<NightEvent> Events;
     TMarks Expected;
 };
 
-class NightBranches : public testing::TestWithParam<BranchCase> {};
+class NightBranches : public testing::TestWithParam<NightBranch> {};
 
-constexpr int B = 100;
+constexpr int kNightAt = 100;
 
 TEST_P(NightBranches, MarksAsTheConditionsSay)
 {
     for (int mode : {0, 1})
-        EXPECT_EQ(Marked(GetParam().Events, mode), GetParam().Expected) << "mode " << mode;
+        EXPECT_EQ(NightMarked(GetParam().Events, mode), GetParam().Expected) << "mode " << mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NightBranches,
     testing::Values(
         // A rising 20-bar average (codes 1, 2, 8) with the close above it buys.
-        BranchCase{"RisingBuys1", {{B, 1, 299.9}}, {Mark(B, SideBuy)}},
-        BranchCase{"RisingBuys2", {{B, 2, 299.9}}, {Mark(B, SideBuy)}},
-        BranchCase{"RisingBuys8", {{B, 8, 299.9}}, {Mark(B, SideBuy)}},
-        BranchCase{"RisingCloseOnTheAverage", {{B, 8, 300}}, {}},
-        BranchCase{"FlatAfterRiseNothing", {{B, 3, 299.9}}, {}},
-        BranchCase{"FlatNothing", {{B, 0, 299.9}}, {}},
+        NightBranch{"RisingBuys1", {{kNightAt, 1, 299.9}}, {NightMark(kNightAt, SideBuy)}},
+        NightBranch{"RisingBuys2", {{kNightAt, 2, 299.9}}, {NightMark(kNightAt, SideBuy)}},
+        NightBranch{"RisingBuys8", {{kNightAt, 8, 299.9}}, {NightMark(kNightAt, SideBuy)}},
+        NightBranch{"RisingCloseOnTheAverage", {{kNightAt, 8, 300}}, {}},
+        NightBranch{"FlatAfterRiseNothing", {{kNightAt, 3, 299.9}}, {}},
+        NightBranch{"FlatNothing", {{kNightAt, 0, 299.9}}, {}},
         // A falling one (codes 4, 5, 6) with the close below it sells.
-        BranchCase{"FallingSells4", {{B, 4, 300.1}}, {Mark(B, SideSell)}},
-        BranchCase{"FallingSells5", {{B, 5, 300.1}}, {Mark(B, SideSell)}},
-        BranchCase{"FallingSells6", {{B, 6, 300.1}}, {Mark(B, SideSell)}},
-        BranchCase{"FallingCloseOnTheAverage", {{B, 5, 300}}, {}},
-        BranchCase{"FlatAfterFallNothing", {{B, 7, 300.1}}, {}},
+        NightBranch{"FallingSells4", {{kNightAt, 4, 300.1}}, {NightMark(kNightAt, SideSell)}},
+        NightBranch{"FallingSells5", {{kNightAt, 5, 300.1}}, {NightMark(kNightAt, SideSell)}},
+        NightBranch{"FallingSells6", {{kNightAt, 6, 300.1}}, {NightMark(kNightAt, SideSell)}},
+        NightBranch{"FallingCloseOnTheAverage", {{kNightAt, 5, 300}}, {}},
+        NightBranch{"FlatAfterFallNothing", {{kNightAt, 7, 300.1}}, {}},
         // Alternation within a date.
-        BranchCase{"NoSecondBuy",
-                   {{B, 8, 299.9}, {B + 3, 1, 299.9}, {B + 5, 5, 300.1}, {B + 7, 4, 300.1}},
-                   {Mark(B, SideBuy), Mark(B + 5, SideSell)}},
+        NightBranch{"NoSecondBuy",
+                   {{kNightAt, 8, 299.9}, {kNightAt + 3, 1, 299.9}, {kNightAt + 5, 5, 300.1}, {kNightAt + 7, 4, 300.1}},
+                   {NightMark(kNightAt, SideBuy), NightMark(kNightAt + 5, SideSell)}},
         // Every date starts without a position: the buy before midnight does not block the one after.
-        BranchCase{"ANewDateStartsAfresh", {{237, 8, 299.9}, {239, 8, 299.9}}, {Mark(237, SideBuy), Mark(239, SideBuy)}},
-        BranchCase{"SameDateBlocks", {{236, 8, 299.9}, {238, 8, 299.9}}, {Mark(236, SideBuy)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        NightBranch{"ANewDateStartsAfresh", {{237, 8, 299.9}, {239, 8, 299.9}}, {NightMark(237, SideBuy), NightMark(239, SideBuy)}},
+        NightBranch{"SameDateBlocks", {{236, 8, 299.9}, {238, 8, 299.9}}, {NightMark(236, SideBuy)}}),
+    [](const testing::TestParamInfo<NightBranch>& Info) { return std::string(Info.param.Name); });
 
 // ---- the trading-hours window
 
@@ -117,7 +117,7 @@ TEST_P(NightWindow, DayHoursAreNotEvaluated)
     TToolkitTable forced;
     Edge(forced, 60, 8, 299.9);
     TSignalEnv env(Night(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(env), GetParam().Evaluated ? TMarks{Mark(60, SideBuy)} : TMarks{});
+    EXPECT_EQ(OwnMarks(env), GetParam().Evaluated ? TMarks{NightMark(60, SideBuy)} : TMarks{});
     EXPECT_EQ(env.Func().Error(), !GetParam().Evaluated);
 }
 
@@ -151,7 +151,7 @@ TEST(NightSignal, TheFirstMarkOfADayAndNightChartComesAtTheNightSession)
     forced.Add(Forced(TToolkitRoutine::Ma, "C", 20, -1, 250));
     TSignalEnv env(Night(), bars, ForKind(TBarKind::Tick, {.Toolkit = &forced}));
     ASSERT_EQ(bars[330].Time.left(4), QStringLiteral("1801"));
-    EXPECT_EQ(OwnMarks(env), (TMarks{Mark(330, SideBuy)}));
+    EXPECT_EQ(OwnMarks(env), (TMarks{NightMark(330, SideBuy)}));
     TSignalEnv day(Night(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 330),
                    ForKind(TBarKind::Tick, {.Toolkit = &forced}));
     EXPECT_TRUE(day.Func().Error());
@@ -168,18 +168,18 @@ TEST(NightSignal, TheSecondModeExitsWithinTheDateOnly)
          {std::tuple{232, 300.6, 300.3}, std::tuple{234, 300.5, 300.2}, std::tuple{236, 300.7, 300.4},
           std::tuple{241, 300.9, 300.6}})
         SetCandle(bars[size_t(bar)], open, close);
-    const TMarks second = Marked({{230, 8, 299.9}}, 1, bars);
-    EXPECT_EQ(second, (TMarks{Mark(230, SideBuy), Exit(232, SideSell), Exit(236, SideSell)}));
-    EXPECT_EQ(Marked({{230, 8, 299.9}}, 0, bars), (TMarks{Mark(230, SideBuy)}));
+    const TMarks second = NightMarked({{230, 8, 299.9}}, 1, bars);
+    EXPECT_EQ(second, (TMarks{NightMark(230, SideBuy), NightExit(232, SideSell), NightExit(236, SideSell)}));
+    EXPECT_EQ(NightMarked({{230, 8, 299.9}}, 0, bars), (TMarks{NightMark(230, SideBuy)}));
 }
 
 TEST(NightSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
     std::vector<HarnessBar> bars = NightBars(120);
-    SetCandle(bars[B + 2], 299.5, 299.8);
-    SetCandle(bars[B + 4], 299.6, 299.9);  // above the last exit: none
-    SetCandle(bars[B + 6], 299.4, 299.7);
-    EXPECT_EQ(Marked({{B, 5, 300.1}}, 1, bars), (TMarks{Mark(B, SideSell), Exit(B + 2, SideBuy), Exit(B + 6, SideBuy)}));
+    SetCandle(bars[kNightAt + 2], 299.5, 299.8);
+    SetCandle(bars[kNightAt + 4], 299.6, 299.9);  // above the last exit: none
+    SetCandle(bars[kNightAt + 6], 299.4, 299.7);
+    EXPECT_EQ(NightMarked({{kNightAt, 5, 300.1}}, 1, bars), (TMarks{NightMark(kNightAt, SideSell), NightExit(kNightAt + 2, SideBuy), NightExit(kNightAt + 6, SideBuy)}));
 }
 
 // ---- the rules and real-looking sessions

@@ -22,13 +22,13 @@ TFunctionClass OnlyOne()
 
 const QString names[2] = {QStringLiteral("딱1"), QStringLiteral("딱2")};
 
-TMarkRecord Mark(int Bar, int Which, int Side)
+TMarkRecord OnlyOneMark(int Bar, int Which, int Side)
 {
     return {QStringLiteral("딱1"), Bar, names[Which], Side, 0, names[Which]};
 }
 
 // Flat bars at 300: five-minute bars of three days, or 60-second ticks.
-std::vector<HarnessBar> Flat(TBarKind Kind, int Count)
+std::vector<HarnessBar> OnlyOneFlat(TBarKind Kind, int Count)
 {
     return Kind == TBarKind::Minute ? FlatBars({.Kind = TBarKind::Minute, .From = QDate(2024, 1, 29)}, Count)
                                     : FlatTicks(Count);
@@ -47,39 +47,39 @@ TEST(OnlyOneSignal, AsksForTheAveragesOfItsPeriodKind)
           std::pair{TBarKind::Tick,
                     QStringList{"Ma(C,100,20)", "MaUpLowerEx(C,100,60,20,1)", "MaUpLowerEx(C,100,240,60,1)"}}}) {
         TToolkitTable log;
-        TSignalEnv env(OnlyOne(), Flat(kind, 101), ForKind(kind, {.Toolkit = &log}));
+        TSignalEnv env(OnlyOne(), OnlyOneFlat(kind, 101), ForKind(kind, {.Toolkit = &log}));
         EXPECT_EQ(log.CallsAt(100), calls) << KindName(kind);
         EXPECT_TRUE(log.CallsAt(60).isEmpty()) << KindName(kind);
     }
 }
 
-struct Event {
+struct OnlyOneEvent {
     int Bar;
     int Which;  // 0 "딱1", 1 "딱2"
     int Turn;
     double Close;
 };
 
-struct BranchCase {
+struct OnlyOneBranch {
     const char* Name;
     int Mode;
-    std::vector<Event> Events;
+    std::vector<OnlyOneEvent> Events;
     std::vector<TMarkRecord> Expected;
 };
 
-class OnlyOneBranches : public testing::TestWithParam<BranchCase> {};
+class OnlyOneBranches : public testing::TestWithParam<OnlyOneBranch> {};
 
-constexpr int B = 100;
+constexpr int kOnlyOneAt = 100;
 
 TEST_P(OnlyOneBranches, MarksAsTheConditionsSay)
 {
-    const BranchCase& c = GetParam();
+    const OnlyOneBranch& c = GetParam();
     for (TBarKind kind : {TBarKind::Minute, TBarKind::Tick}) {
-        std::vector<HarnessBar> bars = Flat(kind, 130);
+        std::vector<HarnessBar> bars = OnlyOneFlat(kind, 130);
         TToolkitTable forced;
         // No turn but the forced ones (a single candle on a flat run turns the averages too).
         forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", std::nullopt, -1, 0));
-        for (const Event& e : c.Events) {
+        for (const OnlyOneEvent& e : c.Events) {
             SetCandle(bars[size_t(e.Bar)], 300, e.Close);
             forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", LongPeriod(kind, e.Which), e.Bar, e.Turn));
         }
@@ -91,49 +91,49 @@ TEST_P(OnlyOneBranches, MarksAsTheConditionsSay)
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlyOneBranches,
     testing::Values(
-        BranchCase{"FirstBuys", 0, {{B, 0, 1, 300.5}}, {Mark(B, 0, SideBuy)}},
-        BranchCase{"SecondBuys", 0, {{B, 1, 1, 300.5}}, {Mark(B, 1, SideBuy)}},
-        BranchCase{"BothOnOneBar", 0, {{B, 0, 1, 300.5}, {B, 1, 1, 300.5}}, {Mark(B, 0, SideBuy), Mark(B, 1, SideBuy)}},
-        BranchCase{"TurnUpCloseBelow", 0, {{B, 0, 1, 299.5}}, {}},
-        BranchCase{"TurnUpFlatClose", 0, {{B, 0, 1, 300}}, {}},
-        BranchCase{"FirstSells", 0, {{B, 0, -1, 299.5}}, {Mark(B, 0, SideSell)}},
-        BranchCase{"SecondSells", 0, {{B, 1, -1, 299.5}}, {Mark(B, 1, SideSell)}},
-        BranchCase{"TurnDownCloseAbove", 0, {{B, 0, -1, 300.5}}, {}},
+        OnlyOneBranch{"FirstBuys", 0, {{kOnlyOneAt, 0, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideBuy)}},
+        OnlyOneBranch{"SecondBuys", 0, {{kOnlyOneAt, 1, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 1, SideBuy)}},
+        OnlyOneBranch{"BothOnOneBar", 0, {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt, 1, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt, 1, SideBuy)}},
+        OnlyOneBranch{"TurnUpCloseBelow", 0, {{kOnlyOneAt, 0, 1, 299.5}}, {}},
+        OnlyOneBranch{"TurnUpFlatClose", 0, {{kOnlyOneAt, 0, 1, 300}}, {}},
+        OnlyOneBranch{"FirstSells", 0, {{kOnlyOneAt, 0, -1, 299.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideSell)}},
+        OnlyOneBranch{"SecondSells", 0, {{kOnlyOneAt, 1, -1, 299.5}}, {OnlyOneMark(kOnlyOneAt, 1, SideSell)}},
+        OnlyOneBranch{"TurnDownCloseAbove", 0, {{kOnlyOneAt, 0, -1, 300.5}}, {}},
         // The first mode alternates each mark on its own.
-        BranchCase{"NoSecondBuy",
+        OnlyOneBranch{"NoSecondBuy",
                    0,
-                   {{B, 0, 1, 300.5}, {B + 5, 0, 1, 300.5}, {B + 5, 1, 1, 300.5}, {B + 8, 0, -1, 299.5}},
-                   {Mark(B, 0, SideBuy), Mark(B + 5, 1, SideBuy), Mark(B + 8, 0, SideSell)}},
-        BranchCase{"NoSecondSell",
+                   {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 5, 0, 1, 300.5}, {kOnlyOneAt + 5, 1, 1, 300.5}, {kOnlyOneAt + 8, 0, -1, 299.5}},
+                   {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 5, 1, SideBuy), OnlyOneMark(kOnlyOneAt + 8, 0, SideSell)}},
+        OnlyOneBranch{"NoSecondSell",
                    0,
-                   {{B, 0, -1, 299.5}, {B + 5, 0, -1, 299.5}, {B + 8, 0, 1, 300.5}},
-                   {Mark(B, 0, SideSell), Mark(B + 8, 0, SideBuy)}},
+                   {{kOnlyOneAt, 0, -1, 299.5}, {kOnlyOneAt + 5, 0, -1, 299.5}, {kOnlyOneAt + 8, 0, 1, 300.5}},
+                   {OnlyOneMark(kOnlyOneAt, 0, SideSell), OnlyOneMark(kOnlyOneAt + 8, 0, SideBuy)}},
         // The second mode repeats a direction from the fourth bar after its change on.
-        BranchCase{"RepeatAfterThreeBars",
+        OnlyOneBranch{"RepeatAfterThreeBars",
                    1,
-                   {{B, 0, 1, 300.5}, {B + 3, 0, 1, 300.5}, {B + 4, 0, 1, 300.5}, {B + 5, 0, 1, 300.5}},
-                   {Mark(B, 0, SideBuy), Mark(B + 4, 0, SideBuy), Mark(B + 5, 0, SideBuy)}},
-        BranchCase{"TurnAroundAtOnce",
+                   {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 3, 0, 1, 300.5}, {kOnlyOneAt + 4, 0, 1, 300.5}, {kOnlyOneAt + 5, 0, 1, 300.5}},
+                   {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 4, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 5, 0, SideBuy)}},
+        OnlyOneBranch{"TurnAroundAtOnce",
                    1,
-                   {{B, 0, 1, 300.5}, {B + 1, 0, -1, 299.5}, {B + 2, 0, 1, 300.5}},
-                   {Mark(B, 0, SideBuy), Mark(B + 1, 0, SideSell), Mark(B + 2, 0, SideBuy)}},
-        BranchCase{"SellRepeatAfterThreeBars",
+                   {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 1, 0, -1, 299.5}, {kOnlyOneAt + 2, 0, 1, 300.5}},
+                   {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 1, 0, SideSell), OnlyOneMark(kOnlyOneAt + 2, 0, SideBuy)}},
+        OnlyOneBranch{"SellRepeatAfterThreeBars",
                    1,
-                   {{B, 1, -1, 299.5}, {B + 3, 1, -1, 299.5}, {B + 4, 1, -1, 299.5}},
-                   {Mark(B, 1, SideSell), Mark(B + 4, 1, SideSell)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+                   {{kOnlyOneAt, 1, -1, 299.5}, {kOnlyOneAt + 3, 1, -1, 299.5}, {kOnlyOneAt + 4, 1, -1, 299.5}},
+                   {OnlyOneMark(kOnlyOneAt, 1, SideSell), OnlyOneMark(kOnlyOneAt + 4, 1, SideSell)}}),
+    [](const testing::TestParamInfo<OnlyOneBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(OnlyOneSignal, NothingUpToBarSixty)
 {
     for (TBarKind kind : {TBarKind::Minute, TBarKind::Tick}) {
-        std::vector<HarnessBar> bars = Flat(kind, 62);
+        std::vector<HarnessBar> bars = OnlyOneFlat(kind, 62);
         TToolkitTable forced;
         for (int bar : {60, 61}) {
             SetCandle(bars[size_t(bar)], 300, 300.5);
             forced.Add(Forced(TToolkitRoutine::MaUpLowerEx, "C", std::nullopt, bar, 1));
         }
         TSignalEnv env(OnlyOne(), bars, ForKind(kind, {.Mode = 1, .Toolkit = &forced}));
-        EXPECT_EQ(OwnMarks(env), (TMarks{Mark(61, 0, SideBuy), Mark(61, 1, SideBuy)})) << KindName(kind);
+        EXPECT_EQ(OwnMarks(env), (TMarks{OnlyOneMark(61, 0, SideBuy), OnlyOneMark(61, 1, SideBuy)})) << KindName(kind);
     }
 }
 
@@ -147,7 +147,7 @@ TEST(OnlyOneSignal, KeepsTheHarnessRulesOnEveryPeriodKind)
     EXPECT_EQ(CheckSignalRules(OnlyOne(), rules).toStdString(), "");
 }
 
-std::vector<HarnessBar> Session(TBarKind Kind)
+std::vector<HarnessBar> OnlyOneSession(TBarKind Kind)
 {
     TCalendar cal{.Kind = Kind, .From = QDate(2024, 3, 12), .TickSeconds = 60};
     const std::vector<double> closes = FuturesWalk(300, 1000, 31);
@@ -158,7 +158,7 @@ TEST(OnlyOneSignal, SessionsAlternateInTheFirstModeAndSpaceRepeatsInTheSecond)
 {
     for (TBarKind kind : {TBarKind::Minute, TBarKind::Tick}) {
         for (int mode : {0, 1}) {
-            TSignalEnv env(OnlyOne(), Session(kind), ForKind(kind, {.Mode = mode}));
+            TSignalEnv env(OnlyOne(), OnlyOneSession(kind), ForKind(kind, {.Mode = mode}));
             std::map<QString, TMarkRecord> last;  // per name: the mark before
             std::map<QString, int> changed;       // per name: the bar of the last change of side
             int marks = 0;

@@ -27,7 +27,7 @@ TMarkRecord P(int Bar, const char* Name, int Side)
 }
 
 // A bar with its toolkit answers forced; its open and close, and the bar before's.
-struct Ev {
+struct Power60Ev {
     int Bar;
     int E5 = 0, E20 = 0, X = 0;
     double A5 = 300.1, A20 = 300, A60 = 299.9;
@@ -35,33 +35,33 @@ struct Ev {
     double PrevO = 300, PrevC = 300;
 };
 
-constexpr int B = 100;
+constexpr int kPower60At = 100;
 
-Ev P1Buy(int Bar)
+Power60Ev P1Buy(int Bar)
 {
     return {.Bar = Bar, .E5 = 8};
 }
-Ev P1Sell(int Bar)
+Power60Ev P1Sell(int Bar)
 {
     return {.Bar = Bar, .E5 = 6, .A5 = 299.8, .A20 = 300.1, .A60 = 300.2};
 }
-Ev P2Buy(int Bar)
+Power60Ev P2Buy(int Bar)
 {
     return {.Bar = Bar, .E20 = 1, .O = 299.9};
 }
-Ev P2Sell(int Bar)
+Power60Ev P2Sell(int Bar)
 {
     return {.Bar = Bar, .E20 = 5, .A60 = 300.1, .O = 300.1};
 }
 
-TMarks Marked(const std::vector<Ev>& Events, int Mode, int Count = 130, TToolkitTable* Log = nullptr)
+TMarks Power60Marked(const std::vector<Power60Ev>& Events, int Mode, int Count = 130, TToolkitTable* Log = nullptr)
 {
     std::vector<HarnessBar> bars = FlatTicks(Count);
     TToolkitTable own;
     TToolkitTable& forced = Log ? *Log : own;
     forced.Add(Forced(TToolkitRoutine::MaEdge, "C", std::nullopt, -1, 0));
     forced.Add(Forced(TToolkitRoutine::MaCrossTurn, "C", std::nullopt, -1, 0));
-    for (const Ev& e : Events) {
+    for (const Power60Ev& e : Events) {
         SetCandle(bars[size_t(e.Bar) - 1], e.PrevO, e.PrevC);
         SetCandle(bars[size_t(e.Bar)], e.O, e.C);
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 5, e.Bar, e.E5));
@@ -79,33 +79,33 @@ TEST(Power60Signal, TheModesAskForTheTwentyBarWaveOverOneOrThreeSteps)
 {
     for (const auto& [mode, edge20] : {std::pair{0, "MaEdge(C,100,20,0,1)"}, std::pair{1, "MaEdge(C,100,20,0,3)"}}) {
         TToolkitTable log;
-        Marked({P1Buy(B)}, mode, 101, &log);
-        const QStringList calls = log.CallsAt(B);
+        Power60Marked({P1Buy(kPower60At)}, mode, 101, &log);
+        const QStringList calls = log.CallsAt(kPower60At);
         EXPECT_TRUE(calls.contains(QString::fromLatin1(edge20))) << calls.join(u' ').toStdString();
         EXPECT_TRUE(calls.contains(QStringLiteral("MaEdge(C,100,5,0,3)")));
         EXPECT_TRUE(calls.contains(QStringLiteral("MaCrossTurn(C,100,5,20,0,2)")));
     }
     // Without a "P1" the cross-and-turn scan is not asked.
     TToolkitTable log;
-    Marked({P2Buy(B)}, 0, 101, &log);
-    EXPECT_FALSE(log.CallsAt(B).join(u' ').contains(QStringLiteral("MaCrossTurn")));
+    Power60Marked({P2Buy(kPower60At)}, 0, 101, &log);
+    EXPECT_FALSE(log.CallsAt(kPower60At).join(u' ').contains(QStringLiteral("MaCrossTurn")));
 }
 
-struct BranchCase {
+struct Power60Branch {
     const char* Name;
-    std::vector<Ev> Events;
+    std::vector<Power60Ev> Events;
     TMarks Expected;
 };
 
-class Power60Branches : public testing::TestWithParam<BranchCase> {};
+class Power60Branches : public testing::TestWithParam<Power60Branch> {};
 
 TEST_P(Power60Branches, MarksAsTheConditionsSay)
 {
     for (int mode : {0, 1})
-        EXPECT_EQ(Marked(GetParam().Events, mode), GetParam().Expected) << "mode " << mode;
+        EXPECT_EQ(Power60Marked(GetParam().Events, mode), GetParam().Expected) << "mode " << mode;
 }
 
-Ev With(Ev E, void (*Change)(Ev&))
+Power60Ev Power60With(Power60Ev E, void (*Change)(Power60Ev&))
 {
     Change(E);
     return E;
@@ -114,58 +114,58 @@ Ev With(Ev E, void (*Change)(Ev&))
 INSTANTIATE_TEST_SUITE_P(
     Table, Power60Branches,
     testing::Values(
-        BranchCase{"P1BuyOnAnUpturn", {P1Buy(B)}, {P(B, "P1", SideBuy)}},
-        BranchCase{"P1BuyOnARiseFromFlat", {With(P1Buy(B), [](Ev& e) { e.E5 = 2; })}, {P(B, "P1", SideBuy)}},
-        BranchCase{"NoP1WhileRisingOn", {With(P1Buy(B), [](Ev& e) { e.E5 = 1; })}, {}},
-        BranchCase{"NoP1BuyBelowThe60", {With(P1Buy(B), [](Ev& e) { e.A60 = 300.05; e.A5 = 300.1; e.C = 300; })}, {}},
-        BranchCase{"NoP1BuyWithTheFiveBelowThe60", {With(P1Buy(B), [](Ev& e) { e.A5 = 299.85; })}, {}},
-        BranchCase{"P1SellOnADownturn", {P1Sell(B)}, {P(B, "P1", SideSell)}},
-        BranchCase{"P1SellOnAFallFromFlat", {With(P1Sell(B), [](Ev& e) { e.E5 = 4; })}, {P(B, "P1", SideSell)}},
-        BranchCase{"NoP1WhileFallingOn", {With(P1Sell(B), [](Ev& e) { e.E5 = 5; })}, {}},
-        BranchCase{"NoP1SellAboveThe20", {With(P1Sell(B), [](Ev& e) { e.A20 = 299.95; })}, {}},
+        Power60Branch{"P1BuyOnAnUpturn", {P1Buy(kPower60At)}, {P(kPower60At, "P1", SideBuy)}},
+        Power60Branch{"P1BuyOnARiseFromFlat", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.E5 = 2; })}, {P(kPower60At, "P1", SideBuy)}},
+        Power60Branch{"NoP1WhileRisingOn", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.E5 = 1; })}, {}},
+        Power60Branch{"NoP1BuyBelowThe60", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A60 = 300.05; e.A5 = 300.1; e.C = 300; })}, {}},
+        Power60Branch{"NoP1BuyWithTheFiveBelowThe60", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A5 = 299.85; })}, {}},
+        Power60Branch{"P1SellOnADownturn", {P1Sell(kPower60At)}, {P(kPower60At, "P1", SideSell)}},
+        Power60Branch{"P1SellOnAFallFromFlat", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.E5 = 4; })}, {P(kPower60At, "P1", SideSell)}},
+        Power60Branch{"NoP1WhileFallingOn", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.E5 = 5; })}, {}},
+        Power60Branch{"NoP1SellAboveThe20", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.A20 = 299.95; })}, {}},
         // Near: the close strictly within 0.4 of the 20-bar average.
-        BranchCase{"JustNear", {With(P1Buy(B), [](Ev& e) { e.A20 = 299.65; })}, {P(B, "P1", SideBuy)}},
-        BranchCase{"NotNearAt0_4", {With(P1Buy(B), [](Ev& e) { e.A20 = 299.6; })}, {}},
-        BranchCase{"NotNearAbove", {With(P1Buy(B), [](Ev& e) { e.A20 = 300.5; })}, {}},
+        Power60Branch{"JustNear", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 299.65; })}, {P(kPower60At, "P1", SideBuy)}},
+        Power60Branch{"NotNearAt0_4", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 299.6; })}, {}},
+        Power60Branch{"NotNearAbove", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 300.5; })}, {}},
         // P3: P1 where the five-bar average turned on the far side of the 20-bar one.
-        BranchCase{"P3WithP1", {With(P1Buy(B), [](Ev& e) { e.X = 1; })}, {P(B, "P1", SideBuy), P(B, "P3", SideBuy)}},
-        BranchCase{"P3SellWithP1", {With(P1Sell(B), [](Ev& e) { e.X = -1; })},
-                   {P(B, "P1", SideSell), P(B, "P3", SideSell)}},
-        BranchCase{"CrossAgainstP1", {With(P1Buy(B), [](Ev& e) { e.X = -1; })}, {P(B, "P1", SideBuy)}},
-        BranchCase{"CrossWithoutP1", {{.Bar = B, .X = 1}}, {}},
+        Power60Branch{"P3WithP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = 1; })}, {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy)}},
+        Power60Branch{"P3SellWithP1", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.X = -1; })},
+                   {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell)}},
+        Power60Branch{"CrossAgainstP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = -1; })}, {P(kPower60At, "P1", SideBuy)}},
+        Power60Branch{"CrossWithoutP1", {{.Bar = kPower60At, .X = 1}}, {}},
         // P2: the 20-bar direction and two bars beyond the 60-bar average.
-        BranchCase{"P2Buy", {P2Buy(B)}, {P(B, "P2", SideBuy)}},
-        BranchCase{"P2BuyOnAnUpturnOfThe20", {With(P2Buy(B), [](Ev& e) { e.E20 = 8; })}, {P(B, "P2", SideBuy)}},
-        BranchCase{"NoP2AfterARisingBar", {With(P2Buy(B), [](Ev& e) { e.PrevO = 299.9; })}, {}},
-        BranchCase{"NoP2OnAFlatBar", {With(P2Buy(B), [](Ev& e) { e.O = 300; })}, {}},
-        BranchCase{"NoP2WhenTheBarBeforeIsBelowThe60", {With(P2Buy(B), [](Ev& e) { e.PrevC = 299.85; e.PrevO = 299.9; })}, {}},
-        BranchCase{"P2Sell", {P2Sell(B)}, {P(B, "P2", SideSell)}},
-        BranchCase{"NoP2SellAfterAFallingBar", {With(P2Sell(B), [](Ev& e) { e.PrevO = 300.1; })}, {}},
+        Power60Branch{"P2Buy", {P2Buy(kPower60At)}, {P(kPower60At, "P2", SideBuy)}},
+        Power60Branch{"P2BuyOnAnUpturnOfThe20", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.E20 = 8; })}, {P(kPower60At, "P2", SideBuy)}},
+        Power60Branch{"NoP2AfterARisingBar", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.PrevO = 299.9; })}, {}},
+        Power60Branch{"NoP2OnAFlatBar", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.O = 300; })}, {}},
+        Power60Branch{"NoP2WhenTheBarBeforeIsBelowThe60", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.PrevC = 299.85; e.PrevO = 299.9; })}, {}},
+        Power60Branch{"P2Sell", {P2Sell(kPower60At)}, {P(kPower60At, "P2", SideSell)}},
+        Power60Branch{"NoP2SellAfterAFallingBar", {Power60With(P2Sell(kPower60At), [](Power60Ev& e) { e.PrevO = 300.1; })}, {}},
         // Marks on one bar, in either direction each.
-        BranchCase{"AllThreeBuy", {With(P2Buy(B), [](Ev& e) { e.E5 = 8; e.X = 1; })},
-                   {P(B, "P1", SideBuy), P(B, "P3", SideBuy), P(B, "P2", SideBuy)}},
-        BranchCase{"P1AndP3SellP2Buy",
-                   {{.Bar = B, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
-                   {P(B, "P1", SideSell), P(B, "P3", SideSell), P(B, "P2", SideBuy)}},
+        Power60Branch{"AllThreeBuy", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.E5 = 8; e.X = 1; })},
+                   {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy), P(kPower60At, "P2", SideBuy)}},
+        Power60Branch{"P1AndP3SellP2Buy",
+                   {{.Bar = kPower60At, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
+                   {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell), P(kPower60At, "P2", SideBuy)}},
         // The 60-bar average keeps bar 60 silent.
-        BranchCase{"Bar60Silent", {P1Buy(60)}, {}},
-        BranchCase{"Bar61Marks", {P1Buy(61)}, {P(61, "P1", SideBuy)}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        Power60Branch{"Bar60Silent", {P1Buy(60)}, {}},
+        Power60Branch{"Bar61Marks", {P1Buy(61)}, {P(61, "P1", SideBuy)}}),
+    [](const testing::TestParamInfo<Power60Branch>& Info) { return std::string(Info.param.Name); });
 
 TEST(Power60Signal, TheFirstModeAlternatesEachMarkTheSecondRepeats)
 {
-    const std::vector<Ev> events = {P2Buy(B), P2Buy(B + 2), With(P1Buy(B + 4), [](Ev& e) { e.X = 1; }),
-                                    P2Sell(B + 6), With(P1Buy(B + 8), [](Ev& e) { e.X = 1; })};
-    EXPECT_EQ(Marked(events, 0), (TMarks{P(B, "P2", SideBuy), P(B + 4, "P1", SideBuy), P(B + 4, "P3", SideBuy),
-                                      P(B + 6, "P2", SideSell)}));
-    EXPECT_EQ(Marked(events, 1), (TMarks{P(B, "P2", SideBuy), P(B + 2, "P2", SideBuy), P(B + 4, "P1", SideBuy),
-                                      P(B + 4, "P3", SideBuy), P(B + 6, "P2", SideSell), P(B + 8, "P1", SideBuy),
-                                      P(B + 8, "P3", SideBuy)}));
+    const std::vector<Power60Ev> events = {P2Buy(kPower60At), P2Buy(kPower60At + 2), Power60With(P1Buy(kPower60At + 4), [](Power60Ev& e) { e.X = 1; }),
+                                    P2Sell(kPower60At + 6), Power60With(P1Buy(kPower60At + 8), [](Power60Ev& e) { e.X = 1; })};
+    EXPECT_EQ(Power60Marked(events, 0), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy), P(kPower60At + 4, "P3", SideBuy),
+                                      P(kPower60At + 6, "P2", SideSell)}));
+    EXPECT_EQ(Power60Marked(events, 1), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 2, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy),
+                                      P(kPower60At + 4, "P3", SideBuy), P(kPower60At + 6, "P2", SideSell), P(kPower60At + 8, "P1", SideBuy),
+                                      P(kPower60At + 8, "P3", SideBuy)}));
 }
 
 // ---- the rules and a real-looking session
 
-const std::vector<HarnessBar>& Session()
+const std::vector<HarnessBar>& Power60Session()
 {
     static const std::vector<HarnessBar> bars = [] {
         TCalendar cal{.Kind = TBarKind::Tick, .From = QDate(2024, 3, 12), .TickSeconds = 60};
@@ -177,14 +177,14 @@ const std::vector<HarnessBar>& Session()
 
 TEST(Power60Signal, KeepsTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Session(), 95);
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1}, &Power60Session(), 95);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i > 60; };
     EXPECT_EQ(CheckSignalRules(Power60(), rules).toStdString(), "");
 }
 
 TEST(Power60Signal, ASessionMarksOnlyNearTheTwentyBarAverageAndAlternatesInTheFirstMode)
 {
-    const std::vector<HarnessBar>& bars = Session();
+    const std::vector<HarnessBar>& bars = Power60Session();
     for (int mode : {0, 1}) {
         TSignalEnv env(Power60(), bars, ForKind(TBarKind::Tick, {.Mode = mode}));
         std::map<QString, int> last;

@@ -28,16 +28,16 @@ TFunctionClass Safe()
     return SignalClass(u"TRainBowSignal2");
 }
 
-constexpr int B = 250;  // the bar the rows force
+constexpr int kRainbowAt = 250;  // the bar the rows force
 
 // The quantities a row forces on a bar; unset ones stay quiet (every average
 // at the flat closes, every code 0: no pattern holds).
-struct Q {
+struct RainbowQ {
     std::optional<double> A5, A20, A60, A240;
     std::optional<int> E20, E60, T, U5, U20, U60, U20L, M;
 };
 
-void Quiet(TToolkitTable& t)
+void RainbowQuiet(TToolkitTable& t)
 {
     t.Add({.Routine = TToolkitRoutine::Ma, .Value = 100});
     for (TToolkitRoutine r : {TToolkitRoutine::MaEdge, TToolkitRoutine::MaTwinEx, TToolkitRoutine::MaUpLowerEx,
@@ -45,7 +45,7 @@ void Quiet(TToolkitTable& t)
         t.Add({.Routine = r, .Value = 0});
 }
 
-void Force(TToolkitTable& t, int Bar, const Q& q)
+void RainbowForce(TToolkitTable& t, int Bar, const RainbowQ& q)
 {
     auto add = [&](TToolkitRoutine Routine, std::optional<int> Arg, std::optional<int> Arg2, auto Value) {
         if (Value)
@@ -67,7 +67,7 @@ void Force(TToolkitTable& t, int Bar, const Q& q)
 }
 
 // Daily closes at 100, with Changes (bar -> close) from their bar on.
-std::vector<HarnessBar> Flat(const std::vector<std::pair<int, double>>& Changes = {}, int Count = 300)
+std::vector<HarnessBar> RainbowFlat(const std::vector<std::pair<int, double>>& Changes = {}, int Count = 300)
 {
     std::vector<double> closes(size_t(Count), 100.0);
     for (const auto& [bar, close] : Changes)
@@ -76,7 +76,7 @@ std::vector<HarnessBar> Flat(const std::vector<std::pair<int, double>>& Changes 
     return PathBars(TCalendar{}, closes);
 }
 
-TMarkRecord Mark(bool Aggr, int Bar, const char* Name, int Side, const char* Text, int Image = 0)
+TMarkRecord RainbowMark(bool Aggr, int Bar, const char* Name, int Side, const char* Text, int Image = 0)
 {
     return {Aggr ? QStringLiteral("공격형레인보우") : QStringLiteral("안전형레인보우"), Bar, QString::fromUtf8(Name),
             Side, Image, QString::fromUtf8(Text)};
@@ -87,7 +87,7 @@ TMarkRecord Mark(bool Aggr, int Bar, const char* Name, int Side, const char* Tex
 struct PatternCase {
     const char* Name;
     bool Aggr;
-    std::vector<std::pair<int, Q>> Forced;  // (bar, quantities)
+    std::vector<std::pair<int, RainbowQ>> Forced;  // (bar, quantities)
     int Side;                               // the mark on bar B: SideBuy, SideSell or 0 (none)
     const char* Text;
 };
@@ -102,62 +102,62 @@ TEST_P(RainbowPatterns, GiveTheirMarkWithTheirText)
 {
     const PatternCase& c = GetParam();
     TToolkitTable forced;
-    Quiet(forced);
+    RainbowQuiet(forced);
     for (const auto& [bar, q] : c.Forced)
-        Force(forced, bar, q);
-    TSignalEnv env(c.Aggr ? Aggressive() : Safe(), Flat(), {.Toolkit = &forced});
+        RainbowForce(forced, bar, q);
+    TSignalEnv env(c.Aggr ? Aggressive() : Safe(), RainbowFlat(), {.Toolkit = &forced});
     TMarks expected;
     if (c.Side != 0)
-        expected.push_back(Mark(c.Aggr, B, "레인보우", c.Side, c.Text));
+        expected.push_back(RainbowMark(c.Aggr, kRainbowAt, "레인보우", c.Side, c.Text));
     EXPECT_EQ(env.Marks(), expected);
 }
 
 // A 60/240 cross on the bar before B: it stands on B.
-const std::pair<int, Q> crossed{B - 1, Q{.M = 1}};
+const std::pair<int, RainbowQ> crossed{kRainbowAt - 1, RainbowQ{.M = 1}};
 
 std::vector<PatternCase> PatternCases()
 {
     std::vector<PatternCase> rows;
     for (bool aggr : {true, false}) {
-        auto add = [&](const char* Name, std::vector<std::pair<int, Q>> F, int Side, const char* Text) {
+        auto add = [&](const char* Name, std::vector<std::pair<int, RainbowQ>> F, int Side, const char* Text) {
             rows.push_back({Name, aggr, std::move(F), Side, Text});
         };
-        add("TwinBottomAndFiveTurning", {{B, Q{.A5 = 90, .T = 1, .U5 = 1}}}, SideBuy, "60-02");
-        add("TwinTopAndFiveTurning", {{B, Q{.A5 = 110, .T = -1, .U5 = -1}}}, SideSell, "60-02");
-        add("TwinBottomOverTheSixty", {{B, Q{.A60 = 90, .T = 1}}}, SideBuy, "60-01");
-        add("TwinTopUnderTheSixty", {{B, Q{.A60 = 110, .T = -1}}}, SideSell, "60-01");
-        add("TwinBottomUnderTheSixty", {{B, Q{.A60 = 110, .T = 1}}}, 0, "");
-        add("FiveTurningAfterACross", {crossed, {B, Q{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
-        add("FiveTurningDownAfterACross", {crossed, {B, Q{.A5 = 105, .A20 = 104, .A60 = 101, .U5 = -1}}}, SideSell,
+        add("TwinBottomAndFiveTurning", {{kRainbowAt, RainbowQ{.A5 = 90, .T = 1, .U5 = 1}}}, SideBuy, "60-02");
+        add("TwinTopAndFiveTurning", {{kRainbowAt, RainbowQ{.A5 = 110, .T = -1, .U5 = -1}}}, SideSell, "60-02");
+        add("TwinBottomOverTheSixty", {{kRainbowAt, RainbowQ{.A60 = 90, .T = 1}}}, SideBuy, "60-01");
+        add("TwinTopUnderTheSixty", {{kRainbowAt, RainbowQ{.A60 = 110, .T = -1}}}, SideSell, "60-01");
+        add("TwinBottomUnderTheSixty", {{kRainbowAt, RainbowQ{.A60 = 110, .T = 1}}}, 0, "");
+        add("FiveTurningAfterACross", {crossed, {kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
+        add("FiveTurningDownAfterACross", {crossed, {kRainbowAt, RainbowQ{.A5 = 105, .A20 = 104, .A60 = 101, .U5 = -1}}}, SideSell,
             "5");
-        add("FiveTurningOverTheSixty", {crossed, {B, Q{.A5 = 95, .A20 = 96, .A60 = 94, .U5 = 1}}}, 0, "");
-        add("BothTurningUpAfterACross", {crossed, {B, Q{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
-        add("BothTurningDownAfterACross", {crossed, {B, Q{.E20 = 5, .E60 = 4}}}, SideSell, "2");
-        add("BothTurningUpWithoutACross", {{B, Q{.E20 = 8, .E60 = 1}}}, 0, "");
+        add("FiveTurningOverTheSixty", {crossed, {kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 94, .U5 = 1}}}, 0, "");
+        add("BothTurningUpAfterACross", {crossed, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
+        add("BothTurningDownAfterACross", {crossed, {kRainbowAt, RainbowQ{.E20 = 5, .E60 = 4}}}, SideSell, "2");
+        add("BothTurningUpWithoutACross", {{kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, 0, "");
         // The sixty turning (U60) ends the cross's memory on the next bar.
-        add("BothTurningUpAfterTheSixtyTurned", {{B - 3, Q{.M = 1}}, {B - 2, Q{.U60 = 1}}, {B, Q{.E20 = 8, .E60 = 1}}},
+        add("BothTurningUpAfterTheSixtyTurned", {{kRainbowAt - 3, RainbowQ{.M = 1}}, {kRainbowAt - 2, RainbowQ{.U60 = 1}}, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}},
             0, "");
-        add("BothTurningUpAfterAnOlderCross", {{B - 3, Q{.M = 1}}, {B, Q{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
+        add("BothTurningUpAfterAnOlderCross", {{kRainbowAt - 3, RainbowQ{.M = 1}}, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
         if (!aggr) {
             // The safe variant's "5" needs the cross.
-            add("FiveTurningWithoutACross", {{B, Q{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, 0, "");
+            add("FiveTurningWithoutACross", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, 0, "");
             // Its other patterns it never uses.
-            add("SixtyTurningIsNotItsPattern", {{B, Q{.A60 = 90, .U60 = 1}}}, 0, "");
+            add("SixtyTurningIsNotItsPattern", {{kRainbowAt, RainbowQ{.A60 = 90, .U60 = 1}}}, 0, "");
             continue;
         }
-        add("FiveTurningWithoutACross", {{B, Q{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
+        add("FiveTurningWithoutACross", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
         // "5" is tried first: with "60-02" on the same bar the text is "5".
-        add("FiveBeforeTheTwin", {{B, Q{.A5 = 95, .A20 = 96, .A60 = 99, .T = 1, .U5 = 1}}}, SideBuy, "5");
-        add("SixtyTurningUp", {{B, Q{.A60 = 90, .U60 = 1}}}, SideBuy, "60-2");
-        add("SixtyTurningDown", {{B, Q{.A60 = 110, .U60 = -1}}}, SideSell, "60-2");
-        add("TwentyTurningOverTheLong", {{B, Q{.A20 = 90, .A60 = 80, .U20L = 1}}}, SideBuy, "20-4");
-        add("TwentyTurningDownUnderTheLong", {{B, Q{.A20 = 110, .A60 = 120, .U20L = -1}}}, SideSell, "20-4");
-        add("TwentyTurningUnderTheSixty", {{B, Q{.A20 = 90, .A60 = 95, .U20L = 1}}}, 0, "");
-        add("TwentyTurnedInOrder", {{B, Q{.A20 = 98, .A60 = 95, .A240 = 90, .E20 = 2}}}, SideBuy, "20-2");
-        add("TwentyTurnedDownInOrder", {{B, Q{.A20 = 102, .A60 = 95, .A240 = 99, .E20 = 6}}}, SideSell, "20-2");
-        add("TwentyTurnedOutOfOrder", {{B, Q{.A20 = 98, .A60 = 95, .A240 = 96, .E20 = 2}}}, 0, "");
-        add("TwentyTurningAgainstTheOrder", {{B, Q{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1}}}, SideBuy, "20-3");
-        add("TwentyTurningDownAgainstTheOrder", {{B, Q{.A20 = 102, .A60 = 95, .A240 = 90, .U20 = -1}}}, SideSell,
+        add("FiveBeforeTheTwin", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .T = 1, .U5 = 1}}}, SideBuy, "5");
+        add("SixtyTurningUp", {{kRainbowAt, RainbowQ{.A60 = 90, .U60 = 1}}}, SideBuy, "60-2");
+        add("SixtyTurningDown", {{kRainbowAt, RainbowQ{.A60 = 110, .U60 = -1}}}, SideSell, "60-2");
+        add("TwentyTurningOverTheLong", {{kRainbowAt, RainbowQ{.A20 = 90, .A60 = 80, .U20L = 1}}}, SideBuy, "20-4");
+        add("TwentyTurningDownUnderTheLong", {{kRainbowAt, RainbowQ{.A20 = 110, .A60 = 120, .U20L = -1}}}, SideSell, "20-4");
+        add("TwentyTurningUnderTheSixty", {{kRainbowAt, RainbowQ{.A20 = 90, .A60 = 95, .U20L = 1}}}, 0, "");
+        add("TwentyTurnedInOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 90, .E20 = 2}}}, SideBuy, "20-2");
+        add("TwentyTurnedDownInOrder", {{kRainbowAt, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 99, .E20 = 6}}}, SideSell, "20-2");
+        add("TwentyTurnedOutOfOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 96, .E20 = 2}}}, 0, "");
+        add("TwentyTurningAgainstTheOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1}}}, SideBuy, "20-3");
+        add("TwentyTurningDownAgainstTheOrder", {{kRainbowAt, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 90, .U20 = -1}}}, SideSell,
             "20-3");
     }
     return rows;
@@ -172,10 +172,10 @@ TEST(RainbowCandleBody, CrossingTheTwentyMakesTwentyTwo)
 {
     // A bar rising from 95 to 101 with its upper third over the 20-bar average (96).
     TToolkitTable forced;
-    Quiet(forced);
-    Force(forced, B, Q{.A20 = 96, .A60 = 95, .A240 = 90});
-    TSignalEnv env(Aggressive(), Flat({{B - 1, 95}, {B, 101}}), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(true, B, "레인보우", SideBuy, "20-2")}));
+    RainbowQuiet(forced);
+    RainbowForce(forced, kRainbowAt, RainbowQ{.A20 = 96, .A60 = 95, .A240 = 90});
+    TSignalEnv env(Aggressive(), RainbowFlat({{kRainbowAt - 1, 95}, {kRainbowAt, 101}}), {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우", SideBuy, "20-2")}));
 }
 
 // ---- alternation and further entries (mode "1")
@@ -183,51 +183,51 @@ TEST(RainbowCandleBody, CrossingTheTwentyMakesTwentyTwo)
 TEST(RainbowEntries, TheSafeVariantAlternates)
 {
     TToolkitTable forced;
-    Quiet(forced);
-    for (int bar : {B, B + 2})
-        Force(forced, bar, Q{.A60 = 90, .T = 1});
-    for (int bar : {B + 4, B + 6})
-        Force(forced, bar, Q{.A60 = 110, .T = -1});
-    TSignalEnv env(Safe(), Flat(), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(false, B, "레인보우", SideBuy, "60-01"),
-                                   Mark(false, B + 4, "레인보우", SideSell, "60-01")}));
+    RainbowQuiet(forced);
+    for (int bar : {kRainbowAt, kRainbowAt + 2})
+        RainbowForce(forced, bar, RainbowQ{.A60 = 90, .T = 1});
+    for (int bar : {kRainbowAt + 4, kRainbowAt + 6})
+        RainbowForce(forced, bar, RainbowQ{.A60 = 110, .T = -1});
+    TSignalEnv env(Safe(), RainbowFlat(), {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(false, kRainbowAt + 4, "레인보우", SideSell, "60-01")}));
 }
 
 TEST(RainbowEntries, TheAggressiveVariantBuysAgainUnderItsEntryPrice)
 {
     TToolkitTable forced;
-    Quiet(forced);
+    RainbowQuiet(forced);
     // Buys at 100 (B), 99 (B + 2: under 100), 99 (B + 4: not under 99), 98 (B + 6).
-    for (int bar : {B, B + 2, B + 4, B + 6})
-        Force(forced, bar, Q{.A60 = 90, .T = 1});
+    for (int bar : {kRainbowAt, kRainbowAt + 2, kRainbowAt + 4, kRainbowAt + 6})
+        RainbowForce(forced, bar, RainbowQ{.A60 = 90, .T = 1});
     // Sells at 98 (B + 8), 98.5 (B + 10: over 98), 98.5 (B + 12: not over).
-    for (int bar : {B + 8, B + 10, B + 12})
-        Force(forced, bar, Q{.A60 = 110, .T = -1});
-    const auto bars = Flat({{B + 1, 99}, {B + 5, 98}, {B + 9, 98.5}});
+    for (int bar : {kRainbowAt + 8, kRainbowAt + 10, kRainbowAt + 12})
+        RainbowForce(forced, bar, RainbowQ{.A60 = 110, .T = -1});
+    const auto bars = RainbowFlat({{kRainbowAt + 1, 99}, {kRainbowAt + 5, 98}, {kRainbowAt + 9, 98.5}});
     TSignalEnv env(Aggressive(), bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(true, B, "레인보우", SideBuy, "60-01"),
-                                   Mark(true, B + 2, "레인보우", SideBuy, "60-01"),
-                                   Mark(true, B + 6, "레인보우", SideBuy, "60-01"),
-                                   Mark(true, B + 8, "레인보우", SideSell, "60-01"),
-                                   Mark(true, B + 10, "레인보우", SideSell, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, kRainbowAt + 2, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, kRainbowAt + 6, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, kRainbowAt + 8, "레인보우", SideSell, "60-01"),
+                                   RainbowMark(true, kRainbowAt + 10, "레인보우", SideSell, "60-01")}));
 }
 
 TEST(RainbowEntries, TwentyThreeNeverWithinTwoBarsOfTheLast)
 {
     TToolkitTable forced;
-    Quiet(forced);
-    for (int bar = B; bar <= B + 3; ++bar)
-        Force(forced, bar, Q{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1});
-    TSignalEnv env(Aggressive(), Flat(), {.Mode = 2, .Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(true, B, "레인보우6", SideBuy, "20-3"),
-                                   Mark(true, B + 3, "레인보우6", SideBuy, "20-3")}));
+    RainbowQuiet(forced);
+    for (int bar = kRainbowAt; bar <= kRainbowAt + 3; ++bar)
+        RainbowForce(forced, bar, RainbowQ{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1});
+    TSignalEnv env(Aggressive(), RainbowFlat(), {.Mode = 2, .Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우6", SideBuy, "20-3"),
+                                   RainbowMark(true, kRainbowAt + 3, "레인보우6", SideBuy, "20-3")}));
 }
 
 // ---- exits (mode "2")
 
 struct ExitCase {
     const char* Name;
-    Q Entry;  // on bar B
+    RainbowQ Entry;  // on bar B
     std::vector<std::pair<int, double>> Closes;
     int Side;  // the entry's; the exits are the other side
     std::vector<int> Exits;
@@ -244,12 +244,12 @@ TEST_P(RainbowExits, FollowTheThresholdOfTheirSide)
     const ExitCase& c = GetParam();
     for (bool aggr : {true, false}) {
         TToolkitTable forced;
-        Quiet(forced);
-        Force(forced, B, c.Entry);
-        TSignalEnv env(aggr ? Aggressive() : Safe(), Flat(c.Closes), {.Mode = 1, .Toolkit = &forced});
-        TMarks expected{Mark(aggr, B, "레인보우", c.Side, "60-01")};
+        RainbowQuiet(forced);
+        RainbowForce(forced, kRainbowAt, c.Entry);
+        TSignalEnv env(aggr ? Aggressive() : Safe(), RainbowFlat(c.Closes), {.Mode = 1, .Toolkit = &forced});
+        TMarks expected{RainbowMark(aggr, kRainbowAt, "레인보우", c.Side, "60-01")};
         for (int bar : c.Exits)
-            expected.push_back(Mark(aggr, bar, "청산", c.Side == SideBuy ? SideSell : SideBuy, "", 9));
+            expected.push_back(RainbowMark(aggr, bar, "청산", c.Side == SideBuy ? SideSell : SideBuy, "", 9));
         EXPECT_EQ(env.Marks(), expected) << aggr;
     }
 }
@@ -258,24 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RainbowExits,
     testing::Values(
         // Falling bars over the entry (100): 102 exits, 101.5 does not (under 102), 103 does.
-        ExitCase{"LongNeedsAHigherCloseEachTime", Q{.A60 = 90, .T = 1},
-                 {{B + 1, 103}, {B + 2, 102}, {B + 3, 104}, {B + 4, 101.5}, {B + 5, 105}, {B + 6, 103}}, SideBuy,
-                 {B + 2, B + 6}},
+        ExitCase{"LongNeedsAHigherCloseEachTime", RainbowQ{.A60 = 90, .T = 1},
+                 {{kRainbowAt + 1, 103}, {kRainbowAt + 2, 102}, {kRainbowAt + 3, 104}, {kRainbowAt + 4, 101.5}, {kRainbowAt + 5, 105}, {kRainbowAt + 6, 103}}, SideBuy,
+                 {kRainbowAt + 2, kRainbowAt + 6}},
         // Rising bars under the entry (100): 97 exits; 96.5 does not (over
         // 0.99 * 97 = 96.03, though under 97); 95.5 does.
-        ExitCase{"ShortNeedsAClosePerCentLowerAfterTheFirst", Q{.A60 = 110, .T = -1},
-                 {{B + 1, 96}, {B + 2, 97}, {B + 3, 95}, {B + 4, 96.5}, {B + 5, 94}, {B + 6, 95.5}}, SideSell,
-                 {B + 2, B + 6}}),
+        ExitCase{"ShortNeedsAClosePerCentLowerAfterTheFirst", RainbowQ{.A60 = 110, .T = -1},
+                 {{kRainbowAt + 1, 96}, {kRainbowAt + 2, 97}, {kRainbowAt + 3, 95}, {kRainbowAt + 4, 96.5}, {kRainbowAt + 5, 94}, {kRainbowAt + 6, 95.5}}, SideSell,
+                 {kRainbowAt + 2, kRainbowAt + 6}}),
     [](const testing::TestParamInfo<ExitCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(RainbowModes, ModeOneHasNoExits)
 {
     TToolkitTable forced;
-    Quiet(forced);
-    Force(forced, B, Q{.A60 = 90, .T = 1});
-    const auto bars = Flat({{B + 1, 103}, {B + 2, 102}});
+    RainbowQuiet(forced);
+    RainbowForce(forced, kRainbowAt, RainbowQ{.A60 = 90, .T = 1});
+    const auto bars = RainbowFlat({{kRainbowAt + 1, 103}, {kRainbowAt + 2, 102}});
     TSignalEnv env(Safe(), bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(false, B, "레인보우", SideBuy, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01")}));
 }
 
 // ---- mode "3": a mark per pattern
@@ -284,18 +284,18 @@ TEST(RainbowByPattern, MarksOfDifferentNamesAndSidesOnOneBar)
 {
     for (bool aggr : {true, false}) {
         TToolkitTable forced;
-        Quiet(forced);
+        RainbowQuiet(forced);
         // Twin bottom with the five turning over the 60 (patterns 1 and 2 buy);
         // the twenty turning down against the 60/240 order (pattern 6 sells).
-        Force(forced, B, Q{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1, .U20 = -1});
+        RainbowForce(forced, kRainbowAt, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1, .U20 = -1});
         // Without memory: the next bar repeats them.
-        Force(forced, B + 1, Q{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1});
-        TSignalEnv env(aggr ? Aggressive() : Safe(), Flat(), {.Mode = 2, .Toolkit = &forced});
-        TMarks expected{Mark(aggr, B, "레인보우1", SideBuy, "60-02"), Mark(aggr, B, "레인보우2", SideBuy, "60-01")};
+        RainbowForce(forced, kRainbowAt + 1, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1});
+        TSignalEnv env(aggr ? Aggressive() : Safe(), RainbowFlat(), {.Mode = 2, .Toolkit = &forced});
+        TMarks expected{RainbowMark(aggr, kRainbowAt, "레인보우1", SideBuy, "60-02"), RainbowMark(aggr, kRainbowAt, "레인보우2", SideBuy, "60-01")};
         if (aggr)
-            expected.push_back(Mark(aggr, B, "레인보우6", SideSell, "20-3"));
-        expected.push_back(Mark(aggr, B + 1, "레인보우1", SideBuy, "60-02"));
-        expected.push_back(Mark(aggr, B + 1, "레인보우2", SideBuy, "60-01"));
+            expected.push_back(RainbowMark(aggr, kRainbowAt, "레인보우6", SideSell, "20-3"));
+        expected.push_back(RainbowMark(aggr, kRainbowAt + 1, "레인보우1", SideBuy, "60-02"));
+        expected.push_back(RainbowMark(aggr, kRainbowAt + 1, "레인보우2", SideBuy, "60-01"));
         EXPECT_EQ(env.Marks(), expected) << aggr;
     }
 }
@@ -305,25 +305,25 @@ TEST(RainbowByPattern, MarksOfDifferentNamesAndSidesOnOneBar)
 TEST(RainbowLive, AMarkFollowsTheLatestTickAndTheAlternationItsBarsLastPass)
 {
     TToolkitTable forced;
-    Quiet(forced);
+    RainbowQuiet(forced);
     // The double bottom holds on B and B + 2; the close decides against the 60 (99).
-    for (int bar : {B, B + 2})
-        Force(forced, bar, Q{.A60 = 99, .T = 1});
-    const auto bars = Flat();
-    TSignalEnv env(Safe(), std::vector<HarnessBar>(bars.begin(), bars.begin() + B), {.Toolkit = &forced});
-    HarnessBar live = bars[B];
+    for (int bar : {kRainbowAt, kRainbowAt + 2})
+        RainbowForce(forced, bar, RainbowQ{.A60 = 99, .T = 1});
+    const auto bars = RainbowFlat();
+    TSignalEnv env(Safe(), std::vector<HarnessBar>(bars.begin(), bars.begin() + kRainbowAt), {.Toolkit = &forced});
+    HarnessBar live = bars[kRainbowAt];
     live.C = live.L = 98.5;
     env.Open(live);
     EXPECT_TRUE(env.Marks().empty());
     live.C = 100;
     env.Tick(live);
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(false, B, "레인보우", SideBuy, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01")}));
     live.C = 98.5;
     env.Tick(live);  // the day ends under the 60: no buy stands
     EXPECT_TRUE(env.Marks().empty());
-    env.Feed(bars[B + 1]);
-    env.Feed(bars[B + 2]);  // so the next double bottom buys
-    EXPECT_EQ(env.Marks(), (TMarks{Mark(false, B + 2, "레인보우", SideBuy, "60-01")}));
+    env.Feed(bars[kRainbowAt + 1]);
+    env.Feed(bars[kRainbowAt + 2]);  // so the next double bottom buys
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt + 2, "레인보우", SideBuy, "60-01")}));
 }
 
 // ---- guards and periods
@@ -332,7 +332,7 @@ TEST(RainbowGuards, TwoHundredFortyBarsOrFewerShowNothing)
 {
     TToolkitChaos chaos;
     for (TFunctionClass cls : {Aggressive(), Safe()}) {
-        TSignalEnv env(cls, Flat({}, 241), {.Toolkit = &chaos});
+        TSignalEnv env(cls, RainbowFlat({}, 241), {.Toolkit = &chaos});
         EXPECT_TRUE(env.Marks().empty());
         // Bar 240 passes the guard but not the 240-bar average's window.
         EXPECT_TRUE(env.Func().Error());

@@ -44,24 +44,24 @@ TEST(SuperTypeSignal, TheCataloguesSignalListCreatesIt)
 
 // ---- the branches: the psychological lines forced (0 unless a row says)
 
-TForcedRow Line(int Bar, int Start, double Value)
+TForcedRow SuperTypeLine(int Bar, int Start, double Value)
 {
     return {.Routine = TToolkitRoutine::Simrido, .List = QStringLiteral("C"), .Bar = Bar, .Start = Start, .Arg = 12,
             .Value = Value};
 }
 
-struct BranchCase {
+struct SuperTypeBranch {
     const char* Name;
     std::vector<TForcedRow> Forced;
     int FallingBar;  // a month that falls; -1 none
     std::vector<int> Buys;
 };
 
-class SuperTypeBranches : public testing::TestWithParam<BranchCase> {};
+class SuperTypeBranches : public testing::TestWithParam<SuperTypeBranch> {};
 
 TEST_P(SuperTypeBranches, BuysAsTheLinesAndTheMonthsSay)
 {
-    const BranchCase& c = GetParam();
+    const SuperTypeBranch& c = GetParam();
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::Simrido, .Value = 0});
     for (const TForcedRow& row : c.Forced)
@@ -85,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SuperTypeBranches,
     testing::Values(
         // From 1992 only; a buy blocks the month after it.
-        BranchCase{"LowLineBuysEverySecondMonth", {}, -1, EverySecond(jan1992)},
-        BranchCase{"HighLineNeverBuys", {{.Routine = TToolkitRoutine::Simrido, .Value = 26}}, -1, {}},
-        BranchCase{"HighOnBothMonthsSkipsAndClears", {Line(40, 40, 26), Line(40, 39, 26)}, -1,
+        SuperTypeBranch{"LowLineBuysEverySecondMonth", {}, -1, EverySecond(jan1992)},
+        SuperTypeBranch{"HighLineNeverBuys", {{.Routine = TToolkitRoutine::Simrido, .Value = 26}}, -1, {}},
+        SuperTypeBranch{"HighOnBothMonthsSkipsAndClears", {SuperTypeLine(40, 40, 26), SuperTypeLine(40, 39, 26)}, -1,
                    Join({36, 38}, EverySecond(41))},
-        BranchCase{"HighOnlyNow", {Line(40, 40, 26)}, -1, EverySecond(jan1992)},
-        BranchCase{"HighOnlyTheMonthBefore", {Line(40, 39, 26)}, -1, EverySecond(jan1992)},
-        BranchCase{"TwentyFiveIsNotHigh", {Line(40, 40, 25), Line(40, 39, 25)}, -1, EverySecond(jan1992)},
-        BranchCase{"AFallingMonthClears", {}, 36, EverySecond(37)}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+        SuperTypeBranch{"HighOnlyNow", {SuperTypeLine(40, 40, 26)}, -1, EverySecond(jan1992)},
+        SuperTypeBranch{"HighOnlyTheMonthBefore", {SuperTypeLine(40, 39, 26)}, -1, EverySecond(jan1992)},
+        SuperTypeBranch{"TwentyFiveIsNotHigh", {SuperTypeLine(40, 40, 25), SuperTypeLine(40, 39, 25)}, -1, EverySecond(jan1992)},
+        SuperTypeBranch{"AFallingMonthClears", {}, 36, EverySecond(37)}),
+    [](const testing::TestParamInfo<SuperTypeBranch>& Info) { return std::string(Info.param.Name); });
 
 // ---- a real-looking slide
 

@@ -163,7 +163,7 @@ TEST(TermRateWeekly, ReadsTheWeeklyAveragesAndTheFirstWeeksOpen)
 
 // Flat at 100 from December 2022 (month entry 0) into 2024; the forced
 // six-month averages make each month's side.
-const std::vector<HarnessBar>& MonthlyPath()
+const std::vector<HarnessBar>& TermRatePath()
 {
     static const std::vector<HarnessBar> bars = StepBars({.From = QDate(2022, 12, 1)}, QStringLiteral("20240131"), 100, {});
     return bars;
@@ -206,7 +206,7 @@ const TMarks& MonthlyExpected()
     // September: Friday the 1st ends a week, Monday the 4th is mid-week, the
     // 29th ends the month. October's sells close them in turn. December's
     // month-end sell closes all three with one mark.
-    static const TMarks marks = Marks(MonthlyPath(), {{"20230901", SideBuy},
+    static const TMarks marks = Marks(TermRatePath(), {{"20230901", SideBuy},
                                                       {"20230904", SideBuy},
                                                       {"20230929", SideBuy},
                                                       {"20231002", SideSell},
@@ -222,14 +222,14 @@ const TMarks& MonthlyExpected()
 TEST(TermRateMonthly, MonthEndWeekEndAndOtherBarsKeepThreePositions)
 {
     TToolkitTable forced;
-    MonthlySides(forced, MonthlyPath());
-    TSignalEnv env(TermRate(), MonthlyPath(), {.Mode = 2, .Toolkit = &forced});
+    MonthlySides(forced, TermRatePath());
+    TSignalEnv env(TermRate(), TermRatePath(), {.Mode = 2, .Toolkit = &forced});
     EXPECT_EQ(env.Marks(), MonthlyExpected());
 }
 
 TEST(TermRateMonthly, TheSixMonthAverageGivesASideOnlyWithTheCloseOnItsSide)
 {
-    const std::vector<HarnessBar>& bars = MonthlyPath();
+    const std::vector<HarnessBar>& bars = TermRatePath();
     const TMarks september = Marks(bars, {{"20230901", SideBuy}, {"20230904", SideBuy}, {"20230929", SideBuy}});
     struct Row {
         const char* Name;
@@ -293,7 +293,7 @@ TEST(TermRateMonthly, ARecentPeakBrokenOutOfMakesTheBuySide)
 
 TEST(TermRateLastBar, TheLastTradingDayOfAMonthIsMidMonthUntilTheNextBarArrives)
 {
-    const std::vector<HarnessBar>& all = MonthlyPath();
+    const std::vector<HarnessBar>& all = TermRatePath();
     const int sep29 = BarOn(all, "20230929");
     TToolkitTable forced;
     MonthlySides(forced, all);

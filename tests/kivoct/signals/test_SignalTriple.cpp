@@ -32,7 +32,7 @@ TMarkRecord M(const char* Func, int Bar, const char* Name, int Side, const char*
 }
 
 // A bar with its toolkit answers forced.
-struct Ev {
+struct TripleEv {
     int Bar;
     int E20 = 0, E60 = 0, E240 = 0, W60 = 0;  // wave codes
     double A20 = 299.8, A60 = 299.7, A240 = 299.6;
@@ -41,34 +41,34 @@ struct Ev {
 };
 
 // 60-second ticks at 300: bar 260 ends at 14:21.
-constexpr int B = 260;
+constexpr int kTripleAt = 260;
 
-Ev StrongBuy(int Bar)
+TripleEv StrongBuy(int Bar)
 {
     return {.Bar = Bar, .E20 = 8, .E60 = 1, .E240 = 1};
 }
-Ev StrongSell(int Bar)
+TripleEv StrongSell(int Bar)
 {
     return {.Bar = Bar, .E20 = 4, .E60 = 5, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4};
 }
-Ev PlainBuy(int Bar)
+TripleEv PlainBuy(int Bar)
 {
     return {.Bar = Bar, .E20 = 8, .E60 = 1, .E240 = 5};
 }
 // Strong by the turn of the 240-bar average alone, with the 20-bar one rising
 // on: the attack rule has nothing to add.
-Ev Strong240(int Bar)
+TripleEv Strong240(int Bar)
 {
     return {.Bar = Bar, .E20 = 1, .E60 = 1, .E240 = 8};
 }
 
-TMarks Marked(TFunctionClass Class, const std::vector<Ev>& Events, int Mode, int Count = 290)
+TMarks TripleMarked(TFunctionClass Class, const std::vector<TripleEv>& Events, int Mode, int Count = 290)
 {
     std::vector<HarnessBar> bars = FlatTicks(Count);
     TToolkitTable forced;
     forced.Add(Forced(TToolkitRoutine::MaEdge, "C", std::nullopt, -1, 0));
     forced.Add(Forced(TToolkitRoutine::MaWave, "C", std::nullopt, -1, 0));
-    for (const Ev& e : Events) {
+    for (const TripleEv& e : Events) {
         SetCandle(bars[size_t(e.Bar)], e.O, e.C);
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 20, e.Bar, e.E20));
         forced.Add(Forced(TToolkitRoutine::MaEdge, "C", 60, e.Bar, e.E60));
@@ -89,21 +89,21 @@ TMarks For(const char* Func, TMarks Marks)
     return Marks;
 }
 
-struct BranchCase {
+struct TripleBranch {
     const char* Name;
     int Mode;
-    std::vector<Ev> Events;
+    std::vector<TripleEv> Events;
     TMarks Expected;                        // TTripleSignal's
     std::optional<TMarks> AttackExpected = std::nullopt;  // TAttackTripleSignal's where they differ
 };
 
-class TripleBranches : public testing::TestWithParam<BranchCase> {};
+class TripleBranches : public testing::TestWithParam<TripleBranch> {};
 
 TEST_P(TripleBranches, MarksAsTheConditionsSay)
 {
-    const BranchCase& c = GetParam();
-    EXPECT_EQ(Marked(Triple(), c.Events, c.Mode), For("3중2필", c.Expected)) << "3중2필";
-    EXPECT_EQ(Marked(Attack(), c.Events, c.Mode), For("공격3중2필", c.AttackExpected.value_or(c.Expected))) << "공격3중2필";
+    const TripleBranch& c = GetParam();
+    EXPECT_EQ(TripleMarked(Triple(), c.Events, c.Mode), For("3중2필", c.Expected)) << "3중2필";
+    EXPECT_EQ(TripleMarked(Attack(), c.Events, c.Mode), For("공격3중2필", c.AttackExpected.value_or(c.Expected))) << "공격3중2필";
 }
 
 TMarkRecord Three(int Bar, int Side, const char* Text)
@@ -122,12 +122,12 @@ TMarkRecord Cluster(int Bar, int Side, const char* Text)
 {
     return M("", Bar, "뭉", Side, Text);
 }
-TMarkRecord Exit(int Bar, int Side)
+TMarkRecord TripleExit(int Bar, int Side)
 {
     return M("", Bar, "청산", Side, "", 9);
 }
 
-Ev With(Ev E, void (*Change)(Ev&))
+TripleEv TripleWith(TripleEv E, void (*Change)(TripleEv&))
 {
     Change(E);
     return E;
@@ -137,92 +137,92 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TripleBranches,
     testing::Values(
         // Direction and strength.
-        BranchCase{"StrongBuy", 0, {StrongBuy(B)}, {Three(B, SideBuy, "매수(3)")}},
-        BranchCase{"StrongBuyFarFromTheAverage", 0, {With(StrongBuy(B), [](Ev& e) { e.A20 = 299.5; })},
-                   {Three(B, SideBuy, "매수(3)G")}},
-        BranchCase{"StrongSell", 0, {StrongSell(B)}, {Three(B, SideSell, "매도(3)")}},
-        BranchCase{"TurnOfThe240Only", 0, {Strong240(B)}, {Three(B, SideBuy, "매수(3)")}},
-        BranchCase{"NoTurnNoSignal", 0, {{.Bar = B, .E20 = 1, .E60 = 1, .E240 = 1}}, {}},
-        BranchCase{"PlainWithThe60", 0, {PlainBuy(B)}, {Three(B, SideBuy, "매수(2)")}},
-        BranchCase{"PlainWithThe240Above", 0, {{.Bar = B, .E20 = 8, .E60 = 5, .E240 = 1}}, {Three(B, SideBuy, "매수(2)")}},
-        BranchCase{"The240ButThe60BelowIt", 0, {{.Bar = B, .E20 = 8, .E60 = 5, .E240 = 1, .A60 = 299.5}}, {},
-                   {{Three(B, SideBuy, "매수(공)")}}},
-        BranchCase{"FlatTwentyNoSignal", 0, {{.Bar = B, .E20 = 0, .E60 = 8, .E240 = 8}}, {}},
+        TripleBranch{"StrongBuy", 0, {StrongBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
+        TripleBranch{"StrongBuyFarFromTheAverage", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A20 = 299.5; })},
+                   {Three(kTripleAt, SideBuy, "매수(3)G")}},
+        TripleBranch{"StrongSell", 0, {StrongSell(kTripleAt)}, {Three(kTripleAt, SideSell, "매도(3)")}},
+        TripleBranch{"TurnOfThe240Only", 0, {Strong240(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
+        TripleBranch{"NoTurnNoSignal", 0, {{.Bar = kTripleAt, .E20 = 1, .E60 = 1, .E240 = 1}}, {}},
+        TripleBranch{"PlainWithThe60", 0, {PlainBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(2)")}},
+        TripleBranch{"PlainWithThe240Above", 0, {{.Bar = kTripleAt, .E20 = 8, .E60 = 5, .E240 = 1}}, {Three(kTripleAt, SideBuy, "매수(2)")}},
+        TripleBranch{"The240ButThe60BelowIt", 0, {{.Bar = kTripleAt, .E20 = 8, .E60 = 5, .E240 = 1, .A60 = 299.5}}, {},
+                   {{Three(kTripleAt, SideBuy, "매수(공)")}}},
+        TripleBranch{"FlatTwentyNoSignal", 0, {{.Bar = kTripleAt, .E20 = 0, .E60 = 8, .E240 = 8}}, {}},
         // Filters.
-        BranchCase{"BelowThe20Rejects", 0, {With(StrongBuy(B), [](Ev& e) { e.A20 = 300.1; })}, {}},
+        TripleBranch{"BelowThe20Rejects", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A20 = 300.1; })}, {}},
         // (The attack variant then sees a rising 20-bar average above its average.)
-        BranchCase{"BelowThe60RejectsWithoutMomentum", 0, {With(StrongBuy(B), [](Ev& e) { e.A60 = 300.2; })}, {},
-                   {{Three(B, SideBuy, "매수(공)")}}},
-        BranchCase{"BelowThe60WithMomentumIsPlain", 0, {With(StrongBuy(B), [](Ev& e) { e.A60 = 300.2; e.M = 1; })},
-                   {Three(B, SideBuy, "매수(2)")}},
-        BranchCase{"AboveThe60WithMomentumAgainstRejects", 0,
-                   {With(StrongSell(B), [](Ev& e) { e.A60 = 299.8; e.M = 1; })}, {}, {{Three(B, SideSell, "매도(공)")}}},
-        BranchCase{"AboveThe60WithMomentumIsPlainSell", 0,
-                   {With(StrongSell(B), [](Ev& e) { e.A60 = 299.8; e.M = -1; })}, {Three(B, SideSell, "매도(2)")}},
+        TripleBranch{"BelowThe60RejectsWithoutMomentum", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A60 = 300.2; })}, {},
+                   {{Three(kTripleAt, SideBuy, "매수(공)")}}},
+        TripleBranch{"BelowThe60WithMomentumIsPlain", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A60 = 300.2; e.M = 1; })},
+                   {Three(kTripleAt, SideBuy, "매수(2)")}},
+        TripleBranch{"AboveThe60WithMomentumAgainstRejects", 0,
+                   {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.A60 = 299.8; e.M = 1; })}, {}, {{Three(kTripleAt, SideSell, "매도(공)")}}},
+        TripleBranch{"AboveThe60WithMomentumIsPlainSell", 0,
+                   {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.A60 = 299.8; e.M = -1; })}, {Three(kTripleAt, SideSell, "매도(2)")}},
         // The age of the 20-bar direction: strong only within nine bars of its change.
-        BranchCase{"DirectionNineBarsOld", 0,
-                   {{.Bar = B - 8, .E20 = 1}, {.Bar = B - 7, .E20 = 1}, {.Bar = B - 6, .E20 = 1}, {.Bar = B - 5, .E20 = 1},
-                    {.Bar = B - 4, .E20 = 1}, {.Bar = B - 3, .E20 = 1}, {.Bar = B - 2, .E20 = 1}, {.Bar = B - 1, .E20 = 1},
-                    StrongBuy(B)},
-                   {Three(B, SideBuy, "매수(3)")}},
-        BranchCase{"DirectionTenBarsOld", 0,
-                   {{.Bar = B - 9, .E20 = 1}, {.Bar = B - 8, .E20 = 1}, {.Bar = B - 7, .E20 = 1}, {.Bar = B - 6, .E20 = 1},
-                    {.Bar = B - 5, .E20 = 1}, {.Bar = B - 4, .E20 = 1}, {.Bar = B - 3, .E20 = 1}, {.Bar = B - 2, .E20 = 1},
-                    {.Bar = B - 1, .E20 = 1}, StrongBuy(B)},
-                   {Three(B, SideBuy, "매수(2)")}},
+        TripleBranch{"DirectionNineBarsOld", 0,
+                   {{.Bar = kTripleAt - 8, .E20 = 1}, {.Bar = kTripleAt - 7, .E20 = 1}, {.Bar = kTripleAt - 6, .E20 = 1}, {.Bar = kTripleAt - 5, .E20 = 1},
+                    {.Bar = kTripleAt - 4, .E20 = 1}, {.Bar = kTripleAt - 3, .E20 = 1}, {.Bar = kTripleAt - 2, .E20 = 1}, {.Bar = kTripleAt - 1, .E20 = 1},
+                    StrongBuy(kTripleAt)},
+                   {Three(kTripleAt, SideBuy, "매수(3)")}},
+        TripleBranch{"DirectionTenBarsOld", 0,
+                   {{.Bar = kTripleAt - 9, .E20 = 1}, {.Bar = kTripleAt - 8, .E20 = 1}, {.Bar = kTripleAt - 7, .E20 = 1}, {.Bar = kTripleAt - 6, .E20 = 1},
+                    {.Bar = kTripleAt - 5, .E20 = 1}, {.Bar = kTripleAt - 4, .E20 = 1}, {.Bar = kTripleAt - 3, .E20 = 1}, {.Bar = kTripleAt - 2, .E20 = 1},
+                    {.Bar = kTripleAt - 1, .E20 = 1}, StrongBuy(kTripleAt)},
+                   {Three(kTripleAt, SideBuy, "매수(2)")}},
         // Alternation in the first two modes.
-        BranchCase{"NoSecondBuy", 0, {StrongBuy(B), StrongBuy(B + 3), StrongSell(B + 6)},
-                   {Three(B, SideBuy, "매수(3)"), Three(B + 6, SideSell, "매도(3)")}},
+        TripleBranch{"NoSecondBuy", 0, {StrongBuy(kTripleAt), StrongBuy(kTripleAt + 3), StrongSell(kTripleAt + 6)},
+                   {Three(kTripleAt, SideBuy, "매수(3)"), Three(kTripleAt + 6, SideSell, "매도(3)")}},
         // The cluster mark counts as a signal.
-        BranchCase{"ClusterBuy", 0, {{.Bar = B, .W60 = 8}}, {Cluster(B, SideBuy, "매수(뭉)")}},
-        BranchCase{"ClusterSell", 0, {{.Bar = B, .W60 = 4, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
-                   {Cluster(B, SideSell, "매도(뭉)")}},
-        BranchCase{"ClusterBelowThe60Nothing", 0, {{.Bar = B, .W60 = 8, .A60 = 300.1, .A240 = 300}}, {}},
-        BranchCase{"ClusterBlocksTheNextBuy", 0, {{.Bar = B, .W60 = 8}, StrongBuy(B + 3)}, {Cluster(B, SideBuy, "매수(뭉)")}},
+        TripleBranch{"ClusterBuy", 0, {{.Bar = kTripleAt, .W60 = 8}}, {Cluster(kTripleAt, SideBuy, "매수(뭉)")}},
+        TripleBranch{"ClusterSell", 0, {{.Bar = kTripleAt, .W60 = 4, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
+                   {Cluster(kTripleAt, SideSell, "매도(뭉)")}},
+        TripleBranch{"ClusterBelowThe60Nothing", 0, {{.Bar = kTripleAt, .W60 = 8, .A60 = 300.1, .A240 = 300}}, {}},
+        TripleBranch{"ClusterBlocksTheNextBuy", 0, {{.Bar = kTripleAt, .W60 = 8}, StrongBuy(kTripleAt + 3)}, {Cluster(kTripleAt, SideBuy, "매수(뭉)")}},
         // A plain sell and a cluster buy on one bar: the position ends long.
-        BranchCase{"ClusterBesideASell", 0,
-                   {With(StrongSell(B), [](Ev& e) { e.W60 = 8; e.A20 = 300.05; e.A60 = 299.9; e.A240 = 299.8; e.M = -1; }),
-                    StrongBuy(B + 3), StrongSell(B + 6)},
-                   {Three(B, SideSell, "매도(2)"), Cluster(B, SideBuy, "매수(뭉)"), Three(B + 6, SideSell, "매도(3)")}},
+        TripleBranch{"ClusterBesideASell", 0,
+                   {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.W60 = 8; e.A20 = 300.05; e.A60 = 299.9; e.A240 = 299.8; e.M = -1; }),
+                    StrongBuy(kTripleAt + 3), StrongSell(kTripleAt + 6)},
+                   {Three(kTripleAt, SideSell, "매도(2)"), Cluster(kTripleAt, SideBuy, "매수(뭉)"), Three(kTripleAt + 6, SideSell, "매도(3)")}},
         // The attack rule turns bars without a signal into signals (the attack variant only).
-        BranchCase{"AttackOnTheRising20", 0, {{.Bar = B, .E20 = 2, .E240 = 1}}, {}, {{Three(B, SideBuy, "매수(공)")}}},
-        BranchCase{"AttackOnABullishBreak", 0, {{.Bar = B, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}}, {},
-                   {{Three(B, SideBuy, "매수(공)G")}}},
-        BranchCase{"AttackOnTheFalling20", 0, {{.Bar = B, .E20 = 6, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
-                   {}, {{Three(B, SideSell, "매도(공)")}}},
-        BranchCase{"NoAttackAgainstThe240", 0, {{.Bar = B, .E20 = 2, .E240 = 5}}, {}},
+        TripleBranch{"AttackOnTheRising20", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1}}, {}, {{Three(kTripleAt, SideBuy, "매수(공)")}}},
+        TripleBranch{"AttackOnABullishBreak", 0, {{.Bar = kTripleAt, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}}, {},
+                   {{Three(kTripleAt, SideBuy, "매수(공)G")}}},
+        TripleBranch{"AttackOnTheFalling20", 0, {{.Bar = kTripleAt, .E20 = 6, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
+                   {}, {{Three(kTripleAt, SideSell, "매도(공)")}}},
+        TripleBranch{"NoAttackAgainstThe240", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 5}}, {}},
         // The attack reads "FOldBC20 = 2, or e20 2 or 8 with the close above a20":
         // a rising 20-bar wave under its average does not attack.
-        BranchCase{"NoAttackOnTheRising20BelowIt", 0, {{.Bar = B, .E20 = 2, .E240 = 1, .A20 = 300.05}}, {}},
-        BranchCase{"NoAttackOnTheFalling20AboveIt", 0,
-                   {{.Bar = B, .E20 = 6, .E240 = 5, .A20 = 299.95, .A60 = 300.3, .A240 = 300.4}}, {}},
+        TripleBranch{"NoAttackOnTheRising20BelowIt", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1, .A20 = 300.05}}, {}},
+        TripleBranch{"NoAttackOnTheFalling20AboveIt", 0,
+                   {{.Bar = kTripleAt, .E20 = 6, .E240 = 5, .A20 = 299.95, .A60 = 300.3, .A240 = 300.4}}, {}},
         // Guards: bars 240 and 241 stay silent (the 240-bar wave code's window).
-        BranchCase{"Bar241Silent", 0, {StrongBuy(241)}, {}},
-        BranchCase{"Bar242Marks", 0, {StrongBuy(242)}, {Three(242, SideBuy, "매수(3)")}},
+        TripleBranch{"Bar241Silent", 0, {StrongBuy(241)}, {}},
+        TripleBranch{"Bar242Marks", 0, {StrongBuy(242)}, {Three(242, SideBuy, "매수(3)")}},
         // The third mode: strong signals as "3", plain ones as "2", repeats spaced.
-        BranchCase{"SplitStrong", 2, {Strong240(B)}, {Three(B, SideBuy, "매수(3)")}},
+        TripleBranch{"SplitStrong", 2, {Strong240(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
         // The attack rule applies whatever the direction: a strong buy and an attack.
-        BranchCase{"SplitStrongAndAttack", 2, {StrongBuy(B)}, {Three(B, SideBuy, "매수(3)")},
-                   {{Gong(B, SideBuy, "매수(공)"), Three(B, SideBuy, "매수(3)")}}},
-        BranchCase{"SplitPlain", 2, {PlainBuy(B)}, {Two(B, SideBuy, "매수(2)")}},
-        BranchCase{"SplitStrongRepeats", 2, {Strong240(B), Strong240(B + 3), Strong240(B + 4)},
-                   {Three(B, SideBuy, "매수(3)"), Three(B + 4, SideBuy, "매수(3)")}},
-        BranchCase{"SplitPlainRepeats", 2, {PlainBuy(B), PlainBuy(B + 3), PlainBuy(B + 4)},
-                   {Two(B, SideBuy, "매수(2)"), Two(B + 4, SideBuy, "매수(2)")}},
-        BranchCase{"SplitStrongThenPlain", 2, {Strong240(B), PlainBuy(B + 1)},
-                   {Three(B, SideBuy, "매수(3)"), Two(B + 1, SideBuy, "매수(2)")}},
-        BranchCase{"SplitClusterEveryBar", 2, {{.Bar = B, .W60 = 8}, {.Bar = B + 1, .W60 = 8}},
-                   {Cluster(B, SideBuy, "매수(뭉)"), Cluster(B + 1, SideBuy, "매수(뭉)")}},
-        BranchCase{"SplitAttack", 2, {{.Bar = B, .E20 = 2, .E240 = 1}}, {},
-                   {{Gong(B, SideBuy, "매수(공)"), Two(B, SideBuy, "매수(2)")}}},
+        TripleBranch{"SplitStrongAndAttack", 2, {StrongBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")},
+                   {{Gong(kTripleAt, SideBuy, "매수(공)"), Three(kTripleAt, SideBuy, "매수(3)")}}},
+        TripleBranch{"SplitPlain", 2, {PlainBuy(kTripleAt)}, {Two(kTripleAt, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitStrongRepeats", 2, {Strong240(kTripleAt), Strong240(kTripleAt + 3), Strong240(kTripleAt + 4)},
+                   {Three(kTripleAt, SideBuy, "매수(3)"), Three(kTripleAt + 4, SideBuy, "매수(3)")}},
+        TripleBranch{"SplitPlainRepeats", 2, {PlainBuy(kTripleAt), PlainBuy(kTripleAt + 3), PlainBuy(kTripleAt + 4)},
+                   {Two(kTripleAt, SideBuy, "매수(2)"), Two(kTripleAt + 4, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitStrongThenPlain", 2, {Strong240(kTripleAt), PlainBuy(kTripleAt + 1)},
+                   {Three(kTripleAt, SideBuy, "매수(3)"), Two(kTripleAt + 1, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitClusterEveryBar", 2, {{.Bar = kTripleAt, .W60 = 8}, {.Bar = kTripleAt + 1, .W60 = 8}},
+                   {Cluster(kTripleAt, SideBuy, "매수(뭉)"), Cluster(kTripleAt + 1, SideBuy, "매수(뭉)")}},
+        TripleBranch{"SplitAttack", 2, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1}}, {},
+                   {{Gong(kTripleAt, SideBuy, "매수(공)"), Two(kTripleAt, SideBuy, "매수(2)")}}},
         // The third mode does not advance the candle-body state: a second bullish break still counts.
-        BranchCase{"SecondBreakAttacksInTheThirdModeOnly", 2,
-                   {{.Bar = B, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = B + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
-                   {}, {{Gong(B + 1, SideBuy, "매수(공)G"), Two(B + 1, SideBuy, "매수(2)G")}}},
-        BranchCase{"SecondBreakNoAttackInTheFirstMode", 0,
-                   {{.Bar = B, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = B + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+        TripleBranch{"SecondBreakAttacksInTheThirdModeOnly", 2,
+                   {{.Bar = kTripleAt, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = kTripleAt + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+                   {}, {{Gong(kTripleAt + 1, SideBuy, "매수(공)G"), Two(kTripleAt + 1, SideBuy, "매수(2)G")}}},
+        TripleBranch{"SecondBreakNoAttackInTheFirstMode", 0,
+                   {{.Bar = kTripleAt, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = kTripleAt + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
                    {}}),
-    [](const testing::TestParamInfo<BranchCase>& Info) { return std::string(Info.param.Name); });
+    [](const testing::TestParamInfo<TripleBranch>& Info) { return std::string(Info.param.Name); });
 
 // ---- the exits of the second mode
 
@@ -232,32 +232,32 @@ TEST(TripleSignal, TheSecondModeExitsAndABearishBreakRaisesTheLevel)
     // through its 20-bar average closing 300.50: the break level moves, no
     // exit. B+6 falls to 300.45 (above the exit level 300.40): exit. B+8 falls
     // to 299.90, below the entry: none.
-    const std::vector<Ev> events = {StrongBuy(B),
-                                    {.Bar = B + 2, .A20 = 300, .O = 300.6, .C = 300.4},
-                                    {.Bar = B + 4, .A20 = 300.75, .O = 300.8, .C = 300.5},
-                                    {.Bar = B + 6, .A20 = 300, .O = 300.8, .C = 300.45},
-                                    {.Bar = B + 8, .A20 = 299.8, .O = 300.2, .C = 299.9}};
+    const std::vector<TripleEv> events = {StrongBuy(kTripleAt),
+                                    {.Bar = kTripleAt + 2, .A20 = 300, .O = 300.6, .C = 300.4},
+                                    {.Bar = kTripleAt + 4, .A20 = 300.75, .O = 300.8, .C = 300.5},
+                                    {.Bar = kTripleAt + 6, .A20 = 300, .O = 300.8, .C = 300.45},
+                                    {.Bar = kTripleAt + 8, .A20 = 299.8, .O = 300.2, .C = 299.9}};
     for (TFunctionClass cls : {Triple(), Attack()}) {
         const char* name = cls == Triple() ? "3중2필" : "공격3중2필";
-        EXPECT_EQ(Marked(cls, events, 1),
-                  For(name, {Three(B, SideBuy, "매수(3)"), Exit(B + 2, SideSell), Exit(B + 6, SideSell)}));
-        EXPECT_EQ(Marked(cls, events, 0), For(name, {Three(B, SideBuy, "매수(3)")}));
+        EXPECT_EQ(TripleMarked(cls, events, 1),
+                  For(name, {Three(kTripleAt, SideBuy, "매수(3)"), TripleExit(kTripleAt + 2, SideSell), TripleExit(kTripleAt + 6, SideSell)}));
+        EXPECT_EQ(TripleMarked(cls, events, 0), For(name, {Three(kTripleAt, SideBuy, "매수(3)")}));
     }
 }
 
 TEST(TripleSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
-    const std::vector<Ev> events = {StrongSell(B),
-                                    {.Bar = B + 2, .A20 = 300, .O = 299.4, .C = 299.6},
-                                    {.Bar = B + 4, .A20 = 300, .O = 299.5, .C = 299.7}};
-    EXPECT_EQ(Marked(Triple(), events, 1),
-              For("3중2필", {Three(B, SideSell, "매도(3)"), Exit(B + 2, SideBuy)}));
+    const std::vector<TripleEv> events = {StrongSell(kTripleAt),
+                                    {.Bar = kTripleAt + 2, .A20 = 300, .O = 299.4, .C = 299.6},
+                                    {.Bar = kTripleAt + 4, .A20 = 300, .O = 299.5, .C = 299.7}};
+    EXPECT_EQ(TripleMarked(Triple(), events, 1),
+              For("3중2필", {Three(kTripleAt, SideSell, "매도(3)"), TripleExit(kTripleAt + 2, SideBuy)}));
 }
 
 // ---- the rules and real-looking sessions
 
 // Two days of 60-second ticks on index-futures prices.
-const std::vector<HarnessBar>& Session()
+const std::vector<HarnessBar>& TripleSession()
 {
     static const std::vector<HarnessBar> bars = [] {
         TCalendar cal{.Kind = TBarKind::Tick, .From = QDate(2024, 3, 12), .TickSeconds = 60};
@@ -269,7 +269,7 @@ const std::vector<HarnessBar>& Session()
 
 TEST(TripleSignal, BothKeepTheHarnessRulesOnEveryPeriodKind)
 {
-    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1, 2}, &Session(), 265);
+    TSignalRules rules = IntradayRules({TBarKind::Tick}, {0, 1, 2}, &TripleSession(), 265);
     rules.Markable = [](const std::vector<HarnessBar>&, int i) { return i >= 242; };
     EXPECT_EQ(CheckSignalRules(Triple(), rules).toStdString(), "");
     EXPECT_EQ(CheckSignalRules(Attack(), rules).toStdString(), "");
@@ -280,7 +280,7 @@ TEST(TripleSignal, SessionsAlternateInTheFirstTwoModes)
     for (int mode : {0, 1}) {
         size_t counts[2] = {0, 0};
         for (TFunctionClass cls : {Triple(), Attack()}) {
-            TSignalEnv env(cls, Session(), ForKind(TBarKind::Tick, {.Mode = mode}));
+            TSignalEnv env(cls, TripleSession(), ForKind(TBarKind::Tick, {.Mode = mode}));
             // The side a bar leaves is that of its last entry mark ("3", then "뭉");
             // every entry mark of the next marked bar takes the other side.
             int held = 0, bar = -1, leaves = 0;
