@@ -153,7 +153,7 @@ TEST(SpeedGrid, NoticesRewriteTheTableCopy)
     TKivoSpeedGrid g;
     SpeedGridEvents ev(g);
     FeedSpeedGrid(g, LadderHogaRec(250, 249),
-         {{kSpeedGridCode, 101, 2, 245, 5}, {kSpeedGridCode, 102, 1, 255, 4}, {"OTHER", 103, 2, 245, 9}});
+                  {{kSpeedGridCode, 101, 2, 245, 5}, {kSpeedGridCode, 102, 1, 255, 4}, {"OTHER", 103, 2, 245, 9}});
     ev.take();
     EXPECT_EQ(g.MatchEntry(2, g.FCenterPos() + 5), 5);  // 2.45 is 5 rows below 2.50
     // Modify 3 of the 5 open units: 2 stay, a new entry of 3 at the new price.

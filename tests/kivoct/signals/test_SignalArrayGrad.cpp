@@ -104,41 +104,41 @@ INSTANTIATE_TEST_SUITE_P(
         ArrayGradBranch{"B1Momentum", {{.Bar = kArrayGradAt, .E = 2, .M = 1}}, {R(kArrayGradAt, 1, SideBuy)}},
         // As the system has it: a bullish break while the 20-bar average falls.
         ArrayGradBranch{"B1BullishBreakWhileFalling", {{.Bar = kArrayGradAt, .E = 5, .M = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
-                   {R(kArrayGradAt, 1, SideBuy)}},
+                        {R(kArrayGradAt, 1, SideBuy)}},
         ArrayGradBranch{"B2WithoutMomentum", {{.Bar = kArrayGradAt, .E = 8}}, {R(kArrayGradAt, 2, SideBuy)}},
         ArrayGradBranch{"B2NotWhileRisingOn", {{.Bar = kArrayGradAt, .E = 1}}, {}},
         ArrayGradBranch{"B3TroughBeyondThe60", {{.Bar = kArrayGradAt, .X = 1, .A60 = 299.5}}, {R(kArrayGradAt, 3, SideBuy)}},
         ArrayGradBranch{"B3NotBelowThe20", {{.Bar = kArrayGradAt, .X = 1, .A20 = 300.1, .A60 = 299.5}}, {}},
         ArrayGradBranch{"B4BullishBreakAbove240", {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
-                   {R(kArrayGradAt, 4, SideBuy)}},
+                        {R(kArrayGradAt, 4, SideBuy)}},
         ArrayGradBranch{"B4DoubleBottomBelow240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(kArrayGradAt, 4, SideBuy)}},
         // Rule 4 reads "a20 > a240 with (e 2 or 8, or FOldBC20 = 2)": a bullish
         // break under the 240-bar average is no rule-4 buy on its own.
         ArrayGradBranch{"B4BullishBreakNeedsThe20Above240",
-                   {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
+                        {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
         ArrayGradBranch{"S4BearishBreakNeedsThe20Below240",
-                   {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
-                   {R(kArrayGradAt, 2, SideBuy)}},
+                        {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
+                        {R(kArrayGradAt, 2, SideBuy)}},
         ArrayGradBranch{"B5DoubleBottomAbove240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5}}, {R(kArrayGradAt, 5, SideBuy)}},
         ArrayGradBranch{"NoBuyBelowThe20", {{.Bar = kArrayGradAt, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
         // After a committed buy only sells are tried: a bar with buy rules carries nothing.
         ArrayGradBranch{"NoSecondBuy", {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 4), [](ArrayGradEv& e) { e.E = 6; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 4, 2, SideSell)}},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 4, 2, SideSell)}},
         // Before any buy sells are not tried.
         ArrayGradBranch{"NoSellFirst", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; })}, {}},
         // Sells, after a buy.
         ArrayGradBranch{"S1Momentum", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 4; e.M = -1; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
         ArrayGradBranch{"S1BearishBreakWhileRising",
-                   {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
+                        {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
         ArrayGradBranch{"S3", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.X = -1; e.A60 = 300.5; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 3, SideSell)}},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 3, SideSell)}},
         ArrayGradBranch{"S4DoubleTopAbove240",
-                   {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 4, SideSell)}},
+                        {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 4, SideSell)}},
         ArrayGradBranch{"S5DoubleTopBelow240", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; })},
-                   {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 5, SideSell)}},
+                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 5, SideSell)}},
         // Bar 240 stays silent (the 240-bar average's window).
         ArrayGradBranch{"Bar240Silent", {{.Bar = 240, .E = 8}}, {}},
         // ... and keeps no state: its buy would have made a sell the first mark.
@@ -149,9 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArrayGradSignal, TheSecondModeExitsAboveTheEntryAndTheLastExit)
 {
     const std::vector<ArrayGradEv> events = {{.Bar = kArrayGradAt, .E = 8},
-                                    {.Bar = kArrayGradAt + 2, .A20 = 300, .O = 300.6, .C = 300.3},
-                                    {.Bar = kArrayGradAt + 4, .A20 = 300, .O = 300.5, .C = 300.2},
-                                    {.Bar = kArrayGradAt + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
+                                             {.Bar = kArrayGradAt + 2, .A20 = 300, .O = 300.6, .C = 300.3},
+                                             {.Bar = kArrayGradAt + 4, .A20 = 300, .O = 300.5, .C = 300.2},
+                                             {.Bar = kArrayGradAt + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
     EXPECT_EQ(ArrayGradMarked(events, 1), (TMarks{R(kArrayGradAt, 2, SideBuy), ArrayGradExit(kArrayGradAt + 2, SideSell), ArrayGradExit(kArrayGradAt + 5, SideSell)}));
     EXPECT_EQ(ArrayGradMarked(events, 0), (TMarks{R(kArrayGradAt, 2, SideBuy)}));
 }

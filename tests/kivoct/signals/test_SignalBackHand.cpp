@@ -86,16 +86,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // August falls but stays above the old closes; October rises.
         BackHandBranch{"TheFirstBreakOfEachFallingMonth", [] { return std::vector<TForcedRow>{}; },
-                   [] { return std::vector<int>{SepBreak(), Nov1()}; }},
+                       [] { return std::vector<int>{SepBreak(), Nov1()}; }},
         BackHandBranch{"AboveTheFiveDayAverageWaitsForTheNextDay", [] { return std::vector{BackHandA5(SepBreak(), 0)}; },
-                   [] { return std::vector<int>{SepBreak() + 1, Nov1()}; }},
+                       [] { return std::vector<int>{SepBreak() + 1, Nov1()}; }},
         BackHandBranch{"ADayAfterTheSellCannotSellAgain", [] { return std::vector{BackHandA5(SepBreak() + 1, 1e9)}; },
-                   [] { return std::vector<int>{SepBreak(), Nov1()}; }},
+                       [] { return std::vector<int>{SepBreak(), Nov1()}; }},
         BackHandBranch{"AboveTheSixMonthAverageAllMonth",
-                   [] { return std::vector{BackHandA6(FirstBarOf(Year(), 202309), Nov1() - 1, 0)}; },
-                   [] { return std::vector<int>{Nov1()}; }},
+                       [] { return std::vector{BackHandA6(FirstBarOf(Year(), 202309), Nov1() - 1, 0)}; },
+                       [] { return std::vector<int>{Nov1()}; }},
         BackHandBranch{"OnTheSixMonthAverageIsNotBelow", [] { return std::vector{BackHandA6(Nov1(), Nov1(), Year()[size_t(Nov1())].C)}; },
-                   [] { return std::vector<int>{SepBreak(), Nov1() + 1}; }}),
+                       [] { return std::vector<int>{SepBreak(), Nov1() + 1}; }}),
     [](const testing::TestParamInfo<BackHandBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(BackHandSignal, ARealYearSellsOnceInEachBreakingMonth)

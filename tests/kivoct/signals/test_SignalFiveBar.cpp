@@ -167,10 +167,10 @@ TEST(FiveForceModes, CallsTheTurnsAndTwinsOfThePart)
     TToolkitTable log;
     TSignalEnv env(FiveBarForce(), FiveBarFlat(), {.Toolkit = &log});
     EXPECT_EQ(log.CallsAt(kFiveBarAt), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("Ma(C,100,20)"),
-                                           QStringLiteral("Ma(C,100,60)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)"),
-                                           QStringLiteral("MaUpLowerEx(C,100,60,20,2)"),
-                                           QStringLiteral("MaTwin(C,100,20,5,3,3)"),
-                                           QStringLiteral("MaTwin(C,100,60,5,3,3)")}));
+                                                    QStringLiteral("Ma(C,100,60)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)"),
+                                                    QStringLiteral("MaUpLowerEx(C,100,60,20,2)"),
+                                                    QStringLiteral("MaTwin(C,100,20,5,3,3)"),
+                                                    QStringLiteral("MaTwin(C,100,60,5,3,3)")}));
 }
 
 TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)

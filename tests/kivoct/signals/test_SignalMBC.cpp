@@ -44,7 +44,7 @@ const std::vector<HarnessBar>& MBCYear()
 {
     static const std::vector<HarnessBar> bars =
         MonthlyPath(QDate(2023, 1, 2), MBCWith(quiet, {{202308, 120}, {202309, 90}, {202310, 80}, {202311, 110},
-                                                    {202312, 125}}));
+                                                       {202312, 125}}));
     return bars;
 }
 // Bars of the year: 2023-08-01 is bar 151, 09-01 bar 174, 10-02 bar 195, 12-01 bar 239.
@@ -110,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Below every candle: one buy, then rising months are the same state and falling ones not below.
         MBCBranch{"AverageBelowAll", {MBCA6(0, 999, 0)}, {MBCMark(aug1, SideBuy)}},
         MBCBranch{"BelowThenAbove", {MBCA6(0, sep1 - 1, 0), MBCA6(sep1, 999, 1000)},
-                   {MBCMark(aug1, SideBuy), MBCMark(sep1, SideSell)}},
+                  {MBCMark(aug1, SideBuy), MBCMark(sep1, SideSell)}},
         // Exactly on the upper-third point: no state; the next day's candle is above.
         MBCBranch{"OnTheUpperThird", {MBCA6(aug1, aug1, augT)},
-                   {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}},
+                  {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}},
         // An average that could not be formed silences the bar and leaves no
         // state: the next day's bullish candle gives the buy.
         MBCBranch{"WindowErrorSilencesAndLeavesNoState",
-                   {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
-                   {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}}),
+                  {{.Routine = TToolkitRoutine::Ma, .Bar = aug1, .Value = 0, .Error = true}},
+                  {MBCMark(aug1 + 1, SideBuy), MBCMark(oct2, SideSell), MBCMark(dec1, SideBuy)}}),
     [](const testing::TestParamInfo<MBCBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(MBCSignal, CallsTheAverageOfMonthlyClosesEndingWithTheCurrentMonth)

@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         NightBranch{"FlatAfterFallNothing", {{kNightAt, 7, 300.1}}, {}},
         // Alternation within a date.
         NightBranch{"NoSecondBuy",
-                   {{kNightAt, 8, 299.9}, {kNightAt + 3, 1, 299.9}, {kNightAt + 5, 5, 300.1}, {kNightAt + 7, 4, 300.1}},
-                   {NightMark(kNightAt, SideBuy), NightMark(kNightAt + 5, SideSell)}},
+                    {{kNightAt, 8, 299.9}, {kNightAt + 3, 1, 299.9}, {kNightAt + 5, 5, 300.1}, {kNightAt + 7, 4, 300.1}},
+                    {NightMark(kNightAt, SideBuy), NightMark(kNightAt + 5, SideSell)}},
         // Every date starts without a position: the buy before midnight does not block the one after.
         NightBranch{"ANewDateStartsAfresh", {{237, 8, 299.9}, {239, 8, 299.9}}, {NightMark(237, SideBuy), NightMark(239, SideBuy)}},
         NightBranch{"SameDateBlocks", {{236, 8, 299.9}, {238, 8, 299.9}}, {NightMark(236, SideBuy)}}),

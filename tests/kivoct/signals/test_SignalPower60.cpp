@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // P3: P1 where the five-bar average turned on the far side of the 20-bar one.
         Power60Branch{"P3WithP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = 1; })}, {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy)}},
         Power60Branch{"P3SellWithP1", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.X = -1; })},
-                   {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell)}},
+                      {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell)}},
         Power60Branch{"CrossAgainstP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = -1; })}, {P(kPower60At, "P1", SideBuy)}},
         Power60Branch{"CrossWithoutP1", {{.Bar = kPower60At, .X = 1}}, {}},
         // P2: the 20-bar direction and two bars beyond the 60-bar average.
@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         Power60Branch{"NoP2SellAfterAFallingBar", {Power60With(P2Sell(kPower60At), [](Power60Ev& e) { e.PrevO = 300.1; })}, {}},
         // Marks on one bar, in either direction each.
         Power60Branch{"AllThreeBuy", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.E5 = 8; e.X = 1; })},
-                   {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy), P(kPower60At, "P2", SideBuy)}},
+                      {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy), P(kPower60At, "P2", SideBuy)}},
         Power60Branch{"P1AndP3SellP2Buy",
-                   {{.Bar = kPower60At, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
-                   {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell), P(kPower60At, "P2", SideBuy)}},
+                      {{.Bar = kPower60At, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
+                      {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell), P(kPower60At, "P2", SideBuy)}},
         // The 60-bar average keeps bar 60 silent.
         Power60Branch{"Bar60Silent", {P1Buy(60)}, {}},
         Power60Branch{"Bar61Marks", {P1Buy(61)}, {P(61, "P1", SideBuy)}}),
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Power60Signal, TheFirstModeAlternatesEachMarkTheSecondRepeats)
 {
     const std::vector<Power60Ev> events = {P2Buy(kPower60At), P2Buy(kPower60At + 2), Power60With(P1Buy(kPower60At + 4), [](Power60Ev& e) { e.X = 1; }),
-                                    P2Sell(kPower60At + 6), Power60With(P1Buy(kPower60At + 8), [](Power60Ev& e) { e.X = 1; })};
+                                           P2Sell(kPower60At + 6), Power60With(P1Buy(kPower60At + 8), [](Power60Ev& e) { e.X = 1; })};
     EXPECT_EQ(Power60Marked(events, 0), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy), P(kPower60At + 4, "P3", SideBuy),
                                       P(kPower60At + 6, "P2", SideSell)}));
     EXPECT_EQ(Power60Marked(events, 1), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 2, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy),

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         SuperTypeBranch{"LowLineBuysEverySecondMonth", {}, -1, EverySecond(jan1992)},
         SuperTypeBranch{"HighLineNeverBuys", {{.Routine = TToolkitRoutine::Simrido, .Value = 26}}, -1, {}},
         SuperTypeBranch{"HighOnBothMonthsSkipsAndClears", {SuperTypeLine(40, 40, 26), SuperTypeLine(40, 39, 26)}, -1,
-                   Join({36, 38}, EverySecond(41))},
+                        Join({36, 38}, EverySecond(41))},
         SuperTypeBranch{"HighOnlyNow", {SuperTypeLine(40, 40, 26)}, -1, EverySecond(jan1992)},
         SuperTypeBranch{"HighOnlyTheMonthBefore", {SuperTypeLine(40, 39, 26)}, -1, EverySecond(jan1992)},
         SuperTypeBranch{"TwentyFiveIsNotHigh", {SuperTypeLine(40, 40, 25), SuperTypeLine(40, 39, 25)}, -1, EverySecond(jan1992)},

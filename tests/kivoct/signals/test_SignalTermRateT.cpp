@@ -207,15 +207,15 @@ const TMarks& MonthlyExpected()
     // 29th ends the month. October's sells close them in turn. December's
     // month-end sell closes all three with one mark.
     static const TMarks marks = Marks(TermRatePath(), {{"20230901", SideBuy},
-                                                      {"20230904", SideBuy},
-                                                      {"20230929", SideBuy},
-                                                      {"20231002", SideSell},
-                                                      {"20231006", SideSell},
-                                                      {"20231031", SideSell},
-                                                      {"20231101", SideBuy},
-                                                      {"20231103", SideBuy},
-                                                      {"20231130", SideBuy},
-                                                      {"20231229", SideSell}});
+                                                       {"20230904", SideBuy},
+                                                       {"20230929", SideBuy},
+                                                       {"20231002", SideSell},
+                                                       {"20231006", SideSell},
+                                                       {"20231031", SideSell},
+                                                       {"20231101", SideBuy},
+                                                       {"20231103", SideBuy},
+                                                       {"20231130", SideBuy},
+                                                       {"20231229", SideSell}});
     return marks;
 }
 
