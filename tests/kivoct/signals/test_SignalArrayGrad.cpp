@@ -53,7 +53,7 @@ ArrayGradEv ArrayGradWith(ArrayGradEv E, void (*Change)(ArrayGradEv&))
 }
 
 // 60-second ticks at 300: bar 260 ends at 14:21.
-constexpr int kArrayGradAt = 260;
+constexpr int GradB = 260;
 
 TMarks ArrayGradMarked(const std::vector<ArrayGradEv>& Events, int Mode, int Count = 290)
 {
@@ -101,44 +101,44 @@ TEST_P(ArrayGradRules, TheFirstRuleThatHoldsMarks)
 INSTANTIATE_TEST_SUITE_P(
     Table, ArrayGradRules,
     testing::Values(
-        ArrayGradBranch{"B1Momentum", {{.Bar = kArrayGradAt, .E = 2, .M = 1}}, {R(kArrayGradAt, 1, SideBuy)}},
+        ArrayGradBranch{"B1Momentum", {{.Bar = GradB, .E = 2, .M = 1}}, {R(GradB, 1, SideBuy)}},
         // As the system has it: a bullish break while the 20-bar average falls.
-        ArrayGradBranch{"B1BullishBreakWhileFalling", {{.Bar = kArrayGradAt, .E = 5, .M = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
-                        {R(kArrayGradAt, 1, SideBuy)}},
-        ArrayGradBranch{"B2WithoutMomentum", {{.Bar = kArrayGradAt, .E = 8}}, {R(kArrayGradAt, 2, SideBuy)}},
-        ArrayGradBranch{"B2NotWhileRisingOn", {{.Bar = kArrayGradAt, .E = 1}}, {}},
-        ArrayGradBranch{"B3TroughBeyondThe60", {{.Bar = kArrayGradAt, .X = 1, .A60 = 299.5}}, {R(kArrayGradAt, 3, SideBuy)}},
-        ArrayGradBranch{"B3NotBelowThe20", {{.Bar = kArrayGradAt, .X = 1, .A20 = 300.1, .A60 = 299.5}}, {}},
-        ArrayGradBranch{"B4BullishBreakAbove240", {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
-                        {R(kArrayGradAt, 4, SideBuy)}},
-        ArrayGradBranch{"B4DoubleBottomBelow240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(kArrayGradAt, 4, SideBuy)}},
+        ArrayGradBranch{"B1BullishBreakWhileFalling", {{.Bar = GradB, .E = 5, .M = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+                        {R(GradB, 1, SideBuy)}},
+        ArrayGradBranch{"B2WithoutMomentum", {{.Bar = GradB, .E = 8}}, {R(GradB, 2, SideBuy)}},
+        ArrayGradBranch{"B2NotWhileRisingOn", {{.Bar = GradB, .E = 1}}, {}},
+        ArrayGradBranch{"B3TroughBeyondThe60", {{.Bar = GradB, .X = 1, .A60 = 299.5}}, {R(GradB, 3, SideBuy)}},
+        ArrayGradBranch{"B3NotBelowThe20", {{.Bar = GradB, .X = 1, .A20 = 300.1, .A60 = 299.5}}, {}},
+        ArrayGradBranch{"B4BullishBreakAbove240", {{.Bar = GradB, .A20 = 300, .A60 = 299.5, .O = 299.9, .C = 300.5}},
+                        {R(GradB, 4, SideBuy)}},
+        ArrayGradBranch{"B4DoubleBottomBelow240", {{.Bar = GradB, .TW = 1, .A60 = 299.5, .A240 = 299.9}}, {R(GradB, 4, SideBuy)}},
         // Rule 4 reads "a20 > a240 with (e 2 or 8, or FOldBC20 = 2)": a bullish
         // break under the 240-bar average is no rule-4 buy on its own.
         ArrayGradBranch{"B4BullishBreakNeedsThe20Above240",
-                        {{.Bar = kArrayGradAt, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
+                        {{.Bar = GradB, .A20 = 300, .A60 = 299.5, .A240 = 300.1, .O = 299.9, .C = 300.5}}, {}},
         ArrayGradBranch{"S4BearishBreakNeedsThe20Below240",
-                        {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
-                        {R(kArrayGradAt, 2, SideBuy)}},
-        ArrayGradBranch{"B5DoubleBottomAbove240", {{.Bar = kArrayGradAt, .TW = 1, .A60 = 299.5}}, {R(kArrayGradAt, 5, SideBuy)}},
-        ArrayGradBranch{"NoBuyBelowThe20", {{.Bar = kArrayGradAt, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
+                        {{.Bar = GradB, .E = 8}, {.Bar = GradB + 2, .A20 = 300, .A60 = 300.5, .A240 = 299.9, .O = 300.1, .C = 299.5}},
+                        {R(GradB, 2, SideBuy)}},
+        ArrayGradBranch{"B5DoubleBottomAbove240", {{.Bar = GradB, .TW = 1, .A60 = 299.5}}, {R(GradB, 5, SideBuy)}},
+        ArrayGradBranch{"NoBuyBelowThe20", {{.Bar = GradB, .E = 2, .TW = 1, .M = 1, .A20 = 300.05}}, {}},
         // After a committed buy only sells are tried: a bar with buy rules carries nothing.
-        ArrayGradBranch{"NoSecondBuy", {{.Bar = kArrayGradAt, .E = 8}, {.Bar = kArrayGradAt + 2, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 4), [](ArrayGradEv& e) { e.E = 6; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 4, 2, SideSell)}},
+        ArrayGradBranch{"NoSecondBuy", {{.Bar = GradB, .E = 8}, {.Bar = GradB + 2, .E = 8}, ArrayGradWith(Falling(GradB + 4), [](ArrayGradEv& e) { e.E = 6; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 4, 2, SideSell)}},
         // Before any buy sells are not tried.
-        ArrayGradBranch{"NoSellFirst", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; })}, {}},
+        ArrayGradBranch{"NoSellFirst", {ArrayGradWith(Falling(GradB), [](ArrayGradEv& e) { e.E = 6; })}, {}},
         // Sells, after a buy.
-        ArrayGradBranch{"S1Momentum", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 4; e.M = -1; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
+        ArrayGradBranch{"S1Momentum", {{.Bar = GradB, .E = 8}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.E = 4; e.M = -1; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 2, 1, SideSell)}},
         ArrayGradBranch{"S1BearishBreakWhileRising",
-                        {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 1, SideSell)}},
-        ArrayGradBranch{"S3", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.X = -1; e.A60 = 300.5; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 3, SideSell)}},
+                        {{.Bar = GradB, .E = 8}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.E = 1; e.M = -1; e.A20 = 300; e.O = 300.1; e.C = 299.5; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 2, 1, SideSell)}},
+        ArrayGradBranch{"S3", {{.Bar = GradB, .E = 8}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.X = -1; e.A60 = 300.5; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 2, 3, SideSell)}},
         ArrayGradBranch{"S4DoubleTopAbove240",
-                        {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 4, SideSell)}},
-        ArrayGradBranch{"S5DoubleTopBelow240", {{.Bar = kArrayGradAt, .E = 8}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; })},
-                        {R(kArrayGradAt, 2, SideBuy), R(kArrayGradAt + 2, 5, SideSell)}},
+                        {{.Bar = GradB, .E = 8}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; e.A240 = 300.1; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 2, 4, SideSell)}},
+        ArrayGradBranch{"S5DoubleTopBelow240", {{.Bar = GradB, .E = 8}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.TW = -1; e.A60 = 300.5; })},
+                        {R(GradB, 2, SideBuy), R(GradB + 2, 5, SideSell)}},
         // Bar 240 stays silent (the 240-bar average's window).
         ArrayGradBranch{"Bar240Silent", {{.Bar = 240, .E = 8}}, {}},
         // ... and keeps no state: its buy would have made a sell the first mark.
@@ -148,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArrayGradSignal, TheSecondModeExitsAboveTheEntryAndTheLastExit)
 {
-    const std::vector<ArrayGradEv> events = {{.Bar = kArrayGradAt, .E = 8},
-                                             {.Bar = kArrayGradAt + 2, .A20 = 300, .O = 300.6, .C = 300.3},
-                                             {.Bar = kArrayGradAt + 4, .A20 = 300, .O = 300.5, .C = 300.2},
-                                             {.Bar = kArrayGradAt + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
-    EXPECT_EQ(ArrayGradMarked(events, 1), (TMarks{R(kArrayGradAt, 2, SideBuy), ArrayGradExit(kArrayGradAt + 2, SideSell), ArrayGradExit(kArrayGradAt + 5, SideSell)}));
-    EXPECT_EQ(ArrayGradMarked(events, 0), (TMarks{R(kArrayGradAt, 2, SideBuy)}));
+    const std::vector<ArrayGradEv> events = {{.Bar = GradB, .E = 8},
+                                             {.Bar = GradB + 2, .A20 = 300, .O = 300.6, .C = 300.3},
+                                             {.Bar = GradB + 4, .A20 = 300, .O = 300.5, .C = 300.2},
+                                             {.Bar = GradB + 5, .A20 = 300, .O = 300.8, .C = 300.5}};
+    EXPECT_EQ(ArrayGradMarked(events, 1), (TMarks{R(GradB, 2, SideBuy), ArrayGradExit(GradB + 2, SideSell), ArrayGradExit(GradB + 5, SideSell)}));
+    EXPECT_EQ(ArrayGradMarked(events, 0), (TMarks{R(GradB, 2, SideBuy)}));
 }
 
 struct SplitCase {
@@ -172,22 +172,22 @@ TEST_P(ArrayGradSplit, EveryRuleOnItsOwnMark)
 INSTANTIATE_TEST_SUITE_P(
     Table, ArrayGradSplit,
     testing::Values(
-        SplitCase{"FourBuysOnABar", {{.Bar = kArrayGradAt, .E = 2, .X = 1, .TW = 1, .M = 1}},
-                  {R(kArrayGradAt, 1, SideBuy, true), R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt, 4, SideBuy, true), R(kArrayGradAt, 5, SideBuy, true)}},
-        SplitCase{"SellsWithoutABuyBefore", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; })},
-                  {R(kArrayGradAt, 2, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
-        SplitCase{"S1SkipsS2AndS3", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; e.X = -1; e.M = -1; })},
-                  {R(kArrayGradAt, 1, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
-        SplitCase{"S2SkipsS3", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.E = 6; e.X = -1; })},
-                  {R(kArrayGradAt, 2, SideSell, true), R(kArrayGradAt, 4, SideSell, true)}},
-        SplitCase{"S3Alone", {ArrayGradWith(Falling(kArrayGradAt), [](ArrayGradEv& e) { e.X = -1; })}, {R(kArrayGradAt, 3, SideSell, true)}},
-        SplitCase{"Rule3FourBarsApart", {{.Bar = kArrayGradAt, .X = 1}, {.Bar = kArrayGradAt + 3, .X = 1}, {.Bar = kArrayGradAt + 4, .X = 1}},
-                  {R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt + 4, 3, SideBuy, true)}},
-        SplitCase{"Rule3SpacingAcrossSides", {{.Bar = kArrayGradAt, .X = 1}, ArrayGradWith(Falling(kArrayGradAt + 2), [](ArrayGradEv& e) { e.X = -1; }),
-                                              ArrayGradWith(Falling(kArrayGradAt + 4), [](ArrayGradEv& e) { e.X = -1; })},
-                  {R(kArrayGradAt, 3, SideBuy, true), R(kArrayGradAt + 4, 3, SideSell, true)}},
-        SplitCase{"RepeatsOfOtherRulesEveryBar", {{.Bar = kArrayGradAt, .TW = 1}, {.Bar = kArrayGradAt + 1, .TW = 1}},
-                  {R(kArrayGradAt, 5, SideBuy, true), R(kArrayGradAt + 1, 5, SideBuy, true)}}),
+        SplitCase{"FourBuysOnABar", {{.Bar = GradB, .E = 2, .X = 1, .TW = 1, .M = 1}},
+                  {R(GradB, 1, SideBuy, true), R(GradB, 3, SideBuy, true), R(GradB, 4, SideBuy, true), R(GradB, 5, SideBuy, true)}},
+        SplitCase{"SellsWithoutABuyBefore", {ArrayGradWith(Falling(GradB), [](ArrayGradEv& e) { e.E = 6; })},
+                  {R(GradB, 2, SideSell, true), R(GradB, 4, SideSell, true)}},
+        SplitCase{"S1SkipsS2AndS3", {ArrayGradWith(Falling(GradB), [](ArrayGradEv& e) { e.E = 6; e.X = -1; e.M = -1; })},
+                  {R(GradB, 1, SideSell, true), R(GradB, 4, SideSell, true)}},
+        SplitCase{"S2SkipsS3", {ArrayGradWith(Falling(GradB), [](ArrayGradEv& e) { e.E = 6; e.X = -1; })},
+                  {R(GradB, 2, SideSell, true), R(GradB, 4, SideSell, true)}},
+        SplitCase{"S3Alone", {ArrayGradWith(Falling(GradB), [](ArrayGradEv& e) { e.X = -1; })}, {R(GradB, 3, SideSell, true)}},
+        SplitCase{"Rule3FourBarsApart", {{.Bar = GradB, .X = 1}, {.Bar = GradB + 3, .X = 1}, {.Bar = GradB + 4, .X = 1}},
+                  {R(GradB, 3, SideBuy, true), R(GradB + 4, 3, SideBuy, true)}},
+        SplitCase{"Rule3SpacingAcrossSides", {{.Bar = GradB, .X = 1}, ArrayGradWith(Falling(GradB + 2), [](ArrayGradEv& e) { e.X = -1; }),
+                                              ArrayGradWith(Falling(GradB + 4), [](ArrayGradEv& e) { e.X = -1; })},
+                  {R(GradB, 3, SideBuy, true), R(GradB + 4, 3, SideSell, true)}},
+        SplitCase{"RepeatsOfOtherRulesEveryBar", {{.Bar = GradB, .TW = 1}, {.Bar = GradB + 1, .TW = 1}},
+                  {R(GradB, 5, SideBuy, true), R(GradB + 1, 5, SideBuy, true)}}),
     [](const testing::TestParamInfo<SplitCase>& Info) { return std::string(Info.param.Name); });
 
 // ---- the rules and real-looking charts

@@ -50,7 +50,7 @@ struct CandleBranch {
     TMarks Expected;
 };
 
-constexpr int kCandleAt = 100;
+constexpr int CandleB = 100;
 
 TForcedRow Cross(int Bar, int Side)
 {
@@ -90,52 +90,52 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CandleBranches,
     testing::Values(
         // "캔": a falling bar above a falling trend sells, a rising bar below a rising one buys.
-        CandleBranch{"SellAboveTheAverages", {FallAbove(kCandleAt)}, {}, {Can(kCandleAt, SideSell)}},
-        CandleBranch{"FlatBarAboveNoSell", {{kCandleAt, 299, 299.5, 300, 300}}, {}, {}},
-        CandleBranch{"RisingBarAboveNoMark", {{kCandleAt, 299, 299.5, 299.5, 300}}, {}, {}},
-        CandleBranch{"BetweenTheAveragesNoSell", {{kCandleAt, 299, 300.5, 300.5, 300}}, {}, {}},
-        CandleBranch{"BuyBelowTheAverages", {RiseBelow(kCandleAt)}, {}, {Can(kCandleAt, SideBuy)}},
-        CandleBranch{"FallingBarBelowNoMark", {{kCandleAt, 301, 300.5, 300.5, 300}}, {}, {}},
+        CandleBranch{"SellAboveTheAverages", {FallAbove(CandleB)}, {}, {Can(CandleB, SideSell)}},
+        CandleBranch{"FlatBarAboveNoSell", {{CandleB, 299, 299.5, 300, 300}}, {}, {}},
+        CandleBranch{"RisingBarAboveNoMark", {{CandleB, 299, 299.5, 299.5, 300}}, {}, {}},
+        CandleBranch{"BetweenTheAveragesNoSell", {{CandleB, 299, 300.5, 300.5, 300}}, {}, {}},
+        CandleBranch{"BuyBelowTheAverages", {RiseBelow(CandleB)}, {}, {Can(CandleB, SideBuy)}},
+        CandleBranch{"FallingBarBelowNoMark", {{CandleB, 301, 300.5, 300.5, 300}}, {}, {}},
         // Above a rising trend a falling bar over the 20-bar average sells only after a cross.
-        CandleBranch{"AboveRisingTrendWithoutCross", {{kCandleAt, 299.5, 299, 300.5, 300}}, {}, {}},
-        CandleBranch{"AboveRisingTrendAfterCross", {{kCandleAt, 299.5, 299, 300.5, 300}}, {Cross(kCandleAt - 1, 1)}, {Can(kCandleAt, SideSell)}},
-        CandleBranch{"BelowFallingTrendAfterCross", {{kCandleAt, 300.5, 301, 299.5, 300}}, {Cross(kCandleAt - 1, -1)}, {Can(kCandleAt, SideBuy)}},
+        CandleBranch{"AboveRisingTrendWithoutCross", {{CandleB, 299.5, 299, 300.5, 300}}, {}, {}},
+        CandleBranch{"AboveRisingTrendAfterCross", {{CandleB, 299.5, 299, 300.5, 300}}, {Cross(CandleB - 1, 1)}, {Can(CandleB, SideSell)}},
+        CandleBranch{"BelowFallingTrendAfterCross", {{CandleB, 300.5, 301, 299.5, 300}}, {Cross(CandleB - 1, -1)}, {Can(CandleB, SideBuy)}},
         // Successive sells need higher closes; a buy in between drops the reference.
         CandleBranch{"SecondSellNeedsAHigherClose",
-                     {FallAbove(kCandleAt), FallAbove(kCandleAt + 2, 299.95), FallAbove(kCandleAt + 4, 300.05)},
+                     {FallAbove(CandleB), FallAbove(CandleB + 2, 299.95), FallAbove(CandleB + 4, 300.05)},
                      {},
-                     {Can(kCandleAt, SideSell), Can(kCandleAt + 4, SideSell)}},
+                     {Can(CandleB, SideSell), Can(CandleB + 4, SideSell)}},
         CandleBranch{"SecondBuyNeedsALowerClose",
-                     {RiseBelow(kCandleAt), RiseBelow(kCandleAt + 2, 300.05), RiseBelow(kCandleAt + 4, 299.95)},
+                     {RiseBelow(CandleB), RiseBelow(CandleB + 2, 300.05), RiseBelow(CandleB + 4, 299.95)},
                      {},
-                     {Can(kCandleAt, SideBuy), Can(kCandleAt + 4, SideBuy)}},
+                     {Can(CandleB, SideBuy), Can(CandleB + 4, SideBuy)}},
         CandleBranch{"ABuyDropsTheSellReference",
-                     {FallAbove(kCandleAt), RiseBelow(kCandleAt + 1), FallAbove(kCandleAt + 3, 299.9)},
+                     {FallAbove(CandleB), RiseBelow(CandleB + 1), FallAbove(CandleB + 3, 299.9)},
                      {},
-                     {Can(kCandleAt, SideSell), Can(kCandleAt + 1, SideBuy), Can(kCandleAt + 3, SideSell)}},
+                     {Can(CandleB, SideSell), Can(CandleB + 1, SideBuy), Can(CandleB + 3, SideSell)}},
         CandleBranch{"ACrossDropsTheReference",
-                     {FallAbove(kCandleAt), FallAbove(kCandleAt + 3, 299.9)},
-                     {Cross(kCandleAt + 2, 1)},
-                     {Can(kCandleAt, SideSell), Can(kCandleAt + 3, SideSell)}},
+                     {FallAbove(CandleB), FallAbove(CandleB + 3, 299.9)},
+                     {Cross(CandleB + 2, 1)},
+                     {Can(CandleB, SideSell), Can(CandleB + 3, SideSell)}},
         // "빅캔": a cross, then a turn, arms it; its buy takes the "캔" sell's conditions.
         CandleBranch{"BigBuyAfterCrossAndTurn",
-                     {FallAbove(kCandleAt + 2)},
-                     {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1)},
-                     {Can(kCandleAt + 2, SideSell), Big(kCandleAt + 2, SideBuy)}},
+                     {FallAbove(CandleB + 2)},
+                     {Cross(CandleB, 1), CandleTurn(CandleB + 1, 1)},
+                     {Can(CandleB + 2, SideSell), Big(CandleB + 2, SideBuy)}},
         CandleBranch{"BigSellAfterCrossAndTurn",
-                     {RiseBelow(kCandleAt + 2)},
-                     {Cross(kCandleAt, -1), CandleTurn(kCandleAt + 1, -1)},
-                     {Can(kCandleAt + 2, SideBuy), Big(kCandleAt + 2, SideSell)}},
-        CandleBranch{"NoBigWithoutTheTurn", {FallAbove(kCandleAt + 2)}, {Cross(kCandleAt, 1)}, {Can(kCandleAt + 2, SideSell)}},
-        CandleBranch{"NoBigWithoutTheCross", {FallAbove(kCandleAt + 2)}, {CandleTurn(kCandleAt + 1, 1)}, {Can(kCandleAt + 2, SideSell)}},
+                     {RiseBelow(CandleB + 2)},
+                     {Cross(CandleB, -1), CandleTurn(CandleB + 1, -1)},
+                     {Can(CandleB + 2, SideBuy), Big(CandleB + 2, SideSell)}},
+        CandleBranch{"NoBigWithoutTheTurn", {FallAbove(CandleB + 2)}, {Cross(CandleB, 1)}, {Can(CandleB + 2, SideSell)}},
+        CandleBranch{"NoBigWithoutTheCross", {FallAbove(CandleB + 2)}, {CandleTurn(CandleB + 1, 1)}, {Can(CandleB + 2, SideSell)}},
         CandleBranch{"ArmedUntilOneIsGiven",
-                     {FallAbove(kCandleAt + 4), FallAbove(kCandleAt + 6, 300.2)},
-                     {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1)},
-                     {Can(kCandleAt + 4, SideSell), Big(kCandleAt + 4, SideBuy), Can(kCandleAt + 6, SideSell)}},
+                     {FallAbove(CandleB + 4), FallAbove(CandleB + 6, 300.2)},
+                     {Cross(CandleB, 1), CandleTurn(CandleB + 1, 1)},
+                     {Can(CandleB + 4, SideSell), Big(CandleB + 4, SideBuy), Can(CandleB + 6, SideSell)}},
         CandleBranch{"ANewCrossDisarms",
-                     {FallAbove(kCandleAt + 4)},
-                     {Cross(kCandleAt, 1), CandleTurn(kCandleAt + 1, 1), Cross(kCandleAt + 3, -1)},
-                     {Can(kCandleAt + 4, SideSell)}}),
+                     {FallAbove(CandleB + 4)},
+                     {Cross(CandleB, 1), CandleTurn(CandleB + 1, 1), Cross(CandleB + 3, -1)},
+                     {Can(CandleB + 4, SideSell)}}),
     [](const testing::TestParamInfo<CandleBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(CandleSignal, TheSixtyBarAverageKeepsBarSixtySilent)

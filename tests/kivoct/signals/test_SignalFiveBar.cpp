@@ -29,7 +29,7 @@ TFunctionClass UpLow()
     return SignalClass(u"TFiveUpLowSignal");
 }
 
-constexpr int kFiveBarAt = 100;  // the bar the rows force
+constexpr int FiveB = 100;  // the bar the rows force
 
 // Daily bars closing at 100.
 const std::vector<HarnessBar>& FiveBarFlat()
@@ -98,7 +98,7 @@ TEST_P(FiveForceConditions, GiveTheirSignalsMark)
     for (int mode : {0, 1}) {
         TToolkitTable forced;
         FiveBarQuiet(forced);
-        Add(forced, kFiveBarAt, GetParam().Forced);
+        Add(forced, FiveB, GetParam().Forced);
         TSignalEnv env(FiveBarForce(), FiveBarFlat(), {.Mode = mode, .Toolkit = &forced});
         EXPECT_EQ(env.Marks(), GetParam().Expected) << "mode " << mode;
     }
@@ -126,22 +126,22 @@ FiveBarQ FiveBarWith(FiveBarQ Base, const FiveBarQ& More)
 INSTANTIATE_TEST_SUITE_P(
     Table, FiveForceConditions,
     testing::Values(
-        ForceCase{"FiveTurningUpStacked", FiveBarWith(stackedUp, {.U5 = 1}), {ForceMark(kFiveBarAt, 1, SideBuy)}},
-        ForceCase{"FiveTurningDownStacked", FiveBarWith(stackedDown, {.U5 = -1}), {ForceMark(kFiveBarAt, 1, SideSell)}},
+        ForceCase{"FiveTurningUpStacked", FiveBarWith(stackedUp, {.U5 = 1}), {ForceMark(FiveB, 1, SideBuy)}},
+        ForceCase{"FiveTurningDownStacked", FiveBarWith(stackedDown, {.U5 = -1}), {ForceMark(FiveB, 1, SideSell)}},
         ForceCase{"FiveTurningUpUnstacked", {.A5 = 99, .A20 = 97, .A60 = 98, .U5 = 1}, {}},
         ForceCase{"FiveTurningUpUnderTheFive", {.A5 = 100.5, .A20 = 98, .A60 = 97, .U5 = 1}, {}},
-        ForceCase{"TwentyTurningUpStacked", FiveBarWith(stackedUp, {.U20 = 1}), {ForceMark(kFiveBarAt, 2, SideBuy)}},
-        ForceCase{"TwentyTurningDownStacked", FiveBarWith(stackedDown, {.U20 = -1}), {ForceMark(kFiveBarAt, 2, SideSell)}},
+        ForceCase{"TwentyTurningUpStacked", FiveBarWith(stackedUp, {.U20 = 1}), {ForceMark(FiveB, 2, SideBuy)}},
+        ForceCase{"TwentyTurningDownStacked", FiveBarWith(stackedDown, {.U20 = -1}), {ForceMark(FiveB, 2, SideSell)}},
         ForceCase{"TwentyTurningUpUnderTheTwenty", {.A5 = 102, .A20 = 101, .A60 = 97, .U20 = 1}, {}},
-        ForceCase{"TwinBottomOfTheTwenty", {.A20 = 99, .W20 = 1}, {ForceMark(kFiveBarAt, 3, SideBuy)}},
-        ForceCase{"TwinTopOfTheTwenty", {.A20 = 101, .W20 = -1}, {ForceMark(kFiveBarAt, 3, SideSell)}},
+        ForceCase{"TwinBottomOfTheTwenty", {.A20 = 99, .W20 = 1}, {ForceMark(FiveB, 3, SideBuy)}},
+        ForceCase{"TwinTopOfTheTwenty", {.A20 = 101, .W20 = -1}, {ForceMark(FiveB, 3, SideSell)}},
         ForceCase{"TwinBottomUnderTheTwenty", {.A20 = 101, .W20 = 1}, {}},
-        ForceCase{"TwinBottomOfTheSixty", {.A60 = 99, .W60 = 1}, {ForceMark(kFiveBarAt, 4, SideBuy)}},
-        ForceCase{"TwinTopOfTheSixty", {.A60 = 101, .W60 = -1}, {ForceMark(kFiveBarAt, 4, SideSell)}},
+        ForceCase{"TwinBottomOfTheSixty", {.A60 = 99, .W60 = 1}, {ForceMark(FiveB, 4, SideBuy)}},
+        ForceCase{"TwinTopOfTheSixty", {.A60 = 101, .W60 = -1}, {ForceMark(FiveB, 4, SideSell)}},
         ForceCase{"TwinTopOverTheSixty", {.A60 = 99, .W60 = -1}, {}},
         ForceCase{"AllFourOnOneBar", FiveBarWith(stackedUp, {.U5 = 1, .U20 = 1, .W20 = 1, .W60 = 1}),
-                  {ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt, 2, SideBuy), ForceMark(kFiveBarAt, 3, SideBuy),
-                   ForceMark(kFiveBarAt, 4, SideBuy)}}),
+                  {ForceMark(FiveB, 1, SideBuy), ForceMark(FiveB, 2, SideBuy), ForceMark(FiveB, 3, SideBuy),
+                   ForceMark(FiveB, 4, SideBuy)}}),
     [](const testing::TestParamInfo<ForceCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FiveForceModes, ModeOneAlternatesEachSignalModeTwoRepeats)
@@ -149,28 +149,28 @@ TEST(FiveForceModes, ModeOneAlternatesEachSignalModeTwoRepeats)
     TToolkitTable forced;
     FiveBarQuiet(forced);
     // Signal 1 buys on B and B + 2, sells on B + 4 and B + 6; signal 3 buys on B + 2.
-    Add(forced, kFiveBarAt, FiveBarWith(stackedUp, {.U5 = 1}));
-    Add(forced, kFiveBarAt + 2, FiveBarWith(stackedUp, {.U5 = 1, .W20 = 1}));
-    Add(forced, kFiveBarAt + 4, FiveBarWith(stackedDown, {.U5 = -1}));
-    Add(forced, kFiveBarAt + 6, FiveBarWith(stackedDown, {.U5 = -1}));
+    Add(forced, FiveB, FiveBarWith(stackedUp, {.U5 = 1}));
+    Add(forced, FiveB + 2, FiveBarWith(stackedUp, {.U5 = 1, .W20 = 1}));
+    Add(forced, FiveB + 4, FiveBarWith(stackedDown, {.U5 = -1}));
+    Add(forced, FiveB + 6, FiveBarWith(stackedDown, {.U5 = -1}));
     TSignalEnv one(FiveBarForce(), FiveBarFlat(), {.Mode = 0, .Toolkit = &forced});
-    EXPECT_EQ(one.Marks(), (TMarks{ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt + 2, 3, SideBuy),
-                                   ForceMark(kFiveBarAt + 4, 1, SideSell)}));
+    EXPECT_EQ(one.Marks(), (TMarks{ForceMark(FiveB, 1, SideBuy), ForceMark(FiveB + 2, 3, SideBuy),
+                                   ForceMark(FiveB + 4, 1, SideSell)}));
     TSignalEnv two(FiveBarForce(), FiveBarFlat(), {.Mode = 1, .Toolkit = &forced});
-    EXPECT_EQ(two.Marks(), (TMarks{ForceMark(kFiveBarAt, 1, SideBuy), ForceMark(kFiveBarAt + 2, 1, SideBuy),
-                                   ForceMark(kFiveBarAt + 2, 3, SideBuy), ForceMark(kFiveBarAt + 4, 1, SideSell),
-                                   ForceMark(kFiveBarAt + 6, 1, SideSell)}));
+    EXPECT_EQ(two.Marks(), (TMarks{ForceMark(FiveB, 1, SideBuy), ForceMark(FiveB + 2, 1, SideBuy),
+                                   ForceMark(FiveB + 2, 3, SideBuy), ForceMark(FiveB + 4, 1, SideSell),
+                                   ForceMark(FiveB + 6, 1, SideSell)}));
 }
 
 TEST(FiveForceModes, CallsTheTurnsAndTwinsOfThePart)
 {
     TToolkitTable log;
     TSignalEnv env(FiveBarForce(), FiveBarFlat(), {.Toolkit = &log});
-    EXPECT_EQ(log.CallsAt(kFiveBarAt), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("Ma(C,100,20)"),
-                                                    QStringLiteral("Ma(C,100,60)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)"),
-                                                    QStringLiteral("MaUpLowerEx(C,100,60,20,2)"),
-                                                    QStringLiteral("MaTwin(C,100,20,5,3,3)"),
-                                                    QStringLiteral("MaTwin(C,100,60,5,3,3)")}));
+    EXPECT_EQ(log.CallsAt(FiveB), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("Ma(C,100,20)"),
+                                               QStringLiteral("Ma(C,100,60)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)"),
+                                               QStringLiteral("MaUpLowerEx(C,100,60,20,2)"),
+                                               QStringLiteral("MaTwin(C,100,20,5,3,3)"),
+                                               QStringLiteral("MaTwin(C,100,60,5,3,3)")}));
 }
 
 TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)
@@ -178,19 +178,19 @@ TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)
     TToolkitTable forced;
     FiveBarQuiet(forced);
     // The twin bottom of the twenty on B and B + 1; the close decides against the twenty (99).
-    Add(forced, kFiveBarAt, {.A20 = 99, .W20 = 1});
-    Add(forced, kFiveBarAt + 1, {.A20 = 99, .W20 = 1});
-    TSignalEnv env(FiveBarForce(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + kFiveBarAt), {.Toolkit = &forced});
-    HarnessBar live = FiveBarFlat()[kFiveBarAt];
+    Add(forced, FiveB, {.A20 = 99, .W20 = 1});
+    Add(forced, FiveB + 1, {.A20 = 99, .W20 = 1});
+    TSignalEnv env(FiveBarForce(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + FiveB), {.Toolkit = &forced});
+    HarnessBar live = FiveBarFlat()[FiveB];
     live.C = live.H = 100;
     env.Open(live);
-    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(kFiveBarAt, 3, SideBuy)}));
+    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(FiveB, 3, SideBuy)}));
     live.C = live.L = 98;
     env.Tick(live);
     EXPECT_TRUE(env.Marks().empty());
     // The day ends under the twenty: the next bar may buy.
-    env.Feed(FiveBarFlat()[kFiveBarAt + 1]);
-    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(kFiveBarAt + 1, 3, SideBuy)}));
+    env.Feed(FiveBarFlat()[FiveB + 1]);
+    EXPECT_EQ(env.Marks(), (TMarks{ForceMark(FiveB + 1, 3, SideBuy)}));
 }
 
 // ---- TFiveUpLowSignal
@@ -203,13 +203,13 @@ TEST(FiveUpLow, TheFiveTurningOnTheFarSideOfTheTwentyWithTheCloseBeyondIt)
         forced.Add({.Routine = TToolkitRoutine::MaUpLowerEx, .Bar = Bar, .Arg = 20, .Arg2 = 5, .Value = double(U)});
         forced.Add({.Routine = TToolkitRoutine::Ma, .Bar = Bar, .Arg = 5, .Value = A5});
     };
-    set(kFiveBarAt, 1, 99);        // buy
-    set(kFiveBarAt + 1, 1, 99);    // and again: marks repeat
-    set(kFiveBarAt + 3, 1, 100);   // the close on the five: none
-    set(kFiveBarAt + 5, -1, 101);  // sell
-    set(kFiveBarAt + 7, -1, 99);   // the close over the five: none
+    set(FiveB, 1, 99);        // buy
+    set(FiveB + 1, 1, 99);    // and again: marks repeat
+    set(FiveB + 3, 1, 100);   // the close on the five: none
+    set(FiveB + 5, -1, 101);  // sell
+    set(FiveB + 7, -1, 99);   // the close over the five: none
     TSignalEnv env(UpLow(), FiveBarFlat(), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{UpLowMark(kFiveBarAt, SideBuy), UpLowMark(kFiveBarAt + 1, SideBuy), UpLowMark(kFiveBarAt + 5, SideSell)}));
+    EXPECT_EQ(env.Marks(), (TMarks{UpLowMark(FiveB, SideBuy), UpLowMark(FiveB + 1, SideBuy), UpLowMark(FiveB + 5, SideSell)}));
 }
 
 TEST(FiveUpLow, CallsTheTurnWithItsOwnGapAndNoModes)
@@ -217,7 +217,7 @@ TEST(FiveUpLow, CallsTheTurnWithItsOwnGapAndNoModes)
     TToolkitTable log;
     TSignalEnv env(UpLow(), FiveBarFlat(), {.Mode = 1, .Toolkit = &log});
     EXPECT_EQ(env.Func().SetupItem()->Mode(), 0);
-    EXPECT_EQ(log.CallsAt(kFiveBarAt), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)")}));
+    EXPECT_EQ(log.CallsAt(FiveB), (QStringList{QStringLiteral("Ma(C,100,5)"), QStringLiteral("MaUpLowerEx(C,100,20,5,2)")}));
 }
 
 TEST(FiveUpLow, SixtyBarsOrFewerShowNothingAndRaiseError)

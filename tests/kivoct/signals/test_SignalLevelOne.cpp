@@ -28,7 +28,7 @@ TMarkRecord LevelOneExit(int Bar, int Side)
 }
 
 // 60-second ticks at 300 from 09:01: bar 250 ends at 14:11 (ten half hours).
-constexpr int kLevelOneAt = 250;
+constexpr int LevelB = 250;
 
 // No half-hour direction but the forced ones (a candle moves the running bucket too).
 void LevelOneQuiet(TToolkitTable& Table)
@@ -88,55 +88,55 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Buys: a new direction with a break, a committed direction with a break,
         // a new direction after a committed break.
-        LevelOneBranch{"NewDirectionAndBreak", {{kLevelOneAt, 1, 1}}, {}, {L1(kLevelOneAt, SideBuy)}},
-        LevelOneBranch{"CommittedDirectionThenBreak", {{kLevelOneAt, 1, 0}, {kLevelOneAt + 2, 0, 1}}, {}, {L1(kLevelOneAt + 2, SideBuy)}},
+        LevelOneBranch{"NewDirectionAndBreak", {{LevelB, 1, 1}}, {}, {L1(LevelB, SideBuy)}},
+        LevelOneBranch{"CommittedDirectionThenBreak", {{LevelB, 1, 0}, {LevelB + 2, 0, 1}}, {}, {L1(LevelB + 2, SideBuy)}},
         // (The break's close lifts the 60-bar average over the flat close after it.)
         LevelOneBranch{"BreakThenNewDirection",
-                       {{kLevelOneAt, 0, 1}, {kLevelOneAt + 1, 1, 0}},
-                       {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt + 1, 299)},
-                       {L1(kLevelOneAt + 1, SideBuy)}},
-        LevelOneBranch{"DirectionWithoutBreak", {{kLevelOneAt, 1, 0}}, {}, {}},
-        LevelOneBranch{"BreakWithoutDirection", {{kLevelOneAt, 0, 1}}, {}, {}},
-        LevelOneBranch{"DirectionAgainstTheBreak", {{kLevelOneAt, -1, 1}}, {}, {}},
+                       {{LevelB, 0, 1}, {LevelB + 1, 1, 0}},
+                       {Forced(TToolkitRoutine::Ma, "C", 60, LevelB + 1, 299)},
+                       {L1(LevelB + 1, SideBuy)}},
+        LevelOneBranch{"DirectionWithoutBreak", {{LevelB, 1, 0}}, {}, {}},
+        LevelOneBranch{"BreakWithoutDirection", {{LevelB, 0, 1}}, {}, {}},
+        LevelOneBranch{"DirectionAgainstTheBreak", {{LevelB, -1, 1}}, {}, {}},
         // The trend filter: above the 60- or the 240-bar average.
         LevelOneBranch{"BelowBothLongAverages",
-                       {{kLevelOneAt, 1, 1}},
-                       {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 305), Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 305)},
+                       {{LevelB, 1, 1}},
+                       {Forced(TToolkitRoutine::Ma, "C", 60, LevelB, 305), Forced(TToolkitRoutine::Ma, "C", 240, LevelB, 305)},
                        {}},
-        LevelOneBranch{"AboveThe240Only", {{kLevelOneAt, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 305)}, {L1(kLevelOneAt, SideBuy)}},
-        LevelOneBranch{"AboveThe60Only", {{kLevelOneAt, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 305)}, {L1(kLevelOneAt, SideBuy)}},
+        LevelOneBranch{"AboveThe240Only", {{LevelB, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 60, LevelB, 305)}, {L1(LevelB, SideBuy)}},
+        LevelOneBranch{"AboveThe60Only", {{LevelB, 1, 1}}, {Forced(TToolkitRoutine::Ma, "C", 240, LevelB, 305)}, {L1(LevelB, SideBuy)}},
         // Sells, mirrored.
-        LevelOneBranch{"NewDirectionAndBreakDown", {{kLevelOneAt, -1, -1}}, {}, {L1(kLevelOneAt, SideSell)}},
-        LevelOneBranch{"CommittedDownThenBreakDown", {{kLevelOneAt, -1, 0}, {kLevelOneAt + 2, 0, -1}}, {}, {L1(kLevelOneAt + 2, SideSell)}},
+        LevelOneBranch{"NewDirectionAndBreakDown", {{LevelB, -1, -1}}, {}, {L1(LevelB, SideSell)}},
+        LevelOneBranch{"CommittedDownThenBreakDown", {{LevelB, -1, 0}, {LevelB + 2, 0, -1}}, {}, {L1(LevelB + 2, SideSell)}},
         LevelOneBranch{"BreakDownThenNewDirection",
-                       {{kLevelOneAt, 0, -1}, {kLevelOneAt + 1, -1, 0}},
-                       {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt + 1, 301)},
-                       {L1(kLevelOneAt + 1, SideSell)}},
+                       {{LevelB, 0, -1}, {LevelB + 1, -1, 0}},
+                       {Forced(TToolkitRoutine::Ma, "C", 60, LevelB + 1, 301)},
+                       {L1(LevelB + 1, SideSell)}},
         LevelOneBranch{"AboveBothLongAveragesNoSell",
-                       {{kLevelOneAt, -1, -1}},
-                       {Forced(TToolkitRoutine::Ma, "C", 60, kLevelOneAt, 295), Forced(TToolkitRoutine::Ma, "C", 240, kLevelOneAt, 295)},
+                       {{LevelB, -1, -1}},
+                       {Forced(TToolkitRoutine::Ma, "C", 60, LevelB, 295), Forced(TToolkitRoutine::Ma, "C", 240, LevelB, 295)},
                        {}},
         // Alternation: after a buy a second buy condition gives nothing, a sell stands.
         LevelOneBranch{"NoSecondBuy",
-                       {{kLevelOneAt, 1, 1}, {kLevelOneAt + 3, -1, 0}, {kLevelOneAt + 6, 1, 0}, {kLevelOneAt + 9, -1, -1}},
+                       {{LevelB, 1, 1}, {LevelB + 3, -1, 0}, {LevelB + 6, 1, 0}, {LevelB + 9, -1, -1}},
                        {},
-                       {L1(kLevelOneAt, SideBuy), L1(kLevelOneAt + 9, SideSell)}},
+                       {L1(LevelB, SideBuy), L1(LevelB + 9, SideSell)}},
         LevelOneBranch{"NoSecondSell",
-                       {{kLevelOneAt, -1, -1}, {kLevelOneAt + 3, 1, 0}, {kLevelOneAt + 6, -1, 0}, {kLevelOneAt + 9, 1, 1}},
+                       {{LevelB, -1, -1}, {LevelB + 3, 1, 0}, {LevelB + 6, -1, 0}, {LevelB + 9, 1, 1}},
                        {},
-                       {L1(kLevelOneAt, SideSell), L1(kLevelOneAt + 9, SideBuy)}},
+                       {L1(LevelB, SideSell), L1(LevelB + 9, SideBuy)}},
         // A buy, a bearish break, a bullish break under the committed direction:
         // the second buy is blocked by the first.
-        LevelOneBranch{"BuyBlocksTheNextBreak", {{kLevelOneAt, 1, 1}, {kLevelOneAt + 1, 0, -1}, {kLevelOneAt + 2, 0, 1}}, {}, {L1(kLevelOneAt, SideBuy)}},
+        LevelOneBranch{"BuyBlocksTheNextBreak", {{LevelB, 1, 1}, {LevelB + 1, 0, -1}, {LevelB + 2, 0, 1}}, {}, {L1(LevelB, SideBuy)}},
         // An average that cannot be formed silences the bar and leaves no
         // state: the next bar's direction and break still buy.
         LevelOneBranch{"WindowErrorLeavesNoState",
-                       {{kLevelOneAt, 1, 1}, {kLevelOneAt + 2, 1, 1}},
-                       {Failing(TToolkitRoutine::Ma, 240, kLevelOneAt)},
-                       {L1(kLevelOneAt + 2, SideBuy)}},
+                       {{LevelB, 1, 1}, {LevelB + 2, 1, 1}},
+                       {Failing(TToolkitRoutine::Ma, 240, LevelB)},
+                       {L1(LevelB + 2, SideBuy)}},
         // Before bar 241 the 240-bar average reads 0 with its window's Error:
         // a buy there is neither shown nor kept, so the first buy after it shows.
-        LevelOneBranch{"NoHiddenBuyBeforeThe240BarWindow", {{235, 1, 1}, {kLevelOneAt, 1, 1}}, {}, {L1(kLevelOneAt, SideBuy)}}),
+        LevelOneBranch{"NoHiddenBuyBeforeThe240BarWindow", {{235, 1, 1}, {LevelB, 1, 1}}, {}, {L1(LevelB, SideBuy)}}),
     [](const testing::TestParamInfo<LevelOneBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(LevelOneSignal, NothingBeforeThe240BarAverageCanBeFormed)
@@ -155,30 +155,30 @@ TEST(LevelOneSignal, TheSecondModeExitsAtFallingBarsAboveTheEntryAndTheLastExit)
     // Bought at B (close 301.00): falling bars closing 301.30 (exit), 301.20
     // (below the last exit: none), 300.90 (below the entry: none), 301.50 (exit).
     std::vector<HarnessBar> bars = FlatTicks(300);
-    SetCandle(bars[kLevelOneAt], 299.9, 301);
-    const int fall[][3] = {{kLevelOneAt + 3, 30160, 30130}, {kLevelOneAt + 5, 30150, 30120}, {kLevelOneAt + 6, 30120, 30090}, {kLevelOneAt + 7, 30190, 30150}};
+    SetCandle(bars[LevelB], 299.9, 301);
+    const int fall[][3] = {{LevelB + 3, 30160, 30130}, {LevelB + 5, 30150, 30120}, {LevelB + 6, 30120, 30090}, {LevelB + 7, 30190, 30150}};
     for (const auto& f : fall)
         SetCandle(bars[size_t(f[0])], f[1] / 100.0, f[2] / 100.0);
     TToolkitTable forced;
     LevelOneQuiet(forced);
-    ForceMomentum(forced, kLevelOneAt, 1);
+    ForceMomentum(forced, LevelB, 1);
     TSignalEnv second(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(second), (TMarks{L1(kLevelOneAt, SideBuy), LevelOneExit(kLevelOneAt + 3, SideSell), LevelOneExit(kLevelOneAt + 7, SideSell)}));
+    EXPECT_EQ(OwnMarks(second), (TMarks{L1(LevelB, SideBuy), LevelOneExit(LevelB + 3, SideSell), LevelOneExit(LevelB + 7, SideSell)}));
     TSignalEnv first(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 0, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(first), (TMarks{L1(kLevelOneAt, SideBuy)}));
+    EXPECT_EQ(OwnMarks(first), (TMarks{L1(LevelB, SideBuy)}));
 }
 
 TEST(LevelOneSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
     std::vector<HarnessBar> bars = FlatTicks(300);
-    SetCandle(bars[kLevelOneAt], 300.1, 299);
-    SetCandle(bars[kLevelOneAt + 2], 298.5, 298.8);
-    SetCandle(bars[kLevelOneAt + 4], 298.6, 298.9);  // above the last exit: none
+    SetCandle(bars[LevelB], 300.1, 299);
+    SetCandle(bars[LevelB + 2], 298.5, 298.8);
+    SetCandle(bars[LevelB + 4], 298.6, 298.9);  // above the last exit: none
     TToolkitTable forced;
     LevelOneQuiet(forced);
-    ForceMomentum(forced, kLevelOneAt, -1);
+    ForceMomentum(forced, LevelB, -1);
     TSignalEnv env(LevelOneClass(), bars, ForKind(TBarKind::Tick, {.Mode = 1, .Toolkit = &forced}));
-    EXPECT_EQ(OwnMarks(env), (TMarks{L1(kLevelOneAt, SideSell), LevelOneExit(kLevelOneAt + 2, SideBuy)}));
+    EXPECT_EQ(OwnMarks(env), (TMarks{L1(LevelB, SideSell), LevelOneExit(LevelB + 2, SideBuy)}));
 }
 
 // ---- the rules

@@ -68,7 +68,7 @@ struct NightBranch {
 
 class NightBranches : public testing::TestWithParam<NightBranch> {};
 
-constexpr int kNightAt = 100;
+constexpr int NightB = 100;
 
 TEST_P(NightBranches, MarksAsTheConditionsSay)
 {
@@ -80,22 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NightBranches,
     testing::Values(
         // A rising 20-bar average (codes 1, 2, 8) with the close above it buys.
-        NightBranch{"RisingBuys1", {{kNightAt, 1, 299.9}}, {NightMark(kNightAt, SideBuy)}},
-        NightBranch{"RisingBuys2", {{kNightAt, 2, 299.9}}, {NightMark(kNightAt, SideBuy)}},
-        NightBranch{"RisingBuys8", {{kNightAt, 8, 299.9}}, {NightMark(kNightAt, SideBuy)}},
-        NightBranch{"RisingCloseOnTheAverage", {{kNightAt, 8, 300}}, {}},
-        NightBranch{"FlatAfterRiseNothing", {{kNightAt, 3, 299.9}}, {}},
-        NightBranch{"FlatNothing", {{kNightAt, 0, 299.9}}, {}},
+        NightBranch{"RisingBuys1", {{NightB, 1, 299.9}}, {NightMark(NightB, SideBuy)}},
+        NightBranch{"RisingBuys2", {{NightB, 2, 299.9}}, {NightMark(NightB, SideBuy)}},
+        NightBranch{"RisingBuys8", {{NightB, 8, 299.9}}, {NightMark(NightB, SideBuy)}},
+        NightBranch{"RisingCloseOnTheAverage", {{NightB, 8, 300}}, {}},
+        NightBranch{"FlatAfterRiseNothing", {{NightB, 3, 299.9}}, {}},
+        NightBranch{"FlatNothing", {{NightB, 0, 299.9}}, {}},
         // A falling one (codes 4, 5, 6) with the close below it sells.
-        NightBranch{"FallingSells4", {{kNightAt, 4, 300.1}}, {NightMark(kNightAt, SideSell)}},
-        NightBranch{"FallingSells5", {{kNightAt, 5, 300.1}}, {NightMark(kNightAt, SideSell)}},
-        NightBranch{"FallingSells6", {{kNightAt, 6, 300.1}}, {NightMark(kNightAt, SideSell)}},
-        NightBranch{"FallingCloseOnTheAverage", {{kNightAt, 5, 300}}, {}},
-        NightBranch{"FlatAfterFallNothing", {{kNightAt, 7, 300.1}}, {}},
+        NightBranch{"FallingSells4", {{NightB, 4, 300.1}}, {NightMark(NightB, SideSell)}},
+        NightBranch{"FallingSells5", {{NightB, 5, 300.1}}, {NightMark(NightB, SideSell)}},
+        NightBranch{"FallingSells6", {{NightB, 6, 300.1}}, {NightMark(NightB, SideSell)}},
+        NightBranch{"FallingCloseOnTheAverage", {{NightB, 5, 300}}, {}},
+        NightBranch{"FlatAfterFallNothing", {{NightB, 7, 300.1}}, {}},
         // Alternation within a date.
         NightBranch{"NoSecondBuy",
-                    {{kNightAt, 8, 299.9}, {kNightAt + 3, 1, 299.9}, {kNightAt + 5, 5, 300.1}, {kNightAt + 7, 4, 300.1}},
-                    {NightMark(kNightAt, SideBuy), NightMark(kNightAt + 5, SideSell)}},
+                    {{NightB, 8, 299.9}, {NightB + 3, 1, 299.9}, {NightB + 5, 5, 300.1}, {NightB + 7, 4, 300.1}},
+                    {NightMark(NightB, SideBuy), NightMark(NightB + 5, SideSell)}},
         // Every date starts without a position: the buy before midnight does not block the one after.
         NightBranch{"ANewDateStartsAfresh", {{237, 8, 299.9}, {239, 8, 299.9}}, {NightMark(237, SideBuy), NightMark(239, SideBuy)}},
         NightBranch{"SameDateBlocks", {{236, 8, 299.9}, {238, 8, 299.9}}, {NightMark(236, SideBuy)}}),
@@ -176,10 +176,10 @@ TEST(NightSignal, TheSecondModeExitsWithinTheDateOnly)
 TEST(NightSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
     std::vector<HarnessBar> bars = NightBars(120);
-    SetCandle(bars[kNightAt + 2], 299.5, 299.8);
-    SetCandle(bars[kNightAt + 4], 299.6, 299.9);  // above the last exit: none
-    SetCandle(bars[kNightAt + 6], 299.4, 299.7);
-    EXPECT_EQ(NightMarked({{kNightAt, 5, 300.1}}, 1, bars), (TMarks{NightMark(kNightAt, SideSell), NightExit(kNightAt + 2, SideBuy), NightExit(kNightAt + 6, SideBuy)}));
+    SetCandle(bars[NightB + 2], 299.5, 299.8);
+    SetCandle(bars[NightB + 4], 299.6, 299.9);  // above the last exit: none
+    SetCandle(bars[NightB + 6], 299.4, 299.7);
+    EXPECT_EQ(NightMarked({{NightB, 5, 300.1}}, 1, bars), (TMarks{NightMark(NightB, SideSell), NightExit(NightB + 2, SideBuy), NightExit(NightB + 6, SideBuy)}));
 }
 
 // ---- the rules and real-looking sessions

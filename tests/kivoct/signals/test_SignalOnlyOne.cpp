@@ -69,7 +69,7 @@ struct OnlyOneBranch {
 
 class OnlyOneBranches : public testing::TestWithParam<OnlyOneBranch> {};
 
-constexpr int kOnlyOneAt = 100;
+constexpr int OnlyB = 100;
 
 TEST_P(OnlyOneBranches, MarksAsTheConditionsSay)
 {
@@ -91,36 +91,36 @@ TEST_P(OnlyOneBranches, MarksAsTheConditionsSay)
 INSTANTIATE_TEST_SUITE_P(
     Table, OnlyOneBranches,
     testing::Values(
-        OnlyOneBranch{"FirstBuys", 0, {{kOnlyOneAt, 0, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideBuy)}},
-        OnlyOneBranch{"SecondBuys", 0, {{kOnlyOneAt, 1, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 1, SideBuy)}},
-        OnlyOneBranch{"BothOnOneBar", 0, {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt, 1, 1, 300.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt, 1, SideBuy)}},
-        OnlyOneBranch{"TurnUpCloseBelow", 0, {{kOnlyOneAt, 0, 1, 299.5}}, {}},
-        OnlyOneBranch{"TurnUpFlatClose", 0, {{kOnlyOneAt, 0, 1, 300}}, {}},
-        OnlyOneBranch{"FirstSells", 0, {{kOnlyOneAt, 0, -1, 299.5}}, {OnlyOneMark(kOnlyOneAt, 0, SideSell)}},
-        OnlyOneBranch{"SecondSells", 0, {{kOnlyOneAt, 1, -1, 299.5}}, {OnlyOneMark(kOnlyOneAt, 1, SideSell)}},
-        OnlyOneBranch{"TurnDownCloseAbove", 0, {{kOnlyOneAt, 0, -1, 300.5}}, {}},
+        OnlyOneBranch{"FirstBuys", 0, {{OnlyB, 0, 1, 300.5}}, {OnlyOneMark(OnlyB, 0, SideBuy)}},
+        OnlyOneBranch{"SecondBuys", 0, {{OnlyB, 1, 1, 300.5}}, {OnlyOneMark(OnlyB, 1, SideBuy)}},
+        OnlyOneBranch{"BothOnOneBar", 0, {{OnlyB, 0, 1, 300.5}, {OnlyB, 1, 1, 300.5}}, {OnlyOneMark(OnlyB, 0, SideBuy), OnlyOneMark(OnlyB, 1, SideBuy)}},
+        OnlyOneBranch{"TurnUpCloseBelow", 0, {{OnlyB, 0, 1, 299.5}}, {}},
+        OnlyOneBranch{"TurnUpFlatClose", 0, {{OnlyB, 0, 1, 300}}, {}},
+        OnlyOneBranch{"FirstSells", 0, {{OnlyB, 0, -1, 299.5}}, {OnlyOneMark(OnlyB, 0, SideSell)}},
+        OnlyOneBranch{"SecondSells", 0, {{OnlyB, 1, -1, 299.5}}, {OnlyOneMark(OnlyB, 1, SideSell)}},
+        OnlyOneBranch{"TurnDownCloseAbove", 0, {{OnlyB, 0, -1, 300.5}}, {}},
         // The first mode alternates each mark on its own.
         OnlyOneBranch{"NoSecondBuy",
                       0,
-                      {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 5, 0, 1, 300.5}, {kOnlyOneAt + 5, 1, 1, 300.5}, {kOnlyOneAt + 8, 0, -1, 299.5}},
-                      {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 5, 1, SideBuy), OnlyOneMark(kOnlyOneAt + 8, 0, SideSell)}},
+                      {{OnlyB, 0, 1, 300.5}, {OnlyB + 5, 0, 1, 300.5}, {OnlyB + 5, 1, 1, 300.5}, {OnlyB + 8, 0, -1, 299.5}},
+                      {OnlyOneMark(OnlyB, 0, SideBuy), OnlyOneMark(OnlyB + 5, 1, SideBuy), OnlyOneMark(OnlyB + 8, 0, SideSell)}},
         OnlyOneBranch{"NoSecondSell",
                       0,
-                      {{kOnlyOneAt, 0, -1, 299.5}, {kOnlyOneAt + 5, 0, -1, 299.5}, {kOnlyOneAt + 8, 0, 1, 300.5}},
-                      {OnlyOneMark(kOnlyOneAt, 0, SideSell), OnlyOneMark(kOnlyOneAt + 8, 0, SideBuy)}},
+                      {{OnlyB, 0, -1, 299.5}, {OnlyB + 5, 0, -1, 299.5}, {OnlyB + 8, 0, 1, 300.5}},
+                      {OnlyOneMark(OnlyB, 0, SideSell), OnlyOneMark(OnlyB + 8, 0, SideBuy)}},
         // The second mode repeats a direction from the fourth bar after its change on.
         OnlyOneBranch{"RepeatAfterThreeBars",
                       1,
-                      {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 3, 0, 1, 300.5}, {kOnlyOneAt + 4, 0, 1, 300.5}, {kOnlyOneAt + 5, 0, 1, 300.5}},
-                      {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 4, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 5, 0, SideBuy)}},
+                      {{OnlyB, 0, 1, 300.5}, {OnlyB + 3, 0, 1, 300.5}, {OnlyB + 4, 0, 1, 300.5}, {OnlyB + 5, 0, 1, 300.5}},
+                      {OnlyOneMark(OnlyB, 0, SideBuy), OnlyOneMark(OnlyB + 4, 0, SideBuy), OnlyOneMark(OnlyB + 5, 0, SideBuy)}},
         OnlyOneBranch{"TurnAroundAtOnce",
                       1,
-                      {{kOnlyOneAt, 0, 1, 300.5}, {kOnlyOneAt + 1, 0, -1, 299.5}, {kOnlyOneAt + 2, 0, 1, 300.5}},
-                      {OnlyOneMark(kOnlyOneAt, 0, SideBuy), OnlyOneMark(kOnlyOneAt + 1, 0, SideSell), OnlyOneMark(kOnlyOneAt + 2, 0, SideBuy)}},
+                      {{OnlyB, 0, 1, 300.5}, {OnlyB + 1, 0, -1, 299.5}, {OnlyB + 2, 0, 1, 300.5}},
+                      {OnlyOneMark(OnlyB, 0, SideBuy), OnlyOneMark(OnlyB + 1, 0, SideSell), OnlyOneMark(OnlyB + 2, 0, SideBuy)}},
         OnlyOneBranch{"SellRepeatAfterThreeBars",
                       1,
-                      {{kOnlyOneAt, 1, -1, 299.5}, {kOnlyOneAt + 3, 1, -1, 299.5}, {kOnlyOneAt + 4, 1, -1, 299.5}},
-                      {OnlyOneMark(kOnlyOneAt, 1, SideSell), OnlyOneMark(kOnlyOneAt + 4, 1, SideSell)}}),
+                      {{OnlyB, 1, -1, 299.5}, {OnlyB + 3, 1, -1, 299.5}, {OnlyB + 4, 1, -1, 299.5}},
+                      {OnlyOneMark(OnlyB, 1, SideSell), OnlyOneMark(OnlyB + 4, 1, SideSell)}}),
     [](const testing::TestParamInfo<OnlyOneBranch>& Info) { return std::string(Info.param.Name); });
 
 TEST(OnlyOneSignal, NothingUpToBarSixty)

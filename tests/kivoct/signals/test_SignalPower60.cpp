@@ -35,7 +35,7 @@ struct Power60Ev {
     double PrevO = 300, PrevC = 300;
 };
 
-constexpr int kPower60At = 100;
+constexpr int PowerB = 100;
 
 Power60Ev P1Buy(int Bar)
 {
@@ -79,16 +79,16 @@ TEST(Power60Signal, TheModesAskForTheTwentyBarWaveOverOneOrThreeSteps)
 {
     for (const auto& [mode, edge20] : {std::pair{0, "MaEdge(C,100,20,0,1)"}, std::pair{1, "MaEdge(C,100,20,0,3)"}}) {
         TToolkitTable log;
-        Power60Marked({P1Buy(kPower60At)}, mode, 101, &log);
-        const QStringList calls = log.CallsAt(kPower60At);
+        Power60Marked({P1Buy(PowerB)}, mode, 101, &log);
+        const QStringList calls = log.CallsAt(PowerB);
         EXPECT_TRUE(calls.contains(QString::fromLatin1(edge20))) << calls.join(u' ').toStdString();
         EXPECT_TRUE(calls.contains(QStringLiteral("MaEdge(C,100,5,0,3)")));
         EXPECT_TRUE(calls.contains(QStringLiteral("MaCrossTurn(C,100,5,20,0,2)")));
     }
     // Without a "P1" the cross-and-turn scan is not asked.
     TToolkitTable log;
-    Power60Marked({P2Buy(kPower60At)}, 0, 101, &log);
-    EXPECT_FALSE(log.CallsAt(kPower60At).join(u' ').contains(QStringLiteral("MaCrossTurn")));
+    Power60Marked({P2Buy(PowerB)}, 0, 101, &log);
+    EXPECT_FALSE(log.CallsAt(PowerB).join(u' ').contains(QStringLiteral("MaCrossTurn")));
 }
 
 struct Power60Branch {
@@ -114,39 +114,39 @@ Power60Ev Power60With(Power60Ev E, void (*Change)(Power60Ev&))
 INSTANTIATE_TEST_SUITE_P(
     Table, Power60Branches,
     testing::Values(
-        Power60Branch{"P1BuyOnAnUpturn", {P1Buy(kPower60At)}, {P(kPower60At, "P1", SideBuy)}},
-        Power60Branch{"P1BuyOnARiseFromFlat", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.E5 = 2; })}, {P(kPower60At, "P1", SideBuy)}},
-        Power60Branch{"NoP1WhileRisingOn", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.E5 = 1; })}, {}},
-        Power60Branch{"NoP1BuyBelowThe60", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A60 = 300.05; e.A5 = 300.1; e.C = 300; })}, {}},
-        Power60Branch{"NoP1BuyWithTheFiveBelowThe60", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A5 = 299.85; })}, {}},
-        Power60Branch{"P1SellOnADownturn", {P1Sell(kPower60At)}, {P(kPower60At, "P1", SideSell)}},
-        Power60Branch{"P1SellOnAFallFromFlat", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.E5 = 4; })}, {P(kPower60At, "P1", SideSell)}},
-        Power60Branch{"NoP1WhileFallingOn", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.E5 = 5; })}, {}},
-        Power60Branch{"NoP1SellAboveThe20", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.A20 = 299.95; })}, {}},
+        Power60Branch{"P1BuyOnAnUpturn", {P1Buy(PowerB)}, {P(PowerB, "P1", SideBuy)}},
+        Power60Branch{"P1BuyOnARiseFromFlat", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.E5 = 2; })}, {P(PowerB, "P1", SideBuy)}},
+        Power60Branch{"NoP1WhileRisingOn", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.E5 = 1; })}, {}},
+        Power60Branch{"NoP1BuyBelowThe60", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.A60 = 300.05; e.A5 = 300.1; e.C = 300; })}, {}},
+        Power60Branch{"NoP1BuyWithTheFiveBelowThe60", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.A5 = 299.85; })}, {}},
+        Power60Branch{"P1SellOnADownturn", {P1Sell(PowerB)}, {P(PowerB, "P1", SideSell)}},
+        Power60Branch{"P1SellOnAFallFromFlat", {Power60With(P1Sell(PowerB), [](Power60Ev& e) { e.E5 = 4; })}, {P(PowerB, "P1", SideSell)}},
+        Power60Branch{"NoP1WhileFallingOn", {Power60With(P1Sell(PowerB), [](Power60Ev& e) { e.E5 = 5; })}, {}},
+        Power60Branch{"NoP1SellAboveThe20", {Power60With(P1Sell(PowerB), [](Power60Ev& e) { e.A20 = 299.95; })}, {}},
         // Near: the close strictly within 0.4 of the 20-bar average.
-        Power60Branch{"JustNear", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 299.65; })}, {P(kPower60At, "P1", SideBuy)}},
-        Power60Branch{"NotNearAt0_4", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 299.6; })}, {}},
-        Power60Branch{"NotNearAbove", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.A20 = 300.5; })}, {}},
+        Power60Branch{"JustNear", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.A20 = 299.65; })}, {P(PowerB, "P1", SideBuy)}},
+        Power60Branch{"NotNearAt0_4", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.A20 = 299.6; })}, {}},
+        Power60Branch{"NotNearAbove", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.A20 = 300.5; })}, {}},
         // P3: P1 where the five-bar average turned on the far side of the 20-bar one.
-        Power60Branch{"P3WithP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = 1; })}, {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy)}},
-        Power60Branch{"P3SellWithP1", {Power60With(P1Sell(kPower60At), [](Power60Ev& e) { e.X = -1; })},
-                      {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell)}},
-        Power60Branch{"CrossAgainstP1", {Power60With(P1Buy(kPower60At), [](Power60Ev& e) { e.X = -1; })}, {P(kPower60At, "P1", SideBuy)}},
-        Power60Branch{"CrossWithoutP1", {{.Bar = kPower60At, .X = 1}}, {}},
+        Power60Branch{"P3WithP1", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.X = 1; })}, {P(PowerB, "P1", SideBuy), P(PowerB, "P3", SideBuy)}},
+        Power60Branch{"P3SellWithP1", {Power60With(P1Sell(PowerB), [](Power60Ev& e) { e.X = -1; })},
+                      {P(PowerB, "P1", SideSell), P(PowerB, "P3", SideSell)}},
+        Power60Branch{"CrossAgainstP1", {Power60With(P1Buy(PowerB), [](Power60Ev& e) { e.X = -1; })}, {P(PowerB, "P1", SideBuy)}},
+        Power60Branch{"CrossWithoutP1", {{.Bar = PowerB, .X = 1}}, {}},
         // P2: the 20-bar direction and two bars beyond the 60-bar average.
-        Power60Branch{"P2Buy", {P2Buy(kPower60At)}, {P(kPower60At, "P2", SideBuy)}},
-        Power60Branch{"P2BuyOnAnUpturnOfThe20", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.E20 = 8; })}, {P(kPower60At, "P2", SideBuy)}},
-        Power60Branch{"NoP2AfterARisingBar", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.PrevO = 299.9; })}, {}},
-        Power60Branch{"NoP2OnAFlatBar", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.O = 300; })}, {}},
-        Power60Branch{"NoP2WhenTheBarBeforeIsBelowThe60", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.PrevC = 299.85; e.PrevO = 299.9; })}, {}},
-        Power60Branch{"P2Sell", {P2Sell(kPower60At)}, {P(kPower60At, "P2", SideSell)}},
-        Power60Branch{"NoP2SellAfterAFallingBar", {Power60With(P2Sell(kPower60At), [](Power60Ev& e) { e.PrevO = 300.1; })}, {}},
+        Power60Branch{"P2Buy", {P2Buy(PowerB)}, {P(PowerB, "P2", SideBuy)}},
+        Power60Branch{"P2BuyOnAnUpturnOfThe20", {Power60With(P2Buy(PowerB), [](Power60Ev& e) { e.E20 = 8; })}, {P(PowerB, "P2", SideBuy)}},
+        Power60Branch{"NoP2AfterARisingBar", {Power60With(P2Buy(PowerB), [](Power60Ev& e) { e.PrevO = 299.9; })}, {}},
+        Power60Branch{"NoP2OnAFlatBar", {Power60With(P2Buy(PowerB), [](Power60Ev& e) { e.O = 300; })}, {}},
+        Power60Branch{"NoP2WhenTheBarBeforeIsBelowThe60", {Power60With(P2Buy(PowerB), [](Power60Ev& e) { e.PrevC = 299.85; e.PrevO = 299.9; })}, {}},
+        Power60Branch{"P2Sell", {P2Sell(PowerB)}, {P(PowerB, "P2", SideSell)}},
+        Power60Branch{"NoP2SellAfterAFallingBar", {Power60With(P2Sell(PowerB), [](Power60Ev& e) { e.PrevO = 300.1; })}, {}},
         // Marks on one bar, in either direction each.
-        Power60Branch{"AllThreeBuy", {Power60With(P2Buy(kPower60At), [](Power60Ev& e) { e.E5 = 8; e.X = 1; })},
-                      {P(kPower60At, "P1", SideBuy), P(kPower60At, "P3", SideBuy), P(kPower60At, "P2", SideBuy)}},
+        Power60Branch{"AllThreeBuy", {Power60With(P2Buy(PowerB), [](Power60Ev& e) { e.E5 = 8; e.X = 1; })},
+                      {P(PowerB, "P1", SideBuy), P(PowerB, "P3", SideBuy), P(PowerB, "P2", SideBuy)}},
         Power60Branch{"P1AndP3SellP2Buy",
-                      {{.Bar = kPower60At, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
-                      {P(kPower60At, "P1", SideSell), P(kPower60At, "P3", SideSell), P(kPower60At, "P2", SideBuy)}},
+                      {{.Bar = PowerB, .E5 = 6, .E20 = 1, .X = -1, .A5 = 299.8, .A20 = 300.2, .A60 = 299.9, .O = 299.9}},
+                      {P(PowerB, "P1", SideSell), P(PowerB, "P3", SideSell), P(PowerB, "P2", SideBuy)}},
         // The 60-bar average keeps bar 60 silent.
         Power60Branch{"Bar60Silent", {P1Buy(60)}, {}},
         Power60Branch{"Bar61Marks", {P1Buy(61)}, {P(61, "P1", SideBuy)}}),
@@ -154,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Power60Signal, TheFirstModeAlternatesEachMarkTheSecondRepeats)
 {
-    const std::vector<Power60Ev> events = {P2Buy(kPower60At), P2Buy(kPower60At + 2), Power60With(P1Buy(kPower60At + 4), [](Power60Ev& e) { e.X = 1; }),
-                                           P2Sell(kPower60At + 6), Power60With(P1Buy(kPower60At + 8), [](Power60Ev& e) { e.X = 1; })};
-    EXPECT_EQ(Power60Marked(events, 0), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy), P(kPower60At + 4, "P3", SideBuy),
-                                      P(kPower60At + 6, "P2", SideSell)}));
-    EXPECT_EQ(Power60Marked(events, 1), (TMarks{P(kPower60At, "P2", SideBuy), P(kPower60At + 2, "P2", SideBuy), P(kPower60At + 4, "P1", SideBuy),
-                                      P(kPower60At + 4, "P3", SideBuy), P(kPower60At + 6, "P2", SideSell), P(kPower60At + 8, "P1", SideBuy),
-                                      P(kPower60At + 8, "P3", SideBuy)}));
+    const std::vector<Power60Ev> events = {P2Buy(PowerB), P2Buy(PowerB + 2), Power60With(P1Buy(PowerB + 4), [](Power60Ev& e) { e.X = 1; }),
+                                           P2Sell(PowerB + 6), Power60With(P1Buy(PowerB + 8), [](Power60Ev& e) { e.X = 1; })};
+    EXPECT_EQ(Power60Marked(events, 0), (TMarks{P(PowerB, "P2", SideBuy), P(PowerB + 4, "P1", SideBuy), P(PowerB + 4, "P3", SideBuy),
+                                      P(PowerB + 6, "P2", SideSell)}));
+    EXPECT_EQ(Power60Marked(events, 1), (TMarks{P(PowerB, "P2", SideBuy), P(PowerB + 2, "P2", SideBuy), P(PowerB + 4, "P1", SideBuy),
+                                      P(PowerB + 4, "P3", SideBuy), P(PowerB + 6, "P2", SideSell), P(PowerB + 8, "P1", SideBuy),
+                                      P(PowerB + 8, "P3", SideBuy)}));
 }
 
 // ---- the rules and a real-looking session

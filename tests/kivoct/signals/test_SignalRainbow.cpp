@@ -28,7 +28,7 @@ TFunctionClass Safe()
     return SignalClass(u"TRainBowSignal2");
 }
 
-constexpr int kRainbowAt = 250;  // the bar the rows force
+constexpr int RainB = 250;  // the bar the rows force
 
 // The quantities a row forces on a bar; unset ones stay quiet (every average
 // at the flat closes, every code 0: no pattern holds).
@@ -108,12 +108,12 @@ TEST_P(RainbowPatterns, GiveTheirMarkWithTheirText)
     TSignalEnv env(c.Aggr ? Aggressive() : Safe(), RainbowFlat(), {.Toolkit = &forced});
     TMarks expected;
     if (c.Side != 0)
-        expected.push_back(RainbowMark(c.Aggr, kRainbowAt, "레인보우", c.Side, c.Text));
+        expected.push_back(RainbowMark(c.Aggr, RainB, "레인보우", c.Side, c.Text));
     EXPECT_EQ(env.Marks(), expected);
 }
 
 // A 60/240 cross on the bar before B: it stands on B.
-const std::pair<int, RainbowQ> crossed{kRainbowAt - 1, RainbowQ{.M = 1}};
+const std::pair<int, RainbowQ> crossed{RainB - 1, RainbowQ{.M = 1}};
 
 std::vector<PatternCase> PatternCases()
 {
@@ -122,42 +122,42 @@ std::vector<PatternCase> PatternCases()
         auto add = [&](const char* Name, std::vector<std::pair<int, RainbowQ>> F, int Side, const char* Text) {
             rows.push_back({Name, aggr, std::move(F), Side, Text});
         };
-        add("TwinBottomAndFiveTurning", {{kRainbowAt, RainbowQ{.A5 = 90, .T = 1, .U5 = 1}}}, SideBuy, "60-02");
-        add("TwinTopAndFiveTurning", {{kRainbowAt, RainbowQ{.A5 = 110, .T = -1, .U5 = -1}}}, SideSell, "60-02");
-        add("TwinBottomOverTheSixty", {{kRainbowAt, RainbowQ{.A60 = 90, .T = 1}}}, SideBuy, "60-01");
-        add("TwinTopUnderTheSixty", {{kRainbowAt, RainbowQ{.A60 = 110, .T = -1}}}, SideSell, "60-01");
-        add("TwinBottomUnderTheSixty", {{kRainbowAt, RainbowQ{.A60 = 110, .T = 1}}}, 0, "");
-        add("FiveTurningAfterACross", {crossed, {kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
-        add("FiveTurningDownAfterACross", {crossed, {kRainbowAt, RainbowQ{.A5 = 105, .A20 = 104, .A60 = 101, .U5 = -1}}}, SideSell,
+        add("TwinBottomAndFiveTurning", {{RainB, RainbowQ{.A5 = 90, .T = 1, .U5 = 1}}}, SideBuy, "60-02");
+        add("TwinTopAndFiveTurning", {{RainB, RainbowQ{.A5 = 110, .T = -1, .U5 = -1}}}, SideSell, "60-02");
+        add("TwinBottomOverTheSixty", {{RainB, RainbowQ{.A60 = 90, .T = 1}}}, SideBuy, "60-01");
+        add("TwinTopUnderTheSixty", {{RainB, RainbowQ{.A60 = 110, .T = -1}}}, SideSell, "60-01");
+        add("TwinBottomUnderTheSixty", {{RainB, RainbowQ{.A60 = 110, .T = 1}}}, 0, "");
+        add("FiveTurningAfterACross", {crossed, {RainB, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
+        add("FiveTurningDownAfterACross", {crossed, {RainB, RainbowQ{.A5 = 105, .A20 = 104, .A60 = 101, .U5 = -1}}}, SideSell,
             "5");
-        add("FiveTurningOverTheSixty", {crossed, {kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 94, .U5 = 1}}}, 0, "");
-        add("BothTurningUpAfterACross", {crossed, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
-        add("BothTurningDownAfterACross", {crossed, {kRainbowAt, RainbowQ{.E20 = 5, .E60 = 4}}}, SideSell, "2");
-        add("BothTurningUpWithoutACross", {{kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, 0, "");
+        add("FiveTurningOverTheSixty", {crossed, {RainB, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 94, .U5 = 1}}}, 0, "");
+        add("BothTurningUpAfterACross", {crossed, {RainB, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
+        add("BothTurningDownAfterACross", {crossed, {RainB, RainbowQ{.E20 = 5, .E60 = 4}}}, SideSell, "2");
+        add("BothTurningUpWithoutACross", {{RainB, RainbowQ{.E20 = 8, .E60 = 1}}}, 0, "");
         // The sixty turning (U60) ends the cross's memory on the next bar.
-        add("BothTurningUpAfterTheSixtyTurned", {{kRainbowAt - 3, RainbowQ{.M = 1}}, {kRainbowAt - 2, RainbowQ{.U60 = 1}}, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}},
+        add("BothTurningUpAfterTheSixtyTurned", {{RainB - 3, RainbowQ{.M = 1}}, {RainB - 2, RainbowQ{.U60 = 1}}, {RainB, RainbowQ{.E20 = 8, .E60 = 1}}},
             0, "");
-        add("BothTurningUpAfterAnOlderCross", {{kRainbowAt - 3, RainbowQ{.M = 1}}, {kRainbowAt, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
+        add("BothTurningUpAfterAnOlderCross", {{RainB - 3, RainbowQ{.M = 1}}, {RainB, RainbowQ{.E20 = 8, .E60 = 1}}}, SideBuy, "2");
         if (!aggr) {
             // The safe variant's "5" needs the cross.
-            add("FiveTurningWithoutACross", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, 0, "");
+            add("FiveTurningWithoutACross", {{RainB, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, 0, "");
             // Its other patterns it never uses.
-            add("SixtyTurningIsNotItsPattern", {{kRainbowAt, RainbowQ{.A60 = 90, .U60 = 1}}}, 0, "");
+            add("SixtyTurningIsNotItsPattern", {{RainB, RainbowQ{.A60 = 90, .U60 = 1}}}, 0, "");
             continue;
         }
-        add("FiveTurningWithoutACross", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
+        add("FiveTurningWithoutACross", {{RainB, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .U5 = 1}}}, SideBuy, "5");
         // "5" is tried first: with "60-02" on the same bar the text is "5".
-        add("FiveBeforeTheTwin", {{kRainbowAt, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .T = 1, .U5 = 1}}}, SideBuy, "5");
-        add("SixtyTurningUp", {{kRainbowAt, RainbowQ{.A60 = 90, .U60 = 1}}}, SideBuy, "60-2");
-        add("SixtyTurningDown", {{kRainbowAt, RainbowQ{.A60 = 110, .U60 = -1}}}, SideSell, "60-2");
-        add("TwentyTurningOverTheLong", {{kRainbowAt, RainbowQ{.A20 = 90, .A60 = 80, .U20L = 1}}}, SideBuy, "20-4");
-        add("TwentyTurningDownUnderTheLong", {{kRainbowAt, RainbowQ{.A20 = 110, .A60 = 120, .U20L = -1}}}, SideSell, "20-4");
-        add("TwentyTurningUnderTheSixty", {{kRainbowAt, RainbowQ{.A20 = 90, .A60 = 95, .U20L = 1}}}, 0, "");
-        add("TwentyTurnedInOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 90, .E20 = 2}}}, SideBuy, "20-2");
-        add("TwentyTurnedDownInOrder", {{kRainbowAt, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 99, .E20 = 6}}}, SideSell, "20-2");
-        add("TwentyTurnedOutOfOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 96, .E20 = 2}}}, 0, "");
-        add("TwentyTurningAgainstTheOrder", {{kRainbowAt, RainbowQ{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1}}}, SideBuy, "20-3");
-        add("TwentyTurningDownAgainstTheOrder", {{kRainbowAt, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 90, .U20 = -1}}}, SideSell,
+        add("FiveBeforeTheTwin", {{RainB, RainbowQ{.A5 = 95, .A20 = 96, .A60 = 99, .T = 1, .U5 = 1}}}, SideBuy, "5");
+        add("SixtyTurningUp", {{RainB, RainbowQ{.A60 = 90, .U60 = 1}}}, SideBuy, "60-2");
+        add("SixtyTurningDown", {{RainB, RainbowQ{.A60 = 110, .U60 = -1}}}, SideSell, "60-2");
+        add("TwentyTurningOverTheLong", {{RainB, RainbowQ{.A20 = 90, .A60 = 80, .U20L = 1}}}, SideBuy, "20-4");
+        add("TwentyTurningDownUnderTheLong", {{RainB, RainbowQ{.A20 = 110, .A60 = 120, .U20L = -1}}}, SideSell, "20-4");
+        add("TwentyTurningUnderTheSixty", {{RainB, RainbowQ{.A20 = 90, .A60 = 95, .U20L = 1}}}, 0, "");
+        add("TwentyTurnedInOrder", {{RainB, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 90, .E20 = 2}}}, SideBuy, "20-2");
+        add("TwentyTurnedDownInOrder", {{RainB, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 99, .E20 = 6}}}, SideSell, "20-2");
+        add("TwentyTurnedOutOfOrder", {{RainB, RainbowQ{.A20 = 98, .A60 = 95, .A240 = 96, .E20 = 2}}}, 0, "");
+        add("TwentyTurningAgainstTheOrder", {{RainB, RainbowQ{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1}}}, SideBuy, "20-3");
+        add("TwentyTurningDownAgainstTheOrder", {{RainB, RainbowQ{.A20 = 102, .A60 = 95, .A240 = 90, .U20 = -1}}}, SideSell,
             "20-3");
     }
     return rows;
@@ -173,9 +173,9 @@ TEST(RainbowCandleBody, CrossingTheTwentyMakesTwentyTwo)
     // A bar rising from 95 to 101 with its upper third over the 20-bar average (96).
     TToolkitTable forced;
     RainbowQuiet(forced);
-    RainbowForce(forced, kRainbowAt, RainbowQ{.A20 = 96, .A60 = 95, .A240 = 90});
-    TSignalEnv env(Aggressive(), RainbowFlat({{kRainbowAt - 1, 95}, {kRainbowAt, 101}}), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우", SideBuy, "20-2")}));
+    RainbowForce(forced, RainB, RainbowQ{.A20 = 96, .A60 = 95, .A240 = 90});
+    TSignalEnv env(Aggressive(), RainbowFlat({{RainB - 1, 95}, {RainB, 101}}), {.Toolkit = &forced});
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, RainB, "레인보우", SideBuy, "20-2")}));
 }
 
 // ---- alternation and further entries (mode "1")
@@ -184,13 +184,13 @@ TEST(RainbowEntries, TheSafeVariantAlternates)
 {
     TToolkitTable forced;
     RainbowQuiet(forced);
-    for (int bar : {kRainbowAt, kRainbowAt + 2})
+    for (int bar : {RainB, RainB + 2})
         RainbowForce(forced, bar, RainbowQ{.A60 = 90, .T = 1});
-    for (int bar : {kRainbowAt + 4, kRainbowAt + 6})
+    for (int bar : {RainB + 4, RainB + 6})
         RainbowForce(forced, bar, RainbowQ{.A60 = 110, .T = -1});
     TSignalEnv env(Safe(), RainbowFlat(), {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01"),
-                                   RainbowMark(false, kRainbowAt + 4, "레인보우", SideSell, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, RainB, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(false, RainB + 4, "레인보우", SideSell, "60-01")}));
 }
 
 TEST(RainbowEntries, TheAggressiveVariantBuysAgainUnderItsEntryPrice)
@@ -198,29 +198,29 @@ TEST(RainbowEntries, TheAggressiveVariantBuysAgainUnderItsEntryPrice)
     TToolkitTable forced;
     RainbowQuiet(forced);
     // Buys at 100 (B), 99 (B + 2: under 100), 99 (B + 4: not under 99), 98 (B + 6).
-    for (int bar : {kRainbowAt, kRainbowAt + 2, kRainbowAt + 4, kRainbowAt + 6})
+    for (int bar : {RainB, RainB + 2, RainB + 4, RainB + 6})
         RainbowForce(forced, bar, RainbowQ{.A60 = 90, .T = 1});
     // Sells at 98 (B + 8), 98.5 (B + 10: over 98), 98.5 (B + 12: not over).
-    for (int bar : {kRainbowAt + 8, kRainbowAt + 10, kRainbowAt + 12})
+    for (int bar : {RainB + 8, RainB + 10, RainB + 12})
         RainbowForce(forced, bar, RainbowQ{.A60 = 110, .T = -1});
-    const auto bars = RainbowFlat({{kRainbowAt + 1, 99}, {kRainbowAt + 5, 98}, {kRainbowAt + 9, 98.5}});
+    const auto bars = RainbowFlat({{RainB + 1, 99}, {RainB + 5, 98}, {RainB + 9, 98.5}});
     TSignalEnv env(Aggressive(), bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우", SideBuy, "60-01"),
-                                   RainbowMark(true, kRainbowAt + 2, "레인보우", SideBuy, "60-01"),
-                                   RainbowMark(true, kRainbowAt + 6, "레인보우", SideBuy, "60-01"),
-                                   RainbowMark(true, kRainbowAt + 8, "레인보우", SideSell, "60-01"),
-                                   RainbowMark(true, kRainbowAt + 10, "레인보우", SideSell, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, RainB, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, RainB + 2, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, RainB + 6, "레인보우", SideBuy, "60-01"),
+                                   RainbowMark(true, RainB + 8, "레인보우", SideSell, "60-01"),
+                                   RainbowMark(true, RainB + 10, "레인보우", SideSell, "60-01")}));
 }
 
 TEST(RainbowEntries, TwentyThreeNeverWithinTwoBarsOfTheLast)
 {
     TToolkitTable forced;
     RainbowQuiet(forced);
-    for (int bar = kRainbowAt; bar <= kRainbowAt + 3; ++bar)
+    for (int bar = RainB; bar <= RainB + 3; ++bar)
         RainbowForce(forced, bar, RainbowQ{.A20 = 98, .A60 = 90, .A240 = 95, .U20 = 1});
     TSignalEnv env(Aggressive(), RainbowFlat(), {.Mode = 2, .Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, kRainbowAt, "레인보우6", SideBuy, "20-3"),
-                                   RainbowMark(true, kRainbowAt + 3, "레인보우6", SideBuy, "20-3")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(true, RainB, "레인보우6", SideBuy, "20-3"),
+                                   RainbowMark(true, RainB + 3, "레인보우6", SideBuy, "20-3")}));
 }
 
 // ---- exits (mode "2")
@@ -245,9 +245,9 @@ TEST_P(RainbowExits, FollowTheThresholdOfTheirSide)
     for (bool aggr : {true, false}) {
         TToolkitTable forced;
         RainbowQuiet(forced);
-        RainbowForce(forced, kRainbowAt, c.Entry);
+        RainbowForce(forced, RainB, c.Entry);
         TSignalEnv env(aggr ? Aggressive() : Safe(), RainbowFlat(c.Closes), {.Mode = 1, .Toolkit = &forced});
-        TMarks expected{RainbowMark(aggr, kRainbowAt, "레인보우", c.Side, "60-01")};
+        TMarks expected{RainbowMark(aggr, RainB, "레인보우", c.Side, "60-01")};
         for (int bar : c.Exits)
             expected.push_back(RainbowMark(aggr, bar, "청산", c.Side == SideBuy ? SideSell : SideBuy, "", 9));
         EXPECT_EQ(env.Marks(), expected) << aggr;
@@ -259,23 +259,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Falling bars over the entry (100): 102 exits, 101.5 does not (under 102), 103 does.
         ExitCase{"LongNeedsAHigherCloseEachTime", RainbowQ{.A60 = 90, .T = 1},
-                 {{kRainbowAt + 1, 103}, {kRainbowAt + 2, 102}, {kRainbowAt + 3, 104}, {kRainbowAt + 4, 101.5}, {kRainbowAt + 5, 105}, {kRainbowAt + 6, 103}}, SideBuy,
-                 {kRainbowAt + 2, kRainbowAt + 6}},
+                 {{RainB + 1, 103}, {RainB + 2, 102}, {RainB + 3, 104}, {RainB + 4, 101.5}, {RainB + 5, 105}, {RainB + 6, 103}}, SideBuy,
+                 {RainB + 2, RainB + 6}},
         // Rising bars under the entry (100): 97 exits; 96.5 does not (over
         // 0.99 * 97 = 96.03, though under 97); 95.5 does.
         ExitCase{"ShortNeedsAClosePerCentLowerAfterTheFirst", RainbowQ{.A60 = 110, .T = -1},
-                 {{kRainbowAt + 1, 96}, {kRainbowAt + 2, 97}, {kRainbowAt + 3, 95}, {kRainbowAt + 4, 96.5}, {kRainbowAt + 5, 94}, {kRainbowAt + 6, 95.5}}, SideSell,
-                 {kRainbowAt + 2, kRainbowAt + 6}}),
+                 {{RainB + 1, 96}, {RainB + 2, 97}, {RainB + 3, 95}, {RainB + 4, 96.5}, {RainB + 5, 94}, {RainB + 6, 95.5}}, SideSell,
+                 {RainB + 2, RainB + 6}}),
     [](const testing::TestParamInfo<ExitCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(RainbowModes, ModeOneHasNoExits)
 {
     TToolkitTable forced;
     RainbowQuiet(forced);
-    RainbowForce(forced, kRainbowAt, RainbowQ{.A60 = 90, .T = 1});
-    const auto bars = RainbowFlat({{kRainbowAt + 1, 103}, {kRainbowAt + 2, 102}});
+    RainbowForce(forced, RainB, RainbowQ{.A60 = 90, .T = 1});
+    const auto bars = RainbowFlat({{RainB + 1, 103}, {RainB + 2, 102}});
     TSignalEnv env(Safe(), bars, {.Toolkit = &forced});
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, RainB, "레인보우", SideBuy, "60-01")}));
 }
 
 // ---- mode "3": a mark per pattern
@@ -287,15 +287,15 @@ TEST(RainbowByPattern, MarksOfDifferentNamesAndSidesOnOneBar)
         RainbowQuiet(forced);
         // Twin bottom with the five turning over the 60 (patterns 1 and 2 buy);
         // the twenty turning down against the 60/240 order (pattern 6 sells).
-        RainbowForce(forced, kRainbowAt, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1, .U20 = -1});
+        RainbowForce(forced, RainB, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1, .U20 = -1});
         // Without memory: the next bar repeats them.
-        RainbowForce(forced, kRainbowAt + 1, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1});
+        RainbowForce(forced, RainB + 1, RainbowQ{.A5 = 90, .A20 = 105, .A60 = 95, .A240 = 90, .T = 1, .U5 = 1});
         TSignalEnv env(aggr ? Aggressive() : Safe(), RainbowFlat(), {.Mode = 2, .Toolkit = &forced});
-        TMarks expected{RainbowMark(aggr, kRainbowAt, "레인보우1", SideBuy, "60-02"), RainbowMark(aggr, kRainbowAt, "레인보우2", SideBuy, "60-01")};
+        TMarks expected{RainbowMark(aggr, RainB, "레인보우1", SideBuy, "60-02"), RainbowMark(aggr, RainB, "레인보우2", SideBuy, "60-01")};
         if (aggr)
-            expected.push_back(RainbowMark(aggr, kRainbowAt, "레인보우6", SideSell, "20-3"));
-        expected.push_back(RainbowMark(aggr, kRainbowAt + 1, "레인보우1", SideBuy, "60-02"));
-        expected.push_back(RainbowMark(aggr, kRainbowAt + 1, "레인보우2", SideBuy, "60-01"));
+            expected.push_back(RainbowMark(aggr, RainB, "레인보우6", SideSell, "20-3"));
+        expected.push_back(RainbowMark(aggr, RainB + 1, "레인보우1", SideBuy, "60-02"));
+        expected.push_back(RainbowMark(aggr, RainB + 1, "레인보우2", SideBuy, "60-01"));
         EXPECT_EQ(env.Marks(), expected) << aggr;
     }
 }
@@ -307,23 +307,23 @@ TEST(RainbowLive, AMarkFollowsTheLatestTickAndTheAlternationItsBarsLastPass)
     TToolkitTable forced;
     RainbowQuiet(forced);
     // The double bottom holds on B and B + 2; the close decides against the 60 (99).
-    for (int bar : {kRainbowAt, kRainbowAt + 2})
+    for (int bar : {RainB, RainB + 2})
         RainbowForce(forced, bar, RainbowQ{.A60 = 99, .T = 1});
     const auto bars = RainbowFlat();
-    TSignalEnv env(Safe(), std::vector<HarnessBar>(bars.begin(), bars.begin() + kRainbowAt), {.Toolkit = &forced});
-    HarnessBar live = bars[kRainbowAt];
+    TSignalEnv env(Safe(), std::vector<HarnessBar>(bars.begin(), bars.begin() + RainB), {.Toolkit = &forced});
+    HarnessBar live = bars[RainB];
     live.C = live.L = 98.5;
     env.Open(live);
     EXPECT_TRUE(env.Marks().empty());
     live.C = 100;
     env.Tick(live);
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt, "레인보우", SideBuy, "60-01")}));
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, RainB, "레인보우", SideBuy, "60-01")}));
     live.C = 98.5;
     env.Tick(live);  // the day ends under the 60: no buy stands
     EXPECT_TRUE(env.Marks().empty());
-    env.Feed(bars[kRainbowAt + 1]);
-    env.Feed(bars[kRainbowAt + 2]);  // so the next double bottom buys
-    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, kRainbowAt + 2, "레인보우", SideBuy, "60-01")}));
+    env.Feed(bars[RainB + 1]);
+    env.Feed(bars[RainB + 2]);  // so the next double bottom buys
+    EXPECT_EQ(env.Marks(), (TMarks{RainbowMark(false, RainB + 2, "레인보우", SideBuy, "60-01")}));
 }
 
 // ---- guards and periods

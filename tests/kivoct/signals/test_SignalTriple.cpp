@@ -41,7 +41,7 @@ struct TripleEv {
 };
 
 // 60-second ticks at 300: bar 260 ends at 14:21.
-constexpr int kTripleAt = 260;
+constexpr int TripleB = 260;
 
 TripleEv StrongBuy(int Bar)
 {
@@ -137,90 +137,90 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TripleBranches,
     testing::Values(
         // Direction and strength.
-        TripleBranch{"StrongBuy", 0, {StrongBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
-        TripleBranch{"StrongBuyFarFromTheAverage", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A20 = 299.5; })},
-                     {Three(kTripleAt, SideBuy, "매수(3)G")}},
-        TripleBranch{"StrongSell", 0, {StrongSell(kTripleAt)}, {Three(kTripleAt, SideSell, "매도(3)")}},
-        TripleBranch{"TurnOfThe240Only", 0, {Strong240(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
-        TripleBranch{"NoTurnNoSignal", 0, {{.Bar = kTripleAt, .E20 = 1, .E60 = 1, .E240 = 1}}, {}},
-        TripleBranch{"PlainWithThe60", 0, {PlainBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(2)")}},
-        TripleBranch{"PlainWithThe240Above", 0, {{.Bar = kTripleAt, .E20 = 8, .E60 = 5, .E240 = 1}}, {Three(kTripleAt, SideBuy, "매수(2)")}},
-        TripleBranch{"The240ButThe60BelowIt", 0, {{.Bar = kTripleAt, .E20 = 8, .E60 = 5, .E240 = 1, .A60 = 299.5}}, {},
-                     {{Three(kTripleAt, SideBuy, "매수(공)")}}},
-        TripleBranch{"FlatTwentyNoSignal", 0, {{.Bar = kTripleAt, .E20 = 0, .E60 = 8, .E240 = 8}}, {}},
+        TripleBranch{"StrongBuy", 0, {StrongBuy(TripleB)}, {Three(TripleB, SideBuy, "매수(3)")}},
+        TripleBranch{"StrongBuyFarFromTheAverage", 0, {TripleWith(StrongBuy(TripleB), [](TripleEv& e) { e.A20 = 299.5; })},
+                     {Three(TripleB, SideBuy, "매수(3)G")}},
+        TripleBranch{"StrongSell", 0, {StrongSell(TripleB)}, {Three(TripleB, SideSell, "매도(3)")}},
+        TripleBranch{"TurnOfThe240Only", 0, {Strong240(TripleB)}, {Three(TripleB, SideBuy, "매수(3)")}},
+        TripleBranch{"NoTurnNoSignal", 0, {{.Bar = TripleB, .E20 = 1, .E60 = 1, .E240 = 1}}, {}},
+        TripleBranch{"PlainWithThe60", 0, {PlainBuy(TripleB)}, {Three(TripleB, SideBuy, "매수(2)")}},
+        TripleBranch{"PlainWithThe240Above", 0, {{.Bar = TripleB, .E20 = 8, .E60 = 5, .E240 = 1}}, {Three(TripleB, SideBuy, "매수(2)")}},
+        TripleBranch{"The240ButThe60BelowIt", 0, {{.Bar = TripleB, .E20 = 8, .E60 = 5, .E240 = 1, .A60 = 299.5}}, {},
+                     {{Three(TripleB, SideBuy, "매수(공)")}}},
+        TripleBranch{"FlatTwentyNoSignal", 0, {{.Bar = TripleB, .E20 = 0, .E60 = 8, .E240 = 8}}, {}},
         // Filters.
-        TripleBranch{"BelowThe20Rejects", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A20 = 300.1; })}, {}},
+        TripleBranch{"BelowThe20Rejects", 0, {TripleWith(StrongBuy(TripleB), [](TripleEv& e) { e.A20 = 300.1; })}, {}},
         // (The attack variant then sees a rising 20-bar average above its average.)
-        TripleBranch{"BelowThe60RejectsWithoutMomentum", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A60 = 300.2; })}, {},
-                     {{Three(kTripleAt, SideBuy, "매수(공)")}}},
-        TripleBranch{"BelowThe60WithMomentumIsPlain", 0, {TripleWith(StrongBuy(kTripleAt), [](TripleEv& e) { e.A60 = 300.2; e.M = 1; })},
-                     {Three(kTripleAt, SideBuy, "매수(2)")}},
+        TripleBranch{"BelowThe60RejectsWithoutMomentum", 0, {TripleWith(StrongBuy(TripleB), [](TripleEv& e) { e.A60 = 300.2; })}, {},
+                     {{Three(TripleB, SideBuy, "매수(공)")}}},
+        TripleBranch{"BelowThe60WithMomentumIsPlain", 0, {TripleWith(StrongBuy(TripleB), [](TripleEv& e) { e.A60 = 300.2; e.M = 1; })},
+                     {Three(TripleB, SideBuy, "매수(2)")}},
         TripleBranch{"AboveThe60WithMomentumAgainstRejects", 0,
-                     {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.A60 = 299.8; e.M = 1; })}, {}, {{Three(kTripleAt, SideSell, "매도(공)")}}},
+                     {TripleWith(StrongSell(TripleB), [](TripleEv& e) { e.A60 = 299.8; e.M = 1; })}, {}, {{Three(TripleB, SideSell, "매도(공)")}}},
         TripleBranch{"AboveThe60WithMomentumIsPlainSell", 0,
-                     {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.A60 = 299.8; e.M = -1; })}, {Three(kTripleAt, SideSell, "매도(2)")}},
+                     {TripleWith(StrongSell(TripleB), [](TripleEv& e) { e.A60 = 299.8; e.M = -1; })}, {Three(TripleB, SideSell, "매도(2)")}},
         // The age of the 20-bar direction: strong only within nine bars of its change.
         TripleBranch{"DirectionNineBarsOld", 0,
-                     {{.Bar = kTripleAt - 8, .E20 = 1}, {.Bar = kTripleAt - 7, .E20 = 1}, {.Bar = kTripleAt - 6, .E20 = 1}, {.Bar = kTripleAt - 5, .E20 = 1},
-                      {.Bar = kTripleAt - 4, .E20 = 1}, {.Bar = kTripleAt - 3, .E20 = 1}, {.Bar = kTripleAt - 2, .E20 = 1}, {.Bar = kTripleAt - 1, .E20 = 1},
-                      StrongBuy(kTripleAt)},
-                     {Three(kTripleAt, SideBuy, "매수(3)")}},
+                     {{.Bar = TripleB - 8, .E20 = 1}, {.Bar = TripleB - 7, .E20 = 1}, {.Bar = TripleB - 6, .E20 = 1}, {.Bar = TripleB - 5, .E20 = 1},
+                      {.Bar = TripleB - 4, .E20 = 1}, {.Bar = TripleB - 3, .E20 = 1}, {.Bar = TripleB - 2, .E20 = 1}, {.Bar = TripleB - 1, .E20 = 1},
+                      StrongBuy(TripleB)},
+                     {Three(TripleB, SideBuy, "매수(3)")}},
         TripleBranch{"DirectionTenBarsOld", 0,
-                     {{.Bar = kTripleAt - 9, .E20 = 1}, {.Bar = kTripleAt - 8, .E20 = 1}, {.Bar = kTripleAt - 7, .E20 = 1}, {.Bar = kTripleAt - 6, .E20 = 1},
-                      {.Bar = kTripleAt - 5, .E20 = 1}, {.Bar = kTripleAt - 4, .E20 = 1}, {.Bar = kTripleAt - 3, .E20 = 1}, {.Bar = kTripleAt - 2, .E20 = 1},
-                      {.Bar = kTripleAt - 1, .E20 = 1}, StrongBuy(kTripleAt)},
-                     {Three(kTripleAt, SideBuy, "매수(2)")}},
+                     {{.Bar = TripleB - 9, .E20 = 1}, {.Bar = TripleB - 8, .E20 = 1}, {.Bar = TripleB - 7, .E20 = 1}, {.Bar = TripleB - 6, .E20 = 1},
+                      {.Bar = TripleB - 5, .E20 = 1}, {.Bar = TripleB - 4, .E20 = 1}, {.Bar = TripleB - 3, .E20 = 1}, {.Bar = TripleB - 2, .E20 = 1},
+                      {.Bar = TripleB - 1, .E20 = 1}, StrongBuy(TripleB)},
+                     {Three(TripleB, SideBuy, "매수(2)")}},
         // Alternation in the first two modes.
-        TripleBranch{"NoSecondBuy", 0, {StrongBuy(kTripleAt), StrongBuy(kTripleAt + 3), StrongSell(kTripleAt + 6)},
-                     {Three(kTripleAt, SideBuy, "매수(3)"), Three(kTripleAt + 6, SideSell, "매도(3)")}},
+        TripleBranch{"NoSecondBuy", 0, {StrongBuy(TripleB), StrongBuy(TripleB + 3), StrongSell(TripleB + 6)},
+                     {Three(TripleB, SideBuy, "매수(3)"), Three(TripleB + 6, SideSell, "매도(3)")}},
         // The cluster mark counts as a signal.
-        TripleBranch{"ClusterBuy", 0, {{.Bar = kTripleAt, .W60 = 8}}, {Cluster(kTripleAt, SideBuy, "매수(뭉)")}},
-        TripleBranch{"ClusterSell", 0, {{.Bar = kTripleAt, .W60 = 4, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
-                     {Cluster(kTripleAt, SideSell, "매도(뭉)")}},
-        TripleBranch{"ClusterBelowThe60Nothing", 0, {{.Bar = kTripleAt, .W60 = 8, .A60 = 300.1, .A240 = 300}}, {}},
-        TripleBranch{"ClusterBlocksTheNextBuy", 0, {{.Bar = kTripleAt, .W60 = 8}, StrongBuy(kTripleAt + 3)}, {Cluster(kTripleAt, SideBuy, "매수(뭉)")}},
+        TripleBranch{"ClusterBuy", 0, {{.Bar = TripleB, .W60 = 8}}, {Cluster(TripleB, SideBuy, "매수(뭉)")}},
+        TripleBranch{"ClusterSell", 0, {{.Bar = TripleB, .W60 = 4, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
+                     {Cluster(TripleB, SideSell, "매도(뭉)")}},
+        TripleBranch{"ClusterBelowThe60Nothing", 0, {{.Bar = TripleB, .W60 = 8, .A60 = 300.1, .A240 = 300}}, {}},
+        TripleBranch{"ClusterBlocksTheNextBuy", 0, {{.Bar = TripleB, .W60 = 8}, StrongBuy(TripleB + 3)}, {Cluster(TripleB, SideBuy, "매수(뭉)")}},
         // A plain sell and a cluster buy on one bar: the position ends long.
         TripleBranch{"ClusterBesideASell", 0,
-                     {TripleWith(StrongSell(kTripleAt), [](TripleEv& e) { e.W60 = 8; e.A20 = 300.05; e.A60 = 299.9; e.A240 = 299.8; e.M = -1; }),
-                      StrongBuy(kTripleAt + 3), StrongSell(kTripleAt + 6)},
-                     {Three(kTripleAt, SideSell, "매도(2)"), Cluster(kTripleAt, SideBuy, "매수(뭉)"), Three(kTripleAt + 6, SideSell, "매도(3)")}},
+                     {TripleWith(StrongSell(TripleB), [](TripleEv& e) { e.W60 = 8; e.A20 = 300.05; e.A60 = 299.9; e.A240 = 299.8; e.M = -1; }),
+                      StrongBuy(TripleB + 3), StrongSell(TripleB + 6)},
+                     {Three(TripleB, SideSell, "매도(2)"), Cluster(TripleB, SideBuy, "매수(뭉)"), Three(TripleB + 6, SideSell, "매도(3)")}},
         // The attack rule turns bars without a signal into signals (the attack variant only).
-        TripleBranch{"AttackOnTheRising20", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1}}, {}, {{Three(kTripleAt, SideBuy, "매수(공)")}}},
-        TripleBranch{"AttackOnABullishBreak", 0, {{.Bar = kTripleAt, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}}, {},
-                     {{Three(kTripleAt, SideBuy, "매수(공)G")}}},
-        TripleBranch{"AttackOnTheFalling20", 0, {{.Bar = kTripleAt, .E20 = 6, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
-                     {}, {{Three(kTripleAt, SideSell, "매도(공)")}}},
-        TripleBranch{"NoAttackAgainstThe240", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 5}}, {}},
+        TripleBranch{"AttackOnTheRising20", 0, {{.Bar = TripleB, .E20 = 2, .E240 = 1}}, {}, {{Three(TripleB, SideBuy, "매수(공)")}}},
+        TripleBranch{"AttackOnABullishBreak", 0, {{.Bar = TripleB, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}}, {},
+                     {{Three(TripleB, SideBuy, "매수(공)G")}}},
+        TripleBranch{"AttackOnTheFalling20", 0, {{.Bar = TripleB, .E20 = 6, .E240 = 5, .A20 = 300.2, .A60 = 300.3, .A240 = 300.4}},
+                     {}, {{Three(TripleB, SideSell, "매도(공)")}}},
+        TripleBranch{"NoAttackAgainstThe240", 0, {{.Bar = TripleB, .E20 = 2, .E240 = 5}}, {}},
         // The attack reads "FOldBC20 = 2, or e20 2 or 8 with the close above a20":
         // a rising 20-bar wave under its average does not attack.
-        TripleBranch{"NoAttackOnTheRising20BelowIt", 0, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1, .A20 = 300.05}}, {}},
+        TripleBranch{"NoAttackOnTheRising20BelowIt", 0, {{.Bar = TripleB, .E20 = 2, .E240 = 1, .A20 = 300.05}}, {}},
         TripleBranch{"NoAttackOnTheFalling20AboveIt", 0,
-                     {{.Bar = kTripleAt, .E20 = 6, .E240 = 5, .A20 = 299.95, .A60 = 300.3, .A240 = 300.4}}, {}},
+                     {{.Bar = TripleB, .E20 = 6, .E240 = 5, .A20 = 299.95, .A60 = 300.3, .A240 = 300.4}}, {}},
         // Guards: bars 240 and 241 stay silent (the 240-bar wave code's window).
         TripleBranch{"Bar241Silent", 0, {StrongBuy(241)}, {}},
         TripleBranch{"Bar242Marks", 0, {StrongBuy(242)}, {Three(242, SideBuy, "매수(3)")}},
         // The third mode: strong signals as "3", plain ones as "2", repeats spaced.
-        TripleBranch{"SplitStrong", 2, {Strong240(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")}},
+        TripleBranch{"SplitStrong", 2, {Strong240(TripleB)}, {Three(TripleB, SideBuy, "매수(3)")}},
         // The attack rule applies whatever the direction: a strong buy and an attack.
-        TripleBranch{"SplitStrongAndAttack", 2, {StrongBuy(kTripleAt)}, {Three(kTripleAt, SideBuy, "매수(3)")},
-                     {{Gong(kTripleAt, SideBuy, "매수(공)"), Three(kTripleAt, SideBuy, "매수(3)")}}},
-        TripleBranch{"SplitPlain", 2, {PlainBuy(kTripleAt)}, {Two(kTripleAt, SideBuy, "매수(2)")}},
-        TripleBranch{"SplitStrongRepeats", 2, {Strong240(kTripleAt), Strong240(kTripleAt + 3), Strong240(kTripleAt + 4)},
-                     {Three(kTripleAt, SideBuy, "매수(3)"), Three(kTripleAt + 4, SideBuy, "매수(3)")}},
-        TripleBranch{"SplitPlainRepeats", 2, {PlainBuy(kTripleAt), PlainBuy(kTripleAt + 3), PlainBuy(kTripleAt + 4)},
-                     {Two(kTripleAt, SideBuy, "매수(2)"), Two(kTripleAt + 4, SideBuy, "매수(2)")}},
-        TripleBranch{"SplitStrongThenPlain", 2, {Strong240(kTripleAt), PlainBuy(kTripleAt + 1)},
-                     {Three(kTripleAt, SideBuy, "매수(3)"), Two(kTripleAt + 1, SideBuy, "매수(2)")}},
-        TripleBranch{"SplitClusterEveryBar", 2, {{.Bar = kTripleAt, .W60 = 8}, {.Bar = kTripleAt + 1, .W60 = 8}},
-                     {Cluster(kTripleAt, SideBuy, "매수(뭉)"), Cluster(kTripleAt + 1, SideBuy, "매수(뭉)")}},
-        TripleBranch{"SplitAttack", 2, {{.Bar = kTripleAt, .E20 = 2, .E240 = 1}}, {},
-                     {{Gong(kTripleAt, SideBuy, "매수(공)"), Two(kTripleAt, SideBuy, "매수(2)")}}},
+        TripleBranch{"SplitStrongAndAttack", 2, {StrongBuy(TripleB)}, {Three(TripleB, SideBuy, "매수(3)")},
+                     {{Gong(TripleB, SideBuy, "매수(공)"), Three(TripleB, SideBuy, "매수(3)")}}},
+        TripleBranch{"SplitPlain", 2, {PlainBuy(TripleB)}, {Two(TripleB, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitStrongRepeats", 2, {Strong240(TripleB), Strong240(TripleB + 3), Strong240(TripleB + 4)},
+                     {Three(TripleB, SideBuy, "매수(3)"), Three(TripleB + 4, SideBuy, "매수(3)")}},
+        TripleBranch{"SplitPlainRepeats", 2, {PlainBuy(TripleB), PlainBuy(TripleB + 3), PlainBuy(TripleB + 4)},
+                     {Two(TripleB, SideBuy, "매수(2)"), Two(TripleB + 4, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitStrongThenPlain", 2, {Strong240(TripleB), PlainBuy(TripleB + 1)},
+                     {Three(TripleB, SideBuy, "매수(3)"), Two(TripleB + 1, SideBuy, "매수(2)")}},
+        TripleBranch{"SplitClusterEveryBar", 2, {{.Bar = TripleB, .W60 = 8}, {.Bar = TripleB + 1, .W60 = 8}},
+                     {Cluster(TripleB, SideBuy, "매수(뭉)"), Cluster(TripleB + 1, SideBuy, "매수(뭉)")}},
+        TripleBranch{"SplitAttack", 2, {{.Bar = TripleB, .E20 = 2, .E240 = 1}}, {},
+                     {{Gong(TripleB, SideBuy, "매수(공)"), Two(TripleB, SideBuy, "매수(2)")}}},
         // The third mode does not advance the candle-body state: a second bullish break still counts.
         TripleBranch{"SecondBreakAttacksInTheThirdModeOnly", 2,
-                     {{.Bar = kTripleAt, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = kTripleAt + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
-                     {}, {{Gong(kTripleAt + 1, SideBuy, "매수(공)G"), Two(kTripleAt + 1, SideBuy, "매수(2)G")}}},
+                     {{.Bar = TripleB, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = TripleB + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+                     {}, {{Gong(TripleB + 1, SideBuy, "매수(공)G"), Two(TripleB + 1, SideBuy, "매수(2)G")}}},
         TripleBranch{"SecondBreakNoAttackInTheFirstMode", 0,
-                     {{.Bar = kTripleAt, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = kTripleAt + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
+                     {{.Bar = TripleB, .A20 = 300, .O = 299.9, .C = 300.5}, {.Bar = TripleB + 1, .E240 = 1, .A20 = 300, .O = 299.9, .C = 300.5}},
                      {}}),
     [](const testing::TestParamInfo<TripleBranch>& Info) { return std::string(Info.param.Name); });
 
@@ -232,26 +232,26 @@ TEST(TripleSignal, TheSecondModeExitsAndABearishBreakRaisesTheLevel)
     // through its 20-bar average closing 300.50: the break level moves, no
     // exit. B+6 falls to 300.45 (above the exit level 300.40): exit. B+8 falls
     // to 299.90, below the entry: none.
-    const std::vector<TripleEv> events = {StrongBuy(kTripleAt),
-                                          {.Bar = kTripleAt + 2, .A20 = 300, .O = 300.6, .C = 300.4},
-                                          {.Bar = kTripleAt + 4, .A20 = 300.75, .O = 300.8, .C = 300.5},
-                                          {.Bar = kTripleAt + 6, .A20 = 300, .O = 300.8, .C = 300.45},
-                                          {.Bar = kTripleAt + 8, .A20 = 299.8, .O = 300.2, .C = 299.9}};
+    const std::vector<TripleEv> events = {StrongBuy(TripleB),
+                                          {.Bar = TripleB + 2, .A20 = 300, .O = 300.6, .C = 300.4},
+                                          {.Bar = TripleB + 4, .A20 = 300.75, .O = 300.8, .C = 300.5},
+                                          {.Bar = TripleB + 6, .A20 = 300, .O = 300.8, .C = 300.45},
+                                          {.Bar = TripleB + 8, .A20 = 299.8, .O = 300.2, .C = 299.9}};
     for (TFunctionClass cls : {Triple(), Attack()}) {
         const char* name = cls == Triple() ? "3중2필" : "공격3중2필";
         EXPECT_EQ(TripleMarked(cls, events, 1),
-                  For(name, {Three(kTripleAt, SideBuy, "매수(3)"), TripleExit(kTripleAt + 2, SideSell), TripleExit(kTripleAt + 6, SideSell)}));
-        EXPECT_EQ(TripleMarked(cls, events, 0), For(name, {Three(kTripleAt, SideBuy, "매수(3)")}));
+                  For(name, {Three(TripleB, SideBuy, "매수(3)"), TripleExit(TripleB + 2, SideSell), TripleExit(TripleB + 6, SideSell)}));
+        EXPECT_EQ(TripleMarked(cls, events, 0), For(name, {Three(TripleB, SideBuy, "매수(3)")}));
     }
 }
 
 TEST(TripleSignal, TheSecondModeExitsAShortAtRisingBarsBelowTheEntry)
 {
-    const std::vector<TripleEv> events = {StrongSell(kTripleAt),
-                                          {.Bar = kTripleAt + 2, .A20 = 300, .O = 299.4, .C = 299.6},
-                                          {.Bar = kTripleAt + 4, .A20 = 300, .O = 299.5, .C = 299.7}};
+    const std::vector<TripleEv> events = {StrongSell(TripleB),
+                                          {.Bar = TripleB + 2, .A20 = 300, .O = 299.4, .C = 299.6},
+                                          {.Bar = TripleB + 4, .A20 = 300, .O = 299.5, .C = 299.7}};
     EXPECT_EQ(TripleMarked(Triple(), events, 1),
-              For("3중2필", {Three(kTripleAt, SideSell, "매도(3)"), TripleExit(kTripleAt + 2, SideBuy)}));
+              For("3중2필", {Three(TripleB, SideSell, "매도(3)"), TripleExit(TripleB + 2, SideBuy)}));
 }
 
 // ---- the rules and real-looking sessions
