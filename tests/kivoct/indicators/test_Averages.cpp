@@ -3,6 +3,7 @@
 #include "platform/chart/ChartSeries.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "support_funcs.h"
 #include "support_harness.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,6 @@ std::vector<HarnessBar> ClosingBars(const std::vector<double>& Values)
         bars.push_back(b);
     }
     return bars;
-}
-
-TFuncFactory AveragesPlain()
-{
-    return [](QObject* Host) { return new TInterFunction(Host); };
 }
 
 // The mean of Values[From .. To] summed in ascending order from 0.0.
@@ -85,7 +81,7 @@ TEST(Averages, GuardsAndResults)
         {"AccumN when fewer exist", 11, [](TInterFunction& f) { return f.AccumN(f.C(), 13); }, 0, false},
         {"AccumN period 0", 11, [](TInterFunction& f) { return f.AccumN(f.C(), 0); }, 0, false},
     };
-    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
+    TFuncEnv env(PlainFactory(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
     TInterFunction& f = *env.Func();
     for (const RoutineCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -97,7 +93,7 @@ TEST(Averages, GuardsAndResults)
 
 TEST(Averages, ValuesCarryTheListsMultiplier)
 {
-    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
+    TFuncEnv env(PlainFactory(), nullptr, {}, ClosingBars(AveragesCloses), int(AveragesCloses.size()));
     TInterFunction& f = *env.Func();
     f.C()->SetMultiplier(10);
     f.Execute(11);
@@ -107,7 +103,7 @@ TEST(Averages, ValuesCarryTheListsMultiplier)
 
 TEST(Averages, CalcRateWithAPreviousCloseOfZeroIsZero)
 {
-    TFuncEnv env(AveragesPlain(), nullptr, {}, ClosingBars({10, 0, 12}), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, ClosingBars({10, 0, 12}), 3);
     TInterFunction& f = *env.Func();
     EXPECT_EQ(f.CalcRate(2), 0.0);
     EXPECT_EQ(f.CalcRate(1), -100.0);

@@ -19,6 +19,7 @@
 #include "kivoct/indicators/UKivoFuncVolume.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
+#include "support_funcs.h"
 #include "support_harness.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +30,6 @@ namespace {
 TFunctionClass CandleFind(const char16_t* Name)
 {
     return TFunctionClassRegistry::Global().FindClass(Name);
-}
-
-TSetupFiller CandleFiller(TFunctionClass Class)
-{
-    return [Class](TSetupChartItem* Item) {
-        Class->RegClass(Item);
-        Class->RegSetup(Item);
-    };
-}
-
-TFuncOptions CandleWith(std::vector<std::pair<QString, TSetupValue>> Vars, int Mode = 0, int Period = 1)
-{
-    TFuncOptions options;
-    options.Period = Period;
-    options.Adjust = [Vars, Mode](TSetupChartItem* Item) {
-        for (const auto& [name, value] : Vars)
-            Item->SetVar(name, value);
-        Item->SetMode(Mode);
-    };
-    return options;
 }
 
 // The alarm procedures through the chart's cycle: mode 0 ProcAlarm, mode 1
@@ -85,7 +66,7 @@ TEST(Candle, Registration)
 {
     TSetupChartItem item;
     ASSERT_NE(CandleFind(u"TCandleFunction"), nullptr);
-    CandleFiller(CandleFind(u"TCandleFunction"))(&item);
+    RegFiller(CandleFind(u"TCandleFunction"))(&item);
     EXPECT_EQ(item.Section(), QStringLiteral("가격 지표"));
     EXPECT_EQ(item.Strategy(), QStringLiteral("가격"));
     EXPECT_TRUE(item.Single());
@@ -102,11 +83,11 @@ TEST(Candle, TickEqualsFull)
     const TFunctionClass candle = CandleFind(u"TCandleFunction");
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(candle, DailyBars(), CandleWith({}, mode)).toStdString(), "");
-        EXPECT_EQ(CheckTickEqualsFull(candle, MinuteBars(), CandleWith({}, mode, 5)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(candle, DailyBars(), VarsOptions({}, mode)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(candle, MinuteBars(), VarsOptions({}, mode, 5)).toStdString(), "");
     }
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(candle, script, CandleWith({})).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(candle, script, VarsOptions({})).toStdString(), "") << script.Name;
 }
 
 TEST(Candle, AlarmProceduresTickEqualsFull)
@@ -118,7 +99,7 @@ TEST(Candle, AlarmProceduresTickEqualsFull)
     };
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(make, fill, DailyBars(), CandleWith({{"경보주기1", 3}, {"경보주기2", 6}}, mode))
+        EXPECT_EQ(CheckTickEqualsFull(make, fill, DailyBars(), VarsOptions({{"경보주기1", 3}, {"경보주기2", 6}}, mode))
                       .toStdString(),
                   "");
     }
@@ -130,7 +111,7 @@ TEST(Candle, AlarmAveragesOnePerBar)
         TAlarmCandle::RegClass(Item);
         TCandleFunction::RegSetup(Item);
     };
-    TFuncEnv env([](QObject* Host) { return new TAlarmCandle(Host); }, fill, CandleWith({{"경보주기1", 3}, {"경보주기2", 6}}, 1),
+    TFuncEnv env([](QObject* Host) { return new TAlarmCandle(Host); }, fill, VarsOptions({{"경보주기1", 3}, {"경보주기2", 6}}, 1),
                  DailyBars(), 40);
     auto* f = static_cast<TCandleFunction*>(env.Func());
     const int before = f->Ma2()->Count();
@@ -189,9 +170,9 @@ TEST(Candle, CorporateActionWords)
         EXPECT_EQ(TCandleFunction::CorporateActionWord(w.Code), QString::fromUtf16(w.Word)) << w.Code;
 
     const auto bars = CandleCloses({10, 11, 12, 13, 14, 15}, {0, 20, 91, 0, 10, 33});
-    TFuncOptions stock = CandleWith({});
+    TFuncOptions stock = VarsOptions({});
     stock.Key = QStringLiteral("1..005930");
-    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), stock,
+    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, RegFiller(CandleFind(u"TCandleFunction")), stock,
                  bars, int(bars.size()));
     // The candle function is the pane's price item: the marks go to its own signal series.
     static_cast<TSubChartItem*>(env.SetupItem()->SubItem())->SetFunc(env.Func());
@@ -204,7 +185,7 @@ TEST(Candle, CorporateActionWords)
     f->Execute(4);
     EXPECT_EQ(MarkWords(env).join(u' ').toStdString(), "1:1:배당락 2:1:배당락");
 
-    TFuncEnv other([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), CandleWith({}),
+    TFuncEnv other([](QObject* Host) { return new TCandleFunction(Host); }, RegFiller(CandleFind(u"TCandleFunction")), VarsOptions({}),
                    bars, int(bars.size()));
     EXPECT_TRUE(MarkWords(other).isEmpty());
 }
@@ -215,7 +196,7 @@ TEST(Candle, BreakoutFlashing)
     // flash); a trough of 9 at bar 10, broken by bar 12; then the peak of 10
     // at bar 11 is broken upwards again once the down breakout is committed.
     const auto bars = CandleCloses({10, 10, 10, 11, 12, 11, 11, 13, 14, 10, 9, 10, 8, 15});
-    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")), CandleWith({}, 1),
+    TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, RegFiller(CandleFind(u"TCandleFunction")), VarsOptions({}, 1),
                  bars, int(bars.size()));
     auto* f = static_cast<TCandleFunction*>(env.Func());
     auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(f->Candle());
@@ -227,8 +208,8 @@ TEST(Candle, BreakoutFlashing)
             effects << QStringLiteral("%1:%2").arg(candle->XValues().Value(i)).arg(candle->EffectValues()->Value(i));
     EXPECT_EQ(effects.join(u' ').toStdString(), "7:2 12:1 13:2");
 
-    TFuncEnv plain([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")),
-                   CandleWith({}, 0), bars, int(bars.size()));
+    TFuncEnv plain([](QObject* Host) { return new TCandleFunction(Host); }, RegFiller(CandleFind(u"TCandleFunction")),
+                   VarsOptions({}, 0), bars, int(bars.size()));
     auto* c0 = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(static_cast<TCandleFunction*>(plain.Func())->Candle());
     ASSERT_NE(c0, nullptr);
     EXPECT_FALSE(c0->Effect());
@@ -243,8 +224,8 @@ TEST(Candle, PriceChangeByPeriod)
 {
     const auto bars = CandleCloses({100, 104});
     for (int period : {1, 2}) {
-        TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, CandleFiller(CandleFind(u"TCandleFunction")),
-                     CandleWith({}, 0, period), bars, int(bars.size()));
+        TFuncEnv env([](QObject* Host) { return new TCandleFunction(Host); }, RegFiller(CandleFind(u"TCandleFunction")),
+                     VarsOptions({}, 0, period), bars, int(bars.size()));
         env.Store().Group()->SetPrePrice(90);
         auto* f = static_cast<TCandleFunction*>(env.Func());
         // Daily: against the instrument's previous close; weekly: against the bar before.
@@ -313,18 +294,18 @@ TEST(Volume, TickEqualsFullInEveryMode)
     ASSERT_NE(volume, nullptr);
     for (int mode = 0; mode < 5; ++mode) {
         SCOPED_TRACE(mode);
-        EXPECT_EQ(CheckTickEqualsFull(volume, DailyBars(), CandleWith({}, mode)).toStdString(), "");
+        EXPECT_EQ(CheckTickEqualsFull(volume, DailyBars(), VarsOptions({}, mode)).toStdString(), "");
     }
-    EXPECT_EQ(CheckTickEqualsFull(volume, MinuteBars(), CandleWith({}, 1, 5)).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(volume, MinuteBars(), VarsOptions({}, 1, 5)).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(volume, script, CandleWith({}, 1)).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(volume, script, VarsOptions({}, 1)).toStdString(), "") << script.Name;
 }
 
 TEST(Volume, NetTradingMode)
 {
     const auto bars = CandleCloses({10, 11, 12});
-    TFuncEnv env([](QObject* Host) { return new TVolumeFunction(Host); }, CandleFiller(CandleFind(u"TVolumeFunction")),
-                 CandleWith({}, 4), bars, 3);
+    TFuncEnv env([](QObject* Host) { return new TVolumeFunction(Host); }, RegFiller(CandleFind(u"TVolumeFunction")),
+                 VarsOptions({}, 4), bars, 3);
     TValueList* dfv = env.Store().Get(QStringLiteral("DFV"));
     TValueList* div = env.Store().Get(QStringLiteral("DIV"));
     const double f[] = {300, 500, 100}, i[] = {-300, -100, -400};
@@ -343,8 +324,8 @@ TEST(Volume, NetTradingMode)
     EXPECT_GE(env.Func()->QuoteList().Count(), 2);
 
     // Mode 4 on a weekly chart goes back to mode 0 for good.
-    TFuncEnv weekly([](QObject* Host) { return new TVolumeFunction(Host); }, CandleFiller(CandleFind(u"TVolumeFunction")),
-                    CandleWith({}, 4, 2), bars, 3);
+    TFuncEnv weekly([](QObject* Host) { return new TVolumeFunction(Host); }, RegFiller(CandleFind(u"TVolumeFunction")),
+                    VarsOptions({}, 4, 2), bars, 3);
     EXPECT_EQ(weekly.SetupItem()->Mode(), 0);
 }
 
@@ -355,7 +336,7 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
     for (int period : {1, 3, 0}) {
         TSetupChartItem item;
         item.SetPeriod(period);
-        CandleFiller(simrido)(&item);
+        RegFiller(simrido)(&item);
         EXPECT_EQ(item.Section(), QStringLiteral("기간활용 지표"));
         if (period == 0) {
             EXPECT_EQ(item.Vars()->Count(), 0);
@@ -372,7 +353,7 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
         values.push_back(100 + i);
     values.push_back(112);
     const auto bars = CandleCloses(values);
-    TFuncEnv env([](QObject* Host) { return new TSimridoFunction(Host); }, CandleFiller(simrido), CandleWith({}), bars,
+    TFuncEnv env([](QObject* Host) { return new TSimridoFunction(Host); }, RegFiller(simrido), VarsOptions({}), bars,
                  int(bars.size()));
     ChartSeries* s = env.Func()->PlotList()->GetItem(0)->ChartSeries();
     ASSERT_GT(s->Count(), 0);
@@ -384,10 +365,10 @@ TEST(Simrido, RegistrationFirstBarAndHundred)
     ASSERT_EQ(axis->CustomLabels().size(), 2u);
     EXPECT_EQ(axis->CustomLabels()[0].Value, 30);
 
-    EXPECT_EQ(CheckTickEqualsFull(simrido, DailyBars(), CandleWith({})).toStdString(), "");
-    EXPECT_EQ(CheckTickEqualsFull(simrido, MinuteBars(), CandleWith({}, 0, 5)).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(simrido, DailyBars(), VarsOptions({})).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(simrido, MinuteBars(), VarsOptions({}, 0, 5)).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(simrido, script, CandleWith({})).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(simrido, script, VarsOptions({})).toStdString(), "") << script.Name;
 }
 
 }  // namespace

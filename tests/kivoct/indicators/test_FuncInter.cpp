@@ -13,6 +13,7 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
+#include "support_funcs.h"
 #include "support_harness.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,6 @@
 namespace kivo {
 namespace {
 
-TFuncFactory FuncInterPlain()
-{
-    return [](QObject* Host) { return new TInterFunction(Host); };
-}
-
 void WithSellBuy(TSetupChartItem* Item)
 {
     Item->AddPlot(QStringLiteral("MARKS"), QStringLiteral("SELLBUY"), 1);
@@ -34,7 +30,7 @@ void WithSellBuy(TSetupChartItem* Item)
 
 TEST(FuncInter, ErrorFlagSilencesWrappersButNotPlotByNameOrBaseLine)
 {
-    TFuncEnv env(FuncInterPlain(), &WithSellBuy, {}, DailyBars(), 10);
+    TFuncEnv env(PlainFactory(), &WithSellBuy, {}, DailyBars(), 10);
     TInterFunction& f = *env.Func();
     f.Execute(9);
     f.Ma(f.C(), 20);  // does not fit
@@ -69,7 +65,7 @@ TEST(FuncInter, ErrorFlagSilencesWrappersButNotPlotByNameOrBaseLine)
 
 TEST(FuncInter, PlotBaseLine)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartItem* item = env.SetupItem();
 
@@ -115,7 +111,7 @@ TEST(FuncInter, PlotBaseLine)
 
 TEST(FuncInter, PlotListCanBeReplaced)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TPlotList* own = f.PlotList();
     TPlotList other;
@@ -128,7 +124,7 @@ TEST(FuncInter, PlotListCanBeReplaced)
 
 TEST(FuncInter, Parameters)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartVars* vars = env.SetupItem()->Vars();
     env.SetupItem()->AddVar(QStringLiteral("기간"), 20);
@@ -157,7 +153,7 @@ TEST(FuncInter, Parameters)
 // get must follow every change of the setup in between.
 TEST(FuncInter, RepeatedParameterLookupsFollowTheSetup)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     TSetupChartVars* vars = env.SetupItem()->Vars();
     const QString name = QStringLiteral("기간");
@@ -246,7 +242,7 @@ TEST(FuncInter, ParametersWithinAFullRecalculation)
 
 TEST(FuncInter, ResetLeavesBothTrafficLightClosesAtZero)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 3);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 3);
     TInterFunction& f = *env.Func();
     f.SetSignalWeekHigh(101);
     f.SetSignalMonHigh(102);
@@ -288,7 +284,7 @@ TEST(FuncInter, InitializeBindsThePaneEntryOfItsSeries)
 
 TEST(FuncInter, ValueRange)
 {
-    TFuncEnv env(FuncInterPlain(), nullptr, {}, DailyBars(), 5);
+    TFuncEnv env(PlainFactory(), nullptr, {}, DailyBars(), 5);
     TInterFunction& f = *env.Func();
     for (int i = 0; i < 5; ++i) {
         f.Execute(i);

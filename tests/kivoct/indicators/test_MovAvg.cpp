@@ -16,6 +16,7 @@
 #include "kivoct/indicators/UKivoFuncVolMovAvg.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartShapeSeries.h"
+#include "support_funcs.h"
 #include "support_harness.h"
 
 #include <gtest/gtest.h>
@@ -33,30 +34,9 @@ TFunctionClass VmaClass()
     return TFunctionClassRegistry::Global().FindClass(u"TVolMovAvgFunction");
 }
 
-TSetupFiller MovAvgFiller(TFunctionClass Class)
-{
-    return [Class](TSetupChartItem* Item) {
-        Class->RegClass(Item);
-        Class->RegSetup(Item);
-    };
-}
-
 TFuncFactory MaFactory()
 {
     return [](QObject* Host) { return new TMovAvgFunction(Host); };
-}
-
-// Options setting parameters (name, value) and a mode.
-TFuncOptions MovAvgWith(std::vector<std::pair<QString, TSetupValue>> Vars, int Mode = 0, int Period = 1)
-{
-    TFuncOptions options;
-    options.Period = Period;
-    options.Adjust = [Vars, Mode](TSetupChartItem* Item) {
-        for (const auto& [name, value] : Vars)
-            Item->SetVar(name, value);
-        Item->SetMode(Mode);
-    };
-    return options;
 }
 
 TEST(MovAvg, Registration)
@@ -122,36 +102,36 @@ TEST(MovAvg, TickEqualsFull)
         const char* Name;
         TFuncOptions Options;
     } cases[] = {
-        {"plain 5", MovAvgWith({})},
-        {"marks both sides, UD, levels", MovAvgWith({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD", true}, {"TC", true}, {"GD", true}})},
-        {"buy TP only, sell BC only, box 1", MovAvgWith({{"TP_CHECK", 2}, {"BC_CHECK", 3}}, 1)},
-        {"box 2, period 20", MovAvgWith({{"PERIOD", 20}, {"TP_CHECK", 1}}, 2)},
-        {"box line, blink 3", MovAvgWith({{"UD_BLINK", 3}, {"UD", true}, {"TP_CHECK", 1}}, 3)},
-        {"blink 1", MovAvgWith({{"UD_BLINK", 1}, {"PERIOD", 3}})},
-        {"period 1", MovAvgWith({{"PERIOD", 1}, {"TP_CHECK", 1}, {"BC_CHECK", 1}})},
+        {"plain 5", VarsOptions({})},
+        {"marks both sides, UD, levels", VarsOptions({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD", true}, {"TC", true}, {"GD", true}})},
+        {"buy TP only, sell BC only, box 1", VarsOptions({{"TP_CHECK", 2}, {"BC_CHECK", 3}}, 1)},
+        {"box 2, period 20", VarsOptions({{"PERIOD", 20}, {"TP_CHECK", 1}}, 2)},
+        {"box line, blink 3", VarsOptions({{"UD_BLINK", 3}, {"UD", true}, {"TP_CHECK", 1}}, 3)},
+        {"blink 1", VarsOptions({{"UD_BLINK", 1}, {"PERIOD", 3}})},
+        {"period 1", VarsOptions({{"PERIOD", 1}, {"TP_CHECK", 1}, {"BC_CHECK", 1}})},
     };
     // The first two settings over all bars, the others over the first 70 (each
     // tick is compared with a full recalculation: the cost grows with the square).
     const std::vector<HarnessBar> head(DailyBars().begin(), DailyBars().begin() + std::min<size_t>(70, DailyBars().size()));
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].Name);
-        EXPECT_EQ(CheckTickEqualsFull(levels, MovAvgFiller(MaClass()), i < 2 ? DailyBars() : head, cases[i].Options)
+        EXPECT_EQ(CheckTickEqualsFull(levels, RegFiller(MaClass()), i < 2 ? DailyBars() : head, cases[i].Options)
                       .toStdString(),
                   "");
     }
-    TFuncOptions minute = MovAvgWith({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD_BLINK", 3}, {"TC", true}}, 1, 5);
-    EXPECT_EQ(CheckTickEqualsFull(levels, MovAvgFiller(MaClass()), MinuteBars(), minute).toStdString(), "");
+    TFuncOptions minute = VarsOptions({{"TP_CHECK", 1}, {"BC_CHECK", 1}, {"UD_BLINK", 3}, {"TC", true}}, 1, 5);
+    EXPECT_EQ(CheckTickEqualsFull(levels, RegFiller(MaClass()), MinuteBars(), minute).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(levels, MovAvgFiller(MaClass()), script, minute).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(levels, RegFiller(MaClass()), script, minute).toStdString(), "") << script.Name;
 }
 
 TEST(MovAvg, VolumeAverageTickEqualsFull)
 {
-    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), MovAvgWith({{"PERIOD", 5}})).toStdString(), "");
-    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), MovAvgWith({{"PERIOD", 3}, {"UD", true}})).toStdString(), "");
-    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), MinuteBars(), MovAvgWith({{"UD", true}}, 0, 5)).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), VarsOptions({{"PERIOD", 5}})).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), DailyBars(), VarsOptions({{"PERIOD", 3}, {"UD", true}})).toStdString(), "");
+    EXPECT_EQ(CheckTickEqualsFull(VmaClass(), MinuteBars(), VarsOptions({{"UD", true}}, 0, 5)).toStdString(), "");
     for (const HarnessScript& script : GapScripts())
-        EXPECT_EQ(CheckScriptEqualsFull(VmaClass(), script, MovAvgWith({{"UD", true}})).toStdString(), "") << script.Name;
+        EXPECT_EQ(CheckScriptEqualsFull(VmaClass(), script, VarsOptions({{"UD", true}})).toStdString(), "") << script.Name;
 }
 
 // Daily bars from (open, close) pairs; high and low around them.
@@ -206,7 +186,7 @@ TEST(MovAvg, MarkTable)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
-        TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({{"PERIOD", 2}, {"TP_CHECK", row.TP}, {"BC_CHECK", row.BC}}),
+        TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({{"PERIOD", 2}, {"TP_CHECK", row.TP}, {"BC_CHECK", row.BC}}),
                      bars, int(bars.size()));
         EXPECT_EQ(Marks(env).join(u' ').toStdString(), row.Expected.join(u' ').toStdString());
     }
@@ -216,7 +196,7 @@ TEST(MovAvg, MarkTable)
     const auto deeper = Candles({{10, 10}, {10, 10}, {10, 10}, {10, 10}, {8, 5}, {6, 5}, {4, 4}, {6, 8}, {8, 9}});
     for (const auto& [bars, expected] : {std::pair{body, "7:2:BC"}, std::pair{deeper, "4:1:BC 7:2:BC"}}) {
         SCOPED_TRACE(expected);
-        TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({{"PERIOD", 2}, {"BC_CHECK", 1}}), bars, int(bars.size()));
+        TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({{"PERIOD", 2}, {"BC_CHECK", 1}}), bars, int(bars.size()));
         EXPECT_EQ(Marks(env).join(u' ').toStdString(), expected);
     }
 }
@@ -224,7 +204,7 @@ TEST(MovAvg, MarkTable)
 TEST(MovAvg, ARepeatThatNoLongerQualifiesRemovesItsMark)
 {
     auto bars = Candles({{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 8}});
-    TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({{"PERIOD", 2}, {"TP_CHECK", 3}}), bars, int(bars.size()));
+    TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({{"PERIOD", 2}, {"TP_CHECK", 3}}), bars, int(bars.size()));
     auto* f = static_cast<TMovAvgFunction*>(env.Func());
     EXPECT_EQ(Marks(env).join(u' ').toStdString(), "4:1:TP");
     EXPECT_EQ(f->TPPending(), 1);
@@ -237,7 +217,7 @@ TEST(MovAvg, ARepeatThatNoLongerQualifiesRemovesItsMark)
 
 TEST(MovAvg, PlotNamesFollowTheMode)
 {
-    TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({}), DailyBars(), 30);
+    TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({}), DailyBars(), 30);
     auto* f = static_cast<TMovAvgFunction*>(env.Func());
     EXPECT_EQ(f->PlotList()->GetItem(0)->ChartName(), QStringLiteral("MA_5"));
     EXPECT_EQ(f->PlotList()->GetItem(1)->ChartName(), QStringLiteral("MA_4"));
@@ -252,7 +232,7 @@ TEST(MovAvg, PlotNamesFollowTheMode)
 
 TEST(MovAvg, MoveBoxClamps)
 {
-    TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({}, 1), DailyBars(), 30);
+    TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({}, 1), DailyBars(), 30);
     auto* f = static_cast<TMovAvgFunction*>(env.Func());
     const struct {
         int Drop;
@@ -293,7 +273,7 @@ TEST(MovAvg, BoxColourAndPen)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         auto bars = Candles({{10, 10}, {10, 10}, {10, row.First}, {10, row.Second}, {10, row.Last}});
-        TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({{"PERIOD", 2}}, 3), bars, int(bars.size()));
+        TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({{"PERIOD", 2}}, 3), bars, int(bars.size()));
         auto* f = static_cast<TMovAvgFunction*>(env.Func());
         EXPECT_EQ(f->Box()->Pen().Color, row.Colour);
         EXPECT_EQ(f->Box()->Pen().Style, row.Style);
@@ -313,7 +293,7 @@ TEST(MovAvg, BlinkRecoloursAndRestores)
 {
     // Falling, then the live bar turns the average up.
     auto bars = Candles({{20, 20}, {20, 19}, {19, 18}, {18, 17}, {17, 16}, {16, 15}, {15, 14}, {14, 13}, {13, 20}});
-    TFuncEnv env(MaFactory(), MovAvgFiller(MaClass()), MovAvgWith({{"PERIOD", 2}, {"UD_BLINK", 3}, {"UD", true}}), bars, 8);
+    TFuncEnv env(MaFactory(), RegFiller(MaClass()), VarsOptions({{"PERIOD", 2}, {"UD_BLINK", 3}, {"UD", true}}), bars, 8);
     auto* f = static_cast<TMovAvgFunction*>(env.Func());
     ChartSeries* line = f->PlotList()->GetItem(0)->ChartSeries();
     EXPECT_FALSE(f->CVChecked());
@@ -339,8 +319,8 @@ TEST(MovAvg, VolumeAverageFirstBars)
         int First;
     } rows[] = {{false, 2}, {true, 3}};
     for (const auto& row : rows) {
-        TFuncEnv env([](QObject* Host) { return new TVolMovAvgFunction(Host); }, MovAvgFiller(VmaClass()),
-                     MovAvgWith({{"UD", row.UD}}), DailyBars(), 10);
+        TFuncEnv env([](QObject* Host) { return new TVolMovAvgFunction(Host); }, RegFiller(VmaClass()),
+                     VarsOptions({{"UD", row.UD}}), DailyBars(), 10);
         TPlotItem* plot = env.Func()->PlotList()->GetItem(0);
         EXPECT_EQ(plot->ChartName(), QStringLiteral("VMA_1"));
         ChartSeries* s = plot->ChartSeries();

@@ -8,6 +8,7 @@
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "kivoct/signals/UKivoHouseFunction.h"
 #include "platform/chart/ChartSeries.h"
+#include "support_funcs.h"
 #include "support_harness.h"
 #include "support_std.h"
 
@@ -35,11 +36,6 @@ std::vector<HarnessBar> Flat(const std::vector<double>& Values)
     return bars;
 }
 
-TFuncFactory WavePlain()
-{
-    return [](QObject* Host) { return new TInterFunction(Host); };
-}
-
 struct WaveRow {
     const char* Name;
     std::vector<double> Series;
@@ -54,7 +50,7 @@ void RunRows(const std::vector<WaveRow>& Rows, int Period = 1)
         SCOPED_TRACE(row.Name);
         TFuncOptions options;
         options.Period = Period;
-        TFuncEnv env(WavePlain(), nullptr, options, Flat(row.Series), int(row.Series.size()));
+        TFuncEnv env(PlainFactory(), nullptr, options, Flat(row.Series), int(row.Series.size()));
         TInterFunction& f = *env.Func();
         f.Execute(int(row.Series.size()) - 1);
         EXPECT_EQ(row.Call(f), row.Expected);
@@ -206,7 +202,7 @@ void RunCalendar(const std::vector<HarnessBar>& Bars, int Period, const std::vec
 {
     TFuncOptions options;
     options.Period = Period;
-    TFuncEnv env(WavePlain(), nullptr, options, Bars, int(Bars.size()));
+    TFuncEnv env(PlainFactory(), nullptr, options, Bars, int(Bars.size()));
     TInterFunction& f = *env.Func();
     env.Store().Group()->SetDiffPrice(35);
     for (const CalendarRow& row : Rows) {
@@ -458,7 +454,7 @@ TEST(WaveCodes, WindowsInsideAListAnswerAsTheListsReadsDo)
     // give the same answers, Error included, as must windows reaching past it.
     const std::vector<HarnessBar> bars = WalkBars(150);
     const int n = int(bars.size());
-    TFuncEnv env(WavePlain(), nullptr, {}, bars, n);
+    TFuncEnv env(PlainFactory(), nullptr, {}, bars, n);
     TInterFunction& f = *env.Func();
     auto answers = [&] {
         std::vector<double> out;

@@ -304,6 +304,14 @@ std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std
     });
 }
 
+const std::vector<HarnessBar>& SwingYear()
+{
+    static const std::vector<HarnessBar> bars = MonthlyPath(
+        QDate(2023, 1, 2), {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101}, {202305, 99}, {202306, 100},
+                            {202307, 100}, {202308, 120}, {202309, 90}, {202310, 80}, {202311, 110}, {202312, 125}});
+    return bars;
+}
+
 std::vector<HarnessBar> AcrossMidnight(const std::vector<HarnessBar>& Bars, TBarKind Kind, int At)
 {
     if (Bars.empty())

@@ -74,6 +74,9 @@ std::vector<HarnessBar> MonthlyPath(QDate From, const std::map<int, double>& Tar
 // month opens above it, a rising one below.
 std::vector<HarnessBar> MonthlyPath(const std::vector<TStamp>& Stamps, const std::vector<double>& Targets,
                                     double Start = 100, double GapPercent = 0);
+// Daily bars of 2023 from MonthlyPath: quiet to July; August up, September and
+// October down, November and December up.
+const std::vector<HarnessBar>& SwingYear();
 
 // Bars whose months open Percent away from the close before, against the
 // month's move (from its first bar's close before to its last bar's close): a

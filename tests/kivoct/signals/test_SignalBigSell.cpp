@@ -18,20 +18,11 @@ TFunctionClass BigSell()
     return SignalClass(u"TBigSellSignal");
 }
 
-// Quiet to July; August up, September and October down, November and December up.
-const std::vector<HarnessBar>& BigSellYear()
-{
-    static const std::vector<HarnessBar> bars = MonthlyPath(
-        QDate(2023, 1, 2), {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101}, {202305, 99}, {202306, 100},
-                            {202307, 100}, {202308, 120}, {202309, 90}, {202310, 80}, {202311, 110}, {202312, 125}});
-    return bars;
-}
-
 // October: it opened at 90, below September's open of 120, and falls.
 std::vector<int> OctoberBars()
 {
     std::vector<int> out;
-    for (int i = FirstBarOf(BigSellYear(), 202310); i < FirstBarOf(BigSellYear(), 202311); ++i)
+    for (int i = FirstBarOf(SwingYear(), 202310); i < FirstBarOf(SwingYear(), 202311); ++i)
         out.push_back(i);
     return out;
 }
@@ -43,7 +34,7 @@ TEST(BigSellSignal, TheCataloguesSignalListCreatesIt)
 
 TEST(BigSellSignal, SellsEveryDayOfAFallingMonthThatOpenedBelowTheMonthBefore)
 {
-    TSignalEnv env(BigSell(), BigSellYear());
+    TSignalEnv env(BigSell(), SwingYear());
     const TMarks marks = env.Marks();
     EXPECT_EQ(BarsOf(marks), OctoberBars());
     ASSERT_FALSE(marks.empty());
@@ -74,13 +65,13 @@ TForcedRow BigSellTurn(int Period, int Direction)
 TEST_P(BigSellBranches, TheBarSellsAsTheConditionsSay)
 {
     const BigSellBranch& c = GetParam();
-    const int bar = FirstBarOf(BigSellYear(), c.Month) + 4;
+    const int bar = FirstBarOf(SwingYear(), c.Month) + 4;
     TToolkitTable forced;
     for (TForcedRow row : c.Forced) {
         row.Bar = bar;
         forced.Add(row);
     }
-    TSignalEnv env(BigSell(), BigSellYear(), {.Toolkit = &forced});
+    TSignalEnv env(BigSell(), SwingYear(), {.Toolkit = &forced});
     std::vector<int> expected;
     for (int i : OctoberBars())
         if (i != bar)
@@ -136,7 +127,7 @@ TEST(BigSellSignal, OtherPeriodsShowNothingAndRaiseNoError)
 
 TEST(BigSellSignal, ALiveSellWhoseConditionLapsesIsWithdrawn)
 {
-    const std::vector<HarnessBar>& year = BigSellYear();
+    const std::vector<HarnessBar>& year = SwingYear();
     const int bar = FirstBarOf(year, 202310) + 3;
     TSignalEnv env(BigSell(), std::vector<HarnessBar>(year.begin(), year.begin() + bar));
     HarnessBar live = year[size_t(bar)];

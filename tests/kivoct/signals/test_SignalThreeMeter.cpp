@@ -18,15 +18,6 @@ TFunctionClass ThreeMeter()
     return SignalClass(u"TThreeMeterSignal");
 }
 
-// Quiet to July; August up, September and October down, November and December up.
-const std::vector<HarnessBar>& ThreeMeterYear()
-{
-    static const std::vector<HarnessBar> bars = MonthlyPath(
-        QDate(2023, 1, 2), {{202301, 101}, {202302, 99}, {202303, 100}, {202304, 101}, {202305, 99}, {202306, 100},
-                            {202307, 100}, {202308, 120}, {202309, 90}, {202310, 80}, {202311, 110}, {202312, 125}});
-    return bars;
-}
-
 TEST(ThreeMeterSignal, TheCataloguesSignalListCreatesIt)
 {
     EXPECT_EQ(CheckSignalListed({u"TThreeMeterSignal", u"삼박자", u"삼박자", ltStrategy}).toStdString(), "");
@@ -67,9 +58,9 @@ class ThreeMeterRuns : public testing::TestWithParam<RunCase> {};
 TEST_P(ThreeMeterRuns, OneBuyPerRun)
 {
     const RunCase& c = GetParam();
-    const int from = FirstBarOf(ThreeMeterYear(), c.Month) + c.Shift;
+    const int from = FirstBarOf(SwingYear(), c.Month) + c.Shift;
     TToolkitTable forced = Averages(from, c.Pattern);
-    TSignalEnv env(ThreeMeter(), ThreeMeterYear(), {.Toolkit = &forced});
+    TSignalEnv env(ThreeMeter(), SwingYear(), {.Toolkit = &forced});
     std::vector<int> expected;
     for (int k : c.Buys)
         expected.push_back(from + k);
@@ -109,7 +100,7 @@ TEST(ThreeMeterSignal, ABarWhoseAverageCannotBeFormedStartsNoRun)
 
 TEST(ThreeMeterSignal, SixMonthsShowNothing)
 {
-    const std::vector<HarnessBar>& year = ThreeMeterYear();
+    const std::vector<HarnessBar>& year = SwingYear();
     const int july = FirstBarOf(year, 202307);
     TToolkitTable forced = Averages(0, std::string(size_t(july), 'B').c_str());
     TSignalEnv env(ThreeMeter(), std::vector<HarnessBar>(year.begin(), year.begin() + july), {.Toolkit = &forced});
@@ -121,7 +112,7 @@ TEST(ThreeMeterSignal, SixMonthsShowNothing)
 
 TEST(ThreeMeterSignal, ALiveBuyThatLapsesIsWithdrawnAndTheRunIsTheFinalTicks)
 {
-    const std::vector<HarnessBar>& year = ThreeMeterYear();
+    const std::vector<HarnessBar>& year = SwingYear();
     const int aug1 = FirstBarOf(year, 202308);
     TToolkitTable forced = Averages(aug1, "BB");
     TSignalEnv env(ThreeMeter(), std::vector<HarnessBar>(year.begin(), year.begin() + aug1), {.Toolkit = &forced});
@@ -142,7 +133,7 @@ TEST(ThreeMeterSignal, ALiveBuyThatLapsesIsWithdrawnAndTheRunIsTheFinalTicks)
 
 TEST(ThreeMeterSignal, AYearBuysAtTheStartOfTheRallies)
 {
-    const std::vector<HarnessBar>& year = ThreeMeterYear();
+    const std::vector<HarnessBar>& year = SwingYear();
     TSignalEnv env(ThreeMeter(), year);
     const std::vector<int> buys = BarsOf(env.Marks());
     ASSERT_FALSE(buys.empty());
