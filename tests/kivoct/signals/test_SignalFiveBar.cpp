@@ -84,7 +84,7 @@ TMarkRecord UpLowMark(int Bar, int Side)
 struct ForceCase {
     const char* Name;
     FiveBarQ Forced;
-    TMarks Expected;  // on bar B
+    TMarks Expected;  // on bar FiveB
 };
 void PrintTo(const ForceCase& Case, std::ostream* Out)
 {
@@ -148,7 +148,7 @@ TEST(FiveForceModes, ModeOneAlternatesEachSignalModeTwoRepeats)
 {
     TToolkitTable forced;
     FiveBarQuiet(forced);
-    // Signal 1 buys on B and B + 2, sells on B + 4 and B + 6; signal 3 buys on B + 2.
+    // Signal 1 buys on FiveB and FiveB + 2, sells on FiveB + 4 and FiveB + 6; signal 3 buys on FiveB + 2.
     Add(forced, FiveB, FiveBarWith(stackedUp, {.U5 = 1}));
     Add(forced, FiveB + 2, FiveBarWith(stackedUp, {.U5 = 1, .W20 = 1}));
     Add(forced, FiveB + 4, FiveBarWith(stackedDown, {.U5 = -1}));
@@ -177,7 +177,7 @@ TEST(FiveForceLive, ASignalsMarkFollowsTheLatestTickAndItsStateTheBarsLastPass)
 {
     TToolkitTable forced;
     FiveBarQuiet(forced);
-    // The twin bottom of the twenty on B and B + 1; the close decides against the twenty (99).
+    // The twin bottom of the twenty on FiveB and FiveB + 1; the close decides against the twenty (99).
     Add(forced, FiveB, {.A20 = 99, .W20 = 1});
     Add(forced, FiveB + 1, {.A20 = 99, .W20 = 1});
     TSignalEnv env(FiveBarForce(), std::vector<HarnessBar>(FiveBarFlat().begin(), FiveBarFlat().begin() + FiveB), {.Toolkit = &forced});

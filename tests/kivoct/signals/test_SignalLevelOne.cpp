@@ -152,7 +152,7 @@ TEST(LevelOneSignal, NothingBeforeThe240BarAverageCanBeFormed)
 
 TEST(LevelOneSignal, TheSecondModeExitsAtFallingBarsAboveTheEntryAndTheLastExit)
 {
-    // Bought at B (close 301.00): falling bars closing 301.30 (exit), 301.20
+    // Bought at LevelB (close 301.00): falling bars closing 301.30 (exit), 301.20
     // (below the last exit: none), 300.90 (below the entry: none), 301.50 (exit).
     std::vector<HarnessBar> bars = FlatTicks(300);
     SetCandle(bars[LevelB], 299.9, 301);

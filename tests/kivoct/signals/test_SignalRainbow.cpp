@@ -88,7 +88,7 @@ struct PatternCase {
     const char* Name;
     bool Aggr;
     std::vector<std::pair<int, RainbowQ>> Forced;  // (bar, quantities)
-    int Side;                               // the mark on bar B: SideBuy, SideSell or 0 (none)
+    int Side;                               // the mark on bar RainB: SideBuy, SideSell or 0 (none)
     const char* Text;
 };
 void PrintTo(const PatternCase& Case, std::ostream* Out)
@@ -112,7 +112,7 @@ TEST_P(RainbowPatterns, GiveTheirMarkWithTheirText)
     EXPECT_EQ(env.Marks(), expected);
 }
 
-// A 60/240 cross on the bar before B: it stands on B.
+// A 60/240 cross on the bar before RainB: it stands on RainB.
 const std::pair<int, RainbowQ> crossed{RainB - 1, RainbowQ{.M = 1}};
 
 std::vector<PatternCase> PatternCases()
@@ -197,10 +197,10 @@ TEST(RainbowEntries, TheAggressiveVariantBuysAgainUnderItsEntryPrice)
 {
     TToolkitTable forced;
     RainbowQuiet(forced);
-    // Buys at 100 (B), 99 (B + 2: under 100), 99 (B + 4: not under 99), 98 (B + 6).
+    // Buys at 100 (RainB), 99 (RainB + 2: under 100), 99 (RainB + 4: not under 99), 98 (RainB + 6).
     for (int bar : {RainB, RainB + 2, RainB + 4, RainB + 6})
         RainbowForce(forced, bar, RainbowQ{.A60 = 90, .T = 1});
-    // Sells at 98 (B + 8), 98.5 (B + 10: over 98), 98.5 (B + 12: not over).
+    // Sells at 98 (RainB + 8), 98.5 (RainB + 10: over 98), 98.5 (RainB + 12: not over).
     for (int bar : {RainB + 8, RainB + 10, RainB + 12})
         RainbowForce(forced, bar, RainbowQ{.A60 = 110, .T = -1});
     const auto bars = RainbowFlat({{RainB + 1, 99}, {RainB + 5, 98}, {RainB + 9, 98.5}});
@@ -227,7 +227,7 @@ TEST(RainbowEntries, TwentyThreeNeverWithinTwoBarsOfTheLast)
 
 struct ExitCase {
     const char* Name;
-    RainbowQ Entry;  // on bar B
+    RainbowQ Entry;  // on bar RainB
     std::vector<std::pair<int, double>> Closes;
     int Side;  // the entry's; the exits are the other side
     std::vector<int> Exits;
@@ -306,7 +306,7 @@ TEST(RainbowLive, AMarkFollowsTheLatestTickAndTheAlternationItsBarsLastPass)
 {
     TToolkitTable forced;
     RainbowQuiet(forced);
-    // The double bottom holds on B and B + 2; the close decides against the 60 (99).
+    // The double bottom holds on RainB and RainB + 2; the close decides against the 60 (99).
     for (int bar : {RainB, RainB + 2})
         RainbowForce(forced, bar, RainbowQ{.A60 = 99, .T = 1});
     const auto bars = RainbowFlat();

@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TripleSignal, TheSecondModeExitsAndABearishBreakRaisesTheLevel)
 {
-    // Bought at B (close 300.00). B+2 falls to 300.40: exit. B+4 breaks down
+    // Bought at TripleB (close 300.00). TripleB+2 falls to 300.40: exit. TripleB+4 breaks down
     // through its 20-bar average closing 300.50: the break level moves, no
-    // exit. B+6 falls to 300.45 (above the exit level 300.40): exit. B+8 falls
+    // exit. TripleB+6 falls to 300.45 (above the exit level 300.40): exit. TripleB+8 falls
     // to 299.90, below the entry: none.
     const std::vector<TripleEv> events = {StrongBuy(TripleB),
                                           {.Bar = TripleB + 2, .A20 = 300, .O = 300.6, .C = 300.4},
