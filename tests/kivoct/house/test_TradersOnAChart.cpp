@@ -2,9 +2,9 @@
 // it: records appended to the net-trading stores and moved, each change
 // followed by the chart's update of that store, end where a full update ends;
 // the wave's high and low lines follow the records, not the passing values of
-// a record's ticks; the values carry the multiplier the legends take off; the
-// hour labels of records every three minutes stand apart; and a picture of
-// each class.
+// a record's ticks; the values carry the multiplier the legends take off, and
+// the pane's axis speaks the legend's numbers; the hour labels of records
+// every three minutes stand apart; and a picture of each class.
 
 #include "kivoct/house/UKivoTraderIntraday.h"
 #include "kivoct/chart/UKivoChart.h"
@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -214,6 +215,60 @@ TEST(TradersOnAChart, HourLabelsOfRecordsEveryThreeMinutesStandApart)
                 EXPECT_EQ(text, QStringLiteral("9:00")) << name;
         }
     }
+}
+
+TEST(TradersOnAChart, ThePanesAxisSpeaksTheUnitOfItsLegend)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The foreigners from -5,165 to 5,165, ending high; the others smaller.
+    std::vector<TNetRecord> records;
+    for (int k = 0; k < 60; ++k) {
+        const double f = k == 59 ? 5165 : std::round(5165 * std::sin(k / 9.0));
+        records.push_back({QStringLiteral("%1%2").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0')) +
+                               QStringLiteral("00"),
+                           f, std::round(f / 3), std::round(-f / 2)});
+    }
+    // Both multipliers: 1 for the instrument, 100,000 for the composite index.
+    const struct {
+        int Member;
+        const char* Legend;  // the foreigners' value as the legend ends
+    } cases[] = {{0, "(5,165) "}, {1, "(5,165) "}, {2, "(1,011) "}};  // the last an average of five
+    for (const auto& c : cases) {
+        const TMember& m = Members[c.Member];
+        const std::string name = m.Picture;
+        THouseChart chart(MinuteBars(), 5, 1);
+        for (const TNetRecord& r : records)
+            AppendNet(chart.Quote(), m.Key, r);
+        TSubChartItem* sub = chart.Add(m.Strategy);
+        ASSERT_NE(sub, nullptr) << name;
+        chart.Update();
+        ChartAxis* axis = sub->ChartItem()->RightAxis();
+        ASSERT_NE(axis, nullptr) << name;
+        // The texts the pane's labels end with, as the chart writes them.
+        QStringList shown;
+        const ChartAxis::DrawLabelHandler chartsOwn = axis->OnDrawLabel();
+        axis->SetOnDrawLabel([&](ChartAxis* a, int& x, int& y, int& z, QString& text, bool& draw) {
+            chartsOwn(a, x, y, z, text, draw);
+            shown << text.trimmed();
+        });
+        chart.Render(QString::fromLatin1(m.Picture) + QStringLiteral("_units"));
+        axis->SetOnDrawLabel(chartsOwn);
+        auto* func = dynamic_cast<TTraderIntraday*>(sub->Func());
+        const QString legend = PlotOf(*func, QStringLiteral("외국인"))->Legend()->Text();
+        EXPECT_TRUE(legend.endsWith(QLatin1String(c.Legend))) << name << " " << legend.toStdString();
+        // The axis in the legend's numbers: around ±5,000, not "500M".
+        ASSERT_GE(shown.size(), 3) << name;
+        double largest = 0;
+        for (const QString& text : shown) {
+            bool number = false;
+            const double y = QString(text).remove(u',').toDouble(&number);
+            EXPECT_TRUE(number) << name << " label " << text.toStdString();
+            EXPECT_LE(std::abs(y), 6000) << name << " label " << text.toStdString();
+            largest = std::max(largest, std::abs(y));
+        }
+        EXPECT_GE(largest, 2000) << name << " " << shown.join(u' ').toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(TradersOnAChart, APictureOfEachClass)
