@@ -263,11 +263,14 @@ TEST(HousePanes, LimitAndExpectedLinesEndSquareTheTwoNLevelsFlat)
 }
 
 // Every house indicator on a daily and a five-minute chart, side by side in
-// png/house_class_<Class>.png for a person to look at.
+// png/house_class_<Class>.png for a person to look at. The investor classes
+// read a day of net-trading records, one every three minutes, of the
+// instrument and of the composite index.
 TEST(HousePanes, EveryClassDrawsOnADailyAndAMinuteChart)
 {
     const std::vector<HarnessBar> days = HouseBars(TBarKind::Day, 260);
     const std::vector<HarnessBar> minutes = HouseBars(TBarKind::Minute, 400, 5);
+    const std::vector<TNetRecord> records = NetRecords(131, 5, 3);
     for (const THouseEntry& e : HouseCatalogue()) {
         const QString name = QString::fromUtf16(e.ClassName);
         QImage both(960, 300, QImage::Format_RGB32);
@@ -276,6 +279,9 @@ TEST(HousePanes, EveryClassDrawsOnADailyAndAMinuteChart)
         int drawn = 0;
         for (int k = 0; k < 2; ++k) {
             THouseChart chart(k == 0 ? days : minutes, k == 0 ? 1 : 5, k == 0 ? 0 : 5, QSize(480, 300));
+            for (const TNetRecord& r : records)
+                for (const QString& key : {THouseChart::Key, QStringLiteral("2..001")})
+                    AppendNet(chart.Quote(), key, r);
             drawn += chart.Add(e.Strategy) != nullptr;
             chart.Update();
             painter.drawImage(480 * k, 0, chart.Render());
