@@ -4,11 +4,13 @@
 // candle pixel keeps its colour), the price range holding both values of a
 // band, the level labels under locales with separators outside ASCII, the
 // pen ends of the dotted levels, the marks stacked on a bar inside the
-// pane, and every class drawn on a daily and a five-minute chart (kept in
-// pictures/ beside this file).
+// pane, the labels over the traffic light and the candles on a box of the
+// background, and every class drawn on a daily and a five-minute chart (kept
+// in pictures/ beside this file).
 
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/house/UKivoFuncHexa.h"
 #include "kivoct/house/UKivoHouseIndicator.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
@@ -329,6 +331,85 @@ TEST(HousePanes, EveryMarkStackedOnABarStaysInsideThePriceRows)
         EXPECT_GE(axis->CalcPosValue(bars[size_t(bottom)].L) - axis->CalcPosValue(bars[size_t(top)].H),
                   (last - first) / 3);
     }
+}
+
+// Pixels of Rect in Full that are neither light nor a letter: a letter is a
+// pixel that is not white where only the levels and labels were drawn.
+int PanesDarkBehind(const QImage& Full, const QImage& Plain, const QRect& Rect)
+{
+    int n = 0;
+    const QRect r = Rect.intersected(Full.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (QColor(Plain.pixel(x, y)) != QColor(Qt::white))
+                continue;
+            const QColor c(Full.pixel(x, y));
+            n += std::min({c.red(), c.green(), c.blue()}) < 190;
+        }
+    return n;
+}
+
+TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
+{
+    THouseChart chart(HouseBars(TBarKind::Day, 120));
+    TSubChartItem* light = chart.Add(u"신호등");
+    ASSERT_NE(light, nullptr);
+    light->SetupItem()->SetMode(1);  // over every bar
+    struct TLabelled {
+        const char16_t* Strategy;
+        const char* Low;  // the level whose label goes under its line
+        const char* Start;  // the level whose start the label starts at
+        THouseIndicator* Func = nullptr;
+    };
+    TLabelled labelled[] = {{u"HIGHLOW", "ILow_Close", "IHigh_Close"},
+                            {u"HIGHLOW", "ILow_5D", "IHigh_5D"},
+                            {u"FORECASTING", "ILow", "IHigh"},
+                            {u"2N", "ILow", "IHigh"}};
+    for (TLabelled& l : labelled) {
+        TSubChartItem* sub = chart.Add(l.Strategy);
+        if (!sub)  // added once
+            sub = chart.Chart().ChartGroup()->GetItem(0)->SubChart()->Find(QString::fromUtf16(l.Strategy));
+        ASSERT_NE(sub, nullptr);
+        l.Func = dynamic_cast<THouseIndicator*>(sub->Func());
+        ASSERT_NE(l.Func, nullptr);
+    }
+    auto* hexa = chart.Add<THexaFunction>(u"육각형");
+    ASSERT_NE(hexa, nullptr);
+    chart.Update();
+    const QImage full = chart.Render(QStringLiteral("labels_on_back"));
+    ChartWidget& w = chart.Chart();
+    std::vector<ChartSeries*> hidden;
+    for (int k = 0; k < w.SeriesCount(); ++k)
+        if (!dynamic_cast<ChartShapeSeries*>(w.Series(k)) && w.Series(k)->Active()) {
+            w.Series(k)->SetActive(false);
+            hidden.push_back(w.Series(k));
+        }
+    const QImage plain = chart.Render();
+    for (ChartSeries* s : hidden)
+        s->SetActive(true);
+
+    ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+    const int h = QFontMetrics(w.Font().Font).height();
+    int behind = 0;  // candle or area pixels the boxes must hide: some
+    for (const TLabelled& l : labelled) {
+        // "Name x0 .. x1 at level"
+        const QStringList low = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Low) + u' ').split(u' ');
+        const QStringList start = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Start) + u' ').split(u' ');
+        ASSERT_EQ(low.size(), 6) << l.Low;
+        ASSERT_EQ(start.size(), 6) << l.Start;
+        const int x = w.BottomAxis()->CalcPosValue(start[1].toDouble());
+        const int y = axis->CalcPosValue(low[5].toDouble());
+        // The first letters of the label under the line, and the pane under them
+        // a little lower, beyond the label.
+        const QRect label(x + 1, y + 3, 36, h - 2);
+        EXPECT_EQ(PanesDarkBehind(full, plain, label), 0) << l.Low;
+        behind += PanesDarkBehind(full, plain, label.translated(0, h + 2));
+    }
+    // The hexagons' words.
+    const int labelY = hexa->ShortCenter().y() - THexaFunction::Radius - h + 2;
+    for (const QPoint c : {hexa->ShortCenter(), hexa->LongCenter()})
+        EXPECT_EQ(PanesDarkBehind(full, plain, QRect(c.x() - 10, labelY + 1, 21, h - 2)), 0);
+    EXPECT_GT(behind, 50);
 }
 
 // Every house indicator on a daily and a five-minute chart, side by side in
