@@ -607,8 +607,12 @@ void TPlotList::MarkReach(int StartPos, int EndPos, std::vector<TMarkReach>& Rea
         const auto* marks = dynamic_cast<const TMarkSeries*>(s);
         if (!marks || !marks->Active() || marks->UsesCustomHorizAxis()) return;
         const std::vector<double>& xs = marks->XValues().Values();
-        for (int i = 0; i < int(xs.size()); ++i)
-            if (xs[size_t(i)] >= StartPos && xs[size_t(i)] <= EndPos) marks->MarkReach(i, Reach);
+        // Marked bars are kept in bar order: the view's start is searched for.
+        size_t i = marks->XSorted() ? size_t(std::lower_bound(xs.begin(), xs.end(), double(StartPos)) - xs.begin()) : 0;
+        for (; i < xs.size(); ++i) {
+            if (xs[i] > EndPos && marks->XSorted()) break;
+            if (xs[i] >= StartPos && xs[i] <= EndPos) marks->MarkReach(int(i), Reach);
+        }
     };
     for (const TPlotItem* p : FList) add(p->ChartSeries());
     add(FSignal->ChartSeries());
