@@ -187,13 +187,21 @@ void TChartDraw::HorizAxisDrawLabel(ChartAxis*, int& X, int& Y, int&, QString& T
     }
 }
 
-QString TChartDraw::VertLabelText(const QString& Text, bool PaneAxis, int Digits)
+QString TChartDraw::VertLabelText(const QString& Text, bool PaneAxis, int Digits, double Unit)
 {
     QString s = Text;
     s.remove(u',');
     bool ok = false;
     double x = s.trimmed().toDouble(&ok);
     if (!ok) x = 0;
+    // The values of a pane whose legends take off a multiplier carry it: the
+    // axis said "500M" where the legend said "(5,165)". It shows the legend's
+    // numbers instead.
+    if (Unit > 0 && Unit != 1) {
+        x /= Unit;
+        s = ChartAxis::LabelText(x);
+        s.remove(u',');
+    }
     // The sign stays: a net sell shown as its magnitude reads as a buy.
     const double a = std::fabs(x);
     if (a >= 90000000.0) return QString::asprintf("%.0f", x / 1000000.0) + QStringLiteral("M  ");
@@ -210,7 +218,7 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     TChartSetupProp* prop = chart->Prop();
     DrawLabel = true;
     const int digits = store->Group() ? store->Group()->Float() : 0;
-    Text = VertLabelText(Text, Sender->MinimumOffset() == 5, digits);
+    Text = VertLabelText(Text, Sender->MinimumOffset() == 5, digits, PaneUnit(Sender));
     ChartCanvas* canvas = chart->Canvas();
     if (!prop || !canvas) return;
     if (prop->LeftLable()) {
@@ -228,6 +236,28 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
         if (prop->LeftLable()) canvas->TextOut(50, Y, Text, ChartTextAlign::Right);
         if (prop->RightLable()) canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
+}
+
+double TChartDraw::PaneUnit(const ChartAxis* Axis) const
+{
+    const TChartGroup* group = FChartGroup.data();
+    if (!group || !Axis) return 1;
+    for (int i = 0; i < group->Count(); ++i) {
+        const TChartItem* pane = group->GetItem(i);
+        if (pane->RightAxis() != Axis) continue;
+        // The legend takes off a multiplier above 0, and nothing else.
+        double unit = 0;
+        const TSubChartGroup* subs = pane->SubChart();
+        for (int j = 0; j < subs->Count(); ++j) {
+            const TSetupChartItem* item = subs->GetItem(j)->SetupItem();
+            if (!item) continue;
+            const double m = item->Multiplier() > 0 ? item->Multiplier() : 1;
+            if (unit != 0 && m != unit) return 1;  // legends of two units: the values as they are
+            unit = m;
+        }
+        return unit > 0 ? unit : 1;
+    }
+    return 1;
 }
 
 ChartPointerStyle TChartDraw::CandleGetPointerStyle(ChartPointSeries* Sender, int ValueIndex)

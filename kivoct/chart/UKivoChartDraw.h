@@ -52,8 +52,12 @@ public:
 
     // The text of a value label: "M" from 90,000,000, "K" above 900,000,
     // right-aligned in ten characters on a pane axis (minimum offset 5), else
-    // with Digits decimals. The sign is kept.
-    static QString VertLabelText(const QString& Text, bool PaneAxis, int Digits);
+    // with Digits decimals. The sign is kept. The value is first divided by
+    // Unit, the multiplier the pane's legends take off.
+    static QString VertLabelText(const QString& Text, bool PaneAxis, int Digits, double Unit = 1);
+    // The multiplier the legends of the pane of Axis take off their values
+    // when all its indicators share one; else 1.
+    double PaneUnit(const ChartAxis* Axis) const;
     // The text an alarm label "경보n" shows: the title, else the time's hh:mm.
     static QString AlarmLabelText(const QString& Title, const QString& Time);
     // (Width - Right - Left - n) div n; 0 when n <= 0.

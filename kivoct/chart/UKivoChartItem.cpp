@@ -7,6 +7,7 @@
 #include "kivoct/setup/UKivoChartSetupBand.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/series/UKivoColorLineTool.h"
+#include "kivoct/series/UKivoMarkSeries.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
@@ -208,9 +209,12 @@ void TChartItem::FindYMinMax()
         if (priceOnly && (!sub->SetupItem() || sub->SetupItem()->Strategy() != QStringLiteral("가격"))) return nullptr;
         return f;
     };
+    std::vector<TMarkReach> reach;
     for (int i = 0; i < FSubChart->Count(); ++i)
-        if (TObjectFunction* f = takesPart(FSubChart->GetItem(i)))
+        if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
+            f->MarkReach(startPos, endPos, reach);
+        }
     if (minPos == -1 && maxPos == -1) return;
 
     try {
@@ -222,6 +226,16 @@ void TChartItem::FindYMinMax()
             } else {
                 FRightAxis->SetMaximumOffset(18);
                 FRightAxis->SetMinimumOffset(5);
+            }
+            if (!reach.empty()) {
+                // Marks stacked on a bar reach rows past its high and low: a
+                // range of prices alone let them run over the legend and below
+                // the pane. The range grows until every stack fits in the rows
+                // the pane gives its values.
+                chart->CalcAxes();
+                const int rows = FRightAxis->IEndPos() - FRightAxis->IStartPos() - FRightAxis->MinimumOffset() -
+                                 FRightAxis->MaximumOffset();
+                FitMarkReach(reach, rows, FRightAxis->Inverted(), minValue, maxValue);
             }
             FRightAxis->SetMinMax(minValue, maxValue);
         }

@@ -147,8 +147,9 @@ public:
         // The high label's bottom 2 pixels above the line, with room for two lines.
         const int h = canvas->TextHeight();
         const int x = FHigh.Rect().left();
-        WriteLines(*canvas, x, FHigh.Rect().top() - 2 * h - 2, HighLabel(), clRed);
-        WriteLines(*canvas, x, FLow.Rect().top() + 2, {LowLabel()}, clBlue);
+        const TColor back = ParentChart()->BackColor();
+        WriteLines(*canvas, x, FHigh.Rect().top() - 2 * h - 2, HighLabel(), clRed, back);
+        WriteLines(*canvas, x, FLow.Rect().top() + 2, {LowLabel()}, clBlue, back);
     }
 
     QStringList Drawing() const override

@@ -3,6 +3,7 @@
 #include "kivoct/indicators/UKivoTrafficLight.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/series/UKivoHexaSeries.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartWidget.h"
@@ -159,11 +160,13 @@ void THexaFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLe
     canvas->SetFont(text);
     canvas->SetBackTransparent(true);
     const int labelY = FCenterY - Radius - canvas->TextHeight() + 2;
-    canvas->TextOut(FCenterX2, labelY, QStringLiteral("장기"), ChartTextAlign::Center);
-    canvas->TextOut(FCenterX, labelY, QStringLiteral("단기"), ChartTextAlign::Center);
+    // Over candles the words were hard to read: each sits on a box of the background.
+    const TColor back = chart->BackColor();
+    WriteOnBack(*canvas, FCenterX2, labelY, QStringLiteral("장기"), ChartTextAlign::Center, back);
+    WriteOnBack(*canvas, FCenterX, labelY, QStringLiteral("단기"), ChartTextAlign::Center, back);
     if (FSignalCnt > 0) {
         canvas->SetFontColor(clBlue);
-        canvas->TextOut(FCenterX, FCenterY + Radius + 2, DaysText(), ChartTextAlign::Center);
+        WriteOnBack(*canvas, FCenterX, FCenterY + Radius + 2, DaysText(), ChartTextAlign::Center, back);
     }
     canvas->EndBlending();
     canvas->SetPen(pen);

@@ -314,7 +314,7 @@ public:
                     }
             }
             written.push_back(r);
-            WriteLines(*canvas, r.left(), r.top(), {text}, Colour);
+            WriteLines(*canvas, r.left(), r.top(), {text}, Colour, ParentChart()->BackColor());
         };
         for (int pair = 0; pair < 2; ++pair) {
             const TLine& high = FLines[size_t(2 * pair + 1)];

@@ -75,8 +75,9 @@ public:
         if (!canvas || !FHigh.Shown())
             return;
         const int x = FHigh.Rect().left();
-        WriteLines(*canvas, x, FHigh.Rect().top() - canvas->TextHeight() - 2, {Label(FHigh)}, FHigh.Color());
-        WriteLines(*canvas, x, FLow.Rect().top() + 2, {Label(FLow)}, FLow.Color());
+        const TColor back = ParentChart()->BackColor();
+        WriteLines(*canvas, x, FHigh.Rect().top() - canvas->TextHeight() - 2, {Label(FHigh)}, FHigh.Color(), back);
+        WriteLines(*canvas, x, FLow.Rect().top() + 2, {Label(FLow)}, FLow.Color(), back);
     }
 
     void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,

@@ -100,16 +100,35 @@ QString LevelText(double Value, int Decimals)
     return locale.toString(Value, 'f', std::clamp(Decimals, 0, 18));
 }
 
-void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour)
+void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour, TColor Back)
 {
     const TColor saved = Canvas.Font().Color;
     Canvas.SetFontColor(Colour);
     const int h = Canvas.TextHeight();
     for (const QString& line : Lines) {
-        Canvas.TextOut(X, Y, line);
+        WriteOnBack(Canvas, X, Y, line, ChartTextAlign::Left, Back);
         Y += h;
     }
     Canvas.SetFontColor(saved);
+}
+
+void WriteOnBack(ChartCanvas& Canvas, int X, int Y, const QString& Text, ChartTextAlign Align, TColor Back)
+{
+    if (Text.isEmpty())
+        return;
+    // Over the traffic light or the candles the letters of a label in the
+    // candles' own red or blue were lost: a box of the pane's background
+    // goes under them first.
+    const int w = Canvas.TextWidth(Text);
+    const int left = Align == ChartTextAlign::Center ? X - w / 2 : Align == ChartTextAlign::Right ? X - w : X;
+    QColor box = ChartCanvas::ToQColor(Back);
+    box.setAlpha(204);
+    QPainter& painter = Canvas.Painter();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(QRect(left - 2, Y, w + 4, Canvas.TextHeight()), box);
+    painter.setCompositionMode(mode);
+    Canvas.TextOut(X, Y, Text, Align);
 }
 
 }  // namespace kivo

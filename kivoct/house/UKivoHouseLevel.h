@@ -11,8 +11,10 @@
 //   THouseLevel high(this, TColor(255));
 //   high.Bind(ParentSeries());                    // in Initialize
 //   high.Place(10.5, 30.5, 1234.5);               // from bar 10 to bar 30
-//   WriteLines(*canvas, high.Rect().left(), high.Rect().top() - h - 2, {"High 1,234.50"}, high.Color());
+//   WriteLines(*canvas, high.Rect().left(), high.Rect().top() - h - 2, {"High 1,234.50"}, high.Color(),
+//              chart->BackColor());
 
+#include "platform/chart/ChartTypes.h"
 #include "platform/vcl/Colors.h"
 
 #include <QRect>
@@ -62,7 +64,12 @@ private:
 // The price as the labels write it: thousands separators and Decimals decimals.
 QString LevelText(double Value, int Decimals);
 // Writes Lines in Colour one below the other from (X, Y), each a font height
-// apart; the canvas font colour is restored.
-void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour);
+// apart and each on a box of Back (WriteOnBack); the canvas font colour is
+// restored.
+void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour, TColor Back);
+// Writes Text where TextOut puts it, in the canvas font, on a box of Back
+// that lets a fifth of what lies below show through: candles and areas
+// under a label no longer cut through its letters, and are still seen.
+void WriteOnBack(ChartCanvas& Canvas, int X, int Y, const QString& Text, ChartTextAlign Align, TColor Back);
 
 }  // namespace kivo

@@ -17,6 +17,8 @@ namespace kivo {
 namespace {
 
 const QString FirstLabel = QStringLiteral("9:00");
+// Least pixels between two hour labels drawn.
+constexpr int HourLabelGap = 6;
 
 // The store of the composite index.
 const QString CompositeKey = QStringLiteral("2..001");
@@ -50,6 +52,10 @@ void TTraderIntraday::Initialize()
         axis->SetAutomaticMaximum(false);
         axis->ClearCustomLabels();
         axis->AddCustomLabel(0, FirstLabel);
+        // Records every few minutes bring the hours closer than a label is
+        // wide, and the labels ran into one another: one that would touch
+        // the last label drawn is left out, its tick kept.
+        axis->SetLabelsSeparation(HourLabelGap);
         if (const ChartAxis* vert = host->GetVertAxis())
             axis->SetPositionPercent(vert->EndPosition());
         host->SetHorizAxis(axis);

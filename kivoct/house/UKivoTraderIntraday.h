@@ -13,10 +13,12 @@
 // function is made and undone by the first full update would change with it).
 // The values carry the setup item's multiplier (1, or 100,000 for the
 // composite-index classes) as the value lists of the chart do; the legend
-// shows them divided by it again. The hour labels live in committed state: a
-// record decides its label on every pass from what the records before it
-// left, and a full recalculation starts again at "9:00". The axis is built
-// before the first recalculation, so the labels are there from the start.
+// and the pane's value axis show them divided by it again. The hour labels
+// live in committed state: a record decides its label on every pass from what
+// the records before it left, and a full recalculation starts again at
+// "9:00". The axis is built before the first recalculation, so the labels are
+// there from the start; it draws only those that keep clear of the one drawn
+// before.
 //
 //   class TMyTrader final : public TTraderIntraday {
 //       explicit TMyTrader(QObject* o) : TTraderIntraday(o, {.Composite = false}) {}

@@ -120,6 +120,13 @@ void TInterFunction::FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& 
     SetMinMaxFound(aMinPos, aMaxPos, aMinValue, aMaxValue);
 }
 
+void TInterFunction::MarkReach(int aStartPos, int aEndPos, std::vector<TMarkReach>& aReach) const
+{
+    // Marks of a function driven by another instrument sit on that one's bars.
+    if (!ExecuteKey().isEmpty()) return;
+    if (const TPlotList* plots = PlotList()) plots->MarkReach(aStartPos, aEndPos, aReach);
+}
+
 void TInterFunction::SetYMinMax(int, int, double aMinValue, double aMaxValue)
 {
     ChartAxis* axis = nullptr;

@@ -80,6 +80,7 @@ public:
     void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,
                      double& aMaxValue) override;
     void SetYMinMax(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue) override;
+    void MarkReach(int aStartPos, int aEndPos, std::vector<TMarkReach>& aReach) const override;
     void ChangeVertAxis() override;
 
     // ---- plotting and marking (nullptr and nothing written while Error is set)

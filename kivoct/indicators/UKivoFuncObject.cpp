@@ -316,6 +316,8 @@ void TObjectFunction::FindYMinMax(int, int, int&, int&, double&, double&) {}
 
 void TObjectFunction::SetYMinMax(int, int, double, double) {}
 
+void TObjectFunction::MarkReach(int, int, std::vector<TMarkReach>&) const {}
+
 void TObjectFunction::Draw(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
 
 void TObjectFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}

@@ -48,6 +48,7 @@ namespace kivo {
 
 class ChartWidget;
 class TKivoChartQuote;
+struct TMarkReach;
 class TQuoteValue;
 class TSetupChartItem;
 class TSubChartItem;
@@ -154,6 +155,9 @@ public:
     virtual void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,
                              double& aMaxValue);
     virtual void SetYMinMax(int aMinPos, int aMaxPos, double aMinValue, double aMaxValue);
+    // Appends how far the function's marks on bars aStartPos..aEndPos reach
+    // in pixels past their levels; the pane fits its range to hold them.
+    virtual void MarkReach(int aStartPos, int aEndPos, std::vector<TMarkReach>& aReach) const;
     virtual void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                       QPoint& RightTop, QPoint& RightBottom);
     virtual void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

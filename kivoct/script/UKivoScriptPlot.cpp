@@ -571,11 +571,8 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
             candle->FindYMinMax(first, last, MinPos, MaxPos, MinValue, MaxValue);
             continue;
         }
-        if (!s->Active() || dynamic_cast<TSellBuySeries*>(s)) continue;
-        if (auto* signal = dynamic_cast<TSignalSeries*>(s)) {
-            for (int pos = first; pos <= last; ++pos) signal->FindYMinMax(pos, MinPos, MaxPos, MinValue, MaxValue);
-            continue;
-        }
+        // Marks hold no prices; what they need is rows (MarkReach).
+        if (!s->Active() || dynamic_cast<TMarkSeries*>(s)) continue;
         // Plots are right-aligned with the parent series: position p is bar
         // p, the plot's point p - (P - N). (Reading the point one to its left
         // left the rightmost bar in view out of the range.) A plot on a time
@@ -602,6 +599,23 @@ void TPlotList::FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, 
             }
         }
     }
+}
+
+void TPlotList::MarkReach(int StartPos, int EndPos, std::vector<TMarkReach>& Reach) const
+{
+    auto add = [&](const ChartSeries* s) {
+        const auto* marks = dynamic_cast<const TMarkSeries*>(s);
+        if (!marks || !marks->Active() || marks->UsesCustomHorizAxis()) return;
+        const std::vector<double>& xs = marks->XValues().Values();
+        // Marked bars are kept in bar order: the view's start is searched for.
+        size_t i = marks->XSorted() ? size_t(std::lower_bound(xs.begin(), xs.end(), double(StartPos)) - xs.begin()) : 0;
+        for (; i < xs.size(); ++i) {
+            if (xs[i] > EndPos && marks->XSorted()) break;
+            if (xs[i] >= StartPos && xs[i] <= EndPos) marks->MarkReach(int(i), Reach);
+        }
+    };
+    for (const TPlotItem* p : FList) add(p->ChartSeries());
+    add(FSignal->ChartSeries());
 }
 
 void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

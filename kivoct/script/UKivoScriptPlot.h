@@ -24,6 +24,7 @@
 #include "kivoct/util/SetupValue.h"
 // The legend tool's header leans on the chart widget being declared.
 #include "platform/chart/ChartWidget.h"
+#include "kivoct/series/UKivoMarkSeries.h"
 #include "kivoct/tools/UKivoLegendTool.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/setup/UKivoSetupObject.h"
@@ -236,10 +237,13 @@ public:
 
     // Widens the running extremes by the plots over bars StartPos..EndPos
     // (a plot on a time axis of its own: all its points). Plots are aligned
-    // right with the parent series; an extreme reports its bar. Candles,
-    // signal marks and inactive or sell/buy series follow their own rules
-    // (see the source).
+    // right with the parent series; an extreme reports its bar. Candles and
+    // inactive series follow their own rules (see the source); marks give no
+    // values but reach in pixels (MarkReach).
     void FindYMinMax(int StartPos, int EndPos, int& MinPos, int& MaxPos, double& MinValue, double& MaxValue);
+    // Appends how far the marks on bars StartPos..EndPos reach, of the
+    // sell/buy plots and of the signal plot alike.
+    void MarkReach(int StartPos, int EndPos, std::vector<TMarkReach>& Reach) const;
     // Draws the legends in a row from TopLeft (only Top and TopLeft are used).
     void DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                     QPoint& RightTop, QPoint& RightBottom);

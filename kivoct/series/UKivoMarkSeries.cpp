@@ -4,9 +4,11 @@
 #include "platform/chart/ChartResources.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kivo {
 
@@ -199,6 +201,95 @@ QString TMarkSeries::MarkText(int) const { return QString(); }
 
 void TMarkSeries::Placed(TMarkList&, TMarkInfo&, bool, int) {}
 
+TMarkSeries::TMarkPlace TMarkSeries::PlaceMark(int Y, int Height, bool Below)
+{
+    // Drawn 5 rows below the box the stacking works with.
+    if (Below) {
+        const int top = Y - Height / 2 + 10;
+        return {top + 5, top + Height + 5, top + Height + 5};
+    }
+    const int bottom = Y - Height / 2;
+    const int top = bottom - Height;
+    return {top + 5, bottom + 5, top - 10};
+}
+
+ChartFont TMarkSeries::MarkFont() const
+{
+    ChartFont font = ParentChart() ? ParentChart()->Font() : ChartFont();
+    font.Font.setBold(true);
+    font.Font.setPointSize(10);
+    font.Color = Marks().Font.Color;
+    return font;
+}
+
+void TMarkSeries::MarkReach(int Index, std::vector<TMarkReach>& Out) const
+{
+    const TMarkList* list = ListAt(Index);
+    if (!list) return;
+    const int textHeight = Marks().Visible ? QFontMetrics(MarkFont().Font).height() : 0;
+    // Rows relative to the level of the stack: where its next mark starts and
+    // the farthest rows reached either way.
+    struct TStack {
+        bool Started = false;
+        double Level = 0.0;
+        int Next = 0, Up = 0, Down = 0;
+    };
+    TStack stacks[2];
+    for (int k = 0; k < list->Count(); ++k) {
+        const TMarkInfo& info = *list->Item(k);
+        const int side = info.SellBuy;
+        if (side <= 0 || side > 7) break;
+        const bool below = side == 2 || side == 4;
+        TStack own;
+        TStack& s = Stacked() ? stacks[below ? 1 : 0] : own;
+        if (!s.Started) {
+            s.Started = true;
+            s.Level = StackLevel(*list, info, below);
+        }
+        const QImage& picture = FPictures[PictureOf(side, info.Image)];
+        if (picture.isNull()) continue;
+        const TMarkPlace place = PlaceMark(s.Next, picture.height(), below);
+        s.Next = place.Pos;
+        s.Up = std::max(s.Up, -place.Top);
+        s.Down = std::max(s.Down, place.Bottom);
+        if (textHeight > 0 && !info.Mark.isEmpty() && !TextHidden(info)) {
+            s.Up = std::max(s.Up, -place.Pos);
+            s.Down = std::max(s.Down, place.Pos + textHeight);
+        }
+        if (&s == &own) Out.push_back({own.Level, own.Up, own.Down});
+    }
+    for (const TStack& s : stacks)
+        if (s.Started) Out.push_back({s.Level, s.Up, s.Down});
+}
+
+void FitMarkReach(const std::vector<TMarkReach>& Reach, int Pixels, bool Inverted, double& Min, double& Max)
+{
+    if (Reach.empty() || Pixels <= 0 || !(Min < Max) || !std::isfinite(Max - Min)) return;
+    const double limit = Pixels * 0.4;
+    // The rows a reach needs give values at the scale of the range found so
+    // far; the range grows with them until it holds still. With every reach
+    // at most two fifths of the rows it grows by less each time.
+    const double min0 = Min, max0 = Max;
+    double lo = Min, hi = Max;
+    for (int pass = 0; pass < 200; ++pass) {
+        const double perPixel = (hi - lo) / Pixels;
+        double newLo = min0, newHi = max0;
+        for (const TMarkReach& r : Reach) {
+            // One row more for the rounding of the value's own row.
+            const double up = r.Above > 0 ? (std::min<double>(r.Above, limit) + 1) * perPixel : 0.0;
+            const double down = r.Below > 0 ? (std::min<double>(r.Below, limit) + 1) * perPixel : 0.0;
+            newHi = std::max(newHi, Inverted ? r.Value + down : r.Value + up);
+            newLo = std::min(newLo, Inverted ? r.Value - up : r.Value - down);
+        }
+        const bool still = newHi - hi <= (hi - lo) * 1e-9 && lo - newLo <= (hi - lo) * 1e-9;
+        lo = newLo;
+        hi = newHi;
+        if (still) break;
+    }
+    Min = lo;
+    Max = hi;
+}
+
 void TMarkSeries::DrawValue(int ValueIndex)
 {
     ChartCanvas* c = Canvas();
@@ -221,19 +312,10 @@ void TMarkSeries::DrawValue(int ValueIndex)
         SetPointerHeight(h);
         if (picture.isNull()) continue;
         const int x = CalcXPos(ValueIndex) - w / 2;
-        int top, bottom;
-        if (below) {
-            top = y - h / 2 + 10;
-            bottom = top + h;
-            info.Pos = bottom + 5;
-        } else {
-            bottom = y - h / 2;
-            top = bottom - h;
-            info.Pos = top - 10;
-        }
+        const TMarkPlace place = PlaceMark(y, h, below);
+        info.Pos = place.Pos;
         Placed(*list, info, below, info.Pos);
-        // The picture's rectangle is (x, top + 5) to (x + w, bottom + 5), ends excluded.
-        c->Draw(x, top + 5, ImageTransparent() ? TransparentPicture(slot) : picture, false);
+        c->Draw(x, place.Top, ImageTransparent() ? TransparentPicture(slot) : picture, false);
     }
 }
 
@@ -253,11 +335,7 @@ void TMarkSeries::DrawMark(int ValueIndex, const QString&, ChartMarkPosition& Po
     }
     if (!anyText) return;
     const ChartFont saved = c->Font();
-    ChartFont font = ParentChart() ? ParentChart()->Font() : saved;
-    font.Font.setBold(true);
-    font.Font.setPointSize(10);
-    font.Color = Marks().Font.Color;
-    c->SetFont(font);
+    c->SetFont(MarkFont());
     c->SetBackTransparent(true);
     // The label box keeps its left edge; its top moves to each mark's Pos.
     const int centre = Position.Rect.left() + Position.Rect.width() / 2;

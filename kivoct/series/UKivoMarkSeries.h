@@ -56,6 +56,21 @@ public:
     int Pos = 0;
 };
 
+// How far the marks of one stack reach past the screen row of Value, in
+// pixels: Above toward the top of the screen, Below toward its bottom.
+struct TMarkReach {
+    double Value = 0.0;
+    int Above = 0;
+    int Below = 0;
+};
+
+// Widens [Min, Max] so that every reach stays inside the Pixels rows that an
+// axis showing [Min, Max] gives its values (maximum at the top unless
+// Inverted). A reach longer than two fifths of the rows counts as two fifths,
+// so the values keep at least a fifth of the pane. Nothing changes while Min
+// is not below Max or Pixels is not positive.
+void FitMarkReach(const std::vector<TMarkReach>& Reach, int Pixels, bool Inverted, double& Min, double& Max);
+
 // The marks of one bar in the order they were added; owns them.
 class TMarkList {
 public:
@@ -117,6 +132,10 @@ public:
     // set and there are points.
     void OnTimer();
 
+    // Appends how far the pictures and texts of point Index reach from the
+    // levels their stacks start at, as DrawValue and DrawMark place them.
+    void MarkReach(int Index, std::vector<TMarkReach>& Out) const;
+
     // The mark list of point Index, or nullptr (plain points have none).
     TMarkList* ListAt(int Index) const;
     // The first point at exactly XValue that carries a list, or -1.
@@ -130,6 +149,10 @@ public:
 protected:
     // Where the stack of a mark starts (screen y).
     virtual int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) = 0;
+    // The value the stack of a mark starts from, and whether a mark starts
+    // where the one before it on its side ended (false: at its own level).
+    virtual double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const = 0;
+    virtual bool Stacked() const = 0;
     // Called with the place of every drawn picture (stacking positions).
     virtual void Placed(TMarkList& List, TMarkInfo& Info, bool Below, int Pos);
     // Whether a mark's text is left out.
@@ -152,6 +175,14 @@ protected:
     QString MarkText(int Index) const override;
 
 private:
+    // The rows [Top, Bottom) of a picture of Height drawn from stack row Y,
+    // and the top row of its text (where the next mark of the stack starts).
+    struct TMarkPlace {
+        int Top, Bottom, Pos;
+    };
+    static TMarkPlace PlaceMark(int Y, int Height, bool Below);
+    // The bold 10-point font of the texts.
+    ChartFont MarkFont() const;
     void Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor To);
     // The picture with its transparent colour (bottom-left pixel) cleared,
     // premultiplied for drawing; made once per picture.

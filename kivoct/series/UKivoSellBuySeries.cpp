@@ -127,6 +127,11 @@ int TSellBuySeries::StartY(TMarkList&, TMarkInfo& Info, bool, bool)
     return CalcYPosValue(static_cast<TSellBuyInfo&>(Info).YValue);
 }
 
+double TSellBuySeries::StackLevel(const TMarkList&, const TMarkInfo& Info, bool) const
+{
+    return static_cast<const TSellBuyInfo&>(Info).YValue;
+}
+
 bool TSellBuySeries::TextHidden(const TMarkInfo& Info) const
 {
     return (Info.SellBuy == 1 || Info.SellBuy == 3) && Info.Image >= 3;

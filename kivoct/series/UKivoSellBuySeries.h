@@ -62,6 +62,8 @@ public:
 
 protected:
     int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) override;
+    double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const override;
+    bool Stacked() const override { return false; }
     bool TextHidden(const TMarkInfo& Info) const override;
     bool ChecksMarksVisible() const override { return false; }
 };

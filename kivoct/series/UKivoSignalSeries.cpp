@@ -167,6 +167,12 @@ int TSignalSeries::StartY(TMarkList& List, TMarkInfo&, bool Below, bool First)
     return First ? CalcYPosValue(l.High) : l.PosSell;
 }
 
+double TSignalSeries::StackLevel(const TMarkList& List, const TMarkInfo&, bool Below) const
+{
+    const auto& l = static_cast<const TSignalList&>(List);
+    return Below ? l.Low : l.High;
+}
+
 void TSignalSeries::Placed(TMarkList& List, TMarkInfo&, bool Below, int Pos)
 {
     auto& l = static_cast<TSignalList&>(List);

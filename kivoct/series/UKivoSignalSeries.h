@@ -83,6 +83,8 @@ public:
 
 protected:
     int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) override;
+    double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const override;
+    bool Stacked() const override { return true; }
     void Placed(TMarkList& List, TMarkInfo& Info, bool Below, int Pos) override;
     bool TextHidden(const TMarkInfo& Info) const override;
     bool ChecksMarksVisible() const override { return true; }

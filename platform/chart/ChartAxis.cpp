@@ -304,6 +304,9 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
     const int lo = std::min(iStartPos_, iEndPos_), hi = std::max(iStartPos_, iEndPos_);
     canvas.SetFont(labelsFont_);
     const int th = canvas.TextHeight();
+    // The span along the axis of the last label drawn, for LabelsSeparation.
+    bool anyDrawn = false;
+    int drawnFrom = 0, drawnTo = 0;
     for (double v : values) {
         const int p = CalcPosValue(v);
         if (p < lo || p > hi) continue;
@@ -355,10 +358,20 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
         }
         bool draw = true;
         if (onDrawLabel_) onDrawLabel_(this, x, y, z, text, draw);
-        if (draw) {
-            canvas.SetFont(labelsFont_);
-            canvas.TextOut(x, y, text, align);
+        if (draw) canvas.SetFont(labelsFont_);
+        if (draw && labelsSeparation_ > 0) {
+            int from = y, to = y + th;
+            if (horizontal_) {
+                const int w = canvas.TextWidth(text);
+                from = align == ChartTextAlign::Center ? x - w / 2 : align == ChartTextAlign::Right ? x - w : x;
+                to = from + w;
+            }
+            // Either direction: an inverted axis draws its labels from the far end.
+            if (anyDrawn && from < drawnTo + labelsSeparation_ && drawnFrom < to + labelsSeparation_) continue;
+            anyDrawn = true;
+            drawnFrom = from, drawnTo = to;
         }
+        if (draw) canvas.TextOut(x, y, text, align);
     }
 }
 

@@ -133,6 +133,11 @@ public:
     // Width reserved for labels beside a vertical axis (0: measured).
     int LabelsSize() const { return labelsSize_; }
     void SetLabelsSize(int value) { labelsSize_ = value; }
+    // Least gap in pixels between the boxes of neighbouring labels: a label
+    // that would come closer to the last one drawn is left out (its tick
+    // stays). 0: every label is drawn where it falls.
+    int LabelsSeparation() const { return labelsSeparation_; }
+    void SetLabelsSeparation(int value) { labelsSeparation_ = value; }
     bool LabelsAlignOpposite() const { return labelsAlignOpposite_; }
     void SetLabelsAlignOpposite(bool value) { labelsAlignOpposite_ = value; }
     bool LabelsOnAxis() const { return labelsOnAxis_; }
@@ -215,6 +220,7 @@ private:
     ChartFont labelsFont_;
     bool labelsVisible_ = true;
     int labelsSize_ = 0;
+    int labelsSeparation_ = 0;
     bool labelsAlignOpposite_ = false;
     bool labelsOnAxis_ = true;
     QString title_;

@@ -631,6 +631,7 @@ TEST(ChartDrawText, ValueLabelsKeepTheSign)
         bool pane;
         int digits;
         QString shown;
+        double unit = 1;  // the multiplier the pane's legends take off
     };
     const Case cases[] = {
         {QStringLiteral("123,456,789"), false, 0, QStringLiteral("123M  ")},
@@ -640,8 +641,15 @@ TEST(ChartDrawText, ValueLabelsKeepTheSign)
         {QStringLiteral("-2,000,000"), true, 0, QStringLiteral("-2000K  ")},
         {QStringLiteral("1,234"), true, 2, QStringLiteral("      1234  ")},
         {QStringLiteral("abc"), false, 1, QStringLiteral("0.0  ")},
+        // In the legend's numbers, abbreviated as those would be.
+        {QStringLiteral("516,500,000"), true, 0, QStringLiteral("      5165  "), 100000},
+        {QStringLiteral("-500,000,000"), false, 2, QStringLiteral("-5000.00  "), 100000},
+        {QStringLiteral("-50,000"), true, 0, QStringLiteral("      -0.5  "), 100000},
+        {QStringLiteral("9,000,000,000,000"), true, 0, QStringLiteral("90M  "), 100000},
+        {QStringLiteral("500,000,000"), true, 0, QStringLiteral("500M  "), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(TChartDraw::VertLabelText(c.text, c.pane, c.digits), c.shown) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(TChartDraw::VertLabelText(c.text, c.pane, c.digits, c.unit), c.shown) << c.text.toStdString();
 }
 
 TEST(ChartDrawText, BarWidthAndAlarmText)

@@ -3,14 +3,19 @@
 // before the candles whatever order the functions were added in, so every
 // candle pixel keeps its colour), the price range holding both values of a
 // band, the level labels under locales with separators outside ASCII, the
-// pen ends of the dotted levels, and every class drawn on a daily and a
-// five-minute chart (kept in pictures/ beside this file).
+// pen ends of the dotted levels, the marks stacked on a bar inside the
+// pane, the labels over the traffic light and the candles on a box of the
+// background, and every class drawn on a daily and a five-minute chart (kept
+// in pictures/ beside this file).
 
+#include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/house/UKivoFuncHexa.h"
 #include "kivoct/house/UKivoHouseIndicator.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/indicators/UKivoFuncInter.h"
 #include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/series/UKivoSignalSeries.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartHighLowSeries.h"
@@ -22,6 +27,7 @@
 #include "support_house_chart.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 
@@ -262,12 +268,159 @@ TEST(HousePanes, LimitAndExpectedLinesEndSquareTheTwoNLevelsFlat)
     EXPECT_LT(n2, 0.45);
 }
 
+// The price function's signal series: every mark of the price pane.
+TSignalSeries* PanesSignals(THouseChart& Chart, TChartItem** Pane)
+{
+    TChartGroup* group = Chart.Chart().ChartGroup();
+    *Pane = group && group->Count() > 0 ? group->GetItem(0) : nullptr;
+    TSubChartItem* price = *Pane ? (*Pane)->SubChart()->Find(QStringLiteral("가격")) : nullptr;
+    auto* f = price ? dynamic_cast<TInterFunction*>(price->Func()) : nullptr;
+    return f && f->PlotList() ? dynamic_cast<TSignalSeries*>(f->PlotList()->GetSignal()->ChartSeries()) : nullptr;
+}
+
+TEST(HousePanes, EveryMarkStackedOnABarStaysInsideThePriceRows)
+{
+    struct TCase {
+        TBarKind Kind;
+        int Period, Step, Stack;
+        QSize Size;
+    };
+    const TCase cases[] = {
+        {TBarKind::Day, 1, 0, 3, {960, 560}},
+        {TBarKind::Minute, 5, 5, 4, {960, 560}},
+        {TBarKind::Day, 1, 0, 2, {480, 300}},
+    };
+    for (const TCase& c : cases) {
+        const std::vector<HarnessBar> bars = HouseBars(c.Kind, 120, 5);
+        THouseChart chart(bars, c.Period, c.Step, c.Size);
+        chart.Update();
+        chart.Render();
+        TChartItem* pane = nullptr;
+        TSignalSeries* marks = PanesSignals(chart, &pane);
+        ASSERT_NE(marks, nullptr);
+        // Sells over the highest high, buys under the lowest low, each with its word.
+        int top = 0, bottom = 0;
+        for (int b = 0; b < int(bars.size()); ++b) {
+            top = bars[size_t(b)].H > bars[size_t(top)].H ? b : top;
+            bottom = bars[size_t(b)].L < bars[size_t(bottom)].L ? b : bottom;
+        }
+        for (int k = 0; k < c.Stack; ++k) {
+            const QString n = QString::number(k + 1);
+            marks->Signal(nullptr, top, 1, bars[size_t(top)].H, QStringLiteral("S") + n, k % 3, QStringLiteral("매도") + n);
+            marks->Signal(nullptr, bottom, 2, bars[size_t(bottom)].L, QStringLiteral("B") + n, k % 3, QStringLiteral("매수") + n);
+        }
+        chart.Chart().ChartGroup()->FindYMinMax();
+        const QImage image = chart.Render(c.Size.width() > 500 && c.Kind == TBarKind::Day ? QStringLiteral("marks_stacked") : QString());
+        ChartAxis* axis = pane->RightAxis();
+        const int first = axis->IStartPos() + axis->MaximumOffset(), last = axis->IEndPos() - axis->MinimumOffset();
+        QFont font = chart.Chart().Font().Font;
+        font.setBold(true);
+        font.setPointSize(10);
+        const int text = QFontMetrics(font).height();
+        const TSignalList* sells = marks->SignalList(marks->FindListPoint(top));
+        const TSignalList* buys = marks->SignalList(marks->FindListPoint(bottom));
+        ASSERT_TRUE(sells && buys);
+        ASSERT_EQ(sells->Count(), c.Stack);
+        // The highest word's top and the lowest word's foot, in the rows of the prices.
+        EXPECT_GE(sells->Items(c.Stack - 1)->Pos, first) << c.Stack;
+        EXPECT_LE(buys->Items(c.Stack - 1)->Pos + text, last + 1) << c.Stack;
+        // Nothing of the marks over the legend: the legend rows show the colours of neither side's arrows.
+        const int x = chart.Chart().BottomAxis()->CalcPosValue(top);
+        EXPECT_FALSE(HasColour(image, QRect(x - 2, axis->IStartPos(), 5, first - axis->IStartPos()), marks->SellColor(), 30));
+        // Not squeezed either: the prices keep a good share of the rows.
+        EXPECT_GE(axis->CalcPosValue(bars[size_t(bottom)].L) - axis->CalcPosValue(bars[size_t(top)].H),
+                  (last - first) / 3);
+    }
+}
+
+// Pixels of Rect in Full that are neither light nor a letter: a letter is a
+// pixel that is not white where only the levels and labels were drawn.
+int PanesDarkBehind(const QImage& Full, const QImage& Plain, const QRect& Rect)
+{
+    int n = 0;
+    const QRect r = Rect.intersected(Full.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (QColor(Plain.pixel(x, y)) != QColor(Qt::white))
+                continue;
+            const QColor c(Full.pixel(x, y));
+            n += std::min({c.red(), c.green(), c.blue()}) < 190;
+        }
+    return n;
+}
+
+TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
+{
+    THouseChart chart(HouseBars(TBarKind::Day, 120));
+    TSubChartItem* light = chart.Add(u"신호등");
+    ASSERT_NE(light, nullptr);
+    light->SetupItem()->SetMode(1);  // over every bar
+    struct TLabelled {
+        const char16_t* Strategy;
+        const char* Low;  // the level whose label goes under its line
+        const char* Start;  // the level whose start the label starts at
+        THouseIndicator* Func = nullptr;
+    };
+    TLabelled labelled[] = {{u"HIGHLOW", "ILow_Close", "IHigh_Close"},
+                            {u"HIGHLOW", "ILow_5D", "IHigh_5D"},
+                            {u"FORECASTING", "ILow", "IHigh"},
+                            {u"2N", "ILow", "IHigh"}};
+    for (TLabelled& l : labelled) {
+        TSubChartItem* sub = chart.Add(l.Strategy);
+        if (!sub)  // added once
+            sub = chart.Chart().ChartGroup()->GetItem(0)->SubChart()->Find(QString::fromUtf16(l.Strategy));
+        ASSERT_NE(sub, nullptr);
+        l.Func = dynamic_cast<THouseIndicator*>(sub->Func());
+        ASSERT_NE(l.Func, nullptr);
+    }
+    auto* hexa = chart.Add<THexaFunction>(u"육각형");
+    ASSERT_NE(hexa, nullptr);
+    chart.Update();
+    const QImage full = chart.Render(QStringLiteral("labels_on_back"));
+    ChartWidget& w = chart.Chart();
+    std::vector<ChartSeries*> hidden;
+    for (int k = 0; k < w.SeriesCount(); ++k)
+        if (!dynamic_cast<ChartShapeSeries*>(w.Series(k)) && w.Series(k)->Active()) {
+            w.Series(k)->SetActive(false);
+            hidden.push_back(w.Series(k));
+        }
+    const QImage plain = chart.Render();
+    for (ChartSeries* s : hidden)
+        s->SetActive(true);
+
+    ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+    const int h = QFontMetrics(w.Font().Font).height();
+    int behind = 0;  // candle or area pixels the boxes must hide: some
+    for (const TLabelled& l : labelled) {
+        // "Name x0 .. x1 at level"
+        const QStringList low = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Low) + u' ').split(u' ');
+        const QStringList start = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Start) + u' ').split(u' ');
+        ASSERT_EQ(low.size(), 6) << l.Low;
+        ASSERT_EQ(start.size(), 6) << l.Start;
+        const int x = w.BottomAxis()->CalcPosValue(start[1].toDouble());
+        const int y = axis->CalcPosValue(low[5].toDouble());
+        // The first letters of the label under the line, and the pane under them
+        // a little lower, beyond the label.
+        const QRect label(x + 1, y + 3, 36, h - 2);
+        EXPECT_EQ(PanesDarkBehind(full, plain, label), 0) << l.Low;
+        behind += PanesDarkBehind(full, plain, label.translated(0, h + 2));
+    }
+    // The hexagons' words.
+    const int labelY = hexa->ShortCenter().y() - THexaFunction::Radius - h + 2;
+    for (const QPoint c : {hexa->ShortCenter(), hexa->LongCenter()})
+        EXPECT_EQ(PanesDarkBehind(full, plain, QRect(c.x() - 10, labelY + 1, 21, h - 2)), 0);
+    EXPECT_GT(behind, 50);
+}
+
 // Every house indicator on a daily and a five-minute chart, side by side in
-// png/house_class_<Class>.png for a person to look at.
+// png/house_class_<Class>.png for a person to look at. The investor classes
+// read a day of net-trading records, one every three minutes, of the
+// instrument and of the composite index.
 TEST(HousePanes, EveryClassDrawsOnADailyAndAMinuteChart)
 {
     const std::vector<HarnessBar> days = HouseBars(TBarKind::Day, 260);
     const std::vector<HarnessBar> minutes = HouseBars(TBarKind::Minute, 400, 5);
+    const std::vector<TNetRecord> records = NetRecords(131, 5, 3);
     for (const THouseEntry& e : HouseCatalogue()) {
         const QString name = QString::fromUtf16(e.ClassName);
         QImage both(960, 300, QImage::Format_RGB32);
@@ -276,6 +429,9 @@ TEST(HousePanes, EveryClassDrawsOnADailyAndAMinuteChart)
         int drawn = 0;
         for (int k = 0; k < 2; ++k) {
             THouseChart chart(k == 0 ? days : minutes, k == 0 ? 1 : 5, k == 0 ? 0 : 5, QSize(480, 300));
+            for (const TNetRecord& r : records)
+                for (const QString& key : {THouseChart::Key, QStringLiteral("2..001")})
+                    AppendNet(chart.Quote(), key, r);
             drawn += chart.Add(e.Strategy) != nullptr;
             chart.Update();
             painter.drawImage(480 * k, 0, chart.Render());

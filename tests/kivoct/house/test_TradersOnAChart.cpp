@@ -2,8 +2,9 @@
 // it: records appended to the net-trading stores and moved, each change
 // followed by the chart's update of that store, end where a full update ends;
 // the wave's high and low lines follow the records, not the passing values of
-// a record's ticks; the values carry the multiplier the legends take off; and
-// a picture of each class.
+// a record's ticks; the values carry the multiplier the legends take off, and
+// the pane's axis speaks the legend's numbers; the hour labels of records
+// every three minutes stand apart; and a picture of each class.
 
 #include "kivoct/house/UKivoTraderIntraday.h"
 #include "kivoct/chart/UKivoChart.h"
@@ -15,9 +16,15 @@
 #include "support_harness.h"
 #include "support_house_chart.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -142,6 +149,124 @@ TEST(TradersOnAChart, ValuesCarryTheMultiplierTheLegendTakesOff)
             << name;
         EXPECT_TRUE(f->Legend()->Text().endsWith(QStringLiteral("(1234) "))) << name << " "
                                                                                << f->Legend()->Text().toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+// The columns where the hour labels of Func's time axis put ink: the picture
+// with the labels against the same one without them, in the labels' rows.
+// Columns with at most five blank columns between them (the colon's gap)
+// join one run; each run is [first, last].
+std::vector<std::pair<int, int>> TradersLabelRuns(THouseChart& Chart, TTraderIntraday& Func)
+{
+    ChartAxis* axis = Func.HorizAxis();
+    const QImage with = Chart.Render();
+    axis->SetLabelsVisible(false);
+    const QImage without = Chart.Render();
+    axis->SetLabelsVisible(true);
+    const int th = QFontMetrics(axis->LabelsFont().Font).height();
+    const int bottom = axis->PosAxis() - axis->TickLength() - 1, top = bottom - th - 1;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < with.width(); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, top); y <= bottom && !ink; ++y)
+            ink = with.pixel(x, y) != without.pixel(x, y);
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 6)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+TEST(TradersOnAChart, HourLabelsOfRecordsEveryThreeMinutesStandApart)
+{
+    for (const TMember& m : Members) {
+        const std::string name = m.Picture;
+        THouseChart chart(MinuteBars(), 5, 1);
+        for (const TNetRecord& r : NetRecords(131, 5, 3))  // 09:00 .. 15:30
+            AppendNet(chart.Quote(), m.Key, r);
+        auto* func = chart.Add<TTraderIntraday>(m.Strategy);
+        ASSERT_NE(func, nullptr) << name;
+        chart.Update();
+        ChartAxis* axis = func->HorizAxis();
+        ASSERT_NE(axis, nullptr) << name;
+        // Every hour keeps its label and its place; only the drawing leaves some out.
+        ASSERT_EQ(axis->CustomLabels().size(), 7u) << name;
+        const std::vector<std::pair<int, int>> runs = TradersLabelRuns(chart, *func);
+        const int widest = QFontMetrics(axis->LabelsFont().Font).horizontalAdvance(QStringLiteral("00:00"));
+        // Labels running together make one long run of ink.
+        for (const auto& [first, last] : runs)
+            EXPECT_LE(last - first + 1, widest + 1) << name << " ink from " << first << " to " << last;
+        // Still readable hours, the first "9:00", each at a labelled hour's place.
+        EXPECT_GE(runs.size(), 3u) << name;
+        EXPECT_LE(runs.size(), 7u) << name;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            const double centre = (runs[k].first + runs[k].second) / 2.0;
+            int nearest = 1 << 30;
+            QString text;
+            for (const ChartAxis::CustomLabel& label : axis->CustomLabels())
+                if (std::abs(axis->CalcPosValue(label.Value) - centre) < std::abs(nearest - centre))
+                    nearest = axis->CalcPosValue(label.Value), text = label.Text;
+            EXPECT_LE(std::abs(nearest - centre), 3) << name << " run " << k;
+            if (k == 0)
+                EXPECT_EQ(text, QStringLiteral("9:00")) << name;
+        }
+    }
+}
+
+TEST(TradersOnAChart, ThePanesAxisSpeaksTheUnitOfItsLegend)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The foreigners from -5,165 to 5,165, ending high; the others smaller.
+    std::vector<TNetRecord> records;
+    for (int k = 0; k < 60; ++k) {
+        const double f = k == 59 ? 5165 : std::round(5165 * std::sin(k / 9.0));
+        records.push_back({QStringLiteral("%1%2").arg(9 + k / 60, 2, 10, QLatin1Char('0')).arg(k % 60, 2, 10, QLatin1Char('0')) +
+                               QStringLiteral("00"),
+                           f, std::round(f / 3), std::round(-f / 2)});
+    }
+    // Both multipliers: 1 for the instrument, 100,000 for the composite index.
+    const struct {
+        int Member;
+        const char* Legend;  // the foreigners' value as the legend ends
+    } cases[] = {{0, "(5,165) "}, {1, "(5,165) "}, {2, "(1,011) "}};  // the last an average of five
+    for (const auto& c : cases) {
+        const TMember& m = Members[c.Member];
+        const std::string name = m.Picture;
+        THouseChart chart(MinuteBars(), 5, 1);
+        for (const TNetRecord& r : records)
+            AppendNet(chart.Quote(), m.Key, r);
+        TSubChartItem* sub = chart.Add(m.Strategy);
+        ASSERT_NE(sub, nullptr) << name;
+        chart.Update();
+        ChartAxis* axis = sub->ChartItem()->RightAxis();
+        ASSERT_NE(axis, nullptr) << name;
+        // The texts the pane's labels end with, as the chart writes them.
+        QStringList shown;
+        const ChartAxis::DrawLabelHandler chartsOwn = axis->OnDrawLabel();
+        axis->SetOnDrawLabel([&](ChartAxis* a, int& x, int& y, int& z, QString& text, bool& draw) {
+            chartsOwn(a, x, y, z, text, draw);
+            shown << text.trimmed();
+        });
+        chart.Render(QString::fromLatin1(m.Picture) + QStringLiteral("_units"));
+        axis->SetOnDrawLabel(chartsOwn);
+        auto* func = dynamic_cast<TTraderIntraday*>(sub->Func());
+        const QString legend = PlotOf(*func, QStringLiteral("외국인"))->Legend()->Text();
+        EXPECT_TRUE(legend.endsWith(QLatin1String(c.Legend))) << name << " " << legend.toStdString();
+        // The axis in the legend's numbers: around ±5,000, not "500M".
+        ASSERT_GE(shown.size(), 3) << name;
+        double largest = 0;
+        for (const QString& text : shown) {
+            bool number = false;
+            const double y = QString(text).remove(u',').toDouble(&number);
+            EXPECT_TRUE(number) << name << " label " << text.toStdString();
+            EXPECT_LE(std::abs(y), 6000) << name << " label " << text.toStdString();
+            largest = std::max(largest, std::abs(y));
+        }
+        EXPECT_GE(largest, 2000) << name << " " << shown.join(u' ').toStdString();
     }
     QLocale::setDefault(QLocale::system());
 }

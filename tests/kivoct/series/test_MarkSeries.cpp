@@ -2,7 +2,8 @@
 // AddSellBuy (wildcards of Find, another function's pointer, the last mark
 // taking its point along), the picture tables, the stacking geometry probed
 // on rendered pictures, texts shown or hidden by side and image, recolouring,
-// the value range and the repaint timer.
+// the value range, the rows the marks reach past their levels and the range
+// widened to hold them, and the repaint timer.
 
 #include "kivoct/series/UKivoSellBuySeries.h"
 #include "kivoct/series/UKivoSignalSeries.h"
@@ -11,6 +12,7 @@
 #include "platform/chart/ChartFunction.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -411,6 +413,98 @@ TEST(MarkSeries, ValueRangeWidensForTheFirstMark)
     minV = 1000;
     sb->FindYMinMax(5, minPos, maxPos, minV, maxV);
     EXPECT_DOUBLE_EQ(minV, 50 - sb->PointerHeight() - 5);
+}
+
+// The rows of text the marks' words take.
+int MarkTextRows(BareChart& b)
+{
+    QFont font = b.chart.Font().Font;
+    font.setBold(true);
+    font.setPointSize(10);
+    return QFontMetrics(font).height();
+}
+
+const TMarkReach* ReachAt(const std::vector<TMarkReach>& Reach, double Value)
+{
+    for (const TMarkReach& r : Reach)
+        if (r.Value == Value) return &r;
+    return nullptr;
+}
+
+TEST(MarkSeries, ReachHoldsEveryPictureAndWordOfAStack)
+{
+    Funcs f;
+    BareChart b;
+    auto* s = MarkScene<TSignalSeries>(b);
+    s->Signal(&f.a, 50, 2, 100, "A", 0, "가나");  // low 100: row 200
+    s->Signal(&f.b, 50, 2, 100, "B", 2, "다라");
+    s->Signal(&f.a, 50, 1, 150, "C", 0, "마바");  // high 150: row 150
+    s->Signal(&f.b, 50, 1, 150, "D", 1, "사아");
+    const QImage img = b.chart.RenderToImage();
+    const TSignalList* list = s->SignalList(0);
+    std::vector<TMarkReach> reach;
+    s->MarkReach(0, reach);
+    ASSERT_EQ(reach.size(), 2u);
+    const TMarkReach* below = ReachAt(reach, 100);
+    const TMarkReach* above = ReachAt(reach, 150);
+    ASSERT_TRUE(below && above);
+    // The last word of each stack is its farthest row.
+    const int text = MarkTextRows(b);
+    EXPECT_EQ(below->Below, list->Items(1)->Pos + text - 200);
+    EXPECT_EQ(above->Above, 150 - list->Items(3)->Pos);
+    EXPECT_GE(below->Below, RowsOf(img, 50, clAqua).second + 1 - 200);
+    EXPECT_GE(above->Above, 150 - RowsOf(img, 50, clYellow).first);
+    // The words are there, and nothing lies beyond the reach.
+    EXPECT_TRUE(HasDark(img, QRect(30, list->Items(1)->Pos, 40, text)));
+    EXPECT_TRUE(HasDark(img, QRect(30, list->Items(3)->Pos, 40, text)));
+    EXPECT_FALSE(HasDark(img, QRect(30, 200 + below->Below, 40, 20)));
+    EXPECT_FALSE(HasDark(img, QRect(30, 150 - above->Above - 20, 40, 20)));
+
+    // Hidden marks keep their pictures only.
+    s->Marks().Visible = false;
+    reach.clear();
+    s->MarkReach(0, reach);
+    ASSERT_EQ(reach.size(), 2u);
+    EXPECT_EQ(ReachAt(reach, 100)->Below, RowsOf(img, 50, clAqua).second + 1 - 200);
+
+    // Sell/buy marks each reach from their own value.
+    auto* sb = MarkScene<TSellBuySeries>(b);
+    sb->AddSellBuy(80, 100, 2, "A", 0, "");
+    sb->AddSellBuy(80, 60, 2, "B", 2, "");
+    sb->AddSellBuy(80, 150, 1, "C", 0, "");
+    reach.clear();
+    sb->MarkReach(0, reach);
+    ASSERT_EQ(reach.size(), 3u);
+    EXPECT_EQ(ReachAt(reach, 60)->Below, 240 - 12 + 15 + 24 - 240);
+    EXPECT_EQ(ReachAt(reach, 100)->Below, 207 + 17 - 200);
+    EXPECT_EQ(ReachAt(reach, 150)->Above, 150 - 130);
+}
+
+TEST(MarkSeries, RangeWidensUntilEveryReachFits)
+{
+    struct TFitCase {
+        std::vector<TMarkReach> Reach;
+        int Pixels;
+        bool Inverted;
+        double Min, Max;  // before
+        double WantMin, WantMax;
+    };
+    const TFitCase cases[] = {
+        {{{100, 19, 0}}, 100, false, 0, 100, 0, 125},          // 20 rows of 100 over the top
+        {{{100, 19, 0}, {0, 0, 19}}, 100, false, 0, 100, -100.0 / 3, 400.0 / 3},
+        {{{50, 9, 9}}, 100, false, 0, 100, 0, 100},            // room enough in the middle
+        {{{100, 19, 0}}, 100, true, 0, 100, 0, 100},           // inverted: up is toward the minimum
+        {{{0, 19, 0}}, 100, true, 0, 100, -25, 100},
+        {{{100, 1000, 0}}, 100, false, 0, 100, 0, 100 / 0.59},  // capped at two fifths of the rows
+        {{{100, 19, 0}}, 0, false, 0, 100, 0, 100},            // no rows yet
+        {{{100, 19, 0}}, 100, false, 100, 100, 100, 100},      // no range yet
+    };
+    for (const TFitCase& c : cases) {
+        double lo = c.Min, hi = c.Max;
+        FitMarkReach(c.Reach, c.Pixels, c.Inverted, lo, hi);
+        EXPECT_NEAR(lo, c.WantMin, 1e-6) << c.Reach.size() << " " << c.Inverted;
+        EXPECT_NEAR(hi, c.WantMax, 1e-6) << c.Reach.size() << " " << c.Inverted;
+    }
 }
 
 TEST(MarkSeries, RepaintTimerRunsWhileBlinkingWithPoints)

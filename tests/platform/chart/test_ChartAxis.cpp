@@ -1,12 +1,17 @@
 // Value-to-pixel mapping of axes: round trips on plain, inverted, offset and
-// percent-placed axes, and the zero range that must not divide.
+// percent-placed axes, the zero range that must not divide, and labels left
+// out where they would run into one another.
 
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <QFontMetrics>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace kivo {
 namespace {
@@ -137,6 +142,48 @@ TEST(ChartAxis, LabelHandlerRewritesAndSuppressesLabels) {
     });
     chart.RenderToImage();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("ten"), QStringLiteral("ninety")}));
+}
+
+// Labels 36 pixels apart, each wider than that but narrower than 60, on a
+// 360-pixel horizontal axis: with a separation every other label is left out,
+// from the first value on, whichever way the axis runs; without one all are drawn.
+TEST(ChartAxis, LabelsSeparationLeavesOutLabelsThatWouldTouchTheLastOneDrawn) {
+    struct {
+        bool inverted;
+        int separation;
+        std::vector<bool> drawn;  // of the labels at 10, 20, .. 90
+    } const cases[] = {
+        {false, 4, {true, false, true, false, true, false, true, false, true}},
+        {true, 4, {true, false, true, false, true, false, true, false, true}},
+        {false, 0, std::vector<bool>(9, true)},
+    };
+    for (const auto& c : cases) {
+        ChartWidget chart;
+        chart.resize(400, 300);
+        chart.SetMarginLeft(20);
+        chart.SetMarginRight(20);
+        chart.SetMarginBottom(40);
+        ChartAxis* a = chart.AddCustomAxis(true);  // at the lower edge, labels below
+        a->SetAutomatic(false);
+        a->SetInverted(c.inverted);
+        a->SetMinMax(0, 100);
+        a->SetLabelsSeparation(c.separation);
+        const QFontMetrics metrics(a->LabelsFont().Font);
+        QString text = QStringLiteral("M");
+        while (metrics.horizontalAdvance(text) < 45) text += u'M';
+        ASSERT_LT(metrics.horizontalAdvance(text), 60);
+        for (int v = 10; v <= 90; v += 10) a->AddCustomLabel(v, text);
+        const QImage image = chart.RenderToImage();
+        const int top = a->PosAxis() + a->TickLength() + 1, bottom = top + metrics.height();
+        for (int k = 0; k < 9; ++k) {
+            const int x = a->CalcPosValue(10 + 10 * k);
+            int ink = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int dx = -4; dx <= 4; ++dx) ink += qGray(image.pixel(x + dx, y)) < 128;
+            EXPECT_EQ(ink > 0, bool(c.drawn[size_t(k)]))
+                << (c.inverted ? "inverted" : "plain") << " separation " << c.separation << " label " << k;
+        }
+    }
 }
 
 }  // namespace
