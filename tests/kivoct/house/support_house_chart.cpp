@@ -27,9 +27,9 @@ void QuietAboutAverages(QtMsgType Type, const QMessageLogContext& Context, const
         previousHandler(Type, Context, Text);
 }
 
-const QString NetDate = QStringLiteral("20240129");
+const QString kNetDate = QStringLiteral("20240129");
 
-QStringList NetFields()
+QStringList NetFieldNames()
 {
     return {QStringLiteral("TFV"), QStringLiteral("TIV"), QStringLiteral("TPV")};
 }
@@ -132,12 +132,12 @@ std::vector<TNetRecord> NetRecords(int Count, unsigned Seed, int Minutes)
 
 void AppendNet(TKivoChartQuote& Quote, const QString& Key, const TNetRecord& Record)
 {
-    Quote.Add(Key, 0, 0)->AddValue(NetDate, Record.Time, NetFields(), {Record.F, Record.I, Record.P});
+    Quote.Add(Key, 0, 0)->AddValue(kNetDate, Record.Time, NetFieldNames(), {Record.F, Record.I, Record.P});
 }
 
 void UpdateNet(TKivoChartQuote& Quote, const QString& Key, const TNetRecord& Record)
 {
-    Quote.Add(Key, 0, 0)->UpdateValue(NetDate, Record.Time, NetFields(), {Record.F, Record.I, Record.P});
+    Quote.Add(Key, 0, 0)->UpdateValue(kNetDate, Record.Time, NetFieldNames(), {Record.F, Record.I, Record.P});
 }
 
 QString CheckNetTickEqualsFull(TFunctionClass Class, const QString& Key, const std::vector<TNetRecord>& Records,

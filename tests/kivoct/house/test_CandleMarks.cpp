@@ -220,7 +220,7 @@ TEST(BigGD, APathCrossesUpThenDown)
 
 // ---- the rules
 
-struct RulesCase {
+struct CandleRulesCase {
     const char* Name;
     const char16_t* Class;
     int First;  // the first bar that can carry a candle or mark
@@ -228,11 +228,11 @@ struct RulesCase {
     int Bars;
 };
 
-class CandleMarkRules : public testing::TestWithParam<RulesCase> {};
+class CandleMarkRules : public testing::TestWithParam<CandleRulesCase> {};
 
 TEST_P(CandleMarkRules, HoldOnEveryPeriodKind)
 {
-    const RulesCase& c = GetParam();
+    const CandleRulesCase& c = GetParam();
     TSignalRules rules;
     rules.Serves = {TBarKind::Day, TBarKind::Week, TBarKind::Month, TBarKind::Minute, TBarKind::Tick};
     const int first = c.First;
@@ -246,10 +246,10 @@ TEST_P(CandleMarkRules, HoldOnEveryPeriodKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, CandleMarkRules,
-                         testing::Values(RulesCase{"SameCandle", u"TSameCandleFunction", 22, true, 60},
-                                         RulesCase{"TopCandle", u"TTopCandleFunction", 11, true, 64},
-                                         RulesCase{"BigGD", u"TBigGDFunction", 242, false, 256}),
-                         [](const testing::TestParamInfo<RulesCase>& Info) { return std::string(Info.param.Name); });
+                         testing::Values(CandleRulesCase{"SameCandle", u"TSameCandleFunction", 22, true, 60},
+                                         CandleRulesCase{"TopCandle", u"TTopCandleFunction", 11, true, 64},
+                                         CandleRulesCase{"BigGD", u"TBigGDFunction", 242, false, 256}),
+                         [](const testing::TestParamInfo<CandleRulesCase>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace kivo

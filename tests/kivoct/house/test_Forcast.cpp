@@ -141,7 +141,7 @@ TEST(Forcast, PeriodKindsThatDoNotCompute)
     EXPECT_TRUE(LevelOf(dayMode.Snapshot(), QStringLiteral("IHigh")));
 }
 
-int Days(const std::vector<HarnessBar>& Bars, int i)
+int ForcastDays(const std::vector<HarnessBar>& Bars, int i)
 {
     std::set<QString> days;
     for (int k = 0; k <= i; ++k)
@@ -153,7 +153,7 @@ TEST(Forcast, KeepsTheHarnessRules)
 {
     TSignalRules rules;
     rules.Serves = {TBarKind::Day, TBarKind::Month, TBarKind::Minute};
-    rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return Days(Bars, i) >= 7; };
+    rules.Markable = [](const std::vector<HarnessBar>& Bars, int i) { return ForcastDays(Bars, i) >= 7; };
     rules.ExpectMarks = false;
     rules.ErrorOnOtherKinds = false;
     rules.BarsFor = FirstRuleBars(60);

@@ -13,7 +13,7 @@
 namespace kivo {
 namespace {
 
-const QString plot = QStringLiteral("더블차트");
+const QString kDoubleChartPlot = QStringLiteral("더블차트");
 
 TFunctionClass Double()
 {
@@ -21,7 +21,7 @@ TFunctionClass Double()
 }
 
 // One-minute bars stamped at the given times (hhmmss) of 2024-01-29, with closes 300 + k.
-std::vector<HarnessBar> Minutes(std::initializer_list<int> Times)
+std::vector<HarnessBar> CandleExMinutes(std::initializer_list<int> Times)
 {
     std::vector<TStamp> stamps;
     std::vector<double> closes;
@@ -35,7 +35,7 @@ std::vector<HarnessBar> Minutes(std::initializer_list<int> Times)
 std::vector<double> Sizes(TInterFunction& Func)
 {
     std::vector<double> out;
-    for (const TCandlePoint& c : CandlePoints(Func, plot))
+    for (const TCandlePoint& c : CandlePoints(Func, kDoubleChartPlot))
         out.push_back(c.Size);
     return out;
 }
@@ -43,9 +43,9 @@ std::vector<double> Sizes(TInterFunction& Func)
 TEST(DoubleChart, OneMinuteBarsMakeFiveMinuteCandlesCentredOverTheirBars)
 {
     // 09:01 to 09:05 one candle (09:05 closes it), 09:06 the next.
-    const std::vector<HarnessBar> bars = Minutes({90100, 90200, 90300, 90400, 90500, 90600, 90700});
+    const std::vector<HarnessBar> bars = CandleExMinutes({90100, 90200, 90300, 90400, 90500, 90600, 90700});
     TSignalEnv env(Double(), bars, {.Period = 5, .Step = 1, .Mode = 1});
-    const std::vector<TCandlePoint> candles = CandlePoints(env.Func(), plot);
+    const std::vector<TCandlePoint> candles = CandlePoints(env.Func(), kDoubleChartPlot);
     ASSERT_EQ(candles.size(), 2u);
     double high = bars[0].H, low = bars[0].L;
     for (int k = 1; k < 5; ++k)
@@ -62,12 +62,12 @@ TEST(DoubleChart, ABarOnAFiveMinuteMarkAfterAGapStartsACandle)
     // 09:01-09:03, then nothing until 10:05:00: the 09:00 candle does not end
     // at 10:05, so that bar starts a candle (which 10:06 joins, as the
     // half-hour aggregate's first bar on a mark does).
-    const std::vector<HarnessBar> bars = Minutes({90100, 90200, 90300, 100500, 100600, 101100});
+    const std::vector<HarnessBar> bars = CandleExMinutes({90100, 90200, 90300, 100500, 100600, 101100});
     TSignalEnv env(Double(), bars, {.Period = 5, .Step = 1, .Mode = 1});
     EXPECT_EQ(Sizes(env.Func()), (std::vector<double>{3, 2, 1}));
     // A day later at the same minute is a day later: no join either.
-    std::vector<HarnessBar> days = Minutes({90100, 90200});
-    days.push_back(Minutes({90300}).front());
+    std::vector<HarnessBar> days = CandleExMinutes({90100, 90200});
+    days.push_back(CandleExMinutes({90300}).front());
     days.back().Date = QStringLiteral("20240130");
     TSignalEnv next(Double(), days, {.Period = 5, .Step = 1, .Mode = 1});
     EXPECT_EQ(Sizes(next.Func()), (std::vector<double>{2, 1}));
@@ -75,18 +75,18 @@ TEST(DoubleChart, ABarOnAFiveMinuteMarkAfterAGapStartsACandle)
 
 TEST(DoubleChart, ARepeatedBarUpdatesItsCandleWithoutWideningIt)
 {
-    const std::vector<HarnessBar> bars = Minutes({90100, 90200, 90300, 90600});
+    const std::vector<HarnessBar> bars = CandleExMinutes({90100, 90200, 90300, 90600});
     TSignalEnv env(Double(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 3), {.Period = 5, .Step = 1});
     HarnessBar live = bars[3];  // the first bar of a candle, then 1,000 ticks
     env.Open(live);
-    const size_t points = CandlePoints(env.Func(), plot).size();
+    const size_t points = CandlePoints(env.Func(), kDoubleChartPlot).size();
     for (int tick = 0; tick < 1000; ++tick) {
         live.C = bars[3].C + (tick % 11) - 5;
         live.H = std::max(live.H, live.C);
         live.L = std::min(live.L, live.C);
         env.Tick(live);
     }
-    EXPECT_EQ(CandlePoints(env.Func(), plot).size(), points);
+    EXPECT_EQ(CandlePoints(env.Func(), kDoubleChartPlot).size(), points);
     EXPECT_EQ(Sizes(env.Func()), (std::vector<double>{3, 1}));
     std::vector<HarnessBar> final = bars;
     final[3] = live;
@@ -113,7 +113,7 @@ TEST_P(DoubleChartAggregates, GiveTheCandles)
     const std::vector<HarnessBar> bars = PathBars(cal, Wiggle(std::vector<double>(size_t(count), 300.0), 3, 9));
     TSignalEnv env(Double(), bars, {.Period = PeriodOf(c.Kind), .Step = c.Step, .Mode = c.Mode});
     EXPECT_EQ(Sizes(env.Func()), c.Sizes);
-    auto* series = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(env.Func().Plot(plot)->ChartSeries());
+    auto* series = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(env.Func().Plot(kDoubleChartPlot)->ChartSeries());
     ASSERT_NE(series, nullptr);
     EXPECT_EQ(series->Mode(), c.SeriesMode);
 }
@@ -136,7 +136,7 @@ TEST(DoubleChart, TickChartsAndYearChartsGetNoCandle)
 {
     for (int period : {6, 4}) {
         TSignalEnv env(Double(), PathBars(TCalendar{}, std::vector<double>(20, 100.0)), {.Period = period});
-        EXPECT_TRUE(CandlePoints(env.Func(), plot).empty()) << period;
+        EXPECT_TRUE(CandlePoints(env.Func(), kDoubleChartPlot).empty()) << period;
         EXPECT_TRUE(env.Func().Error()) << period;
     }
 }

@@ -13,7 +13,7 @@
 namespace kivo {
 namespace {
 
-const QString plot = QStringLiteral("과열구간");
+const QString kOverheatPlot = QStringLiteral("과열구간");
 constexpr TColor purple = 0x800080, white = 0xFFFFFF;
 
 TFunctionClass EightMnt()
@@ -51,8 +51,8 @@ TEST_P(EightMntColours, FollowTheRatioOfTheBarBeforeAndTheFiveBarAverage)
     forced.Add({.Routine = TToolkitRoutine::Ma, .List = u"C"_qs, .Bar = 150, .Start = 150, .Arg = 5,
                 .Value = c.Average});
     TSignalEnv env(EightMnt(), Flat({{149, c.CloseBefore}, {150, c.Close}}), {.Toolkit = &forced});
-    EXPECT_EQ(BarColours(env.Func(), plot).at(150), c.Expected);
-    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), plot);
+    EXPECT_EQ(BarColours(env.Func(), kOverheatPlot).at(150), c.Expected);
+    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), kOverheatPlot);
     const auto at150 = std::find_if(points.begin(), points.end(), [](const TPlotPoint& p) { return p.X == 150.5; });
     ASSERT_NE(at150, points.end());
     EXPECT_EQ(at150->Y, env.Env().Store().Low()->GetValue(150));  // up to the bar's low
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EightMnt, TheFirstBarDrawnIs121)
 {
     TSignalEnv env(EightMnt(), Flat({}));
-    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), plot);
+    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), kOverheatPlot);
     ASSERT_EQ(points.size(), 200u - 121u);
     EXPECT_EQ(points.front().X, 121.5);  // an area point sits half a bar right
     EXPECT_EQ(points.front().Colour, white);
@@ -94,7 +94,7 @@ TEST(EightMnt, TheLiveBarComparesWithTheRatioOfTheBarBefore)
     std::vector<HarnessBar> final(bars.begin(), bars.begin() + 151);
     final[150] = last;
     const TSignalEnv full(EightMnt(), final);
-    EXPECT_EQ(BarColours(live.Func(), plot).at(150), purple);
+    EXPECT_EQ(BarColours(live.Func(), kOverheatPlot).at(150), purple);
     EXPECT_EQ(live.Snapshot(), full.Snapshot());
 }
 
@@ -104,10 +104,10 @@ TEST(EightMnt, ARunAfterAResetStartsWithoutTheRatioOfTheRunBefore)
     // rose; the last bar stands far above its average.
     const std::vector<HarnessBar> bars = Flat({{120, 101}, {121, 99}, {199, 200}});
     TSignalEnv env(EightMnt(), bars);
-    ASSERT_EQ(BarColours(env.Func(), plot).at(121), white);
+    ASSERT_EQ(BarColours(env.Func(), kOverheatPlot).at(121), white);
     const QStringList first = env.Snapshot();
     env.Reset();
-    EXPECT_EQ(BarColours(env.Func(), plot).at(121), white);
+    EXPECT_EQ(BarColours(env.Func(), kOverheatPlot).at(121), white);
     EXPECT_EQ(env.Snapshot(), first);
 }
 
@@ -128,7 +128,7 @@ TEST(EightMnt, AnOverheatedRunTurnsPurpleWhereItFallsThroughItsAverage)
     const std::vector<HarnessBar> bars = PathBars(TCalendar{}, Path(100, {{130, 100}, {20, 140}, {15, 115}}));
     TSignalEnv env(EightMnt(), bars);
     std::vector<int> purpleBars;
-    for (const auto& [bar, colour] : BarColours(env.Func(), plot))
+    for (const auto& [bar, colour] : BarColours(env.Func(), kOverheatPlot))
         if (colour == purple)
             purpleBars.push_back(bar);
     EXPECT_EQ(purpleBars, std::vector<int>{152});

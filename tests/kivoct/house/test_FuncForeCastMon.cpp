@@ -13,7 +13,7 @@ namespace kivo {
 namespace {
 
 const QString upper = QStringLiteral("상한"), lower = QStringLiteral("하한");
-constexpr TColor red = 0x0000FF, blue = 0xFF0000, yellow = 0x00FFFF;
+constexpr TColor kMonRed = 0x0000FF, kMonBlue = 0xFF0000, kMonYellow = 0x00FFFF;
 
 TFunctionClass Band()
 {
@@ -23,7 +23,7 @@ TFunctionClass Band()
 // Trading days from 2024-01-02 at 250; 2024-01-11 (bar 7) and 2024-02-08
 // (bar 27) are expiry Thursdays.
 constexpr int janExpiry = 7, febExpiry = 27;
-std::vector<HarnessBar> Days(std::initializer_list<std::pair<int, double>> Closes, int Count = 32)
+std::vector<HarnessBar> MonDays(std::initializer_list<std::pair<int, double>> Closes, int Count = 32)
 {
     std::vector<double> closes(size_t(Count), 250.0);
     for (const auto& [bar, close] : Closes)
@@ -39,18 +39,18 @@ std::vector<double> Levels(TInterFunction& Func, const QString& Name)
     return out;
 }
 
-struct LevelCase {
+struct ForeCastMonLevel {
     double Close;
     int Band;
     double Up, Down;
 };
 
-class BandLevels : public testing::TestWithParam<LevelCase> {};
+class BandLevels : public testing::TestWithParam<ForeCastMonLevel> {};
 
 TEST_P(BandLevels, RoundOutwardToTheGridFromTheBarAfterTheExpiry)
 {
-    const LevelCase& c = GetParam();
-    TSignalEnv env(Band(), Days({{janExpiry, c.Close}}, 12));
+    const ForeCastMonLevel& c = GetParam();
+    TSignalEnv env(Band(), MonDays({{janExpiry, c.Close}}, 12));
     env.Func().SetupItem()->SetVar(QStringLiteral("구간"), c.Band);
     env.Reset();
     const std::vector<TPlotPoint> up = PlotPoints(env.Func(), upper);
@@ -61,15 +61,15 @@ TEST_P(BandLevels, RoundOutwardToTheGridFromTheBarAfterTheExpiry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BandLevels,
-                         testing::Values(LevelCase{251.3, 5, 265.0, 237.5},  // 263.865 and 238.735
-                                         LevelCase{250.0, 5, 262.5, 237.5},  // on the grid already
-                                         LevelCase{250.0, 0, 250.0, 250.0},
-                                         LevelCase{251.3, 0, 252.5, 250.0},
-                                         LevelCase{100.0, 10, 110.0, 90.0}));
+                         testing::Values(ForeCastMonLevel{251.3, 5, 265.0, 237.5},  // 263.865 and 238.735
+                                         ForeCastMonLevel{250.0, 5, 262.5, 237.5},  // on the grid already
+                                         ForeCastMonLevel{250.0, 0, 250.0, 250.0},
+                                         ForeCastMonLevel{251.3, 0, 252.5, 250.0},
+                                         ForeCastMonLevel{100.0, 10, 110.0, 90.0}));
 
 TEST(OptionBand, TheExpiryDayShowsTheBandBeforeIt)
 {
-    TSignalEnv env(Band(), Days({{janExpiry, 251.3}, {febExpiry, 200.0}}));
+    TSignalEnv env(Band(), MonDays({{janExpiry, 251.3}, {febExpiry, 200.0}}));
     const std::vector<TPlotPoint> up = PlotPoints(env.Func(), upper);
     ASSERT_EQ(up.size(), size_t(32 - janExpiry - 1));
     for (const TPlotPoint& p : up)
@@ -79,15 +79,15 @@ TEST(OptionBand, TheExpiryDayShowsTheBandBeforeIt)
 TEST(OptionBand, APointBeyondItsLevelTurnsYellowAndOneOnItDoesNot)
 {
     // Band 265.0 / 237.5 from bar 8 on.
-    TSignalEnv env(Band(), Days({{janExpiry, 251.3}, {8, 265.0}, {9, 265.05}, {10, 237.5}, {11, 237.45}}, 13));
+    TSignalEnv env(Band(), MonDays({{janExpiry, 251.3}, {8, 265.0}, {9, 265.05}, {10, 237.5}, {11, 237.45}}, 13));
     const std::map<int, TColor> up = BarColours(env.Func(), upper), down = BarColours(env.Func(), lower);
-    EXPECT_EQ(up.at(8), red);
-    EXPECT_EQ(up.at(9), yellow);
-    EXPECT_EQ(up.at(10), red);
-    EXPECT_EQ(down.at(9), blue);
-    EXPECT_EQ(down.at(10), blue);
-    EXPECT_EQ(down.at(11), yellow);
-    EXPECT_EQ(down.at(12), blue);
+    EXPECT_EQ(up.at(8), kMonRed);
+    EXPECT_EQ(up.at(9), kMonYellow);
+    EXPECT_EQ(up.at(10), kMonRed);
+    EXPECT_EQ(down.at(9), kMonBlue);
+    EXPECT_EQ(down.at(10), kMonBlue);
+    EXPECT_EQ(down.at(11), kMonYellow);
+    EXPECT_EQ(down.at(12), kMonBlue);
 }
 
 TEST(OptionBand, ServesTheFuturesTheCompositeIndexAndMarketFour)
@@ -97,7 +97,7 @@ TEST(OptionBand, ServesTheFuturesTheCompositeIndexAndMarketFour)
         bool Drawn;
     } rows[] = {{"2..001", true}, {"2..051", true}, {"2..101", false}, {"4..ABC", true}, {"1..005930", false}};
     for (const auto& r : rows) {
-        TSignalEnv env(Band(), Days({{janExpiry, 251.3}}, 12), {.Key = QString::fromLatin1(r.Key)});
+        TSignalEnv env(Band(), MonDays({{janExpiry, 251.3}}, 12), {.Key = QString::fromLatin1(r.Key)});
         EXPECT_EQ(PlotPoints(env.Func(), upper).empty(), !r.Drawn) << r.Key;
         EXPECT_EQ(env.Func().Error(), !r.Drawn) << r.Key;
     }

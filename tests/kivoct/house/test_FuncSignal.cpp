@@ -16,7 +16,7 @@
 namespace kivo {
 namespace {
 
-const QString plot = QStringLiteral("신호등");
+const QString kTrafficLightPlot = QStringLiteral("신호등");
 
 TFunctionClass Light()
 {
@@ -24,7 +24,7 @@ TFunctionClass Light()
 }
 
 // Trading days from 2024-01-02: January is bars 0-21, February 22-42, March 43-59.
-std::vector<HarnessBar> Days(const std::vector<double>& Closes)
+std::vector<HarnessBar> TrafficLightDays(const std::vector<double>& Closes)
 {
     return PathBars(TCalendar{.From = QDate(2024, 1, 2)}, Closes);
 }
@@ -32,7 +32,7 @@ std::vector<HarnessBar> Days(const std::vector<double>& Closes)
 std::set<int> DrawnBars(TInterFunction& Func)
 {
     std::set<int> out;
-    for (const auto& [bar, colour] : BarColours(Func, plot))
+    for (const auto& [bar, colour] : BarColours(Func, kTrafficLightPlot))
         out.insert(bar);
     return out;
 }
@@ -47,7 +47,7 @@ std::set<int> Range(int From, int Through)
 
 TEST(TrafficLight, ModeZeroOfADailyChartDrawsTheLatestMonthAndTheBarBefore)
 {
-    const std::vector<HarnessBar> bars = Days(Wiggle(std::vector<double>(60, 100.0), 5, 9));
+    const std::vector<HarnessBar> bars = TrafficLightDays(Wiggle(std::vector<double>(60, 100.0), 5, 9));
     TSignalEnv current(Light(), bars, {.Mode = 0});
     std::set<int> expected = Range(43, 59);
     expected.insert(42);
@@ -74,14 +74,14 @@ TEST(TrafficLight, ModeZeroOfAMinuteChartDrawsTheLatestDayAndTheBarBefore)
 
 TEST(TrafficLight, APriceOnTheMonthsOpenIsYellowAndRunsAreRedOrBlue)
 {
-    TSignalEnv flat(Light(), Days(std::vector<double>(30, 100.0)), {.Mode = 1});
-    const std::map<int, TColor> flatColours = BarColours(flat.Func(), plot);
+    TSignalEnv flat(Light(), TrafficLightDays(std::vector<double>(30, 100.0)), {.Mode = 1});
+    const std::map<int, TColor> flatColours = BarColours(flat.Func(), kTrafficLightPlot);
     EXPECT_EQ(flatColours.size(), 8u);  // February's bars
     for (const auto& [bar, colour] : flatColours)
         EXPECT_EQ(colour, LightYellow) << bar;
     // January flat, February climbs, March falls below February's close.
-    TSignalEnv run(Light(), Days(Path(100, {{21, 100}, {21, 120}, {21, 90}})), {.Mode = 1});
-    const std::map<int, TColor> colours = BarColours(run.Func(), plot);
+    TSignalEnv run(Light(), TrafficLightDays(Path(100, {{21, 100}, {21, 120}, {21, 90}})), {.Mode = 1});
+    const std::map<int, TColor> colours = BarColours(run.Func(), kTrafficLightPlot);
     EXPECT_EQ(colours.at(35), LightRed);
     EXPECT_EQ(colours.at(55), LightBlue);
 }
@@ -100,7 +100,7 @@ TEST(TrafficLight, AWeeklyCloseBreakingTheRememberedHighTurnsRed)
     }
     TSignalEnv env(Light(), PathBars(TCalendar{.Kind = TBarKind::Week}, closes), {.Period = 2, .Mode = 1,
                                                                                 .Toolkit = &forced});
-    const std::map<int, TColor> colours = BarColours(env.Func(), plot);
+    const std::map<int, TColor> colours = BarColours(env.Func(), kTrafficLightPlot);
     EXPECT_EQ(colours.at(11), LightBlue);
     EXPECT_EQ(colours.at(12), LightRed);   // 105 < 110 < 112
     EXPECT_EQ(colours.at(13), LightBlue);  // the close before was above the high already
@@ -131,7 +131,7 @@ TEST(TrafficLight, ALiveWeekRemembersOnlyTheHighOfItsLastTick)
     live.Open(last);
     last.C = 115;
     live.Tick(last);
-    EXPECT_EQ(BarColours(live.Func(), plot).at(13), LightRed);
+    EXPECT_EQ(BarColours(live.Func(), kTrafficLightPlot).at(13), LightRed);
     std::vector<HarnessBar> final = bars;
     final[13] = last;
     EXPECT_EQ(live.Snapshot(), TSignalEnv(Light(), final, options).Snapshot());
@@ -146,7 +146,7 @@ TEST(TrafficLight, AMonthlyChartNeedsEightBars)
     EXPECT_TRUE(DrawnBars(eight.Func()).empty());
     EXPECT_TRUE(eight.Func().Error());
     TSignalEnv nine(Light(), PathBars(months, rising), {.Period = 3});
-    EXPECT_EQ(BarColours(nine.Func(), plot), (std::map<int, TColor>{{8, LightRed}}));
+    EXPECT_EQ(BarColours(nine.Func(), kTrafficLightPlot), (std::map<int, TColor>{{8, LightRed}}));
 }
 
 // The closes each period kind and mode judge by, as the toolkit sees them.
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrafficLight, OtherPeriodKindsShowTheMonthsOpenWithoutARule)
 {
-    const std::vector<HarnessBar> bars = Days(Path(100, {{40, 140}}));
+    const std::vector<HarnessBar> bars = TrafficLightDays(Path(100, {{40, 140}}));
     TSignalEnv env(Light(), bars, {.Period = 4});
-    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), plot);
+    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), kTrafficLightPlot);
     // Within the chart's first month there is no month start to find: February's bars only.
     ASSERT_EQ(points.size(), 19u);
     EXPECT_EQ(points.front().X, 22.5);

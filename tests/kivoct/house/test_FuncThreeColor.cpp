@@ -13,7 +13,7 @@
 namespace kivo {
 namespace {
 
-const QString plot = QStringLiteral("ThreeColor");
+const QString kThreeColorPlot = QStringLiteral("ThreeColor");
 
 TFunctionClass ThreeColor()
 {
@@ -21,7 +21,7 @@ TFunctionClass ThreeColor()
 }
 
 // Half-hour bars from 2024-01-02, eleven a day.
-std::vector<HarnessBar> HalfHours(const std::vector<double>& Closes)
+std::vector<HarnessBar> ThreeColorHalfHours(const std::vector<double>& Closes)
 {
     return PathBars(TCalendar{.Kind = TBarKind::Minute, .From = QDate(2024, 1, 2), .StepMinutes = 30}, Closes);
 }
@@ -47,7 +47,7 @@ TEST_P(ThreeColorRules, GiveTheFirstRuleThatHolds)
 {
     const RuleCase& c = GetParam();
     constexpr int bar = 280;
-    const std::vector<HarnessBar> bars = HalfHours(std::vector<double>(bar + 1, 300.0));
+    const std::vector<HarnessBar> bars = ThreeColorHalfHours(std::vector<double>(bar + 1, 300.0));
     const double close = bars[bar].C;
     TToolkitTable forced;
     const auto step = [&](int Period, int Direction, double Now) {
@@ -64,7 +64,7 @@ TEST_P(ThreeColorRules, GiveTheFirstRuleThatHolds)
                     .Value = double(value)});
     forced.Add({.Routine = TToolkitRoutine::MaUpDown, .List = u"DayC"_qs, .Bar = bar, .Arg = 20, .Value = double(c.D)});
     TSignalEnv env(ThreeColor(), bars, Minute(&forced));
-    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), plot);
+    const std::vector<TPlotPoint> points = PlotPoints(env.Func(), kThreeColorPlot);
     const bool drawn = !points.empty() && points.back().X == bar;
     ASSERT_EQ(drawn, c.Value != 0);
     if (drawn)
@@ -92,23 +92,23 @@ TEST(ThreeColor, MinuteChartsOnlyFromBar61WithTwentyFourDays)
     const std::vector<double> rising = Path(300, {{300, 360}});
     // A daily chart: nothing, and no error.
     TSignalEnv daily(ThreeColor(), PathBars(TCalendar{}, rising));
-    EXPECT_TRUE(PlotPoints(daily.Func(), plot).empty());
+    EXPECT_TRUE(PlotPoints(daily.Func(), kThreeColorPlot).empty());
     EXPECT_FALSE(daily.Func().Error());
     // 23 days of half hours: nothing, and no error.
-    TSignalEnv short_(ThreeColor(), HalfHours(std::vector<double>(rising.begin(), rising.begin() + 253)), Minute());
-    EXPECT_TRUE(PlotPoints(short_.Func(), plot).empty());
+    TSignalEnv short_(ThreeColor(), ThreeColorHalfHours(std::vector<double>(rising.begin(), rising.begin() + 253)), Minute());
+    EXPECT_TRUE(PlotPoints(short_.Func(), kThreeColorPlot).empty());
     EXPECT_FALSE(short_.Func().Error());
     // Bar 60 raises the error flag.
-    TSignalEnv early(ThreeColor(), HalfHours(std::vector<double>(rising.begin(), rising.begin() + 61)), Minute());
+    TSignalEnv early(ThreeColor(), ThreeColorHalfHours(std::vector<double>(rising.begin(), rising.begin() + 61)), Minute());
     EXPECT_TRUE(early.Func().Error());
 }
 
 TEST(ThreeColor, ASteadyRiseIsRedAndASteadyFallBlack)
 {
     // 27 days up, then 27 days down.
-    TSignalEnv env(ThreeColor(), HalfHours(Path(300, {{297, 360}, {297, 300}})), Minute());
+    TSignalEnv env(ThreeColor(), ThreeColorHalfHours(Path(300, {{297, 360}, {297, 300}})), Minute());
     std::set<TColor> up, down;
-    for (const TPlotPoint& p : PlotPoints(env.Func(), plot))
+    for (const TPlotPoint& p : PlotPoints(env.Func(), kThreeColorPlot))
         (p.X <= 297 ? up : down).insert(p.Colour);
     EXPECT_EQ(up, std::set<TColor>{255});
     EXPECT_TRUE(down.count(0)) << "no black column in the fall";

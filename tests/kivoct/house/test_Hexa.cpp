@@ -29,7 +29,7 @@ TFunctionClass History()
     return SignalClass(u"THexaHistoryFunction");
 }
 
-const std::vector<HarnessBar>& Days()
+const std::vector<HarnessBar>& HexaDays()
 {
     static const std::vector<HarnessBar> bars = PathBars(TCalendar{}, Wiggle(WalkPath(10000, 160, 0.05, 6), 5, 30));
     return bars;
@@ -71,7 +71,7 @@ TEST_P(HexaCells, ConditionsAndTheHighestThatHolds)
         forced.Add(r);
     for (const TForcedRow& r : GetParam().Forced)
         forced.Add(r);
-    TSignalEnv env(Hexa(), Days(), {.Toolkit = &forced});
+    TSignalEnv env(Hexa(), HexaDays(), {.Toolkit = &forced});
     auto& hexa = static_cast<THexaFunction&>(env.Func());
     QString cells;
     for (bool b : hexa.SellSignals())
@@ -130,7 +130,7 @@ TEST(Hexa, TheTextSaysSinceWhenTheHighestConditionHolds)
         for (const TForcedRow& r : Quiet(0, last))
             forced.Add(r);
         forced.Add(Row(TToolkitRoutine::SignalDay, since, last, LightYellow));
-        TSignalEnv env(Hexa(), Days(), {.Toolkit = &forced});
+        TSignalEnv env(Hexa(), HexaDays(), {.Toolkit = &forced});
         auto& hexa = static_cast<THexaFunction&>(env.Func());
         EXPECT_EQ(hexa.SellDays()[0], since);
         EXPECT_EQ(hexa.DaysText(), since == last ? QStringLiteral("당일") : QStringLiteral("%1일전 ").arg(last - since + 1));
@@ -140,7 +140,7 @@ TEST(Hexa, TheTextSaysSinceWhenTheHighestConditionHolds)
 TEST(Hexa, UnderTheLatestLowOfTheCloses)
 {
     // An upturn of the closes at bar j keeps the close of bar j - 1: the last close under it is cell 2.
-    const std::vector<HarnessBar>& bars = Days();
+    const std::vector<HarnessBar>& bars = HexaDays();
     for (bool under : {true, false}) {
         int j = last - 2;
         while (j > 21 && (bars[size_t(j - 1)].C > bars[size_t(last)].C) != under)
@@ -160,7 +160,7 @@ TEST(Hexa, TheLongHexagonFillsAPairOfCellsPerLight)
     for (TColor day : {LightRed, LightYellow, LightBlue}) {
         TToolkitTable forced;
         forced.Add(Row(TToolkitRoutine::SignalDay, last, last, day));
-        TSignalEnv env(Hexa(), Days(), {.Toolkit = &forced});
+        TSignalEnv env(Hexa(), HexaDays(), {.Toolkit = &forced});
         auto& hexa = static_cast<THexaFunction&>(env.Func());
         const TColor lights[3] = {hexa.SignalDayColor(), hexa.SignalWekColor(), hexa.SignalMonColor()};
         EXPECT_EQ(lights[0], day);
@@ -183,7 +183,7 @@ TEST(Hexa, TheWeeklyAndMonthlyLightsAreTheRulesOnTheAggregates)
     double weekHigh = 0, monthHigh = 0;
     int checked = 0;
     for (int i = 0; i <= last; ++i) {
-        env.Feed(Days()[size_t(i)]);
+        env.Feed(HexaDays()[size_t(i)]);
         if (i < 20)
             continue;
         const int w = hexa.WekC()->Count() - 1, m = hexa.MonC()->Count() - 1;
@@ -203,7 +203,7 @@ TEST(Hexa, TheCrashOnlyOnTheLastBarAndOnlyWithoutABid)
     for (const TForcedRow& r : Quiet(0, last))
         forced.Add(r);
     forced.Add(Row(TToolkitRoutine::SignalDay, 0, last, LightYellow));
-    TSignalEnv env(Hexa(), Days(), {.Toolkit = &forced});
+    TSignalEnv env(Hexa(), HexaDays(), {.Toolkit = &forced});
     auto& hexa = static_cast<THexaFunction&>(env.Func());
     TQuoteGroup* g = env.Env().Store().Group();
     struct Case {
@@ -345,13 +345,13 @@ TEST(Hexa, KeepsTheHarnessRules)
 
 // ---- the history
 
-struct LevelCase {
+struct HexaHistoryLevel {
     const char* Name;
     std::vector<TForcedRow> Forced;
     double Level;
 };
 
-class HexaHistoryLevels : public testing::TestWithParam<LevelCase> {};
+class HexaHistoryLevels : public testing::TestWithParam<HexaHistoryLevel> {};
 
 TEST_P(HexaHistoryLevels, TheHighestConditionThatHolds)
 {
@@ -361,7 +361,7 @@ TEST_P(HexaHistoryLevels, TheHighestConditionThatHolds)
     forced.Add(Row(TToolkitRoutine::IsMinPrice, 0, last, 0));
     for (const TForcedRow& r : GetParam().Forced)
         forced.Add(r);
-    TSignalEnv env(History(), Days(), {.Toolkit = &forced});
+    TSignalEnv env(History(), HexaDays(), {.Toolkit = &forced});
     const std::vector<TPlotRecord> plots = env.Plots();
     ASSERT_FALSE(plots.empty());
     EXPECT_EQ(plots.front().X, 20);  // from bar 20 on
@@ -372,26 +372,26 @@ TEST_P(HexaHistoryLevels, TheHighestConditionThatHolds)
 INSTANTIATE_TEST_SUITE_P(
     Table, HexaHistoryLevels,
     testing::Values(
-        LevelCase{"None", {}, 0},
-        LevelCase{"Caution", {Row(TToolkitRoutine::SignalDay, last, last, LightYellow)}, 1},
-        LevelCase{"Blue", {Row(TToolkitRoutine::SignalDay, last, last, LightBlue)}, 2},
-        LevelCase{"BlueFalling5",
+        HexaHistoryLevel{"None", {}, 0},
+        HexaHistoryLevel{"Caution", {Row(TToolkitRoutine::SignalDay, last, last, LightYellow)}, 1},
+        HexaHistoryLevel{"Blue", {Row(TToolkitRoutine::SignalDay, last, last, LightBlue)}, 2},
+        HexaHistoryLevel{"BlueFalling5",
                   {Row(TToolkitRoutine::SignalDay, last, last, LightBlue), Row(TToolkitRoutine::MaUpDown, last, last, -1, 5),
                    Row(TToolkitRoutine::Ma, last, last, 1e9, 5)},
                   3},
         // The history does not ask for a light other than red nor for the 20-bar turn.
-        LevelCase{"Below20FallingEvenRed",
+        HexaHistoryLevel{"Below20FallingEvenRed",
                   {Row(TToolkitRoutine::MaUpDown, last, last, -1, 20), Row(TToolkitRoutine::Ma, last, last, 1e9, 20),
                    Row(TToolkitRoutine::MaWaveEx, last, last, 2, 20)},
                   5},
-        LevelCase{"Crash", {Row(TToolkitRoutine::IsMinPrice, last, last, 1)}, 6}),
-    [](const testing::TestParamInfo<LevelCase>& Info) { return std::string(Info.param.Name); });
+        HexaHistoryLevel{"Crash", {Row(TToolkitRoutine::IsMinPrice, last, last, 1)}, 6}),
+    [](const testing::TestParamInfo<HexaHistoryLevel>& Info) { return std::string(Info.param.Name); });
 
 // Unforced, the 20-bar direction's window (the bar and the 20 before it)
 // leaves bars 20 and 21 unplotted, the 20-bar turn it does not ask for aside.
 TEST(HexaHistory, PlotsFromTheFirstBarTheTwentyBarDirectionFits)
 {
-    TSignalEnv env(History(), Days());
+    TSignalEnv env(History(), HexaDays());
     const std::vector<TPlotRecord> plots = env.Plots();
     ASSERT_FALSE(plots.empty());
     EXPECT_EQ(plots.front().X, 22);

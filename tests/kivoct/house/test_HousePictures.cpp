@@ -32,7 +32,7 @@ namespace kivo {
 namespace {
 
 // Pixels of (about) that colour inside Rect.
-int CountColour(const QImage& Image, const QRect& Rect, TColor Colour)
+int PictureColourCount(const QImage& Image, const QRect& Rect, TColor Colour)
 {
     const QColor want = ColorToQColor(Colour);
     const QRect r = Rect.intersected(Image.rect());
@@ -176,11 +176,11 @@ TEST(HousePictures, ADailyChart)
     Save({a, b, c, d}, QStringLiteral("house_daily.png"));
 
     const QRect area = lights.Chart.ChartRect();
-    EXPECT_GT(CountColour(a, area, 0x0000FF) + CountColour(a, area, 0xFF0000), 500);  // the traffic light's area
-    EXPECT_GT(CountColour(b, bands.Chart.ChartRect(), 0xB3B3FF) + CountColour(b, bands.Chart.ChartRect(), 0xFFC8C8),
+    EXPECT_GT(PictureColourCount(a, area, 0x0000FF) + PictureColourCount(a, area, 0xFF0000), 500);  // the traffic light's area
+    EXPECT_GT(PictureColourCount(b, bands.Chart.ChartRect(), 0xB3B3FF) + PictureColourCount(b, bands.Chart.ChartRect(), 0xFFC8C8),
               500);                                                                    // the month candles
-    EXPECT_GT(CountColour(b, bands.Chart.ChartRect(), 0x00FFFF), 10);                 // a level broken: yellow
-    EXPECT_GT(CountColour(d, trend.Chart.ChartRect(), 0x0000FF) + CountColour(d, trend.Chart.ChartRect(), 0xFF0000),
+    EXPECT_GT(PictureColourCount(b, bands.Chart.ChartRect(), 0x00FFFF), 10);                 // a level broken: yellow
+    EXPECT_GT(PictureColourCount(d, trend.Chart.ChartRect(), 0x0000FF) + PictureColourCount(d, trend.Chart.ChartRect(), 0xFF0000),
               200);
 }
 
@@ -211,9 +211,9 @@ TEST(HousePictures, AOneMinuteChart)
     const QImage b = three.Render(from, last, true);
     Save({a, b}, QStringLiteral("house_minute.png"));
 
-    EXPECT_GT(CountColour(a, price.Chart.ChartRect(), 0xB3B3FF) + CountColour(a, price.Chart.ChartRect(), 0xFFC8C8),
+    EXPECT_GT(PictureColourCount(a, price.Chart.ChartRect(), 0xB3B3FF) + PictureColourCount(a, price.Chart.ChartRect(), 0xFFC8C8),
               300);
-    EXPECT_GT(CountColour(b, three.Chart.ChartRect(), 0x0000FF), 500);  // the rise's red columns
+    EXPECT_GT(PictureColourCount(b, three.Chart.ChartRect(), 0x0000FF), 500);  // the rise's red columns
 }
 
 }  // namespace

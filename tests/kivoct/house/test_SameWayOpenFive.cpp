@@ -34,7 +34,7 @@ TFunctionClass OpenFive()
     return SignalClass(u"TOpenFiveFunction");
 }
 
-const TSignalOptions HalfHours{.Period = 5, .Step = 30};
+const TSignalOptions kOpenFiveHalfHours{.Period = 5, .Step = 30};
 
 TCalendar HalfHourDays()
 {
@@ -69,7 +69,7 @@ TEST_P(SameWayColours, ByTheAverageTheDailyCloseAndTheMonthsOpen)
     forced.Add({.Routine = TToolkitRoutine::Ma, .Bar = last, .Value = c.Average < 0 ? bars.back().C : c.Average});
     forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Bar = last, .Value = double(c.Direction)});
     forced.Add({.Routine = TToolkitRoutine::MonthOpen, .Bar = last, .Value = c.MonthOpen, .Error = false});
-    TSignalOptions options = HalfHours;
+    TSignalOptions options = kOpenFiveHalfHours;
     options.Toolkit = &forced;
     TSignalEnv env(SameWay(), bars, options);
     ChartSeries* area = env.Func().PlotList()->Find(QStringLiteral("동방향"))->ChartSeries();
@@ -97,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 // The harness's tick-equals-full on 30-minute bars, with chaotic and with real toolkit results.
 QString CheckHalfHours(TFunctionClass Class, const std::vector<HarnessBar>& Bars)
 {
-    TFuncOptions options = FuncOptions(HalfHours);
+    TFuncOptions options = FuncOptions(kOpenFiveHalfHours);
     options.FreshEachTick = false;
     TToolkitChaos chaos;
     for (TToolkitOverride* toolkit : {static_cast<TToolkitOverride*>(&chaos), static_cast<TToolkitOverride*>(nullptr)}) {
         const QString failed =
-            CheckTickEqualsFull(HouseFactory(Class, toolkit), ClassFiller(Class, HalfHours.Period), Bars, options);
+            CheckTickEqualsFull(HouseFactory(Class, toolkit), ClassFiller(Class, kOpenFiveHalfHours.Period), Bars, options);
         if (!failed.isEmpty())
             return failed;
     }
@@ -157,7 +157,7 @@ TEST_P(OpenFiveWords, TheDaysDirectionAgainstTheAverages)
     const std::vector<HarnessBar> bars = Trend(c.Rising);
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = double(c.Direction)});
-    TSignalOptions options = HalfHours;
+    TSignalOptions options = kOpenFiveHalfHours;
     options.Toolkit = &forced;
     TSignalEnv env(OpenFive(), bars, options);
     auto& word = static_cast<TOpenFiveFunction&>(env.Func());
@@ -179,7 +179,7 @@ TEST(OpenFive, AnUnchangedDayIsAlwaysOutOfStep)
     for (int direction : {1, -1, 0}) {
         TToolkitTable forced;
         forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = double(direction)});
-        TSignalOptions options = HalfHours;
+        TSignalOptions options = kOpenFiveHalfHours;
         options.Toolkit = &forced;
         TSignalEnv env(OpenFive(), ExactBars(HalfHourDays(), flat), options);
         const auto& word = static_cast<const TOpenFiveFunction&>(env.Func());
@@ -235,9 +235,9 @@ TEST(OpenFive, EachBarAgainstTheOpenOfItsOwnDay)
         v.push_back({1200.0 - k * 5, 1200.0 - k * 5, 1190.0 - k * 5, 1190.0 - k * 5});
     const std::vector<HarnessBar> bars = ExactBars(HalfHourDays(), v);
     // Day one ending: up against its own open, whatever the quote says of today.
-    TSignalEnv dayOne(OpenFive(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 13), HalfHours);
+    TSignalEnv dayOne(OpenFive(), std::vector<HarnessBar>(bars.begin(), bars.begin() + 13), kOpenFiveHalfHours);
     EXPECT_EQ(static_cast<const TOpenFiveFunction&>(dayOne.Func()).DayUpDown(), 1);
-    TSignalEnv both(OpenFive(), bars, HalfHours);
+    TSignalEnv both(OpenFive(), bars, kOpenFiveHalfHours);
     const auto& word = static_cast<const TOpenFiveFunction&>(both.Func());
     EXPECT_EQ(word.DayUpDown(), -1);
     // Today's bars follow the live quote's open once it is known.
@@ -251,7 +251,7 @@ TEST(OpenFive, BlinksWhileTheLiveBarsWordDiffersFromTheBarBefore)
     const std::vector<HarnessBar> bars = Trend(true, 60);
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
-    TSignalOptions options = HalfHours;
+    TSignalOptions options = kOpenFiveHalfHours;
     options.Toolkit = &forced;
     TSignalEnv env(OpenFive(), std::vector<HarnessBar>(bars.begin(), bars.end() - 1), options);
     auto& word = static_cast<TOpenFiveFunction&>(env.Func());
@@ -288,7 +288,7 @@ TEST(OpenFive, APassWithoutAWordStopsTheBlink)
     const std::vector<HarnessBar> bars = Trend(true, 60);
     TToolkitTable forced;
     forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
-    TSignalOptions options = HalfHours;
+    TSignalOptions options = kOpenFiveHalfHours;
     options.Toolkit = &forced;
     TSignalEnv env(OpenFive(), bars, options);
     auto& word = static_cast<TOpenFiveFunction&>(env.Func());

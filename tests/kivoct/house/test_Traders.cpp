@@ -24,7 +24,7 @@ namespace {
 
 // The chart of the harness is "2..001": the instrument's store and the composite index's are one.
 const QString NetKey = QStringLiteral("2..001");
-const TSignalOptions Minutes{.Period = 5, .Step = 1};
+const TSignalOptions kTradersMinutes{.Period = 5, .Step = 1};
 
 void Feed(TSignalEnv& Env, const std::vector<TNetRecord>& Records)
 {
@@ -57,7 +57,7 @@ const char16_t* const intraday[] = {u"TTraderWave2Function",        u"TTraderWav
 
 TEST(Traders, Wave2ColoursTheBarByWhoBuys)
 {
-    TSignalEnv env(SignalClass(u"TTraderWave2Function"), {}, Minutes);
+    TSignalEnv env(SignalClass(u"TTraderWave2Function"), {}, kTradersMinutes);
     Feed(env, {At("090000", 5, -3), At("090100", 5, 2), At("090200", -5, -8), At("090300", -5, 3),
                At("090400", 2, 7), At("090500", 4, 4)});
     ChartSeries* wave = Series(env, QStringLiteral("투자자물결"));
@@ -73,7 +73,7 @@ TEST(Traders, Wave2ColoursTheBarByWhoBuys)
 
 TEST(Traders, WaveSpansFAndPAndMovesTheHighAndLowLines)
 {
-    TSignalEnv env(SignalClass(u"TTraderWaveFunction"), {}, Minutes);
+    TSignalEnv env(SignalClass(u"TTraderWaveFunction"), {}, kTradersMinutes);
     Feed(env, {At("090000", 5, -3), At("090100", -7, 2), At("090200", 4, 4)});
     ChartSeries* wave = Series(env, QStringLiteral("투자자물결"));
     ASSERT_EQ(wave->Count(), 3);
@@ -90,7 +90,7 @@ TEST(Traders, WaveSpansFAndPAndMovesTheHighAndLowLines)
 
 TEST(Traders, Signal2IsBlueWhileIndividualsBuy)
 {
-    TSignalEnv env(SignalClass(u"TTraderSignal2Function"), {}, Minutes);
+    TSignalEnv env(SignalClass(u"TTraderSignal2Function"), {}, kTradersMinutes);
     Feed(env, {At("090000", 5, 3), At("090100", 5, -3), At("090200", -5, 0)});
     ChartSeries* area = Series(env, QStringLiteral("신호등"));
     ASSERT_EQ(area->Count(), 3);
@@ -104,7 +104,7 @@ TEST(Traders, SignalWithAPeriodBelowFiveWorksWithTwenty)
     const std::vector<TNetRecord> records = NetRecords(40);
     std::vector<TPlotRecord> plots[2];
     for (int k = 0; k < 2; ++k) {
-        TSignalEnv env(SignalClass(u"TTraderSignalFunction"), {}, Minutes);
+        TSignalEnv env(SignalClass(u"TTraderSignalFunction"), {}, kTradersMinutes);
         env.Env().SetupItem()->SetVar(QStringLiteral("주기"), k == 0 ? 3 : 20);
         Feed(env, records);
         for (const TPlotRecord& p : env.Plots())
@@ -121,11 +121,11 @@ TEST(Traders, HourLabelsOnEveryChangeOrWhereTheHourGrows)
     // 9, 9, 10 and 9 again (a correction record).
     const std::vector<TNetRecord> hours = {At("090500", 1, 1), At("095500", 1, 1), At("100000", 1, 1),
                                            At("095900", 1, 1)};
-    TSignalEnv today(SignalClass(u"TTraderTodayFunction"), {}, Minutes);
+    TSignalEnv today(SignalClass(u"TTraderTodayFunction"), {}, kTradersMinutes);
     Feed(today, hours);
     EXPECT_EQ(Labels(today), (QStringList{"label 0 9:00", "label 3 10:00", "label 4 09:59"}));
     for (const char16_t* composite : {u"TTraderTodayKospiFunction", u"TTraderTodayKospiMaFunction"}) {
-        TSignalEnv env(SignalClass(composite), {}, Minutes);
+        TSignalEnv env(SignalClass(composite), {}, kTradersMinutes);
         Feed(env, hours);
         EXPECT_EQ(Labels(env), (QStringList{"label 0 9:00", "label 2 10:00"}))
             << QString::fromUtf16(composite).toStdString();
@@ -171,7 +171,7 @@ TEST(Traders, TheCompositeIndexValuesCarryTheMultiplierTheLegendTakesOff)
 
 TEST(Traders, KospiMaAveragesThePeriodAndNeedsOne)
 {
-    TSignalEnv env(SignalClass(u"TTraderTodayKospiMaFunction"), {}, Minutes);
+    TSignalEnv env(SignalClass(u"TTraderTodayKospiMaFunction"), {}, kTradersMinutes);
     Feed(env, {At("090000", 10, 0), At("090100", 20, 0), At("090200", 60, 0), At("090300", 30, 0)});
     // Two-record averages from where the window fits (after the third record).
     env.Env().SetupItem()->SetVar(QStringLiteral("주기"), 2);
@@ -188,7 +188,7 @@ TEST(Traders, KospiMaAveragesThePeriodAndNeedsOne)
 
 TEST(Traders, AStoreShorterThanTheIndexPlotsItsLastRecordAgain)
 {
-    TSignalEnv env(SignalClass(u"TTraderTodayFunction"), {}, Minutes);
+    TSignalEnv env(SignalClass(u"TTraderTodayFunction"), {}, kTradersMinutes);
     Feed(env, {At("090000", 10, 1), At("090100", 20, 2)});
     env.Func().Execute(2);  // a record the store does not hold (yet)
     ChartSeries* f = Series(env, QStringLiteral("외국인"));
@@ -201,7 +201,7 @@ TEST(Traders, EveryTickOfARecordEqualsAFullRecalculation)
 {
     const std::vector<TNetRecord> records = NetRecords(30, 7);
     for (const char16_t* name : intraday) {
-        TSignalOptions options = Minutes;
+        TSignalOptions options = kTradersMinutes;
         EXPECT_EQ(CheckNetTickEqualsFull(SignalClass(name), NetKey, records, options).toStdString(), "")
             << QString::fromUtf16(name).toStdString();
     }

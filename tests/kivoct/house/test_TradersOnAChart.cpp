@@ -30,7 +30,7 @@ namespace kivo {
 namespace {
 
 const QString Composite = QStringLiteral("2..001");
-const QStringList NetFields{QStringLiteral("TFV"), QStringLiteral("TIV"), QStringLiteral("TPV")};
+const QStringList kTradersNetFields{QStringLiteral("TFV"), QStringLiteral("TIV"), QStringLiteral("TPV")};
 
 struct TMember {
     const char16_t* Strategy;
@@ -77,10 +77,10 @@ TEST(TradersOnAChart, TheHostsFeedEndsWhereAFullUpdateEnds)
         moved.F += 700, moved.P -= 900;
         for (const QString& key : {THouseChart::Key, Composite}) {
             AppendNet(chart.Quote(), key, open);
-            chart.Chart().ChartLastUpdate(key, 0, 0, NetFields);
+            chart.Chart().ChartLastUpdate(key, 0, 0, kTradersNetFields);
             for (const TNetRecord& tick : {moved, r}) {
                 UpdateNet(chart.Quote(), key, tick);
-                chart.Chart().ChartLastUpdate(key, 0, 0, NetFields);
+                chart.Chart().ChartLastUpdate(key, 0, 0, kTradersNetFields);
             }
         }
     }
@@ -88,7 +88,7 @@ TEST(TradersOnAChart, TheHostsFeedEndsWhereAFullUpdateEnds)
     for (TTraderIntraday* f : funcs)
         live.push_back(State(*f));
     for (const QString& key : {THouseChart::Key, Composite})
-        chart.Chart().ChartUpdate(key, 0, 0, NetFields);
+        chart.Chart().ChartUpdate(key, 0, 0, kTradersNetFields);
     for (size_t k = 0; k < funcs.size(); ++k)
         EXPECT_EQ(CompareSnapshots(State(*funcs[k]), live[k]).toStdString(), "")
             << QString::fromUtf16(Members[k].Strategy).toStdString();
@@ -107,12 +107,12 @@ TEST(TradersOnAChart, TheWavesHighAndLowFollowTheRecordsNotTheirTicks)
     const TNetRecord records[] = {{QStringLiteral("090000"), 5, 0, -3}, {QStringLiteral("090100"), 3, 0, 1}};
     for (const TNetRecord& r : records) {
         AppendNet(chart.Quote(), THouseChart::Key, r);
-        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, NetFields);
+        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, kTradersNetFields);
     }
     // The second record's foreigners pass 50 and -40 before they settle at 3 again.
     for (double f : {50.0, -40.0, 3.0}) {
         UpdateNet(chart.Quote(), THouseChart::Key, {QStringLiteral("090100"), f, 0, 1});
-        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, NetFields);
+        chart.Chart().ChartLastUpdate(THouseChart::Key, 0, 0, kTradersNetFields);
     }
     QStringList lines;
     for (const QString& line : TakeSnapshot(*wave))
