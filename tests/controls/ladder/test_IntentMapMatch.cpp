@@ -118,7 +118,7 @@ struct GestureRow {
     int columns = 0;  // the market-column ladder: only with 5 or 7 columns (0: both)
 };
 
-// ---------------------------------------------------------------- 7.120 and 7.121
+// ---------------------------------------------------------------- market-column and match-column ladders
 
 template <class G>
 QStringList RunItemLadder(const GestureRow& row, bool seven)
