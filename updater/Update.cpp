@@ -14,34 +14,63 @@
 #include "updater/UUpdateLog.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include <cstring>
 #include <memory>
 
 namespace {
 
-// True when no display can be had and no platform was asked for: Qt's default
-// platform would end the process in its start-up, before anything is logged
-// or the login program is started; the run goes on offscreen instead, as an
-// unattended one.
-bool NoDisplayAtAll(int argc, char** argv)
+// What the run is shown on when no platform was asked for.
+enum class Screen { Asked, NoDisplay, Named };
+
+// With no platform asked for, Qt's default one ends the process in its
+// start-up when its display cannot be had, before anything is logged or the
+// login program is started. With no display at all the run goes on offscreen,
+// as an unattended one; with one named, the platforms of the displays named
+// are tried in order, and offscreen after them. The programs it starts (the
+// communication process, the login program) inherit the choice.
+Screen ChoosePlatform(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return Screen::Asked;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return false;
-    return true;
+            return Screen::Asked;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return Screen::NoDisplay;
+    }
+    // Qt's own choice first: Wayland in a Wayland session, else X11.
+    const bool waylandFirst = wayland && qgetenv("XDG_SESSION_TYPE") == "wayland";
+    QByteArray platforms;
+    if (waylandFirst)
+        platforms += "wayland;";
+    if (x11)
+        platforms += "xcb;";
+    if (wayland && !waylandFirst)
+        platforms += "wayland;";
+    qputenv("QT_QPA_PLATFORM", platforms + "offscreen");
+    return Screen::Named;
+}
+
+// The displays named, for the log.
+QString NamedDisplays()
+{
+    QStringList names;
+    for (const char* var : {"WAYLAND_DISPLAY", "DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(var))
+            names << qEnvironmentVariable(var);
+    return names.join(QStringLiteral(" and "));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool headless = NoDisplayAtAll(argc, argv);
-    if (headless)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const Screen screen = ChoosePlatform(argc, argv);
     QApplication app(argc, argv);
     kivo::CheckAnsiCodePage();
     const QString install = kivo::SettleInstallFolder();
@@ -50,8 +79,11 @@ int main(int argc, char** argv)
     if (!instance->acquired())
         return 0;  // another updater runs: it is left alone
     kivo::OpenUpdateLog(install);
-    if (headless)
+    if (screen == Screen::NoDisplay)
         kivo::UpdateLog(QStringLiteral("no display: the update runs without a window"));
+    else if (screen == Screen::Named && QGuiApplication::platformName() == QLatin1String("offscreen"))
+        kivo::UpdateLog(QStringLiteral("no display: %1 cannot be reached; the update runs without a window")
+                            .arg(NamedDisplays()));
     if (const int n = kivo::RemoveLeftovers(install))
         kivo::UpdateLog(QStringLiteral("%1 unfinished files of an earlier run removed").arg(n));
     int rc = 0;

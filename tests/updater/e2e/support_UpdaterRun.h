@@ -74,6 +74,8 @@ protected:
     std::unique_ptr<QProcess> process_;
     // Runs without any display: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
     bool noDisplay_ = false;
+    // Runs with this X display named (and no platform asked for) when not empty.
+    QString display_;
 };
 
 }  // namespace kivo::test

@@ -40,6 +40,20 @@ protected:
     }
 };
 
+// An X display that nothing serves: no socket of its name, in the file system
+// or abstract.
+QString UnservedDisplay()
+{
+    QFile f(QStringLiteral("/proc/net/unix"));
+    const QByteArray sockets = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    for (int n = 97; n < 200; ++n) {
+        const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (!QFileInfo::exists(path) && !sockets.contains(path.toLatin1()))
+            return QStringLiteral(":%1").arg(n);
+    }
+    return QString();
+}
+
 }  // namespace
 
 TEST_F(UpdaterProgram, ASelfUpdateRunsTheCheckedCopyFromTempOnTheInstallation)
@@ -224,27 +238,51 @@ TEST_F(UpdaterProgram, LoginFailuresAreReportedAndEndTheRunWithoutAScreen)
     EXPECT_FALSE(Log().contains(QString::fromLatin1(password_)));
 }
 
-// With no display at all the run goes on without a window: a failure is
-// logged and handed over like any other, a good run completes.
-TEST_F(UpdaterProgram, WithoutAnyDisplayTheRunGoesOnWithoutAWindow)
+// With no display at all, or one named that cannot be reached, the run goes on
+// without a window and says so: a failure is logged and handed over like any
+// other, a good run completes.
+TEST_F(UpdaterProgram, WithoutAReachableDisplayTheRunGoesOnWithoutAWindow)
 {
     version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
-    noDisplay_ = true;
+    const QString unserved = UnservedDisplay();
+    ASSERT_FALSE(unserved.isEmpty());
+    struct Case {
+        const char* what;
+        bool noDisplay;
+        QString display;
+        QString says;
+    };
+    const Case cases[] = {
+        {"no display at all", true, QString(), QStringLiteral("no display: the update runs without a window")},
+        {"a display nothing serves", false, unserved,
+         QStringLiteral("no display: %1 cannot be reached; the update runs without a window").arg(unserved)},
+    };
     const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
-    QFile::rename(settings, settings + QStringLiteral(".away"));
-    EXPECT_EQ(Run(60000), 1) << Log().toStdString();
-    EXPECT_TRUE(Log().contains(QStringLiteral("update failed: version user settings"))) << Log().toStdString();
-    EXPECT_TRUE(Log().contains(QStringLiteral("no display")));
-    EXPECT_TRUE(LoginRan());
-    EndPrograms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        noDisplay_ = c.noDisplay;
+        display_ = c.display;
+        QFile::remove(In(QStringLiteral("a.txt")));
+        QFile::remove(In(QStringLiteral("VERSION.INF")));
+        QFile::remove(In(QStringLiteral("login.ran")));
+        qsizetype from = Log().size();
+        QFile::rename(settings, settings + QStringLiteral(".away"));
+        EXPECT_EQ(Run(60000), 1) << Log().toStdString();
+        EXPECT_TRUE(Log().mid(from).contains(QStringLiteral("update failed: version user settings"))) << Log().toStdString();
+        EXPECT_TRUE(Log().mid(from).contains(c.says)) << Log().toStdString();
+        EXPECT_TRUE(LoginRan());
+        EndPrograms();
 
-    QFile::rename(settings + QStringLiteral(".away"), settings);
-    QFile::remove(In(QStringLiteral("login.ran")));
-    EXPECT_EQ(Run(60000), 0) << Log().toStdString();
-    EXPECT_EQ(Get(QStringLiteral("a.txt")), "a");
-    EXPECT_TRUE(Log().contains(QStringLiteral("update complete"))) << Log().toStdString();
-    EXPECT_TRUE(LoginRan());
-    EndPrograms();
+        QFile::rename(settings + QStringLiteral(".away"), settings);
+        QFile::remove(In(QStringLiteral("login.ran")));
+        from = Log().size();
+        EXPECT_EQ(Run(60000), 0) << Log().toStdString();
+        EXPECT_EQ(Get(QStringLiteral("a.txt")), "a");
+        EXPECT_TRUE(Log().mid(from).contains(QStringLiteral("update complete"))) << Log().toStdString();
+        EXPECT_TRUE(Log().mid(from).contains(c.says)) << Log().toStdString();
+        EXPECT_TRUE(LoginRan());
+        EndPrograms();
+    }
 }
 
 // SIGTERM and SIGINT end the updater as its exit button does, the
