@@ -17,13 +17,22 @@
 # Every run has a scope of its own (a private runtime folder and a copy of the
 # installation folder), so runs at the same time, or from two clones, never
 # meet; whatever the run started, HXCOM included, is ended when it ends or is
-# interrupted.
+# interrupted (Ctrl-C: exit code 130).
+#
+# The build makes the programs of both runs and everything `cmake --install`
+# puts out, so the build folder can be installed after a run.
 #
 # Settings (environment):
 #   KIVO_JOBS       build jobs (default: the number of processors)
 #   KIVO_RUN_BUILD  build folder (default: build/release)
 #   KIVO_RUN_BIN    a folder of programs already built; no setup and no build
 set -euo pipefail
+# Started in the background of another shell, the run inherits SIGINT ignored,
+# which a shell can neither trap nor reset, and a Ctrl-C would end only the
+# programs that answer it themselves: start again with its default action.
+if [ -n "$(trap -p INT)" ] && env --default-signal=INT true 2>/dev/null; then
+  exec env --default-signal=INT bash "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
 
 # The login the simulated broker admits: the demo's defaults.
@@ -37,11 +46,15 @@ if [ "${1:-}" = --update ]; then
   USER_ID='VERSION%'
   PASSWORD=walk$RANDOM$RANDOM
 fi
-targets="kivo_sim_broker HXCOM HXClient kivo_demo"
-[ "$mode" = update ] && targets="kivo_sim_broker HXCOM HXClient HXUpdate hxupdate_fake_login"
+# The programs the run takes from the build.
+needed="kivo_sim_broker HXCOM libHXClient.so kivo_demo DEMO.RQ DEMO.SB"
+[ "$mode" = update ] && needed="kivo_sim_broker HXCOM libHXClient.so HXUpdate hxupdate_fake_login"
 
 if [ -n "${KIVO_RUN_BIN:-}" ]; then
   BIN=$(cd "$KIVO_RUN_BIN" && pwd)
+  for f in $needed; do
+    [ -f "$BIN/$f" ] || { echo "run: $BIN has no $f (KIVO_RUN_BIN: a folder of programs built by a run)" >&2; exit 1; }
+  done
 else
   bash scripts/setup.sh
   BUILD=${KIVO_RUN_BUILD:-build/release}
@@ -52,7 +65,7 @@ else
   exec 9>"$BUILD/.run-build.lock"
   flock 9
   if ! { cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_TESTS=ON -DKIVO_BENCH=OFF &&
-         cmake --build "$BUILD" --parallel "${KIVO_JOBS:-$(nproc)}" --target $targets; } \
+         cmake --build "$BUILD" --parallel "${KIVO_JOBS:-$(nproc)}" --target kivo_run; } \
        >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "run: the build failed; the whole output is in $log" >&2
@@ -75,12 +88,13 @@ out=$scope/broker.out
 broker=
 
 # The processes that run in this scope (the broker, the demo, HXCOM), by the
-# runtime folder in their environment.
+# runtime folder in their environment: one grep over all of them, so that the
+# end of an interrupted run does not wait on a process per process.
 scope_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    [ -O "$p" ] || continue
-    grep -qzxF "XDG_RUNTIME_DIR=$scope" "$p/environ" 2>/dev/null && echo "${p#/proc/}"
+  local f p
+  for f in $(grep -lzxF "XDG_RUNTIME_DIR=$scope" /proc/[0-9]*/environ 2>/dev/null); do
+    p=${f%/environ}
+    [ -O "$p" ] && echo "${p#/proc/}"
   done
   return 0
 }
@@ -171,9 +185,13 @@ main="[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=kivo_demo\r\n"
 printf "$main"'[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=%s\r\nMAIN_THREAD=4\r\nWAIT_TIME=5\r\nLANG_TYPE=K\r\n' \
   "$port" >"$inst/HXSERVER.INF"
 
+# The programs run in the background and the script waits for them: a shell
+# runs its traps only once a program in the foreground has ended, so a SIGINT
+# to the script alone would wait for the whole run.
 if [ "$mode" = demo ]; then
   set +e
-  "$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png"
+  "$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png" &
+  wait $!
   rc=$?
   set -e
   exit "$rc"
@@ -193,7 +211,8 @@ update_once() {
   local before logged rc
   before=$(data_files)
   logged=$(cat "$inst/log/HXUpdate.log" 2>/dev/null | wc -l)
-  "$inst/HXUpdate" >"$scope/update.out" 2>&1
+  "$inst/HXUpdate" >"$scope/update.out" 2>&1 &
+  wait $!
   rc=$?
   LC_ALL=C join -j 2 -a 1 -a 2 -e none -o 0,1.1,2.1 <(printf '%s\n' "$before" | grep . | LC_ALL=C sort -k2) \
     <(data_files | LC_ALL=C sort -k2) |
