@@ -15,11 +15,8 @@
 
 #include "kivoct/house/UKivoHouseIndicator.h"
 #include "kivoct/house/UKivoHouseLevel.h"
-#include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "kivoct/script/UKivoScriptObject.h"
-#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
@@ -249,41 +246,6 @@ private:
 };
 
 
-// Least pixels between a label's text and another's.
-constexpr int LimitLabelGap = 6;
-
-// Where the text rectangle R of a label goes in the pane's plotting area
-// Room: kept inside its edges, then past whatever of Taken it would cover, to
-// the right, or to the left when the right has no room (a label moved right
-// ran over the value axis); failing both, a row further from its line (Away:
-// -1 up, 1 down), twice; failing that, where it was asked for.
-QRect PlaceLimitLabel(QRect R, int Away, const std::vector<QRect>& Taken, const QRect& Room)
-{
-    R.moveLeft(std::max(Room.left(), std::min(R.left(), Room.right() - R.width())));
-    const auto covered = [&](const QRect& r) -> const QRect* {
-        for (const QRect& t : Taken)
-            if (r.adjusted(-LimitLabelGap, 0, LimitLabelGap, 0).intersects(t))
-                return &t;
-        return nullptr;
-    };
-    for (int row = 0; row < 3; ++row) {
-        const QRect start = R.translated(0, Away * row * (R.height() + 2));
-        if (row > 0 && (start.top() < Room.top() || start.bottom() > Room.bottom()))
-            break;
-        QRect r = start;
-        for (const QRect* t = covered(r); t && r.right() <= Room.right(); t = covered(r))
-            r.moveLeft(t->right() + LimitLabelGap + 1);
-        if (r.right() <= Room.right())
-            return r;
-        r = start;
-        for (const QRect* t = covered(r); t && r.left() >= Room.left(); t = covered(r))
-            r.moveRight(t->left() - LimitLabelGap - 1);
-        if (r.left() >= Room.left())
-            return r;
-    }
-    return R;
-}
-
 }  // namespace
 
 class THighLowFunction final : public THouseIndicator {
@@ -336,33 +298,17 @@ public:
         if (!canvas)
             return;
         const int h = canvas->TextHeight();
-        const ChartAxis* bottom = ParentChart()->BottomAxis();
-        const ChartAxis* vert = ParentSeries() ? ParentSeries()->GetVertAxis() : nullptr;
-        if (!bottom || !vert)
-            return;
-        const QRect room(QPoint(bottom->IStartPos(), vert->IStartPos()), QPoint(bottom->IEndPos(), vert->IEndPos()));
-        // The price function's highest and lowest price labels, then every
-        // label written: a label keeps clear of them all (lines of both pairs
-        // may share their start and level, and a box over the price's own
-        // label hid it).
-        std::vector<QRect> taken;
-        if (auto* price = Script() ? dynamic_cast<TCandleFunction*>(Script()->PriceFunction()) : nullptr)
-            for (const TCandleFunction::TPriceLabel& label : price->MaxMinLabels())
-                taken.push_back(label.Area());
-        const auto write = [&](const TLine& Line, int X, int Y, int Away, TColor Colour) {
-            const QString text = Label(Line);
-            const QRect r = PlaceLimitLabel(QRect(X, Y, canvas->TextWidth(text), h), Away, taken, room);
-            taken.push_back(r);
-            WriteLines(*canvas, r.left(), r.top(), {text}, Colour, ParentChart()->BackColor());
-        };
+        // Lines of both pairs may share their start and level: the labels keep
+        // clear of one another and of the price's own labels.
+        TLevelLabels labels(*this);
         for (int pair = 0; pair < 2; ++pair) {
             const TLine& high = FLines[size_t(2 * pair + 1)];
             const TLine& low = FLines[size_t(2 * pair)];
             if (!high.Level.Shown() || !low.Level.Shown())
                 continue;
             const int x = high.Level.Rect().left();
-            write(high, x, high.Level.Rect().top() - h - 2, -1, clRed);
-            write(low, x, low.Level.Rect().top() + 2, 1, clBlue);
+            labels.Write(x, high.Level.Rect().top() - h - 2, -1, {Label(high)}, clRed);
+            labels.Write(x, low.Level.Rect().top() + 2, 1, {Label(low)}, clBlue);
         }
     }
 

@@ -1,7 +1,8 @@
 // The labels of the price pane on whole daily charts, large and small: the
 // price function's highest and lowest price labels stay whole inside the
-// pane wherever the high and the low lie, and the limit lines' labels keep
-// off them and inside the pane (not over the value axis).
+// pane wherever the high and the low lie, and the labels of the limit,
+// expected and 2N levels keep off them and inside the pane (not over the
+// value axis).
 
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
@@ -88,45 +89,51 @@ int LabelsChanged(const QImage& A, const QImage& B, const QRect& Rect)
     return n;
 }
 
-TEST(PricePaneLabels, LimitLineLabelsKeepOffThePriceLabelsAndInsideThePane)
+TEST(PricePaneLabels, LevelLabelsKeepOffThePriceLabelsAndInsideThePane)
 {
     const struct {
         const char* Name;
         std::vector<HarnessBar> Bars;
+        std::vector<const char16_t*> Levels;
     } cases[] = {
         // The peak near the left: "5일선 High" starts where "최고가" is written.
-        {"peak", LabelsPeakAt(8)},
-        // The highs' lines start near the right: a label moved right of the
-        // other ran over the value axis.
-        {"swings", HouseBars(TBarKind::Day, 260)},
+        {"peak", LabelsPeakAt(8), {u"HIGHLOW"}},
+        // The limit lines' highs start near the right (a label moved right of
+        // the other ran over the value axis); the expected low and the lower
+        // 2N level lie at "최저가".
+        {"swings", HouseBars(TBarKind::Day, 260), {u"HIGHLOW", u"FORECASTING", u"2N"}},
     };
     for (const auto& c : cases)
         for (const QSize size : labelsSizes) {
-            const std::string name = c.Name + std::string(" ") + std::to_string(size.width());
-            THouseChart plain(c.Bars, 1, 0, size), full(c.Bars, 1, 0, size);
-            ASSERT_NE(full.Add(u"HIGHLOW"), nullptr);
+            THouseChart plain(c.Bars, 1, 0, size);
             plain.Update();
-            full.Update();
             const QImage without = plain.Render();
-            const QImage with = full.Render(QStringLiteral("limit_labels_%1_%2").arg(QString::fromLatin1(c.Name)).arg(size.width()));
-            TChartItem* pane = full.Chart().ChartGroup()->GetItem(0);
-            const ChartAxis* axis = pane->RightAxis();
-            const ChartAxis* bottom = full.Chart().BottomAxis();
-            ASSERT_EQ(axis->Minimum(), plain.Chart().ChartGroup()->GetItem(0)->RightAxis()->Minimum()) << name;
-            ASSERT_EQ(axis->Maximum(), plain.Chart().ChartGroup()->GetItem(0)->RightAxis()->Maximum()) << name;
-            // The price labels' letters as the chart without the lines writes them.
-            TCandleFunction* price = LabelsPrice(full);
-            ASSERT_NE(price, nullptr);
-            const std::vector<TCandleFunction::TPriceLabel> labels = price->MaxMinLabels();
-            ASSERT_EQ(labels.size(), 2u) << name;
-            for (const TCandleFunction::TPriceLabel& l : labels)
-                EXPECT_EQ(LabelsLost(without, with, l.Place.Text, l.Colour), 0) << name << " " << l.Text.toStdString();
-            // The limit lines' labels: in the pane, nothing of them beside it.
-            const int top = axis->IStartPos(), rows = axis->IEndPos() - top + 1;
-            EXPECT_GT(LabelsChanged(without, with, QRect(bottom->IStartPos(), top, bottom->IEndPos() - bottom->IStartPos(), rows)), 200)
-                << name;
-            EXPECT_EQ(LabelsChanged(without, with, QRect(bottom->IEndPos() + 1, top, with.width(), rows)), 0) << name;
-            EXPECT_EQ(LabelsChanged(without, with, QRect(0, top, bottom->IStartPos() - 1, rows)), 0) << name;
+            const ChartAxis* plainAxis = plain.Chart().ChartGroup()->GetItem(0)->RightAxis();
+            for (const char16_t* level : c.Levels) {
+                const QString strategy = QString::fromUtf16(level);
+                const std::string name = c.Name + (" " + strategy.toStdString()) + " " + std::to_string(size.width());
+                THouseChart full(c.Bars, 1, 0, size);
+                ASSERT_NE(full.Add(level), nullptr) << name;
+                full.Update();
+                const QImage with = full.Render(QStringLiteral("level_labels_%1_%2_%3").arg(QString::fromLatin1(c.Name), strategy).arg(size.width()));
+                const ChartAxis* axis = full.Chart().ChartGroup()->GetItem(0)->RightAxis();
+                const ChartAxis* bottom = full.Chart().BottomAxis();
+                ASSERT_EQ(axis->Minimum(), plainAxis->Minimum()) << name;
+                ASSERT_EQ(axis->Maximum(), plainAxis->Maximum()) << name;
+                // The price labels' letters as the chart without the levels writes them.
+                TCandleFunction* price = LabelsPrice(full);
+                ASSERT_NE(price, nullptr);
+                const std::vector<TCandleFunction::TPriceLabel> labels = price->MaxMinLabels();
+                ASSERT_EQ(labels.size(), 2u) << name;
+                for (const TCandleFunction::TPriceLabel& l : labels)
+                    EXPECT_EQ(LabelsLost(without, with, l.Place.Text, l.Colour), 0) << name << " " << l.Text.toStdString();
+                // The levels' labels: in the pane, nothing of them beside it.
+                const int top = axis->IStartPos(), rows = axis->IEndPos() - top + 1;
+                EXPECT_GT(LabelsChanged(without, with, QRect(bottom->IStartPos(), top, bottom->IEndPos() - bottom->IStartPos(), rows)), 200)
+                    << name;
+                EXPECT_EQ(LabelsChanged(without, with, QRect(bottom->IEndPos() + 1, top, with.width(), rows)), 0) << name;
+                EXPECT_EQ(LabelsChanged(without, with, QRect(0, top, bottom->IStartPos() - 1, rows)), 0) << name;
+            }
         }
 }
 
