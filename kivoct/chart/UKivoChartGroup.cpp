@@ -218,6 +218,17 @@ TSubChartItem* TChartGroup::AddChart(TSetupChartItem* SetupItem)
     if (prop->CandleFront() && csType == csCandle) PriceToFront();
     if (!newPane) {
         sub->Reset();
+        if (entry->ChartType() == ctChart && entry->Strategy() == kPrice) {
+            // The marks of every function of the pane live on the price
+            // function's series: a deleted one took them along, and the one
+            // added back showed none of them until the next full update. The
+            // others run again to put theirs on it.
+            std::vector<QPointer<TSubChartItem>> others;
+            for (int i = 0; i < pane->SubChart()->Count(); ++i)
+                if (TSubChartItem* other = pane->SubChart()->GetItem(i); other != sub) others.emplace_back(other);
+            for (const auto& other : others)
+                if (other) other->Reset();
+        }
         pane->FindYMinMax();
         return sub;
     }

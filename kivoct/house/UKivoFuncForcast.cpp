@@ -147,9 +147,9 @@ public:
         // The high label's bottom 2 pixels above the line, with room for two lines.
         const int h = canvas->TextHeight();
         const int x = FHigh.Rect().left();
-        const TColor back = ParentChart()->BackColor();
-        WriteLines(*canvas, x, FHigh.Rect().top() - 2 * h - 2, HighLabel(), clRed, back);
-        WriteLines(*canvas, x, FLow.Rect().top() + 2, {LowLabel()}, clBlue, back);
+        TLevelLabels labels(*this);
+        labels.Write(x, FHigh.Rect().top() - 2 * h - 2, -1, HighLabel(), clRed);
+        labels.Write(x, FLow.Rect().top() + 2, 1, {LowLabel()}, clBlue);
     }
 
     QStringList Drawing() const override

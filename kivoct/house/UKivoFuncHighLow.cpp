@@ -298,32 +298,17 @@ public:
         if (!canvas)
             return;
         const int h = canvas->TextHeight();
-        // Lines of both pairs may share their start and level: a label that
-        // would cover one already written moves right of it (they printed
-        // on top of each other).
-        std::vector<QRect> written;
-        const auto write = [&](const TLine& Line, int X, int Y, TColor Colour) {
-            const QString text = Label(Line);
-            QRect r(X, Y, canvas->TextWidth(text), h);
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (const QRect& w : written)
-                    if (r.intersects(w)) {
-                        r.moveLeft(w.right() + 7);
-                        moved = true;
-                    }
-            }
-            written.push_back(r);
-            WriteLines(*canvas, r.left(), r.top(), {text}, Colour, ParentChart()->BackColor());
-        };
+        // Lines of both pairs may share their start and level: the labels keep
+        // clear of one another and of the price's own labels.
+        TLevelLabels labels(*this);
         for (int pair = 0; pair < 2; ++pair) {
             const TLine& high = FLines[size_t(2 * pair + 1)];
             const TLine& low = FLines[size_t(2 * pair)];
             if (!high.Level.Shown() || !low.Level.Shown())
                 continue;
             const int x = high.Level.Rect().left();
-            write(high, x, high.Level.Rect().top() - h - 2, clRed);
-            write(low, x, low.Level.Rect().top() + 2, clBlue);
+            labels.Write(x, high.Level.Rect().top() - h - 2, -1, {Label(high)}, clRed);
+            labels.Write(x, low.Level.Rect().top() + 2, 1, {Label(low)}, clBlue);
         }
     }
 

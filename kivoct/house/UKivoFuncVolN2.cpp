@@ -75,9 +75,9 @@ public:
         if (!canvas || !FHigh.Shown())
             return;
         const int x = FHigh.Rect().left();
-        const TColor back = ParentChart()->BackColor();
-        WriteLines(*canvas, x, FHigh.Rect().top() - canvas->TextHeight() - 2, {Label(FHigh)}, FHigh.Color(), back);
-        WriteLines(*canvas, x, FLow.Rect().top() + 2, {Label(FLow)}, FLow.Color(), back);
+        TLevelLabels labels(*this);
+        labels.Write(x, FHigh.Rect().top() - canvas->TextHeight() - 2, -1, {Label(FHigh)}, FHigh.Color());
+        labels.Write(x, FLow.Rect().top() + 2, 1, {Label(FLow)}, FLow.Color());
     }
 
     void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,

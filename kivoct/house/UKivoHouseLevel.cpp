@@ -1,7 +1,11 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 
+#include "kivoct/indicators/UKivoFuncCandle.h"
+#include "kivoct/script/UKivoScriptObject.h"
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartShapeSeries.h"
+#include "platform/chart/ChartWidget.h"
 
 #include <QLocale>
 
@@ -86,6 +90,71 @@ QString THouseLevel::Describe(const QString& Name) const
         .arg(X0(), 0, 'g', 17)
         .arg(X1(), 0, 'g', 17)
         .arg(Level(), 0, 'g', 17);
+}
+
+namespace {
+
+// Least pixels between a label's text and another's.
+constexpr int LevelLabelGap = 6;
+
+// Where the text rectangle R of a label goes (TLevelLabels).
+QRect PlaceLevelLabel(QRect R, int Away, const std::vector<QRect>& Taken, const QRect& Room)
+{
+    R.moveLeft(std::max(Room.left(), std::min(R.left(), Room.right() - R.width())));
+    const auto covered = [&](const QRect& r) -> const QRect* {
+        for (const QRect& t : Taken)
+            if (r.adjusted(-LevelLabelGap, 0, LevelLabelGap, 0).intersects(t))
+                return &t;
+        return nullptr;
+    };
+    for (int row = 0; row < 3; ++row) {
+        const QRect start = R.translated(0, Away * row * (R.height() + 2));
+        if (row > 0 && (start.top() < Room.top() || start.bottom() > Room.bottom()))
+            break;
+        QRect r = start;
+        for (const QRect* t = covered(r); t && r.right() <= Room.right(); t = covered(r))
+            r.moveLeft(t->right() + LevelLabelGap + 1);
+        if (r.right() <= Room.right())
+            return r;
+        r = start;
+        for (const QRect* t = covered(r); t && r.left() >= Room.left(); t = covered(r))
+            r.moveRight(t->left() - LevelLabelGap - 1);
+        if (r.left() >= Room.left())
+            return r;
+    }
+    return R;
+}
+
+}  // namespace
+
+TLevelLabels::TLevelLabels(TInterFunction& Func)
+{
+    ChartWidget* chart = Func.ParentChart();
+    FCanvas = chart ? chart->Canvas() : nullptr;
+    const ChartAxis* bottom = chart ? chart->BottomAxis() : nullptr;
+    const ChartAxis* vert = Func.ParentSeries() ? Func.ParentSeries()->GetVertAxis() : nullptr;
+    if (!FCanvas || !bottom || !vert) {
+        FCanvas = nullptr;
+        return;
+    }
+    FBack = chart->BackColor();
+    // The texts' room: their boxes reach 2 pixels either side.
+    FRoom = QRect(QPoint(bottom->IStartPos() + 2, vert->IStartPos()), QPoint(bottom->IEndPos() - 2, vert->IEndPos()));
+    if (auto* price = Func.Script() ? dynamic_cast<TCandleFunction*>(Func.Script()->PriceFunction()) : nullptr)
+        for (const TCandleFunction::TPriceLabel& label : price->MaxMinLabels())
+            FTaken.push_back(label.Area());
+}
+
+void TLevelLabels::Write(int X, int Y, int Away, const QStringList& Lines, TColor Colour)
+{
+    if (!FCanvas || Lines.isEmpty())
+        return;
+    int w = 0;
+    for (const QString& line : Lines)
+        w = std::max(w, FCanvas->TextWidth(line));
+    const QRect r = PlaceLevelLabel(QRect(X, Y, w, FCanvas->TextHeight() * int(Lines.size())), Away, FTaken, FRoom);
+    FTaken.push_back(r);
+    WriteLines(*FCanvas, r.left(), r.top(), Lines, Colour, FBack);
 }
 
 QString LevelText(double Value, int Decimals)

@@ -11,8 +11,8 @@
 //   THouseLevel high(this, TColor(255));
 //   high.Bind(ParentSeries());                    // in Initialize
 //   high.Place(10.5, 30.5, 1234.5);               // from bar 10 to bar 30
-//   WriteLines(*canvas, high.Rect().left(), high.Rect().top() - h - 2, {"High 1,234.50"}, high.Color(),
-//              chart->BackColor());
+//   TLevelLabels(*this).Write(high.Rect().left(), high.Rect().top() - h - 2, -1, {"High 1,234.50"},
+//                             high.Color());
 
 #include "platform/chart/ChartTypes.h"
 #include "platform/vcl/Colors.h"
@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QObject;
 
 namespace kivo {
@@ -28,6 +30,7 @@ namespace kivo {
 class ChartCanvas;
 class ChartSeries;
 class ChartShapeSeries;
+class TInterFunction;
 
 class THouseLevel {
 public:
@@ -59,6 +62,30 @@ public:
 private:
     ChartShapeSeries* FShape;
     TColor FColor;
+};
+
+// The labels of one function's levels on the price pane as one draw writes
+// them: each keeps off the price function's highest and lowest price labels
+// and the labels written before it, inside the pane's plotting area (a box
+// over the price's own label hid it; a label moved right of another ran over
+// the value axis). Where it would cover one it moves right of it, or left
+// when the right has no room; failing both, a row further from its line,
+// twice; failing that, it stays where asked.
+//
+//   TLevelLabels labels(*this);                   // in Draw, after the chart drew
+//   labels.Write(x, high.Rect().top() - h - 2, -1, {"High 1,234"}, clRed);
+class TLevelLabels {
+public:
+    explicit TLevelLabels(TInterFunction& Func);
+    // Writes Lines (as WriteLines) from (X, Y) or where they keep clear;
+    // Away: -1 for a label above its line, 1 below.
+    void Write(int X, int Y, int Away, const QStringList& Lines, TColor Colour);
+
+private:
+    ChartCanvas* FCanvas = nullptr;
+    TColor FBack = 0;
+    QRect FRoom;
+    std::vector<QRect> FTaken;
 };
 
 // The price as the labels write it: thousands separators and Decimals decimals.

@@ -56,6 +56,8 @@ void TTraderIntraday::Initialize()
         // wide, and the labels ran into one another: one that would touch
         // the last label drawn is left out, its tick kept.
         axis->SetLabelsSeparation(HourLabelGap);
+        // The labels lie inside the pane, where the lines crossed them ("9:0").
+        axis->SetLabelsInFront(true);
         if (const ChartAxis* vert = host->GetVertAxis())
             axis->SetPositionPercent(vert->EndPosition());
         host->SetHorizAxis(axis);

@@ -18,7 +18,8 @@
 // the records before it left, and a full recalculation starts again at
 // "9:00". The axis is built before the first recalculation, so the labels are
 // there from the start; it draws only those that keep clear of the one drawn
-// before.
+// before, over the lines (on a box of the background), and its hour grid in
+// the investor pane only.
 //
 //   class TMyTrader final : public TTraderIntraday {
 //       explicit TMyTrader(QObject* o) : TTraderIntraday(o, {.Composite = false}) {}

@@ -504,19 +504,19 @@ void TCandleFunction::DrawPrice()
     canvas->SetFont(saved);
 }
 
-void TCandleFunction::DrawMaxMin()
+std::vector<TCandleFunction::TPriceLabel> TCandleFunction::MaxMinLabels() const
 {
+    std::vector<TPriceLabel> labels;
     auto* candle = dynamic_cast<UKivoCandleExSeries::TCandleExSeries*>(FCandle.data());
     ChartSeries* series = ParentSeries();
     ChartWidget* chart = series ? series->ParentChart() : nullptr;
-    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
     ChartAxis* axis = series ? series->GetVertAxis() : nullptr;
-    if (!candle || !canvas || !axis || !chart->BottomAxis() || !Date() || !Time())
-        return;
+    if (!candle || !chart || !axis || !chart->BottomAxis() || !QuoteValue() || !Date() || !Time())
+        return labels;
     const int maxPos = candle->MaxXPos(), minPos = candle->MinXPos();
     if (maxPos <= 0 || minPos <= 0 || maxPos >= candle->Count() || minPos >= candle->Count())
-        return;
-    const bool intraday = QuoteValue() && (QuoteValue()->Period() == 5 || QuoteValue()->Period() == 6);
+        return labels;
+    const bool intraday = QuoteValue()->Period() == 5 || QuoteValue()->Period() == 6;
     auto dateLabel = [&](int Pos) {
         const int bar = int(candle->XValues().Value(Pos));
         if (bar < 0 || bar >= Date()->size())
@@ -526,25 +526,41 @@ void TCandleFunction::DrawMaxMin()
                                         : QString();
         return QString::fromLatin1(UCommSrc::cmStrToStrDate((*Date())[bar].toLatin1()));
     };
-    const ChartFont saved = canvas->Font();
-    ChartFont font = saved;
-    font.Font.setPointSize(9);
-    canvas->SetFont(font);
-    const QFontMetrics metrics(font.Font);
-    const int axisRight = chart->BottomAxis()->IEndPos();
+    QFont font = chart->Font().Font;
+    font.setPointSize(9);
+    const QFontMetrics metrics(font);
+    const ChartAxis* bottom = chart->BottomAxis();
     for (int which = 0; which < 2; ++which) {
         const int pos = which == 0 ? maxPos : minPos;
+        TPriceLabel label;
         const double price = which == 0 ? candle->HighValues().Value(pos) : candle->LowValues().Value(pos);
-        const QString text = which == 0 ? MaxText(price, dateLabel(pos)) : MinText(price, dateLabel(pos));
-        const QPoint point(chart->BottomAxis()->CalcPosValue(candle->XValues().Value(pos)), axis->CalcPosValue(price));
-        const TMaxMinLabel label =
-            MaxMinLabel(point, QSize(metrics.horizontalAdvance(text), metrics.height()), axisRight, which == 0 ? 240 : 40);
-        const TColor colour = which == 0 ? clRed : clBlue;
-        canvas->SetPen(ChartPen(colour));
-        canvas->Line(label.ArrowFrom.x(), label.ArrowFrom.y(), point.x(), point.y());
-        canvas->Polyline(label.Head);
-        canvas->SetFontColor(colour);
-        canvas->TextOut(label.Text.left(), label.Text.top(), text);
+        label.Text = which == 0 ? MaxText(price, dateLabel(pos)) : MinText(price, dateLabel(pos));
+        label.Colour = which == 0 ? clRed : clBlue;
+        label.Font = font;
+        label.Point = QPoint(bottom->CalcPosValue(candle->XValues().Value(pos)), axis->CalcPosValue(price));
+        label.Place = MaxMinLabel(label.Point, QSize(metrics.horizontalAdvance(label.Text), metrics.height()),
+                                  bottom->IStartPos(), bottom->IEndPos(), which == 0 ? 240 : 40);
+        labels.push_back(label);
+    }
+    return labels;
+}
+
+void TCandleFunction::DrawMaxMin()
+{
+    ChartWidget* chart = ParentSeries() ? ParentSeries()->ParentChart() : nullptr;
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    if (!canvas)
+        return;
+    const ChartFont saved = canvas->Font();
+    for (const TPriceLabel& label : MaxMinLabels()) {
+        ChartFont font = saved;
+        font.Font = label.Font;
+        canvas->SetFont(font);
+        canvas->SetPen(ChartPen(label.Colour));
+        canvas->Line(label.Place.ArrowFrom.x(), label.Place.ArrowFrom.y(), label.Point.x(), label.Point.y());
+        canvas->Polyline(label.Place.Head);
+        canvas->SetFontColor(label.Colour);
+        canvas->TextOut(label.Place.Text.left(), label.Place.Text.top(), label.Text);
     }
     canvas->SetFont(saved);
 }

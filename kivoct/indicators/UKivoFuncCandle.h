@@ -13,11 +13,14 @@
 // a full recalculation gives.
 
 #include "kivoct/indicators/UKivoFuncInter.h"
+#include "kivoct/indicators/UKivoFuncLabels.h"
 #include "platform/chart/ChartCandleSeries.h"
 
+#include <QFont>
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 namespace kivo {
 
@@ -59,6 +62,19 @@ public:
     QString MinText(double Price, const QString& DateLabel) const;
     // The text DrawReverse writes in mode 1 ("" when none) and its colour.
     QString BreakoutText(TColor* Colour = nullptr) const;
+    // A highest or lowest price label as DrawMaxMin draws it.
+    struct TPriceLabel {
+        QString Text;
+        TColor Colour = 0;
+        QFont Font;
+        QPoint Point;  // the bar's high or low, where the arrow points
+        TMaxMinLabel Place;
+        // The text with its arrow: what another label must not cover.
+        QRect Area() const { return Place.Text.united(QRect(Place.ArrowFrom, Point).normalized().adjusted(0, -4, 0, 4)); }
+    };
+    // The highest price label, then the lowest, where the pane draws them
+    // now (once the chart placed its axes); none when DrawMaxMin draws none.
+    std::vector<TPriceLabel> MaxMinLabels() const;
 
     // ---- state, for the chart and the tests
     ChartCandleSeries* Candle() const { return FCandle.data(); }

@@ -29,11 +29,18 @@ std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int
     return rows;
 }
 
-TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisRight, int Room)
+TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisLeft, int AxisRight, int Room)
 {
     TMaxMinLabel label;
     const int top = Point.y() - 8;
-    if (AxisRight > Point.x() + TextSize.width() + Room) {
+    bool right = AxisRight > Point.x() + TextSize.width() + Room;
+    // A high or low near the left put its label past the pane's left edge
+    // ("고가 12,444" for "최고가 12,444", or nothing at all): without the room
+    // on the left the label goes right, or to the side that cuts less of it.
+    const int pastLeft = AxisLeft - (Point.x() - 40 - TextSize.width());
+    if (!right && pastLeft > 0)
+        right = Point.x() + 40 + TextSize.width() - AxisRight < pastLeft;
+    if (right) {
         label.Right = true;
         label.ArrowFrom = QPoint(Point.x() + 40, Point.y());
         label.Text = QRect(Point.x() + 40, top, TextSize.width(), TextSize.height());

@@ -27,7 +27,9 @@ std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int
 
 // A highest or lowest price label: the text to the right of the point, 40
 // pixels away, when AxisRight lies further right than the point's x + the text
-// width + Room; otherwise ending 40 pixels left of it. The text's top is 8
+// width + Room; otherwise ending 40 pixels left of it, unless it would start
+// left of AxisLeft: then it goes right all the same, or, when it would pass
+// AxisRight there too, to the side that cuts less of it. The text's top is 8
 // pixels above the point. Arrow: from ArrowFrom to the point, with an open
 // head (a closed outline, tip on the point) 8 pixels across and 7 long.
 struct TMaxMinLabel {
@@ -36,6 +38,6 @@ struct TMaxMinLabel {
     QPolygon Head;
     bool Right = true;
 };
-TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisRight, int Room);
+TMaxMinLabel MaxMinLabel(QPoint Point, QSize TextSize, int AxisLeft, int AxisRight, int Room);
 
 }  // namespace kivo

@@ -204,16 +204,22 @@ bool TKivoScriptObject::Reset()
     return result;
 }
 
+ChartFunction* TKivoScriptObject::PriceFunction() const
+{
+    TSetupChartItem* item = FSetupItem.data();
+    auto* sub = item ? static_cast<TSubChartItem*>(item->SubItem()) : nullptr;
+    TChartItem* pane = sub ? sub->ChartItem() : nullptr;
+    TSubChartItem* price = pane && pane->SubChart() ? pane->SubChart()->Find(PriceStrategy) : nullptr;
+    return price ? price->Func() : nullptr;
+}
+
 TPlotItem* TKivoScriptObject::PriceSignal()
 {
     TSetupChartItem* item = FSetupItem.data();
     auto* sub = item ? static_cast<TSubChartItem*>(item->SubItem()) : nullptr;
     if (!sub) return nullptr;
-    TChartItem* pane = sub->ChartItem();
-    FChartItem = pane;
-    if (!pane || !pane->SubChart()) return nullptr;
-    TSubChartItem* price = pane->SubChart()->Find(PriceStrategy);
-    ChartFunction* func = price ? price->Func() : nullptr;
+    FChartItem = sub->ChartItem();
+    ChartFunction* func = PriceFunction();
     auto* script = func ? func->findChild<TKivoScriptObject*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!script) return nullptr;
     TPlotItem* signal = script->PlotList()->GetSignal();

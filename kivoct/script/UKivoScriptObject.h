@@ -191,6 +191,8 @@ public:
     // The signal plot of the pane's price function ("가격"), found afresh;
     // nullptr without a sub item, price function or signal series.
     TPlotItem* PriceSignal();
+    // The pane's price function, found afresh; nullptr without a sub item or price function.
+    ChartFunction* PriceFunction() const;
 
 private:
     // Plot past its common case (another plot than the one after the last

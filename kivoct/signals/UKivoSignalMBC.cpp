@@ -38,8 +38,8 @@ public:
         const int m = MonthLast();
         if (!Guard(m >= 6))
             return;
-        // Raises Error up to the seventh month (the window needs m > 6): the
-        // state below is still computed, the marks are silenced.
+        // Raises Error up to the seventh month (the window needs m > 6): no
+        // mark, and the state below is dropped with the pass.
         const double a6 = Ma(MonC(), m, 6);
         s.FOldBC6 = CandleBody(MonO()->GetValue(m), MonC()->GetValue(m), a6, s.FBC6);
         static const QString name = QStringLiteral("MBC");

@@ -26,7 +26,8 @@ public:
         if (!Guard(m >= 6 && GetPeriod() == 1))
             return;
         TState& s = *FState;
-        // Up to bar 121 the averages raise Error: no mark, but the run is still followed.
+        // Up to bar 121 the averages raise Error: no mark, and the run's state
+        // stays as the bar before left it.
         const double a20 = Ma(C(), Index, 20);
         const double a20p = Ma(C(), Index - 1, 20);
         const double a120 = Ma(C(), Index, 120);

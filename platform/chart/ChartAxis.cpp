@@ -2,10 +2,12 @@
 
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartLabelShape.h"
+#include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
 
 #include <QFontMetrics>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -164,6 +166,11 @@ void ChartAxis::SetLabelsVisible(bool value) {
     Changed();
 }
 
+void ChartAxis::SetLabelsInFront(bool value) {
+    labelsInFront_ = value;
+    Changed();
+}
+
 void ChartAxis::ClearCustomLabels() {
     customLabels_.clear();
     Changed();
@@ -280,12 +287,26 @@ std::vector<double> ChartAxis::LabelValues() const {
 void ChartAxis::DrawGrid(ChartCanvas& canvas) {
     if (!visible_ || !gridPen_.Draws() || !chart_) return;
     const QRect r = chart_->ChartRect();
+    int top = r.top(), bottom = r.bottom();
+    if (horizontal_ && IsCustom()) {
+        // An indicator's own time axis: through the other panes its
+        // positions mean nothing.
+        int from = bottom + 1, to = top - 1;
+        for (int i = 0; i < chart_->SeriesCount(); ++i) {
+            const ChartSeries* s = chart_->Series(i);
+            const ChartAxis* v = s && s->GetHorizAxis() == this ? s->GetVertAxis() : nullptr;
+            if (!v) continue;
+            from = std::min({from, v->IStartPos(), v->IEndPos()});
+            to = std::max({to, v->IStartPos(), v->IEndPos()});
+        }
+        if (from <= to) top = std::max(top, from), bottom = std::min(bottom, to);
+    }
     canvas.SetPen(gridPen_);
     for (double v : LabelValues()) {
         const int p = CalcPosValue(v);
         if (horizontal_) {
             if (p < r.left() || p > r.right()) continue;
-            canvas.VertLine(p, r.top(), r.bottom());
+            canvas.VertLine(p, top, bottom);
         } else {
             if (p < std::min(iStartPos_, iEndPos_) || p > std::max(iStartPos_, iEndPos_)) continue;
             canvas.HorizLine(r.left(), r.right(), p);
@@ -300,6 +321,14 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
         if (horizontal_) canvas.HorizLine(iStartPos_, iEndPos_, posAxis_);
         else canvas.VertLine(posAxis_, iStartPos_, iEndPos_);
     }
+    DrawTicksAndLabels(canvas, true, !labelsInFront_);
+}
+
+void ChartAxis::DrawFrontLabels(ChartCanvas& canvas) {
+    if (visible_ && labelsInFront_) DrawTicksAndLabels(canvas, false, true);
+}
+
+void ChartAxis::DrawTicksAndLabels(ChartCanvas& canvas, bool ticks, bool labels) {
     const std::vector<double> values = LabelValues();
     const int lo = std::min(iStartPos_, iEndPos_), hi = std::max(iStartPos_, iEndPos_);
     canvas.SetFont(labelsFont_);
@@ -310,7 +339,7 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
     for (double v : values) {
         const int p = CalcPosValue(v);
         if (p < lo || p > hi) continue;
-        if (tickPen_.Draws() && tickLength_ > 0) {
+        if (ticks && tickPen_.Draws() && tickLength_ > 0) {
             canvas.SetPen(tickPen_);
             if (horizontal_) {
                 const int dir = otherSide_ ? -1 : 1;
@@ -320,7 +349,7 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
                 canvas.HorizLine(posAxis_, posAxis_ + dir * tickLength_, p);
             }
         }
-        if (!labelsVisible_) continue;
+        if (!labels || !labelsVisible_) continue;
         QString text;
         if (!customLabels_.empty()) {
             for (const auto& l : customLabels_) {
@@ -358,20 +387,28 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
         }
         bool draw = true;
         if (onDrawLabel_) onDrawLabel_(this, x, y, z, text, draw);
-        if (draw) canvas.SetFont(labelsFont_);
-        if (draw && labelsSeparation_ > 0) {
-            int from = y, to = y + th;
-            if (horizontal_) {
-                const int w = canvas.TextWidth(text);
-                from = align == ChartTextAlign::Center ? x - w / 2 : align == ChartTextAlign::Right ? x - w : x;
-                to = from + w;
-            }
+        if (!draw) continue;
+        canvas.SetFont(labelsFont_);
+        // The label's columns, where a separation or a box needs them.
+        const int w = labelsSeparation_ > 0 || labelsInFront_ ? canvas.TextWidth(text) : 0;
+        const int left = align == ChartTextAlign::Center ? x - w / 2 : align == ChartTextAlign::Right ? x - w : x;
+        if (labelsSeparation_ > 0) {
+            const int from = horizontal_ ? left : y, to = horizontal_ ? left + w : y + th;
             // Either direction: an inverted axis draws its labels from the far end.
             if (anyDrawn && from < drawnTo + labelsSeparation_ && drawnFrom < to + labelsSeparation_) continue;
             anyDrawn = true;
             drawnFrom = from, drawnTo = to;
         }
-        if (draw) canvas.TextOut(x, y, text, align);
+        if (labelsInFront_ && chart_) {
+            QColor box = ChartCanvas::ToQColor(chart_->BackColor());
+            box.setAlpha(204);
+            QPainter& painter = canvas.Painter();
+            const QPainter::CompositionMode mode = painter.compositionMode();
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            painter.fillRect(QRect(left, y, w, th), box);
+            painter.setCompositionMode(mode);
+        }
+        canvas.TextOut(x, y, text, align);
     }
 }
 

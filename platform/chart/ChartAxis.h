@@ -138,6 +138,12 @@ public:
     // stays). 0: every label is drawn where it falls.
     int LabelsSeparation() const { return labelsSeparation_; }
     void SetLabelsSeparation(int value) { labelsSeparation_ = value; }
+    // Labels drawn after the series (their ticks stay with the axis), each on
+    // a box of the chart's background that lets a fifth of what lies below
+    // show through: for labels inside the plotting area, which the series
+    // crossed.
+    bool LabelsInFront() const { return labelsInFront_; }
+    void SetLabelsInFront(bool value);
     bool LabelsAlignOpposite() const { return labelsAlignOpposite_; }
     void SetLabelsAlignOpposite(bool value) { labelsAlignOpposite_ = value; }
     bool LabelsOnAxis() const { return labelsOnAxis_; }
@@ -177,10 +183,14 @@ public:
     bool Clicked(int x, int y) const;
 
     // Called by the chart: place the axis in the plotting rectangle, then draw
-    // the grid (behind the series) and the line, ticks and labels.
+    // the grid (behind the series), the line, ticks and labels, and after the
+    // series the labels in front. The grid of a custom horizontal axis runs
+    // only through the rows of the vertical axes of the series that use it
+    // (its pane), through the whole plotting area when none does.
     void Place(const QRect& chartRect);
     void DrawGrid(ChartCanvas& canvas);
     void Draw(ChartCanvas& canvas);
+    void DrawFrontLabels(ChartCanvas& canvas);
 
 private:
     friend class ChartWidget;
@@ -188,6 +198,7 @@ private:
     // The value-to-pixel line, kept current by every setter and Place.
     void UpdateScale();
     double LabelStep(int pixelsPerLabel) const;
+    void DrawTicksAndLabels(ChartCanvas& canvas, bool ticks, bool labels);
     void PixelEnds(double* pixelAtMin, double* pixelAtMax) const;
 
     ChartWidget* chart_;
@@ -221,6 +232,7 @@ private:
     bool labelsVisible_ = true;
     int labelsSize_ = 0;
     int labelsSeparation_ = 0;
+    bool labelsInFront_ = false;
     bool labelsAlignOpposite_ = false;
     bool labelsOnAxis_ = true;
     QString title_;

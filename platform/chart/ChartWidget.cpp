@@ -346,6 +346,7 @@ void ChartWidget::DrawChart(ChartCanvas& canvas) {
         s->DrawSeries(canvas);
         canvas.UnClipRectangle();
     }
+    for (ChartAxis* a : drawn) a->DrawFrontLabels(canvas);
     DrawTextBoxes(canvas);
     ToolsEvent(int(ChartToolEvent::AfterDraw));
     if (onAfterDraw_) onAfterDraw_(this);

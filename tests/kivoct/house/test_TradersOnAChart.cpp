@@ -4,7 +4,8 @@
 // the wave's high and low lines follow the records, not the passing values of
 // a record's ticks; the values carry the multiplier the legends take off, and
 // the pane's axis speaks the legend's numbers; the hour labels of records
-// every three minutes stand apart; and a picture of each class.
+// every three minutes stand apart, over the lines that cross them, and the
+// hour grid stays in the investor pane; and a picture of each class.
 
 #include "kivoct/house/UKivoTraderIntraday.h"
 #include "kivoct/chart/UKivoChart.h"
@@ -214,6 +215,75 @@ TEST(TradersOnAChart, HourLabelsOfRecordsEveryThreeMinutesStandApart)
             if (k == 0)
                 EXPECT_EQ(text, QStringLiteral("9:00")) << name;
         }
+    }
+}
+
+TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
+{
+    const auto dark = [](QRgb p) { return qGray(p) < 110; };
+    // A line drawn over a letter; not the fifth of one that a letter's box lets through.
+    const auto crossed = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 60;
+    };
+    const struct {
+        int Member;
+        QSize Size;
+    } cases[] = {{0, {1100, 650}}, {0, {600, 360}}, {1, {600, 360}}, {2, {1100, 650}}, {3, {600, 360}}, {4, {1100, 650}}};
+    for (const auto& [member, size] : cases) {
+        const TMember& m = Members[member];
+        const std::string name = m.Picture + std::string(" ") + std::to_string(size.width());
+        THouseChart chart(MinuteBars(), 5, 1, size);
+        for (const TNetRecord& r : NetRecords(131, 5, 3))
+            AppendNet(chart.Quote(), m.Key, r);
+        TSubChartItem* sub = chart.Add(m.Strategy);
+        auto* func = sub ? dynamic_cast<TTraderIntraday*>(sub->Func()) : nullptr;
+        ASSERT_NE(func, nullptr) << name;
+        chart.Update();
+        ChartAxis* hours = func->HorizAxis();
+        const ChartAxis* pane = sub->ChartItem()->RightAxis();
+        const QImage with = chart.Render();
+        // The same without the function's lines, with and without the hour labels.
+        std::vector<ChartSeries*> shown;
+        for (int k = 0; k < func->PlotList()->Count(); ++k)
+            if (ChartSeries* s = func->PlotList()->GetItem(k)->ChartSeries(); s && s->Active())
+                shown.push_back(s);
+        for (ChartSeries* s : shown)
+            s->SetActive(false);
+        const QImage bare = chart.Render();
+        hours->SetLabelsVisible(false);
+        const QImage unlabelled = chart.Render();
+        hours->SetLabelsVisible(true);
+        for (ChartSeries* s : shown)
+            s->SetActive(true);
+        hours->GridPen().Visible = false;
+        const QImage gridless = chart.Render();
+        hours->GridPen().Visible = true;
+
+        // The letters of the labels (dark where the labels were written)
+        // as the lines pass through their rows: untouched.
+        const int th = QFontMetrics(hours->LabelsFont().Font).height();
+        const int bottom = hours->PosAxis() - hours->TickLength() - 2, top = bottom - th + 1;
+        int letters = 0, lines = 0, lost = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                lines += crossed(bare.pixel(x, y), with.pixel(x, y));
+                if (!dark(bare.pixel(x, y)) || dark(unlabelled.pixel(x, y)))
+                    continue;
+                ++letters;
+                lost += crossed(bare.pixel(x, y), with.pixel(x, y));
+            }
+        EXPECT_GT(letters, 40) << name;
+        EXPECT_GT(lines, 20) << name << ": no line through the labels' rows";
+        EXPECT_EQ(lost, 0) << name << " of " << letters;
+        // The hour grid: in the investor pane, and nowhere else.
+        const QRect area = chart.Chart().ChartRect();
+        int inside = 0, outside = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                (y >= pane->IStartPos() && y <= pane->IEndPos() ? inside : outside) +=
+                    with.pixel(x, y) != gridless.pixel(x, y);
+        EXPECT_GT(inside, 20) << name;
+        EXPECT_EQ(outside, 0) << name;
     }
 }
 

@@ -247,17 +247,30 @@ TEST(Labels, Placement)
     EXPECT_FALSE(PriceLabelRows(500, 560, 282, 10, 300).empty());
     EXPECT_TRUE(PriceLabelRows(500, 560, 15, 10, 300).empty());   // above the top
 
-    // The high label needs its width + 240 to the right, the low its width + 40.
+    // The high label needs its width + 240 to the right, the low its width + 40;
+    // a label with no room on the left goes right, or where less of it is cut.
     const QSize text(100, 12);
-    EXPECT_TRUE(MaxMinLabel({200, 50}, text, 541, 240).Right);
-    EXPECT_FALSE(MaxMinLabel({200, 50}, text, 540, 240).Right);
-    EXPECT_TRUE(MaxMinLabel({200, 50}, text, 341, 40).Right);
-    const TMaxMinLabel left = MaxMinLabel({200, 50}, text, 300, 40);
+    const struct {
+        int AxisLeft, AxisRight, Room;
+        bool Right;
+    } sides[] = {
+        {0, 541, 240, true},   {0, 540, 240, false},  {0, 341, 40, true},   {0, 300, 40, false},
+        {60, 540, 240, false},  // the text starts at the left end: room enough
+        {61, 540, 240, true},  {100, 330, 240, true}, // 40 cut on the left, 10 on the right
+        {90, 250, 240, false},                        // 30 cut on the left, 90 on the right
+    };
+    for (const auto& c : sides)
+        EXPECT_EQ(MaxMinLabel({200, 50}, text, c.AxisLeft, c.AxisRight, c.Room).Right, c.Right)
+            << c.AxisLeft << " " << c.AxisRight << " " << c.Room;
+    const TMaxMinLabel left = MaxMinLabel({200, 50}, text, 0, 300, 40);
     EXPECT_FALSE(left.Right);
     EXPECT_EQ(left.Text, QRect(60, 42, 100, 12));
     EXPECT_EQ(left.ArrowFrom, QPoint(160, 50));
     EXPECT_EQ(left.Head, QPolygon({{200, 50}, {193, 46}, {193, 54}, {200, 50}}));
-    EXPECT_EQ(MaxMinLabel({200, 50}, text, 541, 240).Head, QPolygon({{200, 50}, {207, 46}, {207, 54}, {200, 50}}));
+    const TMaxMinLabel right = MaxMinLabel({200, 50}, text, 100, 330, 240);
+    EXPECT_EQ(right.Text, QRect(240, 42, 100, 12));
+    EXPECT_EQ(right.ArrowFrom, QPoint(240, 50));
+    EXPECT_EQ(MaxMinLabel({200, 50}, text, 0, 541, 240).Head, QPolygon({{200, 50}, {207, 46}, {207, 54}, {200, 50}}));
 }
 
 TEST(Volume, Colours)

@@ -136,9 +136,11 @@ TEST(PricePaneRender, LegendsAndLabels)
             const QString loText = candle->MinText(lo, QString::fromLatin1(UCommSrc::cmStrToStrDate(
                                                            pane.Store->Date()[int(ex->XValues().Value(ex->MinXPos()))].toLatin1())));
             high = MaxMinLabel({Chart->BottomAxis()->CalcPosValue(ex->XValues().Value(ex->MaxXPos())), axis->CalcPosValue(hi)},
-                               QSize(m9.horizontalAdvance(hiText), m9.height()), Chart->BottomAxis()->IEndPos(), 240);
+                               QSize(m9.horizontalAdvance(hiText), m9.height()), Chart->BottomAxis()->IStartPos(),
+                               Chart->BottomAxis()->IEndPos(), 240);
             low = MaxMinLabel({Chart->BottomAxis()->CalcPosValue(ex->XValues().Value(ex->MinXPos())), axis->CalcPosValue(lo)},
-                              QSize(m9.horizontalAdvance(loText), m9.height()), Chart->BottomAxis()->IEndPos(), 40);
+                              QSize(m9.horizontalAdvance(loText), m9.height()), Chart->BottomAxis()->IStartPos(),
+                              Chart->BottomAxis()->IEndPos(), 40);
         }
     });
     const QImage image = pane.Chart.RenderToImage();

@@ -134,6 +134,10 @@ TEST(SignalsOnAChart, ThePriceFunctionDeletedAndAddedBackLeavesTheSignalsMarks)
     chart.Chart->Delete(chart.Find(onChartPrice));
     ASSERT_EQ(chart.Find(onChartPrice), nullptr);
     ASSERT_NE(chart.Add(onChartPrice), nullptr);
+    // At once, and after a tick of the last bar: not only from the next full update on.
+    EXPECT_EQ(chart.Marks(), expected) << "added back";
+    chart.LastUpdate();
+    EXPECT_EQ(chart.Marks(), expected) << "a tick after";
     // The signals now stand before "가격" in the pane; every full update shows their marks.
     for (int update = 0; update < 2; ++update) {
         chart.Update();

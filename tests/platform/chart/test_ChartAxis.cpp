@@ -1,8 +1,10 @@
 // Value-to-pixel mapping of axes: round trips on plain, inverted, offset and
-// percent-placed axes, the zero range that must not divide, and labels left
-// out where they would run into one another.
+// percent-placed axes, the zero range that must not divide, labels left out
+// where they would run into one another, and a pane's own time axis: its grid
+// in its pane, its labels over the series.
 
 #include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartLineSeries.h"
 #include "platform/chart/ChartWidget.h"
 
 #include <QFontMetrics>
@@ -183,6 +185,67 @@ TEST(ChartAxis, LabelsSeparationLeavesOutLabelsThatWouldTouchTheLastOneDrawn) {
             EXPECT_EQ(ink > 0, bool(c.drawn[size_t(k)]))
                 << (c.inverted ? "inverted" : "plain") << " separation " << c.separation << " label " << k;
         }
+    }
+}
+
+// A pane's own time axis (custom, horizontal, on the lower pane's lower edge,
+// its labels above the line) with a thick line through the labels' rows: its
+// grid runs through its pane only, and with its labels in front their letters
+// stay as they are without the line; behind, the line crosses them.
+TEST(ChartAxis, APanesTimeAxisGridsItsPaneAndItsLabelsInFrontStandOverTheSeries) {
+    for (bool front : {true, false}) {
+        ChartWidget chart;
+        chart.resize(400, 300);
+        chart.SetColor(clWhite);
+        ChartAxis* upper = chart.AddCustomAxis(false);
+        upper->SetEndPosition(50);
+        ChartAxis* lower = chart.AddCustomAxis(false);
+        lower->SetStartPosition(50);
+        lower->SetAutomatic(false);
+        lower->SetMinMax(0, 100);
+        ChartAxis* time = chart.AddCustomAxis(true);
+        time->SetOtherSide(true);
+        time->SetPositionPercent(100);
+        time->SetAutomatic(false);
+        time->SetMinMax(0, 100);
+        time->SetLabelsInFront(front);
+        for (int v : {20, 50, 80}) time->AddCustomLabel(v, QStringLiteral("10:00"));
+        ChartLineSeries line;
+        line.SetParentChart(&chart);
+        line.SetVertAxis(lower);
+        line.SetHorizAxis(time);
+        line.SetSeriesColor(clRed);
+        line.Pen().Width = 3;
+        chart.CalcAxes();
+        const int th = QFontMetrics(time->LabelsFont().Font).height();
+        const int bottom = time->PosAxis() - time->TickLength() - 2, top = bottom - th + 1;
+        const double across = lower->CalcPosPoint((top + bottom) / 2);
+        line.AddXY(0, across);
+        line.AddXY(100, across);
+
+        const auto render = [&](bool lineShown, bool labels, bool grid) {
+            line.SetActive(lineShown);
+            time->SetLabelsVisible(labels);
+            time->GridPen().Visible = grid;
+            return chart.RenderToImage();
+        };
+        const QImage full = render(true, true, true), bare = render(false, true, true),
+                     unlabelled = render(false, false, true), gridless = render(true, true, false);
+        int letters = 0, crossed = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                if (qGray(bare.pixel(x, y)) >= 110 || qGray(unlabelled.pixel(x, y)) < 110) continue;
+                ++letters;
+                crossed += std::abs(qGreen(full.pixel(x, y)) - qGreen(bare.pixel(x, y))) > 60;
+            }
+        EXPECT_GT(letters, 30) << front;
+        EXPECT_EQ(crossed > 0, !front) << front << " " << crossed << " of " << letters;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x)
+                (y >= lower->IStartPos() && y <= lower->IEndPos() ? inside : outside) += full.pixel(x, y) != gridless.pixel(x, y);
+        EXPECT_GT(inside, 20) << front;
+        EXPECT_EQ(outside, 0) << front;
     }
 }
 
