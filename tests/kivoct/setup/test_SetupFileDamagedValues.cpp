@@ -2,8 +2,8 @@
 // layout, the catalogue): 'Q', '=', '[', a line feed or 0xFF at the first and
 // the last byte of chosen values and at their line ends. The load either
 // reports the file (false, a reason, the copy kept aside), or took every value
-// as it was, or took the damaged value as written: a text that is still a
-// text of its kind (as a digit for another digit in a number, it cannot be told).
+// as it was, or took the damaged value as written: a text still of its kind,
+// which no load can tell from a text the user wrote (as a digit for another).
 
 #include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoChartSetupBand.h"
@@ -33,8 +33,8 @@ namespace {
 struct DamagedValueCase {
     QString what;  // the line, the byte and what it was made
     QByteArray bytes;
-    qsizetype line = 0;      // the damaged line, counting lines ended by LF
-    bool lineEnd = false;    // the damage is, or makes, a line end
+    qsizetype line = 0;    // the damaged line, counting lines ended by LF
+    bool lineEnd = false;  // the damage is, or makes, a line end
 };
 
 // The damages tried at each place of a value's line, each kind where it does
