@@ -136,7 +136,6 @@ void TKivoChart::SetOnChangeView(TOnChangeView Value)
 
 bool TKivoChart::Load(const QString& sFileName, QString* Error)
 {
-    if (Error) Error->clear();
     if (!QFileInfo::exists(sFileName)) return true;
     // Loading frees the bands the panes point to: the panes hold them
     // weakly until the host rebuilds them with Reset.

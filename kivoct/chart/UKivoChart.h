@@ -100,8 +100,9 @@ public:
     // first need otherwise) and the mouse controller's tools.
     void Loaded();
     // The properties from the setup file. True when it loaded whole or does
-    // not exist (nothing changes); false with Error (and a log line) saying
-    // what was wrong and where the damaged file was kept aside.
+    // not exist (nothing changes), Error as it was; false with what was wrong
+    // and where the damaged file was kept aside added to Error (a catalogue's
+    // reason loaded into it before stays) and a log line.
     bool Load(const QString& sFileName, QString* Error = nullptr);
     // True once the file holds the properties whole; false with Error when it
     // could not be written (the old file stays) or is a damaged file that

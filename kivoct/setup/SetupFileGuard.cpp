@@ -15,16 +15,67 @@ namespace {
 // Names a damaged file may be kept aside under: ".damaged", ".damaged1" ...
 constexpr int kAsideNames = 10;
 
-// A file cut short mostly ends inside a line; every file saved here ends with a line break.
-bool EndsWithWholeLine(const QString& Name)
+// The line (from 1) that holds byte At.
+qsizetype LineOf(const QByteArray& Bytes, qsizetype At)
 {
-    QFile f(Name);
-    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
-        return true;
-    if (!f.seek(f.size() - 1))
-        return true;
-    char last = 0;
-    return f.getChar(&last) && (last == '\n' || last == '\r');
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < At; ++i)
+        if (Bytes[i] == '\n' || (Bytes[i] == '\r' && (i + 1 >= Bytes.size() || Bytes[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+// The first byte that is no part of text in the code page, or -1: a byte the
+// converter passes through as a stand-in (0x80, 0xFF), a lead byte without
+// its trail byte, a pair the code page does not assign.
+qsizetype FirstNonText(const QByteArray& Bytes)
+{
+    auto isTrail = [](unsigned char t) {
+        return (t >= 0x41 && t <= 0x5A) || (t >= 0x61 && t <= 0x7A) || (t >= 0x81 && t <= 0xFE);
+    };
+    for (qsizetype i = 0; i < Bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(Bytes[i]);
+        if (b < 0x80)
+            continue;
+        if (!IsLeadByte(b) || i + 1 >= Bytes.size() || !isTrail(static_cast<unsigned char>(Bytes[i + 1])))
+            return i;
+        ++i;
+    }
+    const QByteArray back = ToAnsi(FromAnsi(Bytes));
+    if (back == Bytes)
+        return -1;
+    qsizetype at = 0;
+    while (at < back.size() && at < Bytes.size() && back[at] == Bytes[at])
+        ++at;
+    return at;
+}
+
+// What no file saved here holds, in its bytes: an end inside a line (a file
+// cut short), a line end other than CR LF among CR LF ones (a line broken in
+// two or two joined, which may cut a value short and leave no other trace),
+// bytes that are not text in the code page (a damaged character).
+void NoteDamagedBytes(const QByteArray& Bytes, TSetupLoadReport& Report)
+{
+    if (Bytes.isEmpty())
+        return;
+    if (!Bytes.endsWith('\n') && !Bytes.endsWith('\r'))
+        Report.Add(QStringLiteral("the file ends in the middle of a line (cut short)"));
+    qsizetype lone = -1;
+    bool crlf = false;
+    for (qsizetype i = 0; i < Bytes.size(); ++i) {
+        if (Bytes[i] == '\r' && i + 1 < Bytes.size() && Bytes[i + 1] == '\n') {
+            crlf = true;
+            ++i;
+        } else if ((Bytes[i] == '\r' || Bytes[i] == '\n') && lone < 0) {
+            lone = i;
+        }
+    }
+    if (crlf && lone >= 0)
+        Report.Add(QStringLiteral("line %1 ends in a lone %2 where the file's lines end in CR LF (a line broken)")
+                       .arg(LineOf(Bytes, lone))
+                       .arg(Bytes[lone] == '\r' ? QStringLiteral("CR") : QStringLiteral("LF")));
+    if (const qsizetype at = FirstNonText(Bytes); at >= 0)
+        Report.Add(QStringLiteral("line %1 holds bytes that are no CP949 text").arg(LineOf(Bytes, at)));
 }
 
 // Copies Name aside; the copy's name, or empty when none could be made.
@@ -50,8 +101,9 @@ QString KeepAside(const QString& Name)
 
 bool TSetupFileGuard::Loaded(const QString& Name, TSetupLoadReport& Report, QString* Error)
 {
-    if (!EndsWithWholeLine(Name))
-        Report.Add(QStringLiteral("the file ends in the middle of a line (cut short)"));
+    QByteArray bytes;
+    if (ReadWholeFile(Name, &bytes))
+        NoteDamagedBytes(bytes, Report);
     const QString path = QFileInfo(Name).absoluteFilePath();
     if (Report.Whole()) {
         FRefused.removeAll(path);
@@ -63,8 +115,7 @@ bool TSetupFileGuard::Loaded(const QString& Name, TSetupLoadReport& Report, QStr
     const QString kept = aside.isEmpty()
                              ? QStringLiteral("not kept aside: it is not written over until it is moved away")
                              : QStringLiteral("kept as %1").arg(aside);
-    return SetupFailed("load", QStringLiteral("%1 did not load whole (%2): %3").arg(Name, kept, Report.Text()),
-                       Error);
+    return SetupLoadFailed(QStringLiteral("%1 did not load whole (%2): %3").arg(Name, kept, Report.Text()), Error);
 }
 
 bool TSetupFileGuard::MayWrite(const QString& Name, QString* Error) const
@@ -82,6 +133,14 @@ bool SetupFailed(const char* Who, const QString& Text, QString* Error)
     qWarning().noquote() << "setup file" << Who << "failed:" << Text;
     if (Error)
         *Error = Text;
+    return false;
+}
+
+bool SetupLoadFailed(const QString& Text, QString* Error)
+{
+    qWarning().noquote() << "setup file load failed:" << Text;
+    if (Error)
+        *Error += (Error->isEmpty() ? QString() : QStringLiteral("\n")) + Text;
     return false;
 }
 

@@ -10,7 +10,7 @@
 //
 //   TSetupLoadReport report;
 //   ... read the file ...
-//   return FFiles.Loaded(name, report, Error);          // false: Error says what, and where the copy is
+//   return FFiles.Loaded(name, report, Error);          // false: Error adds what, and where the copy is
 //   if (!FFiles.MayWrite(name, Error)) return false;    // before a save
 //   return SetupWriteFile(image, name, "TXxx::Save", Error);
 
@@ -24,9 +24,11 @@ class TSetupLoadReport;
 
 class TSetupFileGuard {
 public:
-    // The end of a load of Name: true when the report is whole and the file
-    // ends with a whole line; otherwise the copy is made, Error (when given)
-    // and the log say what was wrong and where the copy is, and false.
+    // The end of a load of Name: true (Error untouched) when the report is
+    // whole and the file's bytes are as a save leaves them: whole lines, all
+    // ended alike, text in the code page. Otherwise the copy is made, the log
+    // and Error (when given, after what it holds: SetupLoadFailed) say what
+    // was wrong and where the copy is, and false.
     bool Loaded(const QString& Name, TSetupLoadReport& Report, QString* Error);
     // Before a save to Name: false (Error and the log say why) when it must
     // not be written over.
@@ -39,6 +41,10 @@ private:
 // A failure of Who (the operation), Text saying what: Error (when given) and
 // the log say it; false.
 bool SetupFailed(const char* Who, const QString& Text, QString* Error);
+// A failed load, Text saying what: the log says it, and Error (when given)
+// gets it after what it holds, on a line of its own, so that one text can
+// carry the reasons of both files; false.
+bool SetupLoadFailed(const QString& Text, QString* Error);
 // Writes Image as the file Name (CP949, CRLF), replacing an old one only once
 // the new one is complete; false (Error and the log) when it cannot, else
 // true with Error emptied.

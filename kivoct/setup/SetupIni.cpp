@@ -13,6 +13,14 @@ void Unconverted(const QString& Section, const QString& Key, const QString& Text
                                .arg(Section, Key, Text, QString::fromLatin1(kind)));
 }
 
+// The text of a number's key into Text; false when the key is missing. A key
+// without a value is no number: it goes on to be noted as such.
+bool NumberText(TCustomIniFile& Inf, const QString& Section, const QString& Key, QString& Text)
+{
+    Text = Inf.ReadString(Section, Key, QString());
+    return !Text.isEmpty() || Inf.ValueExists(Section, Key);
+}
+
 }  // namespace
 
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section)
@@ -31,11 +39,11 @@ void SetupNoteLeftOver(const TMemIniFile& Inf)
         TSetupLoadReport::Note(QStringLiteral("%1 missing").arg(what));
 }
 
-int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
+int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current)
 {
-    const QString text = Inf.ReadString(Section, Key, QString());
-    if (text.isEmpty())
-        return Current;
+    QString text;
+    if (!NumberText(Inf, Section, Key, text))
+        return Missing;
     int v = 0;
     if (TextToInteger(text, v))
         return v;
@@ -43,11 +51,12 @@ int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString&
     return Current;
 }
 
-double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current)
+double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
+                      double Current)
 {
-    const QString text = Inf.ReadString(Section, Key, QString());
-    if (text.isEmpty())
-        return Current;
+    QString text;
+    if (!NumberText(Inf, Section, Key, text))
+        return Missing;
     double v = 0;
     if (TextToFloat(text, v))
         return v;
@@ -57,8 +66,8 @@ double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString
 
 bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Missing, bool Current)
 {
-    const QString text = Inf.ReadString(Section, Key, QString());
-    if (text.isEmpty())
+    QString text;
+    if (!NumberText(Inf, Section, Key, text))
         return Missing;
     int v = 0;
     if (TextToInteger(text, v))

@@ -1,8 +1,9 @@
 #pragma once
 // Typed reads of the chart's INF files for the setup objects. A missing key
-// (or an empty value) gives the caller's current value; a text that does not
-// convert keeps the current value too and is noted, with its section and key,
-// in the open load report (SetupLoadReport.h) and the log, so a hand-edited or
+// gives the caller's value for it (Missing, else the current value); a text
+// that does not convert, an empty one among them (the chart writes no number
+// empty), keeps the current value and is noted, with its section and key, in
+// the open load report (SetupLoadReport.h) and the log, so a hand-edited or
 // damaged file never stops a load and never passes for a whole one.
 // User-interface thread, like the setup objects.
 
@@ -13,8 +14,17 @@ namespace kivo {
 class TCustomIniFile;
 class TMemIniFile;
 
-int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current);
-double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current);
+int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current);
+inline int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
+{
+    return SetupReadInteger(Inf, Section, Key, Current, Current);
+}
+double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
+                      double Current);
+inline double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current)
+{
+    return SetupReadFloat(Inf, Section, Key, Current, Current);
+}
 // Missing: Missing; not a number: Current (noted); else the number is not 0.
 bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Missing, bool Current);
 inline bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Current)

@@ -39,6 +39,21 @@ QString Numbered(const char* Key, int n)
 const QString kAlarmTimeDefault[3] = {QStringLiteral("140000"), QStringLiteral("090000"),
                                       QStringLiteral("090000")};
 
+// An alarm time is digits (hours, minutes, seconds), or empty as at creation:
+// any other text would read as the time 0 and place the alarm at the first bar.
+QString ReadAlarmTime(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Missing,
+                      const QString& Current)
+{
+    const QString text = Inf.ReadString(Section, Key, Missing);
+    for (QChar c : text)
+        if (c < u'0' || c > u'9') {
+            TSetupLoadReport::Note(
+                QStringLiteral("[%1] %2=%3 is not a time: the current value stays").arg(Section, Key, text));
+            return Current;
+        }
+    return text;
+}
+
 // Fills List with Count items of the class, named Prefix0, Prefix1, ...
 void BuildMovingAverages(TSetupChartItems* List, TFunctionClass Class, const QString& ClassName,
                          const QString& Prefix, int Count)
@@ -103,12 +118,16 @@ void TChartSetupPropItem::Load(TCustomIniFile& Inf)
     const QString s = PropSection(FPeriod);
     FCandleFront = SetupReadBool(Inf, s, kCandleFront, true, FCandleFront);
     FMaxCount = SetupReadInteger(Inf, s, kMaxCnt, 800);
-    // The file's view count obeys the setter's limits (without its event): a
-    // damaged file must not leave a view of no bars.
-    const int view = SetupReadInteger(Inf, s, kViewCnt, 200);
+    // The view to restore as saved: 0 is what a period never shown saves, and
+    // a host sets such a period up afresh. The bars in view obey the setter's
+    // least view (without its event): a file must not leave a view of no bars.
+    const int view = SetupReadInteger(Inf, s, kViewCnt, 200, FViewDefault);
     if (view >= 0) {
+        FViewDefault = view;
         FViewCount = std::max(view, MinViewCount);
-        FViewDefault = FViewCount;
+    } else {
+        TSetupLoadReport::Note(
+            QStringLiteral("[%1] %2=%3 is no number of bars: the current value stays").arg(s, kViewCnt).arg(view));
     }
     FSetupBands->Clear();
     FSetupBands->Load(Inf);
@@ -305,14 +324,12 @@ void TChartSetupProp::UpdateProp()
 
 bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
 {
-    if (Error)
-        Error->clear();
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
     const QFileInfo info(name);
     if (!info.exists())
         return true;
     if (!info.isFile() || !info.isReadable())
-        return SetupFailed("load", QStringLiteral("%1 cannot be read").arg(name), Error);
+        return SetupLoadFailed(QStringLiteral("%1 cannot be read").arg(name), Error);
     TSetupLoadReport report;
     TMemIniFile inf(name);
     for (TChartSetupPropItem* item : FItems)
@@ -328,7 +345,8 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
     FCandleHighLow = SetupReadBool(inf, s, QStringLiteral("CANDLE_HIGHLOW"), false, FCandleHighLow);
     for (int n = 1; n <= 3; ++n) {
         FAlarmCheck[n - 1] = SetupReadBool(inf, s, Numbered("ALARM_CHECK", n), false, FAlarmCheck[n - 1]);
-        FAlarmTime[n - 1] = inf.ReadString(s, Numbered("ALARM_TIME", n), kAlarmTimeDefault[n - 1]);
+        FAlarmTime[n - 1] =
+            ReadAlarmTime(inf, s, Numbered("ALARM_TIME", n), kAlarmTimeDefault[n - 1], FAlarmTime[n - 1]);
         FAlarmTitle[n - 1] = inf.ReadString(s, Numbered("ALARM_TITLE", n), QString());
     }
     FFirstAdd = SetupReadBool(inf, s, QStringLiteral("FIRST_ADD"), true, FFirstAdd);

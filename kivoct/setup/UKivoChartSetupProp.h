@@ -16,7 +16,7 @@
 //   prop.SetSetup(&catalogue);             // before a load: panes find their items there
 //   QString why;
 //   if (!prop.Load(dir + "/chart.INF", &why))   // a missing file changes nothing (true)
-//       ...                                      // why: what was wrong; the file is kept aside
+//       ...                                      // why: what was wrong (added); the file is kept aside
 //   prop.CurrentProp()->SetViewCount(120); // raises OnChangeView
 //   if (!prop.Save(dir + "/chart.INF", &why))   // the old file stays whole
 //       ...
@@ -70,6 +70,8 @@ public:
     int ViewCount() const { return FViewCount; }
     // Negative: ignored; below 20: 20; then OnChangeView(chart, MaxCount, ViewCount).
     void SetViewCount(int Value);
+    // The view to restore, saved as VIEW_CNT; 0 until the period is shown or
+    // a layout that showed it is loaded (a period never shown saves 0).
     int ViewDefault() const { return FViewDefault; }
     void SetViewDefault(int Value) { FViewDefault = Value; }
     TSetupChartItems* CandleMA() const { return FCandleMA; }
@@ -282,8 +284,9 @@ public:
 
     // A missing file changes nothing (true). A file that does not load whole
     // (unreadable, cut short, a pane or value that could not be taken) gives
-    // what could be read, false, a log line and in Error what was wrong; it is
-    // kept aside before any save can write over it (SetupFileGuard.h).
+    // what could be read, false, a log line and what was wrong added to Error
+    // (true leaves Error as it was); it is kept aside before any save can
+    // write over it (SetupFileGuard.h).
     bool Load(const QString& sFileName = QString(), QString* Error = nullptr);
     // Writes a fresh file and replaces the old one only once the new one is
     // complete. False (old file whole, a log line, Error) when it cannot be

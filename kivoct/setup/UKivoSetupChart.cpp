@@ -246,14 +246,12 @@ void TKivoChartSetup::Clear()
 
 bool TKivoChartSetup::Load(const QString& sFileName, QString* Error)
 {
-    if (Error)
-        Error->clear();
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
     const QFileInfo info(name);
     if (!info.exists())
         return true;
     if (!info.isFile() || !info.isReadable())
-        return SetupFailed("load", QStringLiteral("%1 cannot be read").arg(name), Error);
+        return SetupLoadFailed(QStringLiteral("%1 cannot be read").arg(name), Error);
     TSetupLoadReport report;
     TMemIniFile inf(name);
     for (TSetupChartGroup* group : FItems)

@@ -22,7 +22,7 @@
 //   TSetupChartGroup* days = setup.GetSetupGroup(1);
 //   TSetupChartItem* ma = days->Find(ctChart, "MA");
 //   QString why;
-//   setup.Load(dir + "/chart.INF", &why);  // false: why says what was wrong
+//   setup.Load(dir + "/setup.INF", &why);  // false: why says what was wrong
 //   setup.Save(dir + "/chart.INF", &why);  // false (and the old file whole) on failure
 
 #include "kivoct/setup/SetupFileGuard.h"
@@ -130,9 +130,10 @@ public:
     // Reads the whole file and loads every group (slot 1 first). A missing
     // file changes nothing (true). A file that does not load whole
     // (unreadable, cut short, an entry or value that could not be taken)
-    // gives what could be read, false, a log line and in Error what was
-    // wrong; it is kept aside before any save can write over it (SetupFileGuard.h).
-    // An entry without a strategy is never added.
+    // gives what could be read, false, a log line and what was wrong added
+    // to Error (true leaves Error as it was); it is kept aside before any
+    // save can write over it (SetupFileGuard.h). An entry without a strategy
+    // is never added.
     bool Load(const QString& sFileName = QString(), QString* Error = nullptr);
     // Writes every group into a fresh file image and replaces the file only
     // once the new one is complete. False (old file whole, a log line, Error)

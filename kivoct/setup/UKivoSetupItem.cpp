@@ -230,12 +230,13 @@ void TSetupChartItem::Load(TCustomIniFile& Inf)
 {
     const QString s = DespSection();
     FActive = SetupReadBool(Inf, s, kActive, false, FActive);
-    SetMode(SetupReadInteger(Inf, s, kMode, Inf.ReadString(s, kMode, QString()).isEmpty() ? 0 : FMode));
-    FTag = SetupReadInteger(Inf, s, kTag, Inf.ReadString(s, kTag, QString()).isEmpty() ? 0 : FTag);
+    SetMode(SetupReadInteger(Inf, s, kMode, 0, FMode));
+    FTag = SetupReadInteger(Inf, s, kTag, 0, FTag);
     FVars->Load(Inf, s);
     FBases->Load(Inf, s);
-    // Written for the catalogue's readers; the plots are the item's own.
-    Inf.ValueExists(s, kPlotCount);
+    // Written for the catalogue's readers; the plots are the item's own. Read
+    // all the same: a damaged count is a damaged file.
+    SetupReadInteger(Inf, s, kPlotCount, 0);
     for (int i = 0; i < FPlots->Count(); ++i) {
         TSetupChartPlot* plot = FPlots->Items(i);
         const QString ps = s + kPlotPart + QString::number(i);
@@ -488,6 +489,16 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
         item->SetActive(SetupReadBool(Inf, s, kActive, false, item->Active()));
         const int subDefault = existing ? cmChartSubTypeToInt(item->BandType()) : 0;
         item->SetBandType(cmIntToChartSubType(SetupReadInteger(Inf, s, kSubType, subDefault)));
+        // Every save writes each plot and parameter the item holds: one of the
+        // registered item that no section names was lost (a damaged name
+        // reads as another plot or parameter, which is taken all the same).
+        std::vector<const TSetupChartObject*> plotsLeft, varsLeft;
+        if (existing) {
+            for (int j = 0; j < item->Plots()->Count(); ++j)
+                plotsLeft.push_back(item->Plots()->Items(j));
+            for (int j = 0; j < item->Vars()->Count(); ++j)
+                varsLeft.push_back(item->Vars()->Items(j));
+        }
         const int plotCount = std::min(SetupReadInteger(Inf, s, kPlotCount, 0), sections);
         for (int j = 0; j < plotCount; ++j) {
             const QString ps = s + kPlotPart + QString::number(j);
@@ -497,6 +508,7 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
                 continue;
             }
             TSetupChartPlot* plot = item->AddPlot(name, Inf.ReadString(ps, kSeries, QString()), 1);
+            std::erase(plotsLeft, plot);
             plot->Load(Inf, ps);
         }
         const int varCount = std::min(SetupReadInteger(Inf, s, kVarCount, 0), sections);
@@ -507,8 +519,12 @@ void TSetupChartItems::Load(TCustomIniFile& Inf)
                 SetupSectionThere(Inf, vs);  // a missing section is damage, an empty name is not
                 continue;
             }
-            item->LoadVar(Inf, vs, name);
+            std::erase(varsLeft, item->LoadVar(Inf, vs, name));
         }
+        for (const auto& [left, kind] : {std::pair{&plotsLeft, "plot"}, std::pair{&varsLeft, "parameter"}})
+            for (const TSetupChartObject* object : *left)
+                TSetupLoadReport::Note(QStringLiteral("[%1] no section names its %2 \"%3\": its settings stay")
+                                           .arg(s, QLatin1String(kind), object->Name()));
     }
 }
 

@@ -233,7 +233,8 @@ public:
     void RemoveItem(TSetupChartItem* Item);
 
     // The catalogue file format. Load of a strategy the list already holds goes
-    // into its first item; other strategies are appended.
+    // into its first item (a plot or parameter of it that no section names is
+    // noted in the load report); other strategies are appended.
     void Load(TCustomIniFile& Inf);
     void Save(TCustomIniFile& Inf) const;
 

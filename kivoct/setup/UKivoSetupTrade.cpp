@@ -11,22 +11,16 @@ void TTradeSetup::Load(TCustomIniFile& Inf, const QString& sSect)
     // Missing keys give the reader's defaults below (not the constructor's);
     // a value that does not convert keeps the current one.
     auto readInt = [&](const char* key, int missing, int current) {
-        const QString k = QString::fromLatin1(key);
-        if (Inf.ReadString(sSect, k, QString()).isEmpty())
-            return missing;
-        return SetupReadInteger(Inf, sSect, k, current);
+        return SetupReadInteger(Inf, sSect, QString::fromLatin1(key), missing, current);
     };
     auto readFloat = [&](const char* key, double current) {
-        const QString k = QString::fromLatin1(key);
-        if (Inf.ReadString(sSect, k, QString()).isEmpty())
-            return 0.0;
-        return SetupReadFloat(Inf, sSect, k, current);
+        return SetupReadFloat(Inf, sSect, QString::fromLatin1(key), 0.0, current);
     };
     auto readBool = [&](const char* key, bool current) {
         return SetupReadBool(Inf, sSect, QString::fromLatin1(key), false, current);
     };
-    // Written for the host; the current value stays.
-    Inf.ValueExists(sSect, QStringLiteral("SIGNAL_IS_STOCK"));
+    // Written for the host; the current value stays (a damaged one is told all the same).
+    SetupReadBool(Inf, sSect, QStringLiteral("SIGNAL_IS_STOCK"), IsStock);
     Duplicate = readInt("SIGNAL_DUPLICATE", 0, Duplicate);
     TradeQtyType = readInt("SIGNAL_TRADE_QTY", 0, TradeQtyType);
     EntryQty = readInt("SIGNAL_ENTRY_QTY", 1, EntryQty);

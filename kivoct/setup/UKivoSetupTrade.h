@@ -20,10 +20,10 @@ public:
 
     // Copies every field.
     void Assign(const TTradeSetup& Source) { *this = Source; }
-    // The "SIGNAL_" keys of sSect. IsStock is written but not read back;
-    // SleepType, BuySleep and SellSleep are not stored. Missing keys give 0
-    // (EntryQty 1) and switches off; a value that does not convert keeps the
-    // current one and logs a line.
+    // The "SIGNAL_" keys of sSect. IsStock is written but not taken back (its
+    // value is checked); SleepType, BuySleep and SellSleep are not stored.
+    // Missing keys give 0 (EntryQty 1) and switches off; a value that does not
+    // convert (an empty one too) keeps the current one and is noted (SetupIni.h).
     void Load(TCustomIniFile& Inf, const QString& sSect);
     void Save(TCustomIniFile& Inf, const QString& sSect) const;
 

@@ -74,7 +74,7 @@ TEST(ChartSetupFile, WholeFileLoadsAndSays)
     ChartFixture fx;
     QString why = QStringLiteral("x");
     EXPECT_TRUE(fx.chart->Load(saved.file, &why));
-    EXPECT_TRUE(why.isEmpty());
+    EXPECT_EQ(why, QStringLiteral("x"));  // what the host holds stays
     EXPECT_EQ(Panes(fx), saved.panes);
     EXPECT_EQ(fx.chart->Prop()->BackColor(), TColor(0x00EEDDCC));
     EXPECT_EQ(QDir(saved.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chart.INF")});
@@ -128,6 +128,30 @@ TEST(ChartSetupFile, DamagedFileIsReportedAndKeptAside)
         EXPECT_FALSE(fx.chart->Load(saved.file, &why));
         EXPECT_FALSE(QFile::exists(aside + QStringLiteral("1")));
     }
+}
+
+// The host loads the catalogue and the layout into one text: a layout that
+// loads whole leaves the catalogue's reason there, a damaged one adds its own.
+TEST(ChartSetupFile, LoadAddsItsReasonToTheCataloguesInOneText)
+{
+    SavedLayout saved;
+    ChartFixture fx;
+    const QString catalogue = saved.dir.filePath(QStringLiteral("setup.INF"));
+    ASSERT_TRUE(fx.setup.Save(catalogue));
+    const QByteArray whole = ReadAll(catalogue);
+    WriteAll(catalogue, whole.left(whole.size() / 2));
+    QString why;
+    ASSERT_FALSE(fx.setup.Load(catalogue, &why));
+    const QString catalogueWhy = why;
+    ASSERT_TRUE(catalogueWhy.contains(catalogue + QStringLiteral(".damaged"))) << why.toStdString();
+
+    EXPECT_TRUE(fx.chart->Load(saved.file, &why));
+    EXPECT_EQ(why, catalogueWhy);
+
+    WriteAll(saved.file, saved.bytes.left(saved.bytes.size() / 2));
+    EXPECT_FALSE(fx.chart->Load(saved.file, &why));
+    EXPECT_TRUE(why.startsWith(catalogueWhy + u'\n')) << why.toStdString();
+    EXPECT_TRUE(why.contains(saved.file + QStringLiteral(".damaged"))) << why.toStdString();
 }
 
 TEST(ChartSetupFile, DamagedFileThatCannotBeKeptAsideIsNotWrittenOver)

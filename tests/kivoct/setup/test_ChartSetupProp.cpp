@@ -256,7 +256,7 @@ TEST_F(Props, LoadKeepsCurrentValuesWhereTheFileSaysNothingUsable)
     EXPECT_EQ(prop->FileStep(), 15);
     EXPECT_EQ(prop->GetProp(1)->ViewCount(), 70);  // negative: ignored
     EXPECT_EQ(prop->GetProp(2)->ViewCount(), 20);  // raised to the least view
-    EXPECT_EQ(prop->GetProp(2)->ViewDefault(), 20);
+    EXPECT_EQ(prop->GetProp(2)->ViewDefault(), 5);  // the view to restore, as saved
     EXPECT_EQ(prop->GetProp(3)->ViewCount(), 300);
     EXPECT_EQ(events, 0);
 }
@@ -394,6 +394,9 @@ TEST_F(Props, SaveThenLoadCarriesPeriodsLayoutsAndMovingAverages)
     EXPECT_EQ(minutes->SetupBands()->GetItem(0)->ChartSetup()->GetItem(0)->Strategy(), "MACD");
     EXPECT_EQ(minutes->SetupBands()->GetItem(0)->VertEnd(), 100);
     EXPECT_EQ(prop->GetBands(1)->Count(), 0);
+    // A period never shown saves no view to restore, and loads as never shown.
+    EXPECT_EQ(prop->GetProp(1)->ViewDefault(), 0);
+    EXPECT_EQ(prop->GetProp(1)->ViewCount(), 20);
 }
 
 TEST_F(Props, SaveOverAnExistingFileLeavesNoneOfItsSections)

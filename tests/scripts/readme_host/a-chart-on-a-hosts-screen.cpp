@@ -8,6 +8,8 @@
 #include <kivo/kivoct/script/UKivoScriptPlot.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -94,5 +96,52 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                "the saved layout did not bring its panes back");
         ShowHistory(chart, key, ReadmeBars(250, 300.0));
         expect(chart.ChartBar()->TrackPosition() == 120, "the saved layout does not show 120 bars");
+    }
+    {
+        // A damaged catalogue beside a whole layout: MakeChart says what was wrong.
+        QFile catalogue(folder + QStringLiteral("/SETUP.INF"));
+        expect(catalogue.open(QIODevice::ReadWrite), "the saved catalogue cannot be opened");
+        expect(catalogue.resize(catalogue.size() / 2), "the saved catalogue cannot be cut");
+        catalogue.close();
+        TKivoChartSetup setup;
+        TKivoChartQuote quote;
+        QSlider zoom;
+        QScrollBar scroll;
+        TKivoChart chart;
+        QString why;
+        expect(!MakeChart(chart, setup, quote, zoom, scroll, key, folder, why) && why.contains(QStringLiteral("SETUP.INF")),
+               "MakeChart with a damaged catalogue and a whole layout does not say what was wrong");
+    }
+    {
+        // A layout saved by a chart that showed 5-minute bars only: the day,
+        // never shown there, is set up as without a layout file.
+        const QString minutes = folder + QStringLiteral("/minutes");
+        QDir().mkpath(minutes);
+        {
+            TKivoChartSetup setup;
+            TKivoChartQuote quote;
+            TKivoChart chart;
+            chart.SetQuote(&quote);
+            chart.SetSetup(&setup);
+            chart.Prop()->SetPeriod(5);
+            chart.SetValue(quote.Add(key, 5, 1));
+            chart.Prop()->CurrentProp()->SetViewDefault(60);
+            chart.Add(ctChart, QStringLiteral("가격"));
+            QString why;
+            expect(chart.Save(minutes + QStringLiteral("/CHART.INF"), &why), "the 5-minute layout was not saved");
+        }
+        TKivoChartSetup setup;
+        TKivoChartQuote quote;
+        QSlider zoom;
+        QScrollBar scroll;
+        TKivoChart chart;
+        QString why;
+        expect(MakeChart(chart, setup, quote, zoom, scroll, key, minutes, why),
+               "MakeChart with a layout of another period is not true");
+        expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) &&
+                   chart.ChartGroup()->Find(ctChart, QStringLiteral("거래량")),
+               "a period the layout file never showed has no price and volume panes");
+        ShowHistory(chart, key, ReadmeBars(250, 300.0));
+        expect(chart.ChartBar()->TrackPosition() == 120, "a period the layout file never showed does not show 120 bars");
     }
 }
