@@ -47,6 +47,16 @@ TfrmCodeComboBoxMast::TfrmCodeComboBoxMast(QWidget* AOwner) : PopupForm(AOwner)
 
 TfrmCodeComboBoxMast::~TfrmCodeComboBoxMast() = default;
 
+TKivoCodeComboBox* TfrmCodeComboBoxMast::CodeComboBox() const
+{
+    return fCodeComboBox;
+}
+
+void TfrmCodeComboBoxMast::SetCodeComboBox(TKivoCodeComboBox* Value)
+{
+    fCodeComboBox = Value;
+}
+
 void TfrmCodeComboBoxMast::AddName(const QString& Code, const QString& Name)
 {
     fCodeList.Add(Code);

@@ -42,8 +42,8 @@ public:
     // One name and its code: a line of each list.
     void AddName(const QString& Code, const QString& Name);
 
-    TKivoCodeComboBox* CodeComboBox() const { return fCodeComboBox; }
-    void SetCodeComboBox(TKivoCodeComboBox* Value) { fCodeComboBox = Value; }
+    TKivoCodeComboBox* CodeComboBox() const;
+    void SetCodeComboBox(TKivoCodeComboBox* Value);
 
     // Fills the grid from the lists.
     void Initialize();

@@ -25,6 +25,16 @@ TCodeEditList::TCodeEditList(QWidget* AOwner) : PopupForm(AOwner)
 
 TCodeEditList::~TCodeEditList() = default;
 
+TKivoCodeEdit* TCodeEditList::Edit() const
+{
+    return fEdit;
+}
+
+void TCodeEditList::SetEdit(TKivoCodeEdit* Value)
+{
+    fEdit = Value;
+}
+
 QString TCodeEditList::FileName(const QString& name, const QString& extension) const
 {
     // A box that was never loaded from a form has no Path: its files go to

@@ -28,8 +28,8 @@ public:
     void SetTitleCode(const QString& Value) { fTitleCode = Value; }
     QString TitleName() const { return fTitleName; }
     void SetTitleName(const QString& Value) { fTitleName = Value; }
-    TKivoCodeEdit* Edit() const { return fEdit; }
-    void SetEdit(TKivoCodeEdit* Value) { fEdit = Value; }
+    TKivoCodeEdit* Edit() const;
+    void SetEdit(TKivoCodeEdit* Value);
 
     KeyValueGrid* Grid() const { return fGrid; }
     QWidget* pan_Back = nullptr;

@@ -13,6 +13,7 @@ TLadderGridBase::TLadderGridBase(QWidget* AOwner)
     : CellGrid(AOwner), FCore(*this, this), FMatchRules(FCore), FFixedFont(font())
 {
     SetPreFill(false);  // DrawCell fills what its look leaves
+    SetFillsControl(true);  // rows and columns are fitted to the control
 }
 
 TLadderGridBase::~TLadderGridBase() = default;

@@ -92,6 +92,11 @@ TChartCursor::TChartCursor(TKivoChart* AOwner) : QObject(AOwner), FChart(AOwner)
     }
 }
 
+TKivoChart* TChartCursor::Chart() const
+{
+    return FChart.data();
+}
+
 TChartCursor::~TChartCursor()
 {
     if (TKivoChart* chart = FChart.data()) {

@@ -51,7 +51,7 @@ public:
     // Registers the screen cursors 5 to 9 and creates the tools.
     void Initialize();
 
-    TKivoChart* Chart() const { return FChart.data(); }
+    TKivoChart* Chart() const;
     TCursorToolEx* CursorTool() const { return FCursorTool; }
     TDrawShapeTool* DrawTool() const { return FDrawTool.data(); }
     ChartMagnifierTool* MagnifyTool() const { return FMagnifyTool.data(); }

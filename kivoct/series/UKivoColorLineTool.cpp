@@ -127,6 +127,11 @@ ChartWidget* TColorLineToolEx::Chart() const
     return IParent ? IParent.data() : ParentChart();
 }
 
+void TColorLineToolEx::SetParent(ChartWidget* Value)
+{
+    IParent = Value;
+}
+
 bool TColorLineToolEx::Clicked(int x, int y) const
 {
     const ChartAxis* a = Axis();

@@ -86,7 +86,7 @@ public:
 
     // The chart drawn on: the one given to SetParent, else the tool's chart.
     ChartWidget* Chart() const;
-    void SetParent(ChartWidget* Value) { IParent = Value; }
+    void SetParent(ChartWidget* Value);
 
     // Back (before the series) or front pass of the line on canvas.
     void DrawColorLine(ChartCanvas& Canvas, bool Back);

@@ -107,6 +107,16 @@ void TDrawShape::SetStyle(TDrawShapeStyle Value)
     if (TDrawShapeTool* tool = Parent()) tool->Repaint();
 }
 
+ChartAxis* TDrawShape::VertAxis() const
+{
+    return FVertAxis.data();
+}
+
+void TDrawShape::SetVertAxis(ChartAxis* Value)
+{
+    FVertAxis = Value;
+}
+
 void TDrawShape::SetCoord(double& Field, double Value)
 {
     if (Field == Value) return;
@@ -295,6 +305,16 @@ void TDrawShapeTool::SetLines(const TDrawShapes* Value)
     if (Value) FLines->Assign(Value);
     else FLines->Clear();
     Repaint();
+}
+
+ChartAxis* TDrawShapeTool::VertAxis() const
+{
+    return fVertAxis.data();
+}
+
+void TDrawShapeTool::SetVertAxis(ChartAxis* Value)
+{
+    fVertAxis = Value;
 }
 
 void TDrawShapeTool::SetSelected(TDrawShape* Value)

@@ -86,8 +86,8 @@ public:
     void SetY0(double Value) { SetCoord(StartPos.ry(), Value); }
     void SetX1(double Value) { SetCoord(EndPos.rx(), Value); }
     void SetY1(double Value) { SetCoord(EndPos.ry(), Value); }
-    ChartAxis* VertAxis() const { return FVertAxis.data(); }
-    void SetVertAxis(ChartAxis* Value) { FVertAxis = Value; }
+    ChartAxis* VertAxis() const;
+    void SetVertAxis(ChartAxis* Value);
     TPoints& Points() { return FPoints; }
     const TPoints& Points() const { return FPoints; }
 
@@ -164,8 +164,8 @@ public:
     void SetSelectNewLines(bool Value) { FSelectNew = Value; }
     TDrawShapeStyle Style() const { return FStyle; }
     void SetStyle(TDrawShapeStyle Value) { FStyle = Value; }
-    ChartAxis* VertAxis() const { return fVertAxis.data(); }
-    void SetVertAxis(ChartAxis* Value) { fVertAxis = Value; }
+    ChartAxis* VertAxis() const;
+    void SetVertAxis(ChartAxis* Value);
     TDrawShape* Selected() const { return ISelected.data(); }
     void SetSelected(TDrawShape* Value);
     TDrawShapeHandle Handle() const { return IHandle; }

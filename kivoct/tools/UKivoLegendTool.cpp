@@ -100,6 +100,11 @@ TAnnotationCallout::TAnnotationCallout()
     SetVisible(false);
 }
 
+void TAnnotationCallout::SetParentChart(ChartWidget* Chart)
+{
+    FChart = Chart;
+}
+
 void TAnnotationCallout::Assign(const TAnnotationCallout& Source)
 {
     if (&Source == this) return;

@@ -63,7 +63,7 @@ public:
     TAnnotationCallout();
 
     void Assign(const TAnnotationCallout& Source);
-    void SetParentChart(ChartWidget* Chart) { FChart = Chart; }
+    void SetParentChart(ChartWidget* Chart);
 
     int ZPosition() const { return FZ; }
     void SetX(int Value);

@@ -65,6 +65,11 @@ void TKivoSelectorTool::SetSeries(ChartSeries* Value)
     DoSelected();
 }
 
+ChartAnnotationTool* TKivoSelectorTool::Annotation() const
+{
+    return FAnnotation.data();
+}
+
 void TKivoSelectorTool::SetAnnotation(ChartAnnotationTool* Value)
 {
     if (Part.Part == cpNone && FAnnotation == Value) return;

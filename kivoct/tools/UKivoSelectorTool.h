@@ -47,7 +47,7 @@ public:
     int HandleSize() const { return FHandleSize; }
     // Repaints on change.
     void SetHandleSize(int Value);
-    ChartAnnotationTool* Annotation() const { return FAnnotation.data(); }
+    ChartAnnotationTool* Annotation() const;
     void SetAnnotation(ChartAnnotationTool* Value);
     ChartShapePosition* DraggingShape() const { return FShape; }
     ChartSeries* Series() const;

@@ -23,6 +23,10 @@ void ChartFunction::SetParentSeries(ChartSeries* series) {
     setParent(nullptr);
 }
 
+ChartSeries* ChartFunction::DataSource() const { return source_.data(); }
+
+void ChartFunction::SetDataSource(ChartSeries* source) { source_ = source; }
+
 void ChartFunction::ReCalculate() { AddPoints(DataSource()); }
 
 void ChartFunction::AddPoints(ChartSeries*) {}

@@ -30,8 +30,8 @@ public:
     void SetParentSeries(ChartSeries* series);
 
     // The series the function reads when it recalculates (none by default).
-    ChartSeries* DataSource() const { return source_.data(); }
-    void SetDataSource(ChartSeries* source) { source_ = source; }
+    ChartSeries* DataSource() const;
+    void SetDataSource(ChartSeries* source);
 
     // Recalculates: AddPoints with the data source.
     virtual void ReCalculate();

@@ -7,6 +7,8 @@ namespace kivo {
 
 ChartSeriesTool::ChartSeriesTool(QObject* owner) : ChartTool(owner) {}
 
+ChartSeries* ChartSeriesTool::Series() const { return series_.data(); }
+
 void ChartSeriesTool::SetSeries(ChartSeries* series) {
     if (series_.data() == series) return;
     series_ = series;

@@ -17,7 +17,7 @@ class ChartSeriesTool : public ChartTool {
 public:
     explicit ChartSeriesTool(QObject* owner = nullptr);
 
-    ChartSeries* Series() const { return series_.data(); }
+    ChartSeries* Series() const;
     virtual void SetSeries(ChartSeries* series);
 
     ChartAxis* GetHorizAxis() const;

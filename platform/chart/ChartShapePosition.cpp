@@ -5,6 +5,10 @@
 
 namespace kivo {
 
+ChartWidget* ChartShapePosition::ParentChart() const { return chart_.data(); }
+
+void ChartShapePosition::SetParentChart(ChartWidget* chart) { chart_ = chart; }
+
 void ChartShapePosition::Changed() {
     if (chart_) chart_->Invalidate();
 }

@@ -29,8 +29,8 @@ public:
     virtual ~ChartShapePosition() = default;
 
     // The chart repainted when a setter changes something (may be none).
-    ChartWidget* ParentChart() const { return chart_.data(); }
-    void SetParentChart(ChartWidget* chart) { chart_ = chart; }
+    ChartWidget* ParentChart() const;
+    void SetParentChart(ChartWidget* chart);
 
     ChartPen& Pen() { return pen_; }
     const ChartPen& Pen() const { return pen_; }

@@ -153,10 +153,11 @@ namespace {
 
 // The index of the cell along one axis under v: a cell's own pixels, or the
 // line after it up to its middle (a 1-pixel line wholly), the rest of the line
-// going to the next cell, and the whole line after the last cell. -1 before
-// the first cell, past the last cell and its line, and from limit on, where
-// the control shows nothing of the grid.
-int CellAlong(const std::vector<int>& sizes, int line, int start, int limit, int v)
+// going to the next cell, and the whole line after the last cell (with toEdge
+// everything from there up to limit). -1 before the first cell, past the last
+// cell and its line, and from limit on, where the control shows nothing of the
+// grid.
+int CellAlong(const std::vector<int>& sizes, int line, int start, int limit, int v, bool toEdge)
 {
     if (v >= limit)
         return -1;
@@ -174,15 +175,15 @@ int CellAlong(const std::vector<int>& sizes, int line, int start, int limit, int
             return i + 1 < n && v - end >= (line + 1) / 2 ? i + 1 : i;
         at = end + line;
     }
-    return -1;
+    return toEdge && n > 0 ? n - 1 : -1;
 }
 
 }  // namespace
 
 TGridCoord CellGrid::MouseCoord(int X, int Y) const
 {
-    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), width() - BorderWidth(), X);
-    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), height() - BorderWidth(), Y);
+    const int x = CellAlong(FColWidths, FGridLineWidth, BorderWidth(), width() - BorderWidth(), X, FFillsControl);
+    const int y = CellAlong(FRowHeights, FGridLineWidth, BorderWidth(), height() - BorderWidth(), Y, FFillsControl);
     if (x < 0 || y < 0)
         return {};
     return {x, y};

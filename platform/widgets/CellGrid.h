@@ -99,8 +99,15 @@ public:
     // between two cells belongs to the nearer of them, its middle (all of a
     // 1-pixel line) to the cell before it, and the line after the last cell,
     // where the control shows it, to that cell: a release that slips onto any
-    // drawn line is a release on a cell.
+    // drawn line is a release on a cell. With FillsControl, what the control
+    // shows right of and below that line, up to the border, belongs to the
+    // last column and row as well.
     TGridCoord MouseCoord(int X, int Y) const;
+    // Whether the cells are sized to fill the control, as the ladders do: the
+    // pixels that sizing leaves over are drawn in the line colour, so they are
+    // the grid's outermost lines, not a place outside it. Off by default.
+    bool FillsControl() const { return FFillsControl; }
+    void SetFillsControl(bool on) { FFillsControl = on; }
     // Client rectangle of a cell, lines excluded; empty for a cell outside.
     QRect CellRect(int c, int r) const;
 
@@ -188,6 +195,7 @@ private:
     long long FPaintedCells = 0;
     bool FInDoubleClick = false;
     bool FPreFill = true;
+    bool FFillsControl = false;
     QPoint FLastMouse{-1, -1};
     Qt::MouseButtons FLastButtons;
     int FWheelAccum = 0;

@@ -240,6 +240,16 @@ QPoint Ladder::EdgeBelow(const Cell& c) const
     return QPoint(last.center().x(), last.bottom() + 1);
 }
 
+QPoint Ladder::WidgetRight(const Cell& c) const
+{
+    return QPoint(FWidget->width() - 1, FWidget->CellRect(ColIndex(c.col), RowIndex(c)).center().y());
+}
+
+QPoint Ladder::WidgetBottom(const Cell& c) const
+{
+    return QPoint(FWidget->CellRect(ColIndex(c.col), RowIndex(c)).center().x(), FWidget->height() - 1);
+}
+
 void Ladder::Wheel(int delta)
 {
     const QPoint pos = FWidget->rect().center();

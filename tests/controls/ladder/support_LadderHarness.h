@@ -75,6 +75,10 @@ public:
     // cell's row, and below the last row in its column.
     QPoint EdgeRight(const Cell& c) const;
     QPoint EdgeBelow(const Cell& c) const;
+    // The control's last pixel column in the cell's row, and its last pixel
+    // row in the cell's column: what the fit leaves there is drawn as line.
+    QPoint WidgetRight(const Cell& c) const;
+    QPoint WidgetBottom(const Cell& c) const;
     void Wheel(int delta);
 
     // The stop book as text: "S[3,-1,2.47] B[2,2,2.57]".

@@ -9,6 +9,8 @@
 #include "controls/ladder/LadderLog.h"
 #include "tests/controls/ladder/support_LadderHarness.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QTest>
 #include <QWindow>
 
@@ -29,9 +31,10 @@ struct Step {
     int qty = 0;       // the host's answer to OnStopNew
     int tick = 0;
     double price = 0;  // Last
-    // Drag: where the release lands: on b, the line below or right of it, or
-    // the grid's outermost line right of b's row or below b's column.
-    enum Line { OnCell, Below, Right, EdgeRight, EdgeBelow } line = OnCell;
+    // Drag: where the release lands: on b, the line below or right of it, the
+    // grid's outermost line right of b's row or below b's column, or the
+    // control's last pixel column in b's row or last pixel row in b's column.
+    enum Line { OnCell, Below, Right, EdgeRight, EdgeBelow, WidgetRight, WidgetBottom } line = OnCell;
 };
 Step Click(Cell a, Qt::MouseButton b = Qt::LeftButton) { return {Step::Click, a, {}, b}; }
 Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt::LeftButton, 0, qty, tick}; }
@@ -135,6 +138,13 @@ const IntentRow kRows[] = {
     {"drag buy orders, released on the outermost line below the column", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.45), Step::EdgeBelow)}, {}},
     {"drag sell orders, released on the outermost line below, seven columns", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::SellOrder, 2.55), At(Col::SellOrder, 2.55), Step::EdgeBelow)}, {}, 0, cs7Colum},
     {"drag a stop, released on the outermost line right of its row", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.55), Step::EdgeRight), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.55]"}},
+    // the control's last pixel row and column, drawn in the line colour, are the grid's too
+    {"drag buy orders, released on the last pixel row below the column", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.45), Step::WidgetBottom)}, {}},
+    {"drag sell orders, released on the last pixel row, seven columns", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::SellOrder, 2.55), At(Col::SellOrder, 2.55), Step::WidgetBottom)}, {}, 0, cs7Colum},
+    {"drag buy orders, released on the last pixel column of another row", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyOrder, 2.47), Step::WidgetRight)}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 0, cs7Colum},
+    {"drag buy orders, released on the last pixel column of their stop cell", Which::Both, osOneClick, true, Preset::Standard, {DragToLine(At(Col::BuyOrder, 2.45), At(Col::BuyStop, 2.45), Step::WidgetRight)}, {}},
+    {"drag a stop, released on the last pixel column of its row", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.55), Step::WidgetRight), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.55]"}},
+    {"drag a stop, released on the last pixel row", Which::Both, osOneClick, true, Preset::WithStops, {DragToLine(At(Col::SellStop, 2.47), At(Col::SellStop, 2.47), Step::WidgetBottom), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
     {"cancel all sells released on the line right of the button", Which::Both, osOneClick, true, Preset::Standard, {ClickToLine(On(Col::SellOrder, Row::Tail), Step::Right)}, {"Clr(1,0,2,1,[11])"}},
 
     // ---- market buttons
@@ -242,12 +252,17 @@ void RunRow(const IntentRow& row, Kind kind)
             if (s.line == Step::OnCell) {
                 l.Release(s.b, s.btn);
             } else {
-                const QPoint at = s.line == Step::Below       ? l.LineBelow(s.b)
-                                  : s.line == Step::Right     ? l.LineRight(s.b)
-                                  : s.line == Step::EdgeRight ? l.EdgeRight(s.b)
-                                                              : l.EdgeBelow(s.b);
-                // The outermost line is one the ladder draws.
+                const QPoint at = s.line == Step::Below         ? l.LineBelow(s.b)
+                                  : s.line == Step::Right       ? l.LineRight(s.b)
+                                  : s.line == Step::EdgeRight   ? l.EdgeRight(s.b)
+                                  : s.line == Step::EdgeBelow   ? l.EdgeBelow(s.b)
+                                  : s.line == Step::WidgetRight ? l.WidgetRight(s.b)
+                                                                : l.WidgetBottom(s.b);
+                // The outermost lines are ones the ladder draws.
                 EXPECT_TRUE(l.widget().rect().contains(at)) << at.x() << "," << at.y();
+                if (s.line != Step::Below && s.line != Step::Right)
+                    EXPECT_EQ(l.widget().grab().toImage().pixelColor(at), ColorToQColor(l.widget().GridLineColor()))
+                        << at.x() << "," << at.y();
                 QTest::mouseMove(l.widget().windowHandle(), at);
                 QTest::mouseRelease(l.widget().windowHandle(), s.btn, {}, at);
             }

@@ -12,7 +12,9 @@
 #include "tests/controls/ladder/support_LadderFeed.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 
+#include <QImage>
 #include <QLocale>
+#include <QPixmap>
 #include <QTest>
 #include <QWindow>
 
@@ -73,8 +75,10 @@ struct Gesture {
     GestureAt a;
     GestureAt b{};
     int stopQty = 0;
-    // The release on the line 'b'elow or 'r'ight of its cell, or on the
-    // grid's outermost line 'R'ight of its row or 'B'elow its column.
+    // The release on the line 'b'elow or 'r'ight of its cell, on the grid's
+    // outermost line 'R'ight of its row or 'B'elow its column, or on the
+    // control's last pixel column in its row ('>') or last pixel row in its
+    // column ('v').
     char line = 0;
 };
 Gesture MatchClick(GestureAt a) { return {Gesture::Click, a}; }
@@ -103,9 +107,14 @@ void Run(const CellGrid& grid, const std::function<QRect(const GestureAt&)>& rec
                      : g.line == 'r' ? QPoint(r.right() + 1, r.center().y())
                      : g.line == 'R' ? QPoint(lastCol.right() + 1, r.center().y())
                      : g.line == 'B' ? QPoint(r.center().x(), lastRow.bottom() + 1)
+                     : g.line == '>' ? QPoint(grid.width() - 1, r.center().y())
+                     : g.line == 'v' ? QPoint(r.center().x(), grid.height() - 1)
                                      : r.center();
-    if (g.line == 'R' || g.line == 'B')
+    if (g.line == 'R' || g.line == 'B' || g.line == '>' || g.line == 'v') {
         EXPECT_TRUE(grid.rect().contains(b)) << "the outermost line is one the ladder draws";
+        EXPECT_EQ(const_cast<CellGrid&>(grid).grab().toImage().pixelColor(b), ColorToQColor(grid.GridLineColor()))
+            << b.x() << "," << b.y();
+    }
     QTest::mouseMove(w, b);
     QTest::mouseRelease(w, Qt::LeftButton, {}, b);
 }
@@ -189,6 +198,11 @@ const GestureRow kMarketRows[] = {
     {"drag buy orders, released on the outermost line below the column", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.45}, 'B')}, {}},
     {"drag sell orders, released on the outermost line below the column", osOneClick, {MatchDragToLine({'s', 2.55}, {'s', 2.55}, 'B')}, {}},
     {"a stop dragged, released on the line below: moved", osOneClick, {MatchDClick({'S', 2.48}, 4), MatchDragToLine({'S', 2.48}, {'S', 2.46}, 'b')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
+    // the control's last pixel row and column, drawn in the line colour, are the grid's too
+    {"drag buy orders, released on the last pixel column of another row: modified", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.47}, '>')}, {"Crr(2,2.45,2.47,8,2,[7,9])"}, 5},
+    {"drag buy orders, released on the last pixel column of a stop cell: nothing", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.47}, '>')}, {}, 7},
+    {"drag buy orders, released on the last pixel row below the column", osOneClick, {MatchDragToLine({'b', 2.45}, {'b', 2.45}, 'v')}, {}},
+    {"drag sell orders, released on the last pixel row below the column", osOneClick, {MatchDragToLine({'s', 2.55}, {'s', 2.55}, 'v')}, {}},
 };
 
 const GestureRow kMatchRows[] = {
@@ -221,6 +235,12 @@ const GestureRow kMatchRows[] = {
     {"match drag released on the outermost line below the column: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.45}, 'B')}, {}},
     {"sell match drag released on the outermost line below: nothing", osOneClick, {MatchDragToLine({'m', 2.55}, {'m', 2.55}, 'B')}, {}},
     {"a buy stop dragged, released on the outermost line right of its row: moved", osOneClick, {MatchDClick({'B', 2.56}, 3), MatchDragToLine({'B', 2.56}, {'B', 2.58}, 'R')}, {"StopNew(2,2.56,0,0)", "StopChange"}},
+    // the control's last pixel row and column, drawn in the line colour, are the grid's too
+    {"match drag released on the last pixel row below the column: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.45}, 'v')}, {}},
+    {"sell match drag released on the last pixel row: nothing", osOneClick, {MatchDragToLine({'m', 2.55}, {'m', 2.55}, 'v')}, {}},
+    {"match drag released on the last pixel column of the row: nothing", osOneClick, {MatchDragToLine({'M', 2.45}, {'M', 2.47}, '>')}, {}},
+    {"a buy stop dragged, released on the last pixel column of its row: moved", osOneClick, {MatchDClick({'B', 2.56}, 3), MatchDragToLine({'B', 2.56}, {'B', 2.58}, '>')}, {"StopNew(2,2.56,0,0)", "StopChange"}},
+    {"a sell stop dragged, released on the last pixel row: kept", osOneClick, {MatchDClick({'S', 2.48}, 3), MatchDragToLine({'S', 2.48}, {'S', 2.48}, 'v')}, {"StopNew(1,2.48,0,0)", "StopChange"}},
 };
 // clang-format on
 

@@ -106,6 +106,21 @@ TEST(CellGrid, CellsRectanglesAndPointsOutside)
     EXPECT_EQ(g.MouseCoord(98, 68), (TGridCoord{2, 3}));
     EXPECT_EQ(g.MouseCoord(99, 10), (TGridCoord{-1, -1}));
     EXPECT_EQ(g.MouseCoord(10, 69), (TGridCoord{-1, -1}));
+    // Cells fitted to the control: what is left right of and below the last
+    // lines is drawn as line and belongs to the last column and row, up to
+    // the border.
+    g.SetFillsControl(true);
+    g.resize(127, 88);
+    const Case fitted[] = {
+        {80, 84, 2, 3},  {80, 85, 2, 3},  {80, 86, 2, 3},  {80, 87, -1, -1},  // rows
+        {123, 10, 2, 0}, {125, 10, 2, 0}, {126, 10, -1, -1},                  // columns
+        {125, 86, 2, 3}, {0, 86, -1, -1}, {31, 86, 0, 3},
+    };
+    for (const Case& c : fitted) {
+        SCOPED_TRACE(QStringLiteral("fitted %1,%2").arg(c.x).arg(c.y).toStdString());
+        EXPECT_EQ(g.MouseCoord(c.x, c.y), (TGridCoord{c.c, c.r}));
+    }
+    g.SetFillsControl(false);
     g.resize(200, 120);
     // Wider lines: each half goes to the nearer cell, the middle to the one before.
     g.SetGridLineWidth(3);
