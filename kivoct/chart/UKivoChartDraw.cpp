@@ -6,6 +6,7 @@
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
+#include "kivoct/series/UKivoMarkSeries.h"
 #include "platform/chart/ChartAnnotationTool.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartBarSeries.h"
@@ -13,6 +14,7 @@
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartVolumeSeries.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <cmath>
@@ -84,7 +86,7 @@ void TChartDraw::DrawLegend()
             button->Shape().SetTop(top);
             if (!closeBmp.isNull()) canvas->Draw(left, top, closeBmp, true);
         }
-        const int top = axis->IStartPos() + 3;
+        const int top = axis->IStartPos() + LegendTop;
         const int bottom = axis->IEndPos() - 15;
         const int left = chart->MarginLeft() + 3;
         const int right = chart->BottomAxis()->IEndPos();
@@ -116,7 +118,16 @@ void TChartDraw::SeriesBeforeDraw(ChartSeries* Sender)
     if (!h || !v) return;
     const int left = h->IStartPos();
     const int right = h->IEndPos() - chart->BottomAxis()->MaximumOffset();
-    canvas->ClipRectangle(QRect(QPoint(left, v->IStartPos()), QPoint(right, v->IEndPos())));
+    // Marks stay off the legend row, whose words are drawn over the chart.
+    const int top = dynamic_cast<TMarkSeries*>(Sender) ? LegendBottom(v) : v->IStartPos();
+    canvas->ClipRectangle(QRect(QPoint(left, top), QPoint(right, v->IEndPos())));
+}
+
+int TChartDraw::LegendBottom(const ChartAxis* Axis) const
+{
+    const TKivoChart* chart = FOwner.data();
+    const QFont font = chart && chart->Prop() ? chart->Prop()->LegendFont().Font : QFont();
+    return Axis->IStartPos() + LegendTop + QFontMetrics(font).height();
 }
 
 void TChartDraw::SeriesAfterDraw(ChartSeries*)

@@ -39,7 +39,8 @@ public:
     void ChartAfterDraw();
     void ChartBeforeDraw() {}
     void DrawLegend();
-    // Clips the canvas to the sender's pane, and back to the plotting area.
+    // Clips the canvas to the sender's pane (a mark series': under the
+    // pane's legend row), and back to the plotting area.
     void SeriesBeforeDraw(ChartSeries* Sender);
     void SeriesAfterDraw(ChartSeries* Sender);
     // Bar width from the time axis' range, into the chart's Tag and the series.
@@ -62,6 +63,10 @@ public:
     static QString AlarmLabelText(const QString& Title, const QString& Time);
     // (Width - Right - Left - n) div n; 0 when n <= 0.
     static int BarWidth(int Width, int Left, int Right, int n);
+    // Rows from a pane's top edge to its legends' top.
+    static constexpr int LegendTop = 3;
+    // The row under the legend line of the pane of Axis.
+    int LegendBottom(const ChartAxis* Axis) const;
 
 private:
     QImage FChartBmp;

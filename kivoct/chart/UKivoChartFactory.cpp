@@ -142,6 +142,9 @@ TSubChartItem* TChartFactory::AddChart(TChartItem* Item, TSetupChartItem* SetupI
     host->SetTitle(SetupItem->DespSection());
     host->Pen().Width = 1;
     host->SetSeriesColor(clRed);
+    // Its points hold a place for every bar (value 0), no values: drawn, they
+    // made a red line at zero across the pane.
+    host->Pen().Visible = false;
     host->SetHorizAxis(nullptr);
     host->SetVertAxis(Item->RightAxis());
     host->SetActive(true);

@@ -1,5 +1,6 @@
 #include "kivoct/series/UKivoMarkSeries.h"
 
+#include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartResources.h"
 #include "platform/chart/ChartWidget.h"
@@ -201,18 +202,6 @@ QString TMarkSeries::MarkText(int) const { return QString(); }
 
 void TMarkSeries::Placed(TMarkList&, TMarkInfo&, bool, int) {}
 
-TMarkSeries::TMarkPlace TMarkSeries::PlaceMark(int Y, int Height, bool Below)
-{
-    // Drawn 5 rows below the box the stacking works with.
-    if (Below) {
-        const int top = Y - Height / 2 + 10;
-        return {top + 5, top + Height + 5, top + Height + 5};
-    }
-    const int bottom = Y - Height / 2;
-    const int top = bottom - Height;
-    return {top + 5, bottom + 5, top - 10};
-}
-
 ChartFont TMarkSeries::MarkFont() const
 {
     ChartFont font = ParentChart() ? ParentChart()->Font() : ChartFont();
@@ -222,72 +211,188 @@ ChartFont TMarkSeries::MarkFont() const
     return font;
 }
 
+int TMarkSeries::MarkTextHeight() const
+{
+    return Marks().Visible ? QFontMetrics(MarkFont().Font).height() : 0;
+}
+
+void TMarkSeries::Layout(const TMarkList& List, int TextHeight) const
+{
+    FSlots.clear();
+    FStacks.clear();
+    // The stacks of the bar: a picture starts where the one before it on its
+    // side left its text (a series that does not stack: a stack per mark).
+    int stackOf[2] = {-1, -1};
+    for (int k = 0; k < List.Count(); ++k) {
+        TMarkInfo& info = *List.Item(k);
+        const int side = info.SellBuy;
+        if (side <= 0 || side > 7) break;
+        const bool below = side == 2 || side == 4;
+        int& stack = stackOf[below ? 1 : 0];
+        if (stack < 0 || !Stacked()) {
+            stack = int(FStacks.size());
+            FStacks.push_back({StackLevel(List, info, below), below, 0});
+        }
+        const TMarkPicture picture = PictureOf(side, info.Image);
+        const int h = FPictures[picture].height();
+        if (FPictures[picture].isNull()) continue;
+        TMarkSlot slot;
+        slot.Info = &info;
+        slot.Picture = picture;
+        slot.Stack = stack;
+        slot.Below = below;
+        // Drawn 5 rows below the box the stacking works with.
+        const int y = FStacks[size_t(stack)].Next;
+        if (below) {
+            slot.Top = y - h / 2 + 15;
+            slot.Pos = slot.Top + h;
+        } else {
+            slot.Top = y - h / 2 - h + 5;
+            slot.Pos = slot.Top - 15;
+        }
+        slot.Bottom = slot.Top + h;
+        slot.TextHeight = !info.Mark.isEmpty() && !TextHidden(info) ? TextHeight : 0;
+        FStacks[size_t(stack)].Next = slot.Pos;
+        FSlots.push_back(slot);
+    }
+}
+
 void TMarkSeries::MarkReach(int Index, std::vector<TMarkReach>& Out) const
 {
     const TMarkList* list = ListAt(Index);
     if (!list) return;
-    const int textHeight = Marks().Visible ? QFontMetrics(MarkFont().Font).height() : 0;
-    // Rows relative to the level of the stack: where its next mark starts and
-    // the farthest rows reached either way.
-    struct TStack {
-        bool Started = false;
-        double Level = 0.0;
-        int Next = 0, Up = 0, Down = 0;
-    };
-    TStack stacks[2];
-    for (int k = 0; k < list->Count(); ++k) {
-        const TMarkInfo& info = *list->Item(k);
-        const int side = info.SellBuy;
-        if (side <= 0 || side > 7) break;
-        const bool below = side == 2 || side == 4;
-        TStack own;
-        TStack& s = Stacked() ? stacks[below ? 1 : 0] : own;
-        if (!s.Started) {
-            s.Started = true;
-            s.Level = StackLevel(*list, info, below);
+    Layout(*list, MarkTextHeight());
+    const size_t first = Out.size();
+    for (const TMarkStack& s : FStacks) Out.push_back({s.Level, 0, 0});
+    for (const TMarkSlot& m : FSlots) {
+        // The farthest rows either way from the stack's level.
+        TMarkReach& r = Out[first + size_t(m.Stack)];
+        r.Above = std::max(r.Above, -m.Top);
+        r.Below = std::max(r.Below, m.Bottom);
+        if (m.TextHeight > 0) {
+            r.Above = std::max(r.Above, -m.Pos);
+            r.Below = std::max(r.Below, m.Pos + m.TextHeight);
         }
-        const QImage& picture = FPictures[PictureOf(side, info.Image)];
-        if (picture.isNull()) continue;
-        const TMarkPlace place = PlaceMark(s.Next, picture.height(), below);
-        s.Next = place.Pos;
-        s.Up = std::max(s.Up, -place.Top);
-        s.Down = std::max(s.Down, place.Bottom);
-        if (textHeight > 0 && !info.Mark.isEmpty() && !TextHidden(info)) {
-            s.Up = std::max(s.Up, -place.Pos);
-            s.Down = std::max(s.Down, place.Pos + textHeight);
-        }
-        if (&s == &own) Out.push_back({own.Level, own.Up, own.Down});
     }
-    for (const TStack& s : stacks)
-        if (s.Started) Out.push_back({s.Level, s.Up, s.Down});
 }
 
 void FitMarkReach(const std::vector<TMarkReach>& Reach, int Pixels, bool Inverted, double& Min, double& Max)
 {
     if (Reach.empty() || Pixels <= 0 || !(Min < Max) || !std::isfinite(Max - Min)) return;
-    const double limit = Pixels * 0.4;
-    // The rows a reach needs give values at the scale of the range found so
-    // far; the range grows with them until it holds still. With every reach
-    // at most two fifths of the rows it grows by less each time.
-    const double min0 = Min, max0 = Max;
-    double lo = Min, hi = Max;
+    const double range = Max - Min;
+    // Rows the marks may take beyond the maximum and beyond the minimum,
+    // together at most two fifths of the rows: the values keep the rest.
+    const double room = Pixels * 0.4;
+    // Values that never go below zero keep an axis that does not either.
+    const bool floor = Min >= 0;
+    double pastMax = 0.0, pastMin = 0.0;
+    // The rows a reach needs depend on the scale, the scale on the rows the
+    // marks take; the rows grow until they hold still.
     for (int pass = 0; pass < 200; ++pass) {
-        const double perPixel = (hi - lo) / Pixels;
-        double newLo = min0, newHi = max0;
+        const double perPixel = range / (Pixels - pastMax - pastMin);
+        double needMax = 0.0, needMin = 0.0;
         for (const TMarkReach& r : Reach) {
             // One row more for the rounding of the value's own row.
-            const double up = r.Above > 0 ? (std::min<double>(r.Above, limit) + 1) * perPixel : 0.0;
-            const double down = r.Below > 0 ? (std::min<double>(r.Below, limit) + 1) * perPixel : 0.0;
-            newHi = std::max(newHi, Inverted ? r.Value + down : r.Value + up);
-            newLo = std::min(newLo, Inverted ? r.Value - up : r.Value - down);
+            const int towardMax = Inverted ? r.Below : r.Above;
+            const int towardMin = Inverted ? r.Above : r.Below;
+            if (towardMax > 0) needMax = std::max(needMax, towardMax + 1 - (Max - r.Value) / perPixel);
+            if (towardMin > 0) needMin = std::max(needMin, towardMin + 1 - (r.Value - Min) / perPixel);
         }
-        const bool still = newHi - hi <= (hi - lo) * 1e-9 && lo - newLo <= (hi - lo) * 1e-9;
-        lo = newLo;
-        hi = newHi;
+        double newMax = needMax, newMin = needMin;
+        if (newMax + newMin > room) {
+            // Short of rows: each side gets its share of what both need.
+            const double k = room / (newMax + newMin);
+            newMax *= k;
+            newMin *= k;
+        }
+        if (floor && newMin > Min / perPixel) {
+            // Down to zero at most; the other side may use what is left.
+            newMin = Min / perPixel;
+            newMax = std::min(needMax, room - newMin);
+        }
+        const bool still = std::abs(newMax - pastMax) < 1e-9 && std::abs(newMin - pastMin) < 1e-9;
+        pastMax = newMax;
+        pastMin = newMin;
         if (still) break;
     }
-    Min = lo;
-    Max = hi;
+    const double perPixel = range / (Pixels - pastMax - pastMin);
+    Max += pastMax * perPixel;
+    Min -= pastMin * perPixel;
+    if (floor) Min = std::max(Min, 0.0);
+}
+
+QRect TMarkSeries::MarkRoom() const
+{
+    const ChartAxis* h = GetHorizAxis();
+    const ChartAxis* v = GetVertAxis();
+    QRect room = Canvas() ? Canvas()->ClipRect() : QRect();
+    if (h && v) room &= QRect(QPoint(h->IStartPos(), v->IStartPos()), QPoint(h->IEndPos(), v->IEndPos()));
+    return room;
+}
+
+const std::vector<TMarkSeries::TMarkSlot>& TMarkSeries::Place(int ValueIndex)
+{
+    FSlots.clear();
+    const TMarkList* list = ListAt(ValueIndex);
+    if (!list) return FSlots;
+    Layout(*list, FPass.TextHeight);
+    const QRect& room = FPass.Room;
+    for (int k = 0; k < int(FStacks.size()); ++k) {
+        const bool below = FStacks[size_t(k)].Below;
+        const int level = CalcYPosValue(FStacks[size_t(k)].Level);
+        // Rows from the level to the room's edge; a stack longer than that
+        // comes closer to its level, every picture and text keeping its size.
+        const int rows = below ? room.bottom() + 1 - level : level - room.top();
+        // An item's near edge, counted from the level away from the bar.
+        auto nearOf = [below](int Top, int Height) { return below ? Top : -(Top + Height); };
+        double scale = 1.0;
+        for (const TMarkSlot& m : FSlots) {
+            if (m.Stack != k) continue;
+            const int size = m.Bottom - m.Top;
+            for (const auto& [nearEdge, height] :
+                 {std::pair(nearOf(m.Top, size), size), std::pair(nearOf(m.Pos, m.TextHeight), m.TextHeight)}) {
+                if (height > 0 && nearEdge > 0 && nearEdge + height > rows)
+                    scale = std::min(scale, double(rows - height) / nearEdge);
+            }
+        }
+        scale = std::max(scale, 0.0);
+        auto moved = [&](int Top, int Height) {
+            const int nearEdge = nearOf(Top, Height);
+            const int n = nearEdge > 0 ? int(std::floor(nearEdge * scale)) : nearEdge;
+            return level + (below ? n : -n - Height);
+        };
+        // Rows still past the edge when even that is not enough (a level
+        // next to the edge): the whole stack moves back over its bar.
+        int over = 0;
+        for (TMarkSlot& m : FSlots) {
+            if (m.Stack != k) continue;
+            const int size = m.Bottom - m.Top;
+            m.Top = moved(m.Top, size);
+            m.Bottom = m.Top + size;
+            m.Pos = moved(m.Pos, m.TextHeight);
+            over = std::max(over, below ? m.Bottom - (room.bottom() + 1) : room.top() - m.Top);
+            if (m.TextHeight > 0)
+                over = std::max(over, below ? m.Pos + m.TextHeight - (room.bottom() + 1) : room.top() - m.Pos);
+        }
+        const int shift = below ? -over : over;
+        for (TMarkSlot& m : FSlots) {
+            if (m.Stack != k) continue;
+            m.Top += shift;
+            m.Bottom += shift;
+            m.Pos += shift;
+        }
+    }
+    return FSlots;
+}
+
+void TMarkSeries::DrawAllValues()
+{
+    // What every bar's marks are placed with, the same all through a drawing.
+    FPass.Room = MarkRoom();
+    FPass.TextHeight = MarkTextHeight();
+    const QFontMetrics metrics(MarkFont().Font);
+    FPass.CharWidth = metrics.maxWidth();
+    ChartImagePointSeries::DrawAllValues();
 }
 
 void TMarkSeries::DrawValue(int ValueIndex)
@@ -295,27 +400,19 @@ void TMarkSeries::DrawValue(int ValueIndex)
     ChartCanvas* c = Canvas();
     TMarkList* list = ListAt(ValueIndex);
     if (!c || !list) return;
-    bool firstBelow = true, firstAbove = true;
-    for (int k = 0; k < list->Count(); ++k) {
-        TMarkInfo& info = *list->Item(k);
-        const int side = info.SellBuy;
-        if (side <= 0 || side > 7) break;
-        const bool below = side == 2 || side == 4;
-        bool& first = below ? firstBelow : firstAbove;
-        const int y = StartY(*list, info, below, first);
-        first = false;
-        const TMarkPicture slot = PictureOf(side, info.Image);
-        const QImage& picture = FPictures[slot];
+    const std::vector<TMarkSlot>& items = Place(ValueIndex);
+    const QRect& room = FPass.Room;
+    for (const TMarkSlot& m : items) {
+        const QImage& picture = FPictures[m.Picture];
         SetImagePoint(picture);
-        const int h = picture.height(), w = picture.width();
+        const int w = picture.width();
         SetPointerWidth(w);
-        SetPointerHeight(h);
-        if (picture.isNull()) continue;
-        const int x = CalcXPos(ValueIndex) - w / 2;
-        const TMarkPlace place = PlaceMark(y, h, below);
-        info.Pos = place.Pos;
-        Placed(*list, info, below, info.Pos);
-        c->Draw(x, place.Top, ImageTransparent() ? TransparentPicture(slot) : picture, false);
+        SetPointerHeight(picture.height());
+        // Inside the pane's columns, on the first and last bar in view too.
+        const int x = std::max(room.left(), std::min(CalcXPos(ValueIndex) - w / 2, room.right() + 1 - w));
+        m.Info->Pos = m.Pos;
+        Placed(*list, *m.Info, m.Below, m.Pos);
+        c->Draw(x, m.Top, ImageTransparent() ? TransparentPicture(m.Picture) : picture, false);
     }
 }
 
@@ -330,19 +427,27 @@ void TMarkSeries::DrawMark(int ValueIndex, const QString&, ChartMarkPosition& Po
     ChartCanvas* c = Canvas();
     if (!c) return;
     bool anyText = false;
-    for (int k = 0; k < list->Count() && !anyText; ++k) {
+    for (int k = 0; k < list->Count() && !anyText; ++k)
         anyText = !list->Item(k)->Mark.isEmpty() && !TextHidden(*list->Item(k));
-    }
     if (!anyText) return;
+    const std::vector<TMarkSlot>& items = Place(ValueIndex);
     const ChartFont saved = c->Font();
     c->SetFont(MarkFont());
     c->SetBackTransparent(true);
+    const QRect& room = FPass.Room;
     // The label box keeps its left edge; its top moves to each mark's Pos.
     const int centre = Position.Rect.left() + Position.Rect.width() / 2;
-    for (int k = 0; k < list->Count(); ++k) {
-        const TMarkInfo& info = *list->Item(k);
-        if (info.Mark.isEmpty() || TextHidden(info)) continue;
-        c->TextOut(centre, info.Pos, info.Mark, ChartTextAlign::Center);
+    for (const TMarkSlot& m : items) {
+        if (m.TextHeight == 0) continue;
+        // A word wider than the room left beside its bar moves in whole
+        // (measured only where it may be).
+        int x = centre;
+        const int widest = int(m.Info->Mark.size()) * FPass.CharWidth;
+        if (centre - widest / 2 < room.left() || centre + widest / 2 > room.right()) {
+            const int w = c->TextWidth(m.Info->Mark);
+            x = std::max(room.left() + w / 2, std::min(centre, room.right() + 1 - (w - w / 2)));
+        }
+        c->TextOut(x, m.Pos, m.Info->Mark, ChartTextAlign::Center);
     }
     c->SetFont(saved);
 }

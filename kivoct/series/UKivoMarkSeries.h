@@ -8,10 +8,12 @@
 // (UKivoSellBuySeries). Both keep, for every bar that has marks, one list of
 // marks (pictures with optional texts) and draw them above or below a level:
 // buy-side marks (sides 2 and 4) below it, the other sides above, each
-// picture stacked away from the one before. This unit holds the pictures and
-// their recolouring, the placement geometry, the bold 10-point texts, the
-// repaint timer, and the side table that ties a chart point to its list (the
-// layer's points hold numbers, not objects).
+// picture stacked away from the one before, all inside the rows and columns
+// the canvas lets them draw in (a stack longer than its room comes closer
+// together; pictures and words by the pane's sides move in). This unit holds
+// the pictures and their recolouring, the placement geometry, the bold
+// 10-point texts, the repaint timer, and the side table that ties a chart
+// point to its list (the layer's points hold numbers, not objects).
 //
 // A point carries its list by an id in the extra value list "MarkList"; 0 (any
 // point added otherwise, such as a plain AddValue point) means no list, so a
@@ -66,9 +68,11 @@ struct TMarkReach {
 
 // Widens [Min, Max] so that every reach stays inside the Pixels rows that an
 // axis showing [Min, Max] gives its values (maximum at the top unless
-// Inverted). A reach longer than two fifths of the rows counts as two fifths,
-// so the values keep at least a fifth of the pane. Nothing changes while Min
-// is not below Max or Pixels is not positive.
+// Inverted). The marks take at most two fifths of the rows, shared between
+// the two ends by what each needs, so the values keep three fifths; a
+// stack that gets fewer rows than it needs is drawn closer together. A Min
+// at or above zero stays so. Nothing changes while Min is not below Max or
+// Pixels is not positive.
 void FitMarkReach(const std::vector<TMarkReach>& Reach, int Pixels, bool Inverted, double& Min, double& Max);
 
 // The marks of one bar in the order they were added; owns them.
@@ -133,7 +137,8 @@ public:
     void OnTimer();
 
     // Appends how far the pictures and texts of point Index reach from the
-    // levels their stacks start at, as DrawValue and DrawMark place them.
+    // levels their stacks start at, as DrawValue and DrawMark place them
+    // given room enough.
     void MarkReach(int Index, std::vector<TMarkReach>& Out) const;
 
     // The mark list of point Index, or nullptr (plain points have none).
@@ -147,8 +152,6 @@ public:
     bool MinMaxY(int First, int Last, double* Min, double* Max) const override;
 
 protected:
-    // Where the stack of a mark starts (screen y).
-    virtual int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) = 0;
     // The value the stack of a mark starts from, and whether a mark starts
     // where the one before it on its side ended (false: at its own level).
     virtual double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const = 0;
@@ -160,6 +163,7 @@ protected:
     // Whether DrawMark first checks that the marks are shown.
     virtual bool ChecksMarksVisible() const = 0;
 
+    void DrawAllValues() override;
     void DrawValue(int ValueIndex) override;
     void DrawMark(int ValueIndex, const QString& Text, ChartMarkPosition& Position) override;
     void ClearLists() override;
@@ -175,12 +179,45 @@ protected:
     QString MarkText(int Index) const override;
 
 private:
-    // The rows [Top, Bottom) of a picture of Height drawn from stack row Y,
-    // and the top row of its text (where the next mark of the stack starts).
-    struct TMarkPlace {
-        int Top, Bottom, Pos;
+    // One mark of a bar as its stack places it: the rows [Top, Bottom) of its
+    // picture and the top row of its text (TextHeight 0: no text drawn).
+    struct TMarkSlot {
+        TMarkInfo* Info = nullptr;
+        TMarkPicture Picture = mpBuy1;
+        int Stack = 0;
+        bool Below = false;
+        int Top = 0, Bottom = 0, Pos = 0, TextHeight = 0;
     };
-    static TMarkPlace PlaceMark(int Y, int Height, bool Below);
+    // A stack of a bar: the value it starts from, its direction, and the
+    // row its next mark starts at (relative to the level).
+    struct TMarkStack {
+        double Level;
+        bool Below;
+        int Next;
+    };
+    // Lays the marks of a bar out into FSlots and FStacks, rows relative to
+    // their stack's level, in the order they are drawn (up to a mark of no
+    // known side).
+    void Layout(const TMarkList& List, int TextHeight) const;
+    // FSlots with the marks of point ValueIndex on the screen, in this
+    // drawing: a stack that needs more rows than lie between its level and
+    // the room's edge comes closer to its level.
+    const std::vector<TMarkSlot>& Place(int ValueIndex);
+    // Where the marks may be drawn: the canvas' clip (the pane, under its
+    // legend row) within the series' axes.
+    QRect MarkRoom() const;
+    int MarkTextHeight() const;
+    // Taken when a drawing starts (the marks' texts follow their pictures in
+    // the same drawing): the room, the rows and the widest letter of a text.
+    struct TMarkPass {
+        QRect Room;
+        int TextHeight = 0;
+        int CharWidth = 0;
+    };
+    TMarkPass FPass;
+    // Kept from bar to bar, so a layout allocates nothing.
+    mutable std::vector<TMarkSlot> FSlots;
+    mutable std::vector<TMarkStack> FStacks;
     // The bold 10-point font of the texts.
     ChartFont MarkFont() const;
     void Recolour(TMarkPicture A, TMarkPicture B, TColor From, TColor To);

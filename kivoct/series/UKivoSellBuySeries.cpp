@@ -122,11 +122,6 @@ void TSellBuySeries::FindYMinMax(int XPos, int& MinPos, int& MaxPos, double& Min
     }
 }
 
-int TSellBuySeries::StartY(TMarkList&, TMarkInfo& Info, bool, bool)
-{
-    return CalcYPosValue(static_cast<TSellBuyInfo&>(Info).YValue);
-}
-
 double TSellBuySeries::StackLevel(const TMarkList&, const TMarkInfo& Info, bool) const
 {
     return static_cast<const TSellBuyInfo&>(Info).YValue;

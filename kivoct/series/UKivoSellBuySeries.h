@@ -61,7 +61,6 @@ public:
     void FindYMinMax(int XPos, int& MinPos, int& MaxPos, double& MinValue, double& MaxValue) const;
 
 protected:
-    int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) override;
     double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const override;
     bool Stacked() const override { return false; }
     bool TextHidden(const TMarkInfo& Info) const override;

@@ -160,13 +160,6 @@ void TSignalSeries::FindYMinMax(int XPos, int& MinPos, int& MaxPos, double& MinV
     }
 }
 
-int TSignalSeries::StartY(TMarkList& List, TMarkInfo&, bool Below, bool First)
-{
-    auto& l = static_cast<TSignalList&>(List);
-    if (Below) return First ? CalcYPosValue(l.Low) : l.PosBuy;
-    return First ? CalcYPosValue(l.High) : l.PosSell;
-}
-
 double TSignalSeries::StackLevel(const TMarkList& List, const TMarkInfo&, bool Below) const
 {
     const auto& l = static_cast<const TSignalList&>(List);

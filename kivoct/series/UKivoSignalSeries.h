@@ -82,7 +82,6 @@ public:
     void FindYMinMax(int XPos, int& MinPos, int& MaxPos, double& MinValue, double& MaxValue) const;
 
 protected:
-    int StartY(TMarkList& List, TMarkInfo& Info, bool Below, bool First) override;
     double StackLevel(const TMarkList& List, const TMarkInfo& Info, bool Below) const override;
     bool Stacked() const override { return true; }
     void Placed(TMarkList& List, TMarkInfo& Info, bool Below, int Pos) override;

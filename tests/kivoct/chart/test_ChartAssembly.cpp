@@ -457,9 +457,12 @@ TEST(ChartGroupPanes, SeriesOfALowerPaneStayInsideIt)
     ASSERT_TRUE(fx.add(kPrice));
     TSubChartItem* osc = fx.add(QStringLiteral("심리선"));
     fx.chart->ChartUpdate(kKey, 1, 0, {});
+    // The function's own series, drawn for once (its line is hidden: it holds
+    // no values), as a series of the pane that runs far out of it.
     ChartSeries* host = osc->Chart();
     host->SetSeriesColor(clLime);
     host->Pen().Width = 3;
+    host->Pen().Visible = true;
     host->Clear();
     for (int i = 0; i < 100; ++i) host->AddXY(i, i % 2 ? 1e6 : -1e6);  // far beyond the pane both ways
     osc->ChartItem()->RightAxis()->SetMinMax(0, 10);

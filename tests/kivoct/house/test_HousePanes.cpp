@@ -4,10 +4,12 @@
 // candle pixel keeps its colour), the price range holding both values of a
 // band, the level labels under locales with separators outside ASCII, the
 // pen ends of the dotted levels, the marks stacked on a bar inside the
-// pane, the labels over the traffic light and the candles on a box of the
-// background, and every class drawn on a daily and a five-minute chart (kept
-// in pictures/ beside this file).
+// pane with the prices keeping three fifths of it, no axis below zero for
+// values that are not, the labels over the traffic light and the candles on
+// a box of the background, and every class drawn on a daily and a
+// five-minute chart (kept in pictures/ beside this file).
 
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/house/UKivoFuncHexa.h"
@@ -35,6 +37,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace kivo {
 namespace {
@@ -278,58 +282,197 @@ TSignalSeries* PanesSignals(THouseChart& Chart, TChartItem** Pane)
     return f && f->PlotList() ? dynamic_cast<TSignalSeries*>(f->PlotList()->GetSignal()->ChartSeries()) : nullptr;
 }
 
+// The marks of one bar placed as the signals place them: Stack sells over
+// the bar's high and Stack buys under its low, each with its word.
+void PanesMark(TSignalSeries& Marks, const std::vector<HarnessBar>& Bars, int Bar, int Side, int Stack)
+{
+    for (int k = 0; k < Stack; ++k) {
+        const QString n = QString::number(k + 1);
+        const HarnessBar& b = Bars[size_t(Bar)];
+        if (Side == 1)
+            Marks.Signal(nullptr, Bar, 1, b.H, QStringLiteral("S") + n, k % 3, QStringLiteral("매도") + n);
+        else
+            Marks.Signal(nullptr, Bar, 2, b.L, QStringLiteral("B") + n, k % 3, QStringLiteral("매수") + n);
+    }
+}
+
+// The font of the words the marks write.
+QFont PanesWordFont(THouseChart& Chart)
+{
+    QFont font = Chart.Chart().Font().Font;
+    font.setBold(true);
+    font.setPointSize(10);
+    return font;
+}
+
+// Columns from Left on whose rows Top..Bottom a letter is drawn: the first
+// and the last (-1 when none). A letter is near black; arrows, candles and
+// lines are not.
+std::pair<int, int> PanesLetterColumns(const QImage& Image, int Left, int Right, int Top, int Bottom)
+{
+    int first = -1, last = -1;
+    for (int x = std::max(Left, 0); x <= Right; ++x)
+        for (int y = std::max(Top, 0); y <= std::min(Bottom, Image.height() - 1); ++y) {
+            const QColor c(Image.pixel(x, y));
+            if (std::max({c.red(), c.green(), c.blue()}) >= 100)
+                continue;
+            first = first < 0 ? x : first;
+            last = x;
+            break;
+        }
+    return {first, last};
+}
+
 TEST(HousePanes, EveryMarkStackedOnABarStaysInsideThePriceRows)
 {
     struct TCase {
         TBarKind Kind;
         int Period, Step, Stack;
         QSize Size;
+        bool Panes;  // volume and MACD panes under the prices
     };
     const TCase cases[] = {
-        {TBarKind::Day, 1, 0, 3, {960, 560}},
-        {TBarKind::Minute, 5, 5, 4, {960, 560}},
-        {TBarKind::Day, 1, 0, 2, {480, 300}},
+        {TBarKind::Day, 1, 0, 3, {1100, 650}, true},
+        {TBarKind::Day, 1, 0, 3, {600, 360}, true},
+        {TBarKind::Minute, 5, 5, 1, {600, 360}, true},
+        {TBarKind::Day, 1, 0, 3, {960, 560}, false},
+        {TBarKind::Minute, 5, 5, 4, {960, 560}, false},
+        {TBarKind::Day, 1, 0, 2, {480, 300}, false},
     };
     for (const TCase& c : cases) {
+        const std::string where = std::string(KindName(c.Kind)) + " " + std::to_string(c.Size.width()) + "x" +
+                                  std::to_string(c.Size.height()) + " stack " + std::to_string(c.Stack);
         const std::vector<HarnessBar> bars = HouseBars(c.Kind, 120, 5);
         THouseChart chart(bars, c.Period, c.Step, c.Size);
+        if (c.Panes) {
+            ASSERT_NE(chart.Add(u"거래량"), nullptr);
+            ASSERT_NE(chart.Add(u"MACD"), nullptr);
+        }
         chart.Update();
         chart.Render();
         TChartItem* pane = nullptr;
         TSignalSeries* marks = PanesSignals(chart, &pane);
         ASSERT_NE(marks, nullptr);
-        // Sells over the highest high, buys under the lowest low, each with its word.
+        // Sells over the highest high and the last bar, buys under the lowest
+        // low and the first bar in view.
         int top = 0, bottom = 0;
         for (int b = 0; b < int(bars.size()); ++b) {
             top = bars[size_t(b)].H > bars[size_t(top)].H ? b : top;
             bottom = bars[size_t(b)].L < bars[size_t(bottom)].L ? b : bottom;
         }
-        for (int k = 0; k < c.Stack; ++k) {
-            const QString n = QString::number(k + 1);
-            marks->Signal(nullptr, top, 1, bars[size_t(top)].H, QStringLiteral("S") + n, k % 3, QStringLiteral("매도") + n);
-            marks->Signal(nullptr, bottom, 2, bars[size_t(bottom)].L, QStringLiteral("B") + n, k % 3, QStringLiteral("매수") + n);
-        }
+        const int lastBar = int(bars.size()) - 1;
+        PanesMark(*marks, bars, top, 1, c.Stack);
+        PanesMark(*marks, bars, bottom, 2, c.Stack);
+        PanesMark(*marks, bars, 0, 2, c.Stack);
+        PanesMark(*marks, bars, lastBar, 1, c.Stack);
         chart.Chart().ChartGroup()->FindYMinMax();
-        const QImage image = chart.Render(c.Size.width() > 500 && c.Kind == TBarKind::Day ? QStringLiteral("marks_stacked") : QString());
+        const bool named = c.Size == QSize(960, 560) && c.Kind == TBarKind::Day;
+        const QImage image = chart.Render(named ? QStringLiteral("marks_stacked") : QString());
         ChartAxis* axis = pane->RightAxis();
         const int first = axis->IStartPos() + axis->MaximumOffset(), last = axis->IEndPos() - axis->MinimumOffset();
-        QFont font = chart.Chart().Font().Font;
-        font.setBold(true);
-        font.setPointSize(10);
-        const int text = QFontMetrics(font).height();
-        const TSignalList* sells = marks->SignalList(marks->FindListPoint(top));
-        const TSignalList* buys = marks->SignalList(marks->FindListPoint(bottom));
-        ASSERT_TRUE(sells && buys);
-        ASSERT_EQ(sells->Count(), c.Stack);
-        // The highest word's top and the lowest word's foot, in the rows of the prices.
-        EXPECT_GE(sells->Items(c.Stack - 1)->Pos, first) << c.Stack;
-        EXPECT_LE(buys->Items(c.Stack - 1)->Pos + text, last + 1) << c.Stack;
-        // Nothing of the marks over the legend: the legend rows show the colours of neither side's arrows.
-        const int x = chart.Chart().BottomAxis()->CalcPosValue(top);
-        EXPECT_FALSE(HasColour(image, QRect(x - 2, axis->IStartPos(), 5, first - axis->IStartPos()), marks->SellColor(), 30));
-        // Not squeezed either: the prices keep a good share of the rows.
+        // The marks' room: under the legend row, down to the pane's foot, between its sides.
+        const int roomTop = chart.Chart().ChartDraw()->LegendBottom(axis), roomBottom = axis->IEndPos();
+        const ChartAxis* time = chart.Chart().BottomAxis();
+        const int roomLeft = time->IStartPos(), roomRight = time->IEndPos() - time->MaximumOffset();
+        const int text = QFontMetrics(PanesWordFont(chart)).height();
+        for (const int bar : {top, lastBar}) {
+            const TSignalList* sells = marks->SignalList(marks->FindListPoint(bar));
+            ASSERT_TRUE(sells) << where;
+            ASSERT_EQ(sells->Count(), c.Stack) << where;
+            EXPECT_GE(sells->Items(c.Stack - 1)->Pos, roomTop) << where;
+            // Nothing of the arrows over the legend.
+            const int x = std::min(time->CalcPosValue(bar), roomRight - 8);
+            const QRect legend(x - 2, axis->IStartPos(), 5, roomTop - axis->IStartPos());
+            EXPECT_FALSE(HasColour(image, legend, marks->SellColor(), 30)) << where;
+        }
+        for (const int bar : {bottom, 0}) {
+            const TSignalList* buys = marks->SignalList(marks->FindListPoint(bar));
+            ASSERT_TRUE(buys) << where;
+            EXPECT_LE(buys->Items(c.Stack - 1)->Pos + text, roomBottom + 1) << where;
+        }
+        // The words of the first bar in view whole, inside the pane's left edge.
+        const TSignalList* firstBar = marks->SignalList(marks->FindListPoint(0));
+        const int wordTop = firstBar->Items(0)->Pos + 3;
+        const auto [from, to] = PanesLetterColumns(image, roomLeft, roomLeft + 60, wordTop, wordTop + text - 6);
+        EXPECT_GE(from, roomLeft) << where;
+        const int word = QFontMetrics(PanesWordFont(chart)).horizontalAdvance(QStringLiteral("매수1"));
+        EXPECT_GE(to - from + 1, word - 4) << where;
+        // The prices keep three fifths of the value rows.
         EXPECT_GE(axis->CalcPosValue(bars[size_t(bottom)].L) - axis->CalcPosValue(bars[size_t(top)].H),
-                  (last - first) / 3);
+                  3 * (last - first) / 5 - 1)
+            << where;
+    }
+}
+
+// Prices from 1,990 climbing towards 63,590 with swings, in view whole.
+std::vector<HarnessBar> PanesClimb()
+{
+    std::vector<TOhlc> values;
+    double close = 1990;
+    for (int k = 0; k < 120; ++k) {
+        const double next = 1990 * std::pow(63590.0 / 1990, k / 119.0) * (1 + 0.2 * std::sin(k / 5.0));
+        values.push_back({close, std::max(close, next) * 1.01, std::min(close, next) * 0.99, next});
+        close = next;
+    }
+    return ExactBars(TCalendar{}, values);
+}
+
+TEST(HousePanes, MarksTakeNoAxisOfValuesAtOrAboveZeroBelowZero)
+{
+    struct TCase {
+        bool Climb;  // else swinging daily bars with an RSI pane
+        QSize Size;
+        int Stack;
+    };
+    const TCase cases[] = {{true, {1100, 650}, 1}, {true, {600, 360}, 3}, {false, {600, 360}, 1}};
+    for (const TCase& c : cases) {
+        const std::vector<HarnessBar> bars = c.Climb ? PanesClimb() : HouseBars(TBarKind::Day, 120);
+        THouseChart chart(bars, 1, 0, c.Size);
+        TSubChartItem* rsi = c.Climb ? nullptr : chart.Add(u"RSI");
+        chart.Update();
+        chart.Render();
+        TChartItem* pane = nullptr;
+        TSignalSeries* marks = PanesSignals(chart, &pane);
+        ASSERT_NE(marks, nullptr);
+        int top = 0, bottom = 0;
+        for (int b = 0; b < int(bars.size()); ++b) {
+            top = bars[size_t(b)].H > bars[size_t(top)].H ? b : top;
+            bottom = bars[size_t(b)].L < bars[size_t(bottom)].L ? b : bottom;
+        }
+        PanesMark(*marks, bars, bottom, 2, c.Stack);
+        PanesMark(*marks, bars, top, 1, c.Stack);
+        if (rsi) {
+            // Buys on the RSI, at its lowest and every thirty bars, on its own signal series.
+            auto* f = dynamic_cast<TInterFunction*>(rsi->Func());
+            ASSERT_TRUE(f && f->PlotList());
+            auto* rsiMarks = dynamic_cast<TSignalSeries*>(f->PlotList()->GetSignal()->ChartSeries());
+            const ChartSeries* line = f->PlotList()->GetItem(0)->ChartSeries();
+            ASSERT_TRUE(rsiMarks && line && line->Count() > 30);
+            const int offset = int(bars.size()) - line->Count();
+            int lowest = 20;
+            for (int p = lowest; p < line->Count(); ++p)
+                lowest = line->YValues().Value(p) < line->YValues().Value(lowest) ? p : lowest;
+            const QString name = QStringLiteral("R"), word = QStringLiteral("매수");
+            for (int p = 20; p < line->Count(); p += 30)
+                rsiMarks->Signal(f, p + offset, 2, line->YValues().Value(p), name, 0, word);
+            rsiMarks->Signal(f, lowest + offset, 2, line->YValues().Value(lowest), name, 0, word);
+        }
+        chart.Chart().ChartGroup()->FindYMinMax();
+        const QImage image = chart.Render();
+        const std::string where = std::to_string(c.Size.width()) + "x" + std::to_string(c.Size.height());
+        TChartGroup* group = chart.Chart().ChartGroup();
+        for (int p = 0; p < group->Count(); ++p) {
+            ChartAxis* axis = group->GetItem(p)->RightAxis();
+            EXPECT_GE(axis->Minimum(), 0) << where << " pane " << p;
+            // No line along zero (the functions' own series hold 0 for every bar).
+            const int zero = axis->CalcPosValue(0);
+            if (zero < axis->IStartPos() || zero > axis->IEndPos())
+                continue;
+            const ChartAxis* time = chart.Chart().BottomAxis();
+            const int width = time->IEndPos() - time->IStartPos();
+            EXPECT_LT(CountColour(image, QRect(time->IStartPos(), zero, width, 1), clRed, 30), width / 4)
+                << where << " pane " << p;
+        }
     }
 }
 

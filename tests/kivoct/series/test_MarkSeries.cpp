@@ -3,7 +3,8 @@
 // taking its point along), the picture tables, the stacking geometry probed
 // on rendered pictures, texts shown or hidden by side and image, recolouring,
 // the value range, the rows the marks reach past their levels and the range
-// widened to hold them, and the repaint timer.
+// widened to hold them, a stack too long for its room drawn inside it, and
+// the repaint timer.
 
 #include "kivoct/series/UKivoSellBuySeries.h"
 #include "kivoct/series/UKivoSignalSeries.h"
@@ -491,19 +492,92 @@ TEST(MarkSeries, RangeWidensUntilEveryReachFits)
     };
     const TFitCase cases[] = {
         {{{100, 19, 0}}, 100, false, 0, 100, 0, 125},          // 20 rows of 100 over the top
-        {{{100, 19, 0}, {0, 0, 19}}, 100, false, 0, 100, -100.0 / 3, 400.0 / 3},
+        {{{200, 19, 0}, {100, 0, 19}}, 100, false, 100, 200, 100 - 100.0 / 3, 200 + 100.0 / 3},
         {{{50, 9, 9}}, 100, false, 0, 100, 0, 100},            // room enough in the middle
         {{{100, 19, 0}}, 100, true, 0, 100, 0, 100},           // inverted: up is toward the minimum
-        {{{0, 19, 0}}, 100, true, 0, 100, -25, 100},
-        {{{100, 1000, 0}}, 100, false, 0, 100, 0, 100 / 0.59},  // capped at two fifths of the rows
+        {{{100, 19, 0}}, 100, true, 100, 200, 75, 200},
         {{{100, 19, 0}}, 0, false, 0, 100, 0, 100},            // no rows yet
         {{{100, 19, 0}}, 100, false, 100, 100, 100, 100},      // no range yet
+        // Two fifths of the rows at most, shared by what each end needs:
+        // the values keep sixty rows.
+        {{{100, 1000, 0}}, 100, false, 0, 100, 0, 100 / 0.6},
+        {{{200, 1000, 0}, {100, 0, 1000}}, 100, false, 100, 200, 100 - 100.0 / 3, 200 + 100.0 / 3},
+        {{{200, 59, 0}, {100, 0, 19}}, 100, false, 100, 200, 100 - 50.0 / 3, 250},  // 30 and 10 of 60 and 20
+        // Values at or above zero: never below it, the other end takes the rows left.
+        {{{200, 19, 0}, {0, 0, 19}}, 100, false, 0, 200, 0, 250},
+        {{{0, 19, 0}}, 100, true, 0, 100, 0, 100},
+        {{{10, 0, 19}}, 100, false, 10, 110, 0, 110},
+        {{{110, 1000, 0}, {10, 0, 1000}}, 100, false, 10, 110, 0, 110 + 34 * 100.0 / 60},  // 6 rows under, 34 over
+        {{{-50, 0, 19}}, 100, false, -50, 50, -75, 50},        // values below zero keep their range
     };
     for (const TFitCase& c : cases) {
         double lo = c.Min, hi = c.Max;
         FitMarkReach(c.Reach, c.Pixels, c.Inverted, lo, hi);
         EXPECT_NEAR(lo, c.WantMin, 1e-6) << c.Reach.size() << " " << c.Inverted;
         EXPECT_NEAR(hi, c.WantMax, 1e-6) << c.Reach.size() << " " << c.Inverted;
+    }
+}
+
+// The rectangle around the pixels of colour c (words drawn over a picture
+// leave its edges).
+QRect BoundsOf(const QImage& img, TColor c)
+{
+    QRect r;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == Rgb(c)) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+TEST(MarkSeries, AStackLongerThanItsRoomStaysInsideIt)
+{
+    struct TRoomCase {
+        const char* What;
+        int Bar, Side;
+        double Level;  // row 300 - Level
+        int Count;
+    };
+    const TRoomCase cases[] = {
+        {"buys under a low near the foot come closer", 200, 2, 60, 2},
+        {"sells over a high near the top come closer", 200, 1, 240, 2},
+        {"a buy under a low at the foot moves over its bar", 200, 2, 5, 1},
+        {"a buy on the first column", 3, 2, 150, 1},
+        {"a sell on the last column", 398, 1, 150, 1},
+    };
+    for (const TRoomCase& c : cases) {
+        Funcs f;
+        BareChart b;
+        auto* s = MarkScene<TSignalSeries>(b);
+        const TColor colours[2][2] = {{clFuchsia, clYellow}, {clGreen, clAqua}};  // sell 1, 2; buy 1, 3
+        for (int k = 0; k < c.Count; ++k)
+            s->Signal(k ? &f.b : &f.a, c.Bar, c.Side, c.Level, "M", c.Side == 2 ? 2 * k : k, "매수1");
+        const QImage img = b.chart.RenderToImage();
+        const TSignalList* list = s->SignalList(0);
+        const int text = MarkTextRows(b);
+        for (int k = 0; k < c.Count; ++k) {
+            // Every picture whole, every word inside the rows.
+            const QImage& picture = s->Picture(s->PictureOf(c.Side, c.Side == 2 ? 2 * k : k));
+            EXPECT_EQ(BoundsOf(img, colours[c.Side == 2][k]).size(), picture.size()) << c.What << " " << k;
+            EXPECT_GE(list->Items(k)->Pos, 0) << c.What;
+            EXPECT_LE(list->Items(k)->Pos + text, 301) << c.What;
+        }
+        // In their order away from the bar.
+        if (c.Count == 2) {
+            const std::pair<int, int> near = RowsOf(img, c.Bar, colours[c.Side == 2][0]);
+            const std::pair<int, int> far = RowsOf(img, c.Bar, colours[c.Side == 2][1]);
+            if (c.Side == 2) EXPECT_LT(near.second, far.first) << c.What;
+            else EXPECT_GT(near.first, far.second) << c.What;
+        }
+        // The word whole, beside the edge rather than cut by it.
+        const QFont font(b.chart.Font().Font.family(), 10, QFont::Bold);
+        const int word = QFontMetrics(font).horizontalAdvance("매수1");
+        int first = -1, last = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if (HasDark(img, QRect(x, list->Items(0)->Pos + 2, 1, text - 4))) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        EXPECT_GE(last - first + 1, word - 4) << c.What;
     }
 }
 
