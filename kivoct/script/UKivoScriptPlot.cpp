@@ -523,6 +523,12 @@ void TPlotList::ClearData(const ChartFunction* Owner)
     else
         FSignal->DataClear();
     for (TPlotItem* p : FList) p->DataClear();
+    // The next pass writes the plots from the first bar: the names are looked
+    // up again in the order it asks for them. Other texts of the same names
+    // asked before it (the setup's, when its settings were applied) would
+    // otherwise stand between its last plot and its first, and every bar
+    // would look its first plot up the long way.
+    NamesChanged();
 }
 
 void TPlotList::ClearDebug()

@@ -503,6 +503,31 @@ TEST(ScriptPlot, FindFollowsRenamesAdditionsAndRemovals)
     EXPECT_EQ(f.list.Find(c), nullptr);
 }
 
+// A pass writes its plots in the same order on every bar and finds each as the
+// one after the plot written last. Other texts of the same names asked before
+// the pass (the setup's, when its settings were applied) stay out of that order.
+TEST(ScriptPlot, APassFindsEachPlotAfterTheLastOneWrittenWhateverTextsCameBefore)
+{
+    PlotFixture f;
+    const QString setupK = QString::fromLatin1("K"), setupD = QString::fromLatin1("D");
+    TPlotItem* k = f.Add("LINE", setupK);
+    TPlotItem* d = f.Add("LINE", setupD);
+    EXPECT_EQ(f.list.Find(setupD), d);
+    EXPECT_EQ(f.list.Find(setupK), k);
+    f.list.ClearData();
+    const QString passK = QStringLiteral("K"), passD = QStringLiteral("D");
+    // The first bar looks them up.
+    EXPECT_EQ(f.list.Find(passK), k);
+    EXPECT_EQ(f.list.Find(passD), d);
+    for (int bar = 1; bar < 4; ++bar) {
+        EXPECT_EQ(f.list.FindNext(passK), k) << "bar " << bar;
+        EXPECT_EQ(f.list.FindNext(passD), d) << "bar " << bar;
+    }
+    // The setup's texts still find their plots.
+    EXPECT_EQ(f.list.Find(setupK), k);
+    EXPECT_EQ(f.list.Find(setupD), d);
+}
+
 // The price function's signal series carries the marks of every function of
 // the pane: emptying its plots takes only its own marks.
 TEST(ScriptPlot, ClearDataTakesOnlyTheOwnersMarksFromTheSignalSeries)
