@@ -282,6 +282,17 @@ TSignalSeries* PanesSignals(THouseChart& Chart, TChartItem** Pane)
     return f && f->PlotList() ? dynamic_cast<TSignalSeries*>(f->PlotList()->GetSignal()->ChartSeries()) : nullptr;
 }
 
+// The bars of the highest high and of the lowest low.
+std::pair<int, int> PanesHighestAndLowest(const std::vector<HarnessBar>& Bars)
+{
+    int top = 0, bottom = 0;
+    for (int b = 0; b < int(Bars.size()); ++b) {
+        top = Bars[size_t(b)].H > Bars[size_t(top)].H ? b : top;
+        bottom = Bars[size_t(b)].L < Bars[size_t(bottom)].L ? b : bottom;
+    }
+    return {top, bottom};
+}
+
 // The marks of one bar placed as the signals place them: Stack sells over
 // the bar's high and Stack buys under its low, each with its word.
 void PanesMark(TSignalSeries& Marks, const std::vector<HarnessBar>& Bars, int Bar, int Side, int Stack)
@@ -355,11 +366,7 @@ TEST(HousePanes, EveryMarkStackedOnABarStaysInsideThePriceRows)
         ASSERT_NE(marks, nullptr);
         // Sells over the highest high and the last bar, buys under the lowest
         // low and the first bar in view.
-        int top = 0, bottom = 0;
-        for (int b = 0; b < int(bars.size()); ++b) {
-            top = bars[size_t(b)].H > bars[size_t(top)].H ? b : top;
-            bottom = bars[size_t(b)].L < bars[size_t(bottom)].L ? b : bottom;
-        }
+        const auto [top, bottom] = PanesHighestAndLowest(bars);
         const int lastBar = int(bars.size()) - 1;
         PanesMark(*marks, bars, top, 1, c.Stack);
         PanesMark(*marks, bars, bottom, 2, c.Stack);
@@ -434,11 +441,7 @@ TEST(HousePanes, MarksTakeNoAxisOfValuesAtOrAboveZeroBelowZero)
         TChartItem* pane = nullptr;
         TSignalSeries* marks = PanesSignals(chart, &pane);
         ASSERT_NE(marks, nullptr);
-        int top = 0, bottom = 0;
-        for (int b = 0; b < int(bars.size()); ++b) {
-            top = bars[size_t(b)].H > bars[size_t(top)].H ? b : top;
-            bottom = bars[size_t(b)].L < bars[size_t(bottom)].L ? b : bottom;
-        }
+        const auto [top, bottom] = PanesHighestAndLowest(bars);
         PanesMark(*marks, bars, bottom, 2, c.Stack);
         PanesMark(*marks, bars, top, 1, c.Stack);
         if (rsi) {

@@ -15,6 +15,16 @@
 
 namespace {
 
+// What one opening of the screen holds, in the order MakeChart takes it.
+struct ReadmeScreen {
+    kivo::TKivoChartSetup setup;
+    kivo::TKivoChartQuote quote;
+    QSlider zoom;
+    QScrollBar scroll;
+    kivo::TKivoChart chart;
+    QString why;
+};
+
 // The close the price pane draws at its last bar (-1: no price pane or no bars).
 double ReadmeDrawnClose(const kivo::TKivoChart& chart)
 {
@@ -44,12 +54,8 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
 {
     const QString key = QStringLiteral("1.F.101W9000");
     {
-        TKivoChartSetup setup;
-        TKivoChartQuote quote;
-        QSlider zoom;
-        QScrollBar scroll;
-        TKivoChart chart;
-        QString why;
+        ReadmeScreen screen;
+        auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(MakeChart(chart, setup, quote, zoom, scroll, key, folder, why),
                "MakeChart without setup files is not true");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) && ReadmeDrawnClose(chart) == -1,
@@ -82,12 +88,8 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
     }
     {
         // The same screen opened again: the layout comes back from its file.
-        TKivoChartSetup setup;
-        TKivoChartQuote quote;
-        QSlider zoom;
-        QScrollBar scroll;
-        TKivoChart chart;
-        QString why;
+        ReadmeScreen screen;
+        auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(MakeChart(chart, setup, quote, zoom, scroll, key, folder, why),
                "MakeChart with the saved setup files is not true");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) &&
@@ -103,12 +105,8 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
         expect(catalogue.open(QIODevice::ReadWrite), "the saved catalogue cannot be opened");
         expect(catalogue.resize(catalogue.size() / 2), "the saved catalogue cannot be cut");
         catalogue.close();
-        TKivoChartSetup setup;
-        TKivoChartQuote quote;
-        QSlider zoom;
-        QScrollBar scroll;
-        TKivoChart chart;
-        QString why;
+        ReadmeScreen screen;
+        auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(!MakeChart(chart, setup, quote, zoom, scroll, key, folder, why) && why.contains(QStringLiteral("SETUP.INF")),
                "MakeChart with a damaged catalogue and a whole layout does not say what was wrong");
     }
@@ -130,12 +128,8 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
             QString why;
             expect(chart.Save(minutes + QStringLiteral("/CHART.INF"), &why), "the 5-minute layout was not saved");
         }
-        TKivoChartSetup setup;
-        TKivoChartQuote quote;
-        QSlider zoom;
-        QScrollBar scroll;
-        TKivoChart chart;
-        QString why;
+        ReadmeScreen screen;
+        auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(MakeChart(chart, setup, quote, zoom, scroll, key, minutes, why),
                "MakeChart with a layout of another period is not true");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) &&
