@@ -252,7 +252,7 @@ public:
     int FOldPosCol = -1;
     int FOldPosRow = -1;
     // Row prices when the last press began, and whether that press is the
-    // second of a double click.
+    // second of a double click (both presses on one cell).
     std::vector<double> FPressPrices;
     bool FSecondClick = false;
 

@@ -421,8 +421,8 @@ TMatchCell TLadderGridBase::MatchCellAt(int c, int r) const
 bool TLadderGridBase::PressCell(int c, int r)
 {
     if (FMatchGestures)
-        return FMatchRules.Press(MatchCellAt(c, r), FOrderClickStyle, InDoubleClick());
-    return FCore.Press(c, r, RoleAt(c, r), FOrderClickStyle, ButtonEffect(), InDoubleClick());
+        return FMatchRules.Press(MatchCellAt(c, r), FOrderClickStyle, SecondClick());
+    return FCore.Press(c, r, RoleAt(c, r), FOrderClickStyle, ButtonEffect(), SecondClick());
 }
 
 void TLadderGridBase::ReleaseCell(int c, int r, bool outside)
@@ -458,6 +458,8 @@ void TLadderGridBase::MouseDown(TGridMouseButton Button, Qt::KeyboardModifiers S
     const int oc = FCore.FPushCol, orow = FCore.FPushRow;
     if (PressCell(at.X, at.Y))
         RepaintPressed(at.X, at.Y);
+    FLastPressCol = at.X;
+    FLastPressRow = at.Y;
     if (oc >= 0 && (oc != FCore.FPushCol || orow != FCore.FPushRow))
         RepaintPressed(oc, orow);
 }
@@ -477,9 +479,15 @@ void TLadderGridBase::MouseUp(TGridMouseButton Button, Qt::KeyboardModifiers Shi
 void TLadderGridBase::DblClick()
 {
     CellGrid::DblClick();
+    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
+    // Qt makes a double click of two quick presses a few pixels apart, across
+    // a row's edge too, and the second press would be swallowed as the second
+    // click: on another cell than the first press it is a click of its own.
+    FDoubleOnOneCell = at.X == FLastPressCol && at.Y == FLastPressRow;
+    if (!FDoubleOnOneCell)
+        return;
     // The hover cell acts only under the pointer: after arrow keys, or with
     // the pointer outside the grid, it may be another cell than the one clicked.
-    const TGridCoord at = MouseCoord(LastMousePos().x(), LastMousePos().y());
     if (at.X != Col() || at.Y != Row()) {
         LadderLog(QStringLiteral("double click off the hover cell (%1, %2) dropped").arg(Col()).arg(Row()));
         return;

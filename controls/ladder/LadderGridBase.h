@@ -7,8 +7,9 @@
 // every cell painted from the look the ladder gives (CellSpec); the hover, the
 // press, the release and the double click run through the gesture rules of
 // the family (the ladder's roles, RoleAt) or of the ladders that keep the book
-// apart from own orders (MatchCellAt). Each ladder keeps its column map, its
-// roles, its looks and what its own rules make different.
+// apart from own orders (MatchCellAt); a double click is one only with both
+// presses on one cell. Each ladder keeps its column map, its roles, its looks
+// and what its own rules make different.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
@@ -156,6 +157,9 @@ protected:
     virtual bool ButtonEffect() const { return true; }
     // A press on (c, r); whether the cell is now pressed.
     virtual bool PressCell(int c, int r);
+    // Whether the press now going on is the second click of a double click:
+    // one on the cell of the press before it.
+    bool SecondClick() const { return InDoubleClick() && FDoubleOnOneCell; }
     // The release of the press on (c, r); outside: on no cell.
     virtual void ReleaseCell(int c, int r, bool outside);
     // A double click on the hover cell (c, r).
@@ -202,6 +206,9 @@ protected:
     bool FHogaMove = false;
     // The hover's new column repaints its cell on the row left too.
     bool FHoverRepaintsOldRow = false;
+    // The cell of the last press, and whether the last double click landed on it.
+    int FLastPressCol = -1, FLastPressRow = -1;
+    bool FDoubleOnOneCell = false;
 
 private:
     std::array<int, 9> FColMap{-1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -9,6 +9,43 @@ namespace kivo::ladder::test {
 
 const QString kCode = "201W9250";
 
+namespace {
+
+class DoubleClickCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+}  // namespace
+
+int QuickPresses(QWidget& widget, QPoint a, QPoint b, Qt::MouseButton button)
+{
+    QWindow* w = widget.windowHandle();
+    DoubleClickCount dbl;
+    widget.installEventFilter(&dbl);
+    // Past the double-click time of any press before, as QTest's own clock keeps it.
+    const int t = QTest::lastMouseTimestamp + QTest::mouseDoubleClickInterval;
+    auto send = [&](QPoint at, Qt::MouseButtons held, Qt::MouseButton changed, QEvent::Type type, int ms) {
+        qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, changed, type, Qt::NoModifier, t + ms);
+    };
+    send(a, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, 0);
+    send(a, button, button, QEvent::MouseButtonPress, 1);
+    send(a, Qt::NoButton, button, QEvent::MouseButtonRelease, 5);
+    send(b, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, 9);
+    send(b, button, button, QEvent::MouseButtonPress, 13);
+    send(b, Qt::NoButton, button, QEvent::MouseButtonRelease, 17);
+    QTest::lastMouseTimestamp = t + 17 + QTest::mouseDoubleClickInterval;
+    QApplication::processEvents();
+    widget.removeEventFilter(&dbl);
+    return dbl.count;
+}
+
 Ladder::Ladder(Kind kind, TColumStyle layout) : FKind(kind)
 {
     if (kind == Kind::Qty) {

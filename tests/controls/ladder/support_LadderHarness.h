@@ -35,6 +35,13 @@ enum class Preset {
 
 extern const QString kCode;
 
+// Two presses in quick succession as a real mouse makes them: a move to a,
+// press and release there, a move to b and a press and release there, the
+// presses 12 ms apart, through the window as the window system hands them on,
+// so Qt makes the second press a double click when b lies close to a. Returns
+// how many double clicks the widget received.
+int QuickPresses(QWidget& widget, QPoint a, QPoint b, Qt::MouseButton button = Qt::LeftButton);
+
 class Ladder {
 public:
     Ladder(Kind kind, TColumStyle layout = cs9Colum);

@@ -23,7 +23,7 @@ using namespace kivo::ladder::test;
 namespace {
 
 struct Step {
-    enum K { Click, DClick, DClickHere, DClickLine, Drag, Press, Release, Move, Shift, Wheel, Key, Dump, Top, Cur, Last } k;
+    enum K { Click, DClick, DClickHere, DClickLine, Quick, Drag, Press, Release, Move, Shift, Wheel, Key, Dump, Top, Cur, Last } k;
     Cell a{};
     Cell b{};
     Qt::MouseButton btn = Qt::LeftButton;
@@ -41,6 +41,10 @@ Step DClick(Cell a, int qty = 0, int tick = 0) { return {Step::DClick, a, {}, Qt
 Step DClickHere(Cell a) { return {Step::DClickHere, a}; }
 Step DClickLine(Cell a) { return {Step::DClickLine, a}; }
 Step RDClick(Cell a) { return {Step::DClick, a, {}, Qt::RightButton}; }
+// Two presses 12 ms apart, the second 2 px below the first (Qt makes it a
+// double click): from a's last pixel row onto the next row, or both on a.
+Step QuickOntoNextRow(Cell a) { return {Step::Quick, a, {}, Qt::LeftButton, 1}; }
+Step QuickOnCell(Cell a, int qty = 0, int tick = 0) { return {Step::Quick, a, {}, Qt::LeftButton, 0, qty, tick}; }
 Step Drag(Cell a, Cell b, Qt::MouseButton btn = Qt::LeftButton) { return {Step::Drag, a, b, btn}; }
 // A press on a and a release on the line below (or right of) b, or of a itself.
 Step DragToLine(Cell a, Cell b, Step::Line line)
@@ -108,6 +112,12 @@ const IntentRow kRows[] = {
     // the hover cell acts only under the pointer
     {"arrow key moved the hover, double click where the pointer is", Which::Both, osTwoClick, true, Preset::Standard, {Move(At(Col::SellOrder, 2.50)), KeyPress(Qt::Key_Down), DClickHere(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
     {"double click on the line below a cell: the cell's", Which::Both, osTwoClick, true, Preset::Standard, {DClickLine(At(Col::SellOrder, 2.50))}, {"New(1,2.5)"}},
+    // two quick presses are a double click only on one cell: on two rows they are two clicks
+    {"one-click buy, quick second press on the next row: two orders", Which::Both, osOneClick, true, Preset::Standard, {QuickOntoNextRow(At(Col::BuyOrder, 2.47))}, {"New(2,2.47)", "New(2,2.46)"}},
+    {"one-click sell without button effect, quick second press on the next row: two orders", Which::Both, osOneClick, false, Preset::Standard, {QuickOntoNextRow(At(Col::SellOrder, 2.58))}, {"New(1,2.58)", "New(1,2.57)"}},
+    {"one-click buy, quick presses on one cell: one order", Which::Both, osOneClick, true, Preset::Standard, {QuickOnCell(At(Col::BuyOrder, 2.47))}, {"New(2,2.47)"}},
+    {"two-click style, quick presses on two rows: two single clicks", Which::Both, osTwoClick, true, Preset::Standard, {QuickOntoNextRow(At(Col::BuyOrder, 2.47))}, {}},
+    {"two-click style, quick presses on one cell: one order", Which::Both, osTwoClick, false, Preset::Standard, {QuickOnCell(At(Col::BuyOrder, 2.47))}, {"New(2,2.47)"}},
     {"order cell of a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::SellOrder, 0)), DClick(At(Col::BuyOrder, 0))}, {}},
     {"press, release on another column", Which::Both, osOneClick, true, Preset::Standard, {Drag(At(Col::SellOrder, 2.50), At(Col::BuyOrder, 2.50))}, {}},
 
@@ -192,11 +202,14 @@ const IntentRow kRows[] = {
     {"drag a stop out", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), Outside()), DumpStops()}, {"StopChange", "S[3,-1,2.47] B[]"}},
     {"drag a stop onto the last price's row", Which::Both, osOneClick, true, Preset::WithStops, {Drag(At(Col::BuyStop, 2.57), At(Col::BuyStop, 2.52)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
     {"press and release on a stop", Which::Both, osOneClick, true, Preset::WithStops, {Click(At(Col::SellStop, 2.47)), DumpStops()}, {"S[3,-1,2.47] B[2,2,2.57]"}},
+    {"quick presses on two stop rows: no stop", Which::Both, osOneClick, true, Preset::Standard, {QuickOntoNextRow(At(Col::BuyStop, 2.55)), DumpStops()}, {"S[] B[]"}},
+    {"quick presses on one stop cell: a stop", Which::Both, osTwoClick, true, Preset::Standard, {QuickOnCell(At(Col::BuyStop, 2.55), 5, 2), DumpStops()}, {"StopNew(2,2.55,0,0)", "StopChange", "S[] B[5,2,2.55]"}},
     {"no stop gestures in seven columns", Which::Both, osOneClick, true, Preset::Standard, {DClick(At(Col::SellOrder, 2.58)), DumpStops()}, {"New(1,2.58)", "S[] B[]"}, 0, cs7Colum},
 
     // ---- price clicks
     {"price click", Which::Both, osOneClick, true, Preset::Standard, {Click(At(Col::Price, 2.50))}, {"HogaClick(2.5)"}},
     {"price double click: one price click", Which::Both, osTwoClick, true, Preset::Standard, {DClick(At(Col::Price, 2.49))}, {"HogaClick(2.49)"}},
+    {"quick presses on two price rows: two price clicks", Which::Both, osOneClick, true, Preset::Standard, {QuickOntoNextRow(At(Col::Price, 2.50))}, {"HogaClick(2.5)", "HogaClick(2.49)"}},
     {"left and right price cells", Which::E, osOneClick, true, Preset::Standard, {Click(At(Col::Left, 2.50)), Click(At(Col::Right, 2.50))}, {"HogaClick(2.5)", "HogaClick(2.5)"}},
     {"price click on a row without price", Which::Both, osOneClick, true, Preset::Low, {Click(At(Col::Price, 0))}, {}},
 
@@ -244,6 +257,15 @@ void RunRow(const IntentRow& row, Kind kind)
             l.Move(s.a);
             l.DoubleClickAt(l.LineBelow(s.a));
             break;
+        case Step::Quick: {
+            const int r = l.RowIndex(s.a);
+            const QRect cell = l.widget().CellRect(l.ColIndex(s.a.col), r);
+            const QPoint first = s.n == 1 ? QPoint(cell.center().x(), cell.bottom()) : cell.center() - QPoint(0, 1);
+            const QPoint second = first + QPoint(0, 2);
+            EXPECT_EQ(l.widget().MouseCoord(second.x(), second.y()).Y, r + s.n);
+            EXPECT_EQ(QuickPresses(l.widget(), first, second, s.btn), 1) << "no double click from Qt";
+            break;
+        }
         case Step::Drag:
             l.Move(s.a);
             l.Press(s.a, s.btn);

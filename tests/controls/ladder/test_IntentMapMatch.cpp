@@ -10,6 +10,7 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 #include "tests/controls/ladder/support_LadderFeed.h"
+#include "tests/controls/ladder/support_LadderHarness.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 
 #include <QImage>
@@ -71,19 +72,23 @@ QRect RectOf(G& g, const TLadderCore& core, const GestureAt& a, int sellBook, in
 }
 
 struct Gesture {
-    enum K { Click, DClick, Drag } k;
+    enum K { Click, DClick, Quick, Drag } k;
     GestureAt a;
     GestureAt b{};
     int stopQty = 0;
     // The release on the line 'b'elow or 'r'ight of its cell, on the grid's
     // outermost line 'R'ight of its row or 'B'elow its column, or on the
     // control's last pixel column in its row ('>') or last pixel row in its
-    // column ('v').
+    // column ('v'). Quick: the second press on the 'n'ext row, or on the cell.
     char line = 0;
 };
 Gesture MatchClick(GestureAt a) { return {Gesture::Click, a}; }
 Gesture MatchDClick(GestureAt a, int qty = 0) { return {Gesture::DClick, a, {}, qty}; }
 Gesture MatchDrag(GestureAt a, GestureAt b) { return {Gesture::Drag, a, b}; }
+// Two presses 12 ms apart, the second 2 px below the first (Qt makes it a
+// double click): from a's last pixel row onto the next row, or both on a.
+Gesture MatchQuickOntoNextRow(GestureAt a) { return {Gesture::Quick, a, {}, 0, 'n'}; }
+Gesture MatchQuickOnCell(GestureAt a, int qty = 0) { return {Gesture::Quick, a, {}, qty, 0}; }
 Gesture MatchClickToLine(GestureAt a, char line) { return {Gesture::Click, a, {}, 0, line}; }
 Gesture MatchDragToLine(GestureAt a, GestureAt b, char line) { return {Gesture::Drag, a, b, 0, line}; }
 
@@ -93,6 +98,15 @@ void Run(const CellGrid& grid, const std::function<QRect(const GestureAt&)>& rec
     QWindow* w = grid.windowHandle();
     qty(g.stopQty);
     const QPoint a = rect(g.a).center();
+    if (g.k == Gesture::Quick) {
+        const QRect cell = rect(g.a);
+        const int below = g.line == 'n' ? 1 : 0;
+        const QPoint first = below ? QPoint(cell.center().x(), cell.bottom()) : cell.center() - QPoint(0, 1);
+        const QPoint second = first + QPoint(0, 2);
+        EXPECT_EQ(grid.MouseCoord(second.x(), second.y()).Y, grid.MouseCoord(a.x(), a.y()).Y + below);
+        EXPECT_EQ(QuickPresses(const_cast<CellGrid&>(grid), first, second), 1) << "no double click from Qt";
+        return;
+    }
     QTest::mouseMove(w, a);
     if (g.k == Gesture::DClick) {
         QTest::mouseDClick(w, Qt::LeftButton, {}, a);
@@ -176,6 +190,11 @@ const GestureRow kMarketRows[] = {
     {"one-click sell", osOneClick, {MatchClick({'s', 2.50})}, {"New(1,2.5)"}},
     {"one-click double click: one order", osOneClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
     {"two-click double click", osTwoClick, {MatchDClick({'s', 2.58})}, {"New(1,2.58)"}},
+    // two quick presses are a double click only on one cell: on two rows they are two clicks
+    {"one-click buy, quick second press on the next row: two orders", osOneClick, {MatchQuickOntoNextRow({'b', 2.47})}, {"New(2,2.47)", "New(2,2.46)"}},
+    {"one-click buy, quick presses on one cell: one order", osOneClick, {MatchQuickOnCell({'b', 2.47})}, {"New(2,2.47)"}},
+    {"two-click style, quick presses on two rows: two single clicks", osTwoClick, {MatchQuickOntoNextRow({'s', 2.58})}, {}},
+    {"two-click style, quick presses on one cell: one order", osTwoClick, {MatchQuickOnCell({'s', 2.58})}, {"New(1,2.58)"}},
     {"drag buy orders", osOneClick, {MatchDrag({'b', 2.45}, {'b', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
     {"drag buy orders out", osOneClick, {MatchDrag({'b', 2.45}, {'P', kOut})}, {"Clr(2,2.45,8,2,[7,9])"}},
     {"market sell from its stop cell", osTwoClick, {MatchClick({'S', kSummary})}, {"New(11,0)"}},
@@ -209,6 +228,13 @@ const GestureRow kMatchRows[] = {
     {"book cell, one click", osOneClick, {MatchClick({'s', 2.50})}, {"New(1,2.5)"}},
     {"book cell, one-click double click: one order", osOneClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
     {"book cell, two-click double click", osTwoClick, {MatchDClick({'b', 2.47})}, {"New(2,2.47)"}},
+    // two quick presses are a double click only on one cell: on two rows they are two clicks
+    {"book cell, one-click, quick second press on the next row: two orders", osOneClick, {MatchQuickOntoNextRow({'b', 2.47})}, {"New(2,2.47)", "New(2,2.46)"}},
+    {"book cell, one-click, quick presses on one cell: one order", osOneClick, {MatchQuickOnCell({'s', 2.58})}, {"New(1,2.58)"}},
+    {"book cell, two-click, quick presses on two rows: two single clicks", osTwoClick, {MatchQuickOntoNextRow({'b', 2.47})}, {}},
+    {"book cell, two-click, quick presses on one cell: one order", osTwoClick, {MatchQuickOnCell({'b', 2.47})}, {"New(2,2.47)"}},
+    {"quick presses on two stop rows: no stop", osOneClick, {MatchQuickOntoNextRow({'S', 2.48})}, {}},
+    {"quick presses on one stop cell: a stop", osOneClick, {MatchQuickOnCell({'S', 2.48}, 3)}, {"StopNew(1,2.48,0,0)", "StopChange"}},
     {"book cell dragged out of the grid: nothing", osOneClick, {MatchDrag({'s', 2.50}, {'P', kOut})}, {}},
     {"book cell released on its neighbour: nothing", osOneClick, {MatchDrag({'s', 2.50}, {'s', 2.51})}, {}},
     {"match drag, same column", osOneClick, {MatchDrag({'M', 2.45}, {'M', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
@@ -332,6 +358,9 @@ TEST(IntentMapMatch, RawRecordLadder)
     const GestureRow dbl{"double click on own buys", osOneClick, {MatchDClick({'M', 2.45})}, {}};
     EXPECT_EQ(RunRaw(dbl).join(" | ").toStdString(), "Clr(2,2.45,8,2,[7,9])");
     EXPECT_EQ(RunRaw(dbl, false).join(" | ").toStdString(), "");
+    // A quick second press onto own buys from the row above is a click of its own: no cancel.
+    const GestureRow quick{"quick presses onto own buys", osOneClick, {MatchQuickOntoNextRow({'M', 2.46})}, {}};
+    EXPECT_EQ(RunRaw(quick).join(" | ").toStdString(), "");
     // The hovered empty book cell shows its label and price.
 }
 
