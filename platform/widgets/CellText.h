@@ -18,8 +18,8 @@
 namespace kivo {
 
 struct TCellText {
-    QString Text;  // what is drawn: the text itself or the mark
-    QFont Font;    // the font it is drawn in
+    QString Text;       // what is drawn: the text itself or the mark
+    QFont Font;         // the font it is drawn in
     bool Whole = true;  // Text is the whole text asked for
 };
 
