@@ -1,10 +1,14 @@
 #include "controls/code/UKivoAccntComboBox.h"
 
 #include "net/UKivoShMem.h"
+#include "platform/widgets/BevelPainter.h"
 #include "platform/win32/CodePage.h"
 
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstring>
 
@@ -94,6 +98,27 @@ void TKivoAccntComboBox::Change()
             return;
         }
     }
+}
+
+void TKivoAccntComboBox::paintEvent(QPaintEvent* event)
+{
+    if (!isReadOnly()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // The edit scrolls a number too long for it to its end, so a narrow box
+    // showed "-01-234568" for 123-01-234568: the number is drawn whole or marked.
+    QPainter p(this);
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
+    // Where the edit itself puts its text: its contents less the margins
+    // (the buttons') and its 2-pixel horizontal margin.
+    const QRect area =
+        style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    DrawCellText(p, area, text(), alignment() & Qt::AlignHorizontal_Mask);
 }
 
 void TKivoAccntComboBox::FillControls(int index)

@@ -11,6 +11,9 @@
 // PasswordEchoOnEdit; any other control gets nothing and a log line naming
 // the control. The password is never shown, logged or kept.
 //
+// While read-only the box draws its number itself, whole: in a smaller font
+// when the box is narrow, and as "#"s when even that cannot hold it.
+//
 // User-interface thread only; the table is read and AccntIndex written
 // without the shared-memory lock.
 
@@ -52,6 +55,7 @@ public:
 
 protected:
     void Change() override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void FillControls(int index);

@@ -1,5 +1,7 @@
 #include "platform/widgets/BevelPainter.h"
 
+#include "platform/widgets/CellText.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -86,7 +88,20 @@ void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignmen
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0)
         return;
-    p.drawText(r, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    // Clipped to the cell, a right-aligned 12,845 read "2,845" and -1,156
+    // "1,156": a text too wide is drawn smaller, or marked, never cut.
+    const TCellText shown = FitCellText(p.font(), r.width(), text);
+    const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
+    if (shown.Font == p.font()) {
+        p.drawText(r, flags, shown.Text);
+    } else {
+        const QFont font = p.font();
+        p.setFont(shown.Font);
+        p.drawText(r, flags, shown.Text);
+        p.setFont(font);
+    }
+    if (const TCellTextProbe& probe = CellTextProbe())
+        probe(r, text, shown);
 }
 
 }  // namespace kivo

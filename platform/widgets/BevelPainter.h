@@ -31,7 +31,8 @@ void DrawEdge(QPainter& p, const QRect& r, TEdgeKind kind, unsigned sides);
 // Steps per component, rounded half to even.
 void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const QRect& r, int Steps);
 
-// One line, vertically centred, in the painter's font and pen, clipped to r.
+// One line, vertically centred, in the painter's pen, inside r: in the
+// painter's font, or as FitCellText (CellText.h) fits it when too wide.
 void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal);
 
 }  // namespace kivo

@@ -1,0 +1,131 @@
+// Numbers in the box grid and the account selector are drawn whole or marked:
+// the grid with stock figures in the ten-millions and negative changes at
+// widths from 220 to 700 pixels, the selector from 60 to 200; the drawn texts
+// taken from the cell painter and the selector's number measured at pixels.
+
+#include "controls/code/UKivoAccntComboBox.h"
+#include "controls/code/UKivoBoxGrid.h"
+#include "tests/controls/code/support_Boxes.h"
+#include "tests/controls/code/support_CodeTableWriter.h"
+#include "tests/support/CellTextRecorder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kivo;
+using namespace kivo::test;
+using kivo::celltest::AloneInkWidth;
+using kivo::celltest::CellTextRecorder;
+using kivo::celltest::DrawnCellText;
+using kivo::celltest::HoldsWholeOrMark;
+using kivo::celltest::InkWidth;
+
+namespace {
+
+class TraderFont {
+public:
+    TraderFont() : old(QApplication::font())
+    {
+        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    ~TraderFont()
+    {
+        QApplication::setFont(old);
+        QLocale::setDefault(QLocale::c());
+    }
+    TraderFont(const TraderFont&) = delete;
+    TraderFont& operator=(const TraderFont&) = delete;
+
+private:
+    QFont old;
+};
+
+QString ShotPath(const QString& name)
+{
+    const QString dir = QDir::current().filePath(QStringLiteral("cell_text_png"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+TEST(BoxCellText, EveryNumberIsWholeOrMarkedAtEveryWidth)
+{
+    TraderFont font;
+    TKivoBoxGrid grid;
+    grid.SetBoxColCount(4);
+    grid.SetBoxRowCount(3);
+    // Label, volume, price, change: numbers formatted by the grid, right-aligned.
+    const char* rows[3][4] = {{"거래량", "15234567", "352.85", "-1156"},
+                              {"거래대금", "987654321", "71200", "+2350"},
+                              {"시가총액", "4251873000", "1234.5", "-0.25"}};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            TCellDataItem* cell = grid.GetCellItem(c, r);
+            ASSERT_NE(cell, nullptr);
+            if (c > 0) {
+                cell->CellType = ctNumber;
+                cell->Prec = c == 2 ? 2 : 0;
+                cell->Align = TCellAlign::taRightJustify;
+            }
+            grid.SetCellStr(c, r, QString::fromUtf8(rows[r][c]));
+        }
+    }
+    grid.SetCellDif(2, 0, 2);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (int width = 220; width <= 700; width += 40) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 66);
+        CellTextRecorder probe;
+        const QImage shot = grid.grab().toImage();
+        if (width == 220 || width == 380)
+            shot.save(ShotPath(QStringLiteral("box_grid_%1").arg(width)));
+        EXPECT_FALSE(probe.Asked(QStringLiteral("15,234,567")).empty());
+        EXPECT_FALSE(probe.Asked(QStringLiteral("-1,156")).empty());
+        for (const DrawnCellText& d : probe.texts)
+            if (IsNumberText(d.asked))
+                EXPECT_TRUE(HoldsWholeOrMark(d)) << "cell at x " << d.rect.x();
+    }
+}
+
+TEST(BoxCellText, AccountNumberIsWholeOrMarkedAtEveryWidth)
+{
+    TraderFont font;
+    CodeTableWriter writer;
+    ASSERT_TRUE(writer.ok());
+    writer.AddAccntTable(0, 2, {{"123-01-234568", "Kim", "pw-one"}, {"123-01-234569", "Lee", "pw-two"}});
+    std::unique_ptr<TKivoShMem> reader = writer.MakeReader();
+    HostForm host;
+    auto* box = new TKivoAccntComboBox(&host);
+    box->SetSdMem(reader.get());
+    ASSERT_TRUE(reader->Initialize());
+    ASSERT_EQ(box->text(), QStringLiteral("123-01-234568"));
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (int width = 60; width <= 200; width += 10) {
+        SCOPED_TRACE(width);
+        box->setGeometry(0, 0, width, 22);
+        CellTextRecorder probe;
+        const QImage shot = box->grab().toImage();
+        if (width == 90 || width == 140)
+            shot.save(ShotPath(QStringLiteral("account_selector_%1").arg(width)));
+        const std::vector<DrawnCellText> drawn = probe.Asked(box->text());
+        EXPECT_EQ(drawn.size(), 1u);
+        for (const DrawnCellText& d : drawn)
+            EXPECT_TRUE(HoldsWholeOrMark(d));
+        // At pixels: the number's ink is as wide as the number drawn alone in
+        // the font chosen (the box's own when nothing was taken).
+        const TCellText shown = drawn.empty() ? TCellText{box->text(), box->font(), true} : drawn.front().drawn;
+        if (!shown.Whole)
+            continue;
+        const QRect inside = box->rect().adjusted(2, 2, -2 - box->ButtonWidth(), -2);
+        EXPECT_GE(InkWidth(shot, inside), AloneInkWidth(shown) - 2);
+    }
+}

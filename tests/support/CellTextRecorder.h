@@ -1,0 +1,127 @@
+#pragma once
+// Takes every cell text drawn while it lives (DrawCellText's probe) and checks
+// that each number among them was drawn whole and inside its rectangle, or as
+// the mark; the probe in place before comes back at the end. Also the width
+// of the ink a text left in a picture, to hold against the text drawn alone.
+
+#include "platform/widgets/CellText.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace kivo::celltest {
+
+struct DrawnCellText {
+    QRect rect;
+    QString asked;
+    TCellText drawn;
+};
+
+class CellTextRecorder {
+public:
+    CellTextRecorder()
+    {
+        old = SetCellTextProbe([this](const QRect& r, const QString& asked, const TCellText& drawn) {
+            texts.push_back({r, asked, drawn});
+        });
+    }
+    ~CellTextRecorder() { SetCellTextProbe(old); }
+    CellTextRecorder(const CellTextRecorder&) = delete;
+    CellTextRecorder& operator=(const CellTextRecorder&) = delete;
+
+    // The texts drawn that asked for this one.
+    std::vector<DrawnCellText> Asked(const QString& text) const
+    {
+        std::vector<DrawnCellText> out;
+        for (const DrawnCellText& d : texts)
+            if (d.asked == text)
+                out.push_back(d);
+        return out;
+    }
+
+    std::vector<DrawnCellText> texts;
+
+private:
+    TCellTextProbe old;
+};
+
+inline bool IsMark(const QString& s)
+{
+    return !s.isEmpty() && s.count(u'#') == s.size();
+}
+
+// A number drawn whole: the text asked for, inside the rectangle in the font
+// drawn, in no less than least points (or as many pixels); or the mark.
+inline ::testing::AssertionResult HoldsWholeOrMark(const DrawnCellText& d, double least = 6.0)
+{
+    if (IsMark(d.drawn.Text) && !d.drawn.Whole)
+        return ::testing::AssertionSuccess();
+    if (d.drawn.Text != d.asked || !d.drawn.Whole)
+        return ::testing::AssertionFailure() << "\"" << d.asked.toStdString() << "\" drawn as \""
+                                             << d.drawn.Text.toStdString() << "\"";
+    const double width = QFontMetricsF(d.drawn.Font).horizontalAdvance(d.drawn.Text);
+    if (width > d.rect.width())
+        return ::testing::AssertionFailure() << "\"" << d.asked.toStdString() << "\" needs " << width
+                                             << " px in a cell of " << d.rect.width() << " px";
+    // A font sized in pixels: 4/3 pixels to the point (96 dots per inch).
+    const bool pixels = d.drawn.Font.pointSizeF() <= 0;
+    const double size = pixels ? d.drawn.Font.pixelSize() : d.drawn.Font.pointSizeF();
+    if (size < (pixels ? least * 4 / 3 : least) - 1e-9)
+        return ::testing::AssertionFailure() << "\"" << d.asked.toStdString() << "\" in " << size
+                                             << (pixels ? " px" : " pt");
+    return ::testing::AssertionSuccess();
+}
+
+// The columns of r that hold ink: a pixel away from its row's background (the
+// colour most of the row has; the cells' fills change only from row to row).
+inline int InkWidth(const QImage& img, const QRect& r)
+{
+    int first = -1, last = -1;
+    std::vector<QRgb> background;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::map<QRgb, int> counts;
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[img.pixel(x, y)];
+        background.push_back(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                                 return a.second < b.second;
+                             })->first);
+    }
+    for (int x = r.left(); x <= r.right(); ++x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QRgb a = img.pixel(x, y), b = background[size_t(y - r.top())];
+            if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 120) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The ink width of the text drawn alone, black on white, in its font.
+inline int AloneInkWidth(const TCellText& t)
+{
+    QImage img(400, 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setFont(t.Font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(10, 0, 380, 40), Qt::AlignLeft | Qt::AlignVCenter, t.Text);
+    }
+    return InkWidth(img, img.rect());
+}
+
+}  // namespace kivo::celltest
