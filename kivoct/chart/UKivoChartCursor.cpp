@@ -423,9 +423,10 @@ void TChartCursor::PrintCursorLabel(int X, int Y, double XValue, double YValue)
             if (r.bottom() > 0 && !back.isNull()) c.Painter().drawImage(r.topLeft(), back.copy(r));
         };
         restore(FOldLeft);
-        FOldLeft = chart->LeftAxis()->DrawAxisLabel(c, 51, Y, value, shape);
+        // Against the plotting area's edges, which move with the label room.
+        FOldLeft = chart->LeftAxis()->DrawAxisLabel(c, chart->MarginLeft() - 4, Y, value, shape);
         restore(FOldRight);
-        FOldRight = chart->RightAxis()->DrawAxisLabel(c, chart->ChartWidth() - 50, Y, value, shape);
+        FOldRight = chart->RightAxis()->DrawAxisLabel(c, chart->ChartWidth() - chart->MarginRight() + 5, Y, value, shape);
         if (!FDateText.isEmpty()) {
             restore(FOldBottom);
             FOldBottom = chart->BottomAxis()->DrawAxisLabel(c, X, dateY, FDateText, shape);

@@ -5,6 +5,7 @@
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
+#include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "kivoct/series/UKivoMarkSeries.h"
 #include "platform/chart/ChartAnnotationTool.h"
@@ -17,6 +18,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -29,6 +31,9 @@ TChartDraw::TChartDraw(TKivoChart* AOwner) : QObject(nullptr), FOwner(AOwner)
     AOwner->BottomAxis()->SetOnDrawLabel([self](ChartAxis* s, int& x, int& y, int& z, QString& t, bool& d) {
         if (self) self->HorizAxisDrawLabel(s, x, y, z, t, d);
     });
+    AOwner->SetOnBeforeDraw([self](ChartWidget*) {
+        if (self) self->ChartBeforeDraw();
+    });
     AOwner->SetOnAfterDraw([self](ChartWidget*) {
         if (self) self->ChartAfterDraw();
     });
@@ -37,6 +42,7 @@ TChartDraw::TChartDraw(TKivoChart* AOwner) : QObject(nullptr), FOwner(AOwner)
 TChartDraw::~TChartDraw()
 {
     if (TKivoChart* chart = FOwner.data()) {
+        chart->SetOnBeforeDraw(nullptr);
         chart->SetOnAfterDraw(nullptr);
         chart->BottomAxis()->SetOnDrawLabel(nullptr);
     }
@@ -66,6 +72,79 @@ void TChartDraw::ChartAfterDraw()
     } else {
         FChartBmp = QImage(clip.right() + 1, clip.bottom() + 1, QImage::Format_RGB32);
     }
+}
+
+void TChartDraw::ChartBeforeDraw()
+{
+    TKivoChart* chart = FOwner.data();
+    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
+    TChartSetupProp* prop = chart ? chart->Prop() : nullptr;
+    if (!canvas || !prop) return;
+    // A fixed 55 pixels cut the first digit of a six-digit price on the left
+    // and both ends of a price label's "(-34.90%)" on the right: each side
+    // takes the room of its widest text instead (the axes are placed after
+    // this handler). The vertical placing does not depend on the margins.
+    const ChartFont savedFont = canvas->Font();
+    const int labels = LabelRoom(*canvas);
+    const int left = prop->LeftLable() ? labels : 0;
+    const int right = prop->RightLable() ? std::max(labels, PriceRoom(*canvas)) : 0;
+    canvas->SetFont(savedFont);
+    // The right labels keep their place against the chart's right edge.
+    const int labelsSize = right > 0 ? right : TChartSetupProp::LabelMargin;
+    if (TChartGroup* group = FChartGroup.data())
+        for (int i = 0; i < group->Count(); ++i)
+            if (ChartAxis* axis = group->GetItem(i)->RightAxis()) axis->SetLabelsSize(labelsSize);
+    if (left == chart->MarginLeft() && right == chart->MarginRight()) return;
+    chart->SetMarginLeft(left);
+    chart->SetMarginRight(right);
+    ChangeSize();  // the bar width follows the plotting width
+}
+
+int TChartDraw::LabelRoom(ChartCanvas& Canvas) const
+{
+    int room = TChartSetupProp::LabelMargin;
+    const TKivoChart* chart = FOwner.data();
+    const TChartGroup* group = FChartGroup.data();
+    const TQuoteValue* store = chart ? chart->QuoteValue() : nullptr;
+    if (!group || !store) return room;
+    const int digits = store->Group() ? store->Group()->Float() : 0;
+    for (int i = 0; i < group->Count(); ++i) {
+        ChartAxis* axis = group->GetItem(i)->RightAxis();
+        if (!axis || !axis->Visible() || !axis->LabelsVisible()) continue;
+        Canvas.SetFont(axis->LabelsFont());
+        const int lo = std::min(axis->IStartPos(), axis->IEndPos()), hi = std::max(axis->IStartPos(), axis->IEndPos());
+        for (const double v : axis->LabelValues()) {
+            const int p = axis->CalcPosValue(v);
+            if (p < lo || p > hi) continue;
+            QString text = VertLabelText(ChartAxis::LabelText(v), axis->MinimumOffset() == 5, digits, PaneUnit(axis));
+            // Right-aligned: leading blanks may run past the margin, the rest may not.
+            qsizetype first = 0;
+            while (first < text.size() && text[first] == u' ') ++first;
+            text.remove(0, first);
+            room = std::max(room, Canvas.TextWidth(text) + LabelGap);
+        }
+    }
+    return room;
+}
+
+int TChartDraw::PriceRoom(ChartCanvas& Canvas) const
+{
+    int room = TChartSetupProp::LabelMargin;
+    const TChartGroup* group = FChartGroup.data();
+    if (!group) return room;
+    for (int i = 0; i < group->Count(); ++i) {
+        const TSubChartGroup* subs = group->GetItem(i)->SubChart();
+        for (int j = 0; j < subs->Count(); ++j) {
+            const auto* candle = dynamic_cast<const TCandleFunction*>(subs->GetItem(j)->Func());
+            if (!candle) continue;
+            ChartFont font = Canvas.Font();
+            font.Font = candle->PriceFont();
+            Canvas.SetFont(font);
+            for (const QString& text : candle->PriceTexts())
+                room = std::max(room, Canvas.TextWidth(text) + PriceLabelInset + LabelGap);
+        }
+    }
+    return room;
 }
 
 void TChartDraw::DrawLegend()
@@ -232,11 +311,13 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     Text = VertLabelText(Text, Sender->MinimumOffset() == 5, digits, PaneUnit(Sender));
     ChartCanvas* canvas = chart->Canvas();
     if (!prop || !canvas) return;
+    // The left labels end at the plotting area's edge, as wide as their room.
+    const int edge = chart->MarginLeft();
     if (prop->LeftLable()) {
         const ChartPen saved = canvas->Pen();
         canvas->SetPen(ChartPen(clBlack, 1, psSolid));
-        canvas->MoveTo(55, Y + 21);
-        canvas->LineTo(50, Y + 21);
+        canvas->MoveTo(edge, Y + 21);
+        canvas->LineTo(edge - 5, Y + 21);
         canvas->SetPen(saved);
     }
     // The chart layer gives the label's top; the text is written here, and
@@ -244,7 +325,7 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
         canvas->SetFont(Sender->LabelsFont());
-        if (prop->LeftLable()) canvas->TextOut(50, Y, Text, ChartTextAlign::Right);
+        if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
         if (prop->RightLable()) canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
 }

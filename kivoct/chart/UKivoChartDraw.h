@@ -7,7 +7,9 @@
 // candle, volume and bar series use (kept in the chart's Tag). It also keeps
 // a copy of the finished chart image. Created by the chart right after its
 // properties; the factory attaches its series and axis handlers to every new
-// indicator series and pane axis. User-interface thread only (drawing).
+// indicator series and pane axis. Before every drawing it widens the side
+// margins to the widest value label and price label, so none is cut.
+// User-interface thread only (drawing).
 
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "platform/chart/ChartPointSeries.h"
@@ -20,6 +22,7 @@
 namespace kivo {
 
 class ChartAxis;
+class ChartCanvas;
 class ChartSeries;
 class TChartGroup;
 class TChartSetupProp;
@@ -28,7 +31,7 @@ class TKivoChart;
 class TChartDraw : public QObject {
     Q_OBJECT
 public:
-    // Hooks the time axis' labels and the chart's after-draw handler.
+    // Hooks the time axis' labels and the chart's before- and after-draw handlers.
     explicit TChartDraw(TKivoChart* AOwner);
     ~TChartDraw() override;
 
@@ -37,7 +40,8 @@ public:
     void SetChartGroup(TChartGroup* Value) { FChartGroup = Value; }
 
     void ChartAfterDraw();
-    void ChartBeforeDraw() {}
+    // Sizes the side margins to the label room before the chart places its axes.
+    void ChartBeforeDraw();
     void DrawLegend();
     // Clips the canvas to the sender's pane (a mark series': under the
     // pane's legend row), and back to the plotting area.
@@ -67,6 +71,15 @@ public:
     static constexpr int LegendTop = 3;
     // The row under the legend line of the pane of Axis.
     int LegendBottom(const ChartAxis* Axis) const;
+    // Pixels a side margin needs for the widest value label of the panes now
+    // (LabelRoom) and for the price label of the price pane (PriceRoom),
+    // measured on Canvas; never less than the properties' label margin.
+    int LabelRoom(ChartCanvas& Canvas) const;
+    int PriceRoom(ChartCanvas& Canvas) const;
+    // Free pixels between a label and the edge of its room.
+    static constexpr int LabelGap = 2;
+    // The price label's rows start this far into the right margin.
+    static constexpr int PriceLabelInset = 6;
 
 private:
     QImage FChartBmp;

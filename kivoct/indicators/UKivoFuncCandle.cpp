@@ -410,6 +410,15 @@ QStringList TCandleFunction::PriceTexts() const
     return texts;
 }
 
+QFont TCandleFunction::PriceFont() const
+{
+    ChartSeries* series = ParentSeries();
+    ChartWidget* chart = series ? series->ParentChart() : nullptr;
+    QFont font = chart ? chart->Font().Font : QFont();
+    font.setPointSize(8);
+    return font;
+}
+
 QString TCandleFunction::MaxText(double Price, const QString& DateLabel) const
 {
     return QStringLiteral(" 최고가 ") + Number(Price, Decimals()) + QStringLiteral(" (") + DateLabel +
@@ -489,7 +498,8 @@ void TCandleFunction::DrawPrice()
     const QStringList texts = PriceTexts();
     const ChartFont saved = canvas->Font();
     ChartFont font = saved;
-    font.Font.setPointSize(8);
+    // The font the chart's label room was measured with.
+    font.Font = PriceFont();
     canvas->SetFont(font);
     canvas->FillRect(rows[0], colour);
     QPainter& painter = canvas->Painter();

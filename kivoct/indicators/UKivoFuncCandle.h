@@ -57,6 +57,8 @@ public:
     double PriceChange() const;
     // The three texts of the price label (the third may be empty).
     QStringList PriceTexts() const;
+    // The price label's font: the chart's own at 8 points.
+    QFont PriceFont() const;
     // The highest and lowest price texts for a price and date label.
     QString MaxText(double Price, const QString& DateLabel) const;
     QString MinText(double Price, const QString& DateLabel) const;

@@ -1,0 +1,238 @@
+// The room of the panes' value labels and of the price label, measured at
+// pixels on whole charts of the package's own catalogue (price pane with
+// averages, volume, MACD): every label shows all its characters on both
+// sides for prices of one to seven digits, futures with two decimals, volumes
+// of thousands and millions and a fall of a third, from 480 x 300 up.
+// KIVO_SCREENS=<folder> keeps the pictures for a look.
+
+#include "kivoct/chart/UKivoChart.h"
+#include "kivoct/chart/UKivoChartBar.h"
+#include "kivoct/chart/UKivoChartDraw.h"
+#include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoChartItem.h"
+#include "kivoct/indicators/UKivoFuncCandle.h"
+#include "kivoct/indicators/UKivoFuncLabels.h"
+#include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/quote/UKivoQuoteList.h"
+#include "kivoct/setup/UKivoChartSetupProp.h"
+#include "kivoct/setup/UKivoSetupChart.h"
+#include "kivoct/setup/UKivoSetupItem.h"
+#include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartSeries.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kivo {
+namespace {
+
+const QString kRoomKey = QStringLiteral("1.S.000100");
+
+struct TRoomCase {
+    const char* Name;
+    double Low, High;  // the price's swing
+    int Float;         // decimals
+    double Volume;     // the largest volume
+    bool Fall;         // the last bar falls by a third
+};
+
+const TRoomCase kRoomCases[] = {
+    {"one digit", 2, 9, 0, 900, false},
+    {"five digits", 41000, 78000, 0, 85000, false},
+    {"six digits after a fall", 479000, 807000, 0, 4500000, true},
+    {"seven digits, volume in millions", 1200000, 9800000, 0, 300000000, true},
+    {"futures with two decimals", 310.05, 352.8, 2, 85000000, false},
+};
+
+const QSize kRoomSizes[] = {{480, 300}, {600, 360}, {1100, 650}};
+
+bool RoomInk(QRgb Pixel, QRgb Back)
+{
+    return std::abs(qRed(Pixel) - qRed(Back)) + std::abs(qGreen(Pixel) - qGreen(Back)) +
+               std::abs(qBlue(Pixel) - qBlue(Back)) > 120;
+}
+
+// The first and last columns of Area with ink on Back; rows inked across
+// most of Area (separators, ticks) are left out. {-1, -1} when none.
+std::pair<int, int> InkColumns(const QImage& Image, QRect Area, QRgb Back, int SkipRow = -1)
+{
+    Area = Area.intersected(Image.rect());
+    int first = -1, last = -1;
+    for (int y = Area.top(); y <= Area.bottom(); ++y) {
+        if (y == SkipRow) continue;
+        int n = 0, a = -1, b = -1;
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (RoomInk(Image.pixel(x, y), Back)) {
+                ++n;
+                if (a < 0) a = x;
+                b = x;
+            }
+        if (n == 0 || n * 10 > Area.width() * 8) continue;
+        first = first < 0 ? a : std::min(first, a);
+        last = std::max(last, b);
+    }
+    return {first, last};
+}
+
+// Columns the ink of Text takes written alone in Font.
+int InkWidth(const QString& Text, const QFont& Font)
+{
+    QImage probe(400, 60, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    {
+        QPainter p(&probe);
+        p.setFont(Font);
+        p.setPen(Qt::black);
+        p.drawText(100, 40, Text);
+    }
+    const auto [a, b] = InkColumns(probe, probe.rect(), qRgb(255, 255, 255));
+    return a < 0 ? 0 : b - a + 1;
+}
+
+struct TRoomChart {
+    TKivoChartSetup Setup{nullptr};
+    TKivoChartQuote Quote;
+    QSlider Slider;
+    QScrollBar Scroll;
+    TKivoChart Chart;
+    TSubChartItem* Price = nullptr;
+    TQuoteValue* Store = nullptr;
+
+    TRoomChart(const TRoomCase& Case, QSize Size)
+    {
+        TQuoteValue* store = Store = Quote.Add(kRoomKey, 1, 0);
+        store->Group()->SetFloat(Case.Float);
+        const double scale = std::pow(10.0, Case.Float);
+        const auto price = [scale](double v) { return std::round(v * scale) / scale; };
+        const int n = 160;
+        QDate d(2024, 1, 2);
+        for (int i = 0; i < n; ++i) {
+            while (d.dayOfWeek() > 5) d = d.addDays(1);
+            // A swing from Low to High and back, with bars of a few percent.
+            const double mid = (Case.Low + Case.High) / 2, half = (Case.High - Case.Low) / 2;
+            const double base = mid + half * 0.92 * std::sin(i / 17.0);
+            double c = price(base + half * 0.04 * std::sin(i * 1.7));
+            const double o = price(base + half * 0.04 * std::cos(i * 1.3));
+            if (Case.Fall && i == n - 1) c = price(store->Close()->GetValue(i - 1) * 0.651);
+            const double v = std::round(Case.Volume * (0.35 + 0.3 * std::sin(i / 5.0) + (i % 40 == 7 ? 0.35 : 0)));
+            store->AddOHLC(d.toString(QStringLiteral("yyyyMMdd")), QStringLiteral("00000000"), o,
+                           std::max(o, c) + half * 0.03, std::max(Case.Low * 0.5, std::min(o, c) - half * 0.03), c,
+                           v, 0, 0);
+            d = d.addDays(1);
+        }
+        store->Group()->SetPrePrice(store->Close()->GetValue(n - 2));
+        Chart.resize(Size);
+        Chart.Prop()->SetIndexKey(kRoomKey);
+        Chart.Prop()->SetPeriod(1);
+        Chart.Prop()->SetFirstAdd(false);
+        Chart.SetQuote(&Quote);
+        Chart.SetSetup(&Setup);
+        Chart.SetValue(store);
+        Chart.ChartBar()->SetTrack(&Slider);
+        Chart.ChartBar()->SetScrol(&Scroll);
+        Chart.Loaded();
+        Chart.Prop()->CurrentProp()->SetViewDefault(125);
+        Price = Chart.Add(ctChart, QStringLiteral("가격"));
+        for (int period : {5, 20, 60})
+            if (TSubChartItem* ma = Chart.Add(ctChart, QStringLiteral("MA")))
+                ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
+        Chart.Add(ctChart, QStringLiteral("거래량"));
+        Chart.Add(ctChart, QStringLiteral("MACD"));
+        Chart.ChartUpdate(kRoomKey, 1, 0, {});
+    }
+};
+
+TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
+{
+    for (const TRoomCase& c : kRoomCases) {
+        for (const QSize size : kRoomSizes) {
+            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size.width()) + "x" +
+                         std::to_string(size.height()));
+            TRoomChart room(c, size);
+            ASSERT_NE(room.Price, nullptr);
+            TKivoChart& chart = room.Chart;
+            const QImage image = chart.RenderToImage();
+            const QByteArray folder = qgetenv("KIVO_SCREENS");
+            if (!folder.isEmpty())
+                image.save(QDir(QString::fromLocal8Bit(folder))
+                               .filePath(QStringLiteral("label_room_%1_%2.png")
+                                             .arg(QString::fromLatin1(c.Name).replace(u' ', u'_').remove(u','))
+                                             .arg(size.width())));
+            const QRgb white = image.pixel(chart.ChartRect().center());
+            const int w = chart.ChartWidth();
+            const int plotRight = chart.ChartRect().right();
+
+            // The price label's rows: price, change and percent.
+            auto* candle = dynamic_cast<TCandleFunction*>(room.Price->Func());
+            ASSERT_NE(candle, nullptr);
+            ChartAxis* priceAxis = candle->ParentSeries()->GetVertAxis();
+            const std::vector<QRect> rows =
+                PriceLabelRows(plotRight, w - 1, priceAxis->CalcPosValue(room.Store->Close()->GetValue(159)),
+                               priceAxis->IStartPos(), priceAxis->IEndPos());
+            const QStringList texts = candle->PriceTexts();
+            if (c.Fall) EXPECT_EQ(texts[2].left(5), QStringLiteral("(-34.")) << texts[2].toStdString();
+            QFont priceFont = chart.Font().Font;
+            priceFont.setPointSize(8);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                if (texts[int(i)].isEmpty()) continue;
+                SCOPED_TRACE(texts[int(i)].toStdString());
+                const QRect& r = rows[i];
+                const auto [a, b] = InkColumns(image, r, image.pixel(r.center().x(), r.top()));
+                ASSERT_GE(a, 0);
+                EXPECT_GT(a, r.left());
+                EXPECT_LT(b, r.right());
+                EXPECT_GE(b - a + 2, InkWidth(texts[int(i)], priceFont));
+            }
+
+            // The value labels of every pane, left and right.
+            TChartGroup* group = chart.ChartGroup();
+            ASSERT_GE(group->Count(), 3);
+            int labels = 0;
+            for (int p = 0; p < group->Count(); ++p) {
+                ChartAxis* axis = group->GetItem(p)->RightAxis();
+                const int th = QFontMetrics(axis->LabelsFont().Font, &image).height();
+                const int lo = std::min(axis->IStartPos(), axis->IEndPos());
+                const int hi = std::max(axis->IStartPos(), axis->IEndPos());
+                for (const double v : axis->LabelValues()) {
+                    const int at = axis->CalcPosValue(v);
+                    const int y = at - th / 2;
+                    if (at < lo || at > hi || y <= axis->IStartPos() - 10 || y >= axis->IEndPos() - 30) continue;
+                    const QString text =
+                        TChartDraw::VertLabelText(ChartAxis::LabelText(v), axis->MinimumOffset() == 5, c.Float,
+                                                  chart.ChartDraw()->PaneUnit(axis))
+                            .trimmed();
+                    SCOPED_TRACE(text.toStdString());
+                    const int ink = InkWidth(text, axis->LabelsFont().Font);
+                    const QRect band(0, y, w, th);
+                    ++labels;
+                    // Left: inside the margin, clear of the chart's left edge.
+                    const auto [la, lb] = InkColumns(image, QRect(0, y, chart.MarginLeft(), th), white);
+                    ASSERT_GE(la, 0);
+                    EXPECT_GT(la, 0);
+                    EXPECT_GE(lb - la + 2, ink);
+                    // Right: where the price label and the close button leave it free.
+                    bool covered = y < axis->IStartPos() + 20;
+                    for (const QRect& r : rows) covered = covered || r.intersects(band);
+                    if (covered) continue;
+                    const auto [ra, rb] = InkColumns(image, QRect(plotRight + 1, y, w - plotRight - 1, th), white, at);
+                    ASSERT_GE(ra, 0);
+                    EXPECT_LT(rb, w - 1);
+                    EXPECT_GE(rb - ra + 2, ink);
+                }
+            }
+            EXPECT_GE(labels, 3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kivo
