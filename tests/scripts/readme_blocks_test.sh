@@ -5,7 +5,8 @@
 # that section's steps from readme_host/, which call the blocks' functions as
 # a screen would and check what the user would see; readme_host/main.cpp runs
 # them. Built against this build installed into a temporary prefix, through
-# find_package(Kivo), and run offscreen in a scratch folder.
+# find_package(Kivo), and run offscreen in a scratch folder. Then the README's
+# length.
 #
 #   readme_blocks_test.sh <source folder> <build folder> <C++ compiler> "<compile and link flags>"
 set -euo pipefail
@@ -69,3 +70,7 @@ mkdir -m 700 "$work/runtime"
 cd "$work/run"
 XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen \
   "$work/build/readme_blocks" "$work/run"
+
+# The README is a newcomer's first page: within 300 lines, detail in the folders' own READMEs.
+lines=$(wc -l <"$readme")
+[ "$lines" -le 300 ] || { echo "README.md has $lines lines, more than 300: move detail to the folders' own READMEs"; exit 1; }

@@ -4,6 +4,7 @@
 
 #include <kivo/kivoct/chart/UKivoChartGroup.h>
 #include <kivo/kivoct/chart/UKivoChartItem.h>
+#include <kivo/kivoct/indicators/UKivoFuncCandle.h>
 #include <kivo/kivoct/indicators/UKivoFuncInter.h>
 #include <kivo/kivoct/script/UKivoScriptPlot.h>
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -33,6 +35,75 @@ double ReadmeDrawnClose(const kivo::TKivoChart& chart)
     kivo::TPlotItem* candles = func && func->PlotList() ? func->PlotList()->GetItem(0) : nullptr;
     const kivo::ChartSeries* series = candles ? candles->ChartSeries() : nullptr;
     return series && series->Count() > 0 ? series->YValues().Last() : -1;
+}
+
+// The panes' first indicators from the top of the chart down (by where each
+// pane's axis starts, as the user sees them).
+QStringList ReadmePanesTopDown(const kivo::TKivoChart& chart)
+{
+    kivo::TChartGroup* group = chart.ChartGroup();
+    std::vector<kivo::TChartItem*> panes;
+    for (int i = 0; i < group->Count(); ++i) panes.push_back(group->GetItem(i));
+    std::stable_sort(panes.begin(), panes.end(),
+                     [](kivo::TChartItem* a, kivo::TChartItem* b) { return a->VertStart() < b->VertStart(); });
+    QStringList names;
+    for (kivo::TChartItem* pane : panes) {
+        kivo::TSubChartItem* first = pane->SubChart()->Count() > 0 ? pane->SubChart()->GetItem(0) : nullptr;
+        names << (first && first->SetupItem() ? first->SetupItem()->Strategy() : QString());
+    }
+    return names;
+}
+
+// How many indicators of the chart carry that name, in every pane.
+int ReadmeCount(const kivo::TKivoChart& chart, const QString& name)
+{
+    kivo::TChartGroup* group = chart.ChartGroup();
+    int n = 0;
+    for (int i = 0; i < group->Count(); ++i) {
+        kivo::TSubChartGroup* subs = group->GetItem(i)->SubChart();
+        for (int j = 0; j < subs->Count(); ++j) n += subs->GetItem(j)->Strategy() == name;
+    }
+    return n;
+}
+
+// The price label's texts at the last bar: price, change, rate ({} without a price pane).
+QStringList ReadmePriceLabel(const kivo::TKivoChart& chart)
+{
+    kivo::TSubChartItem* price = chart.ChartGroup()->Find(kivo::ctChart, QStringLiteral("가격"));
+    auto* candle = price ? dynamic_cast<kivo::TCandleFunction*>(price->Func()) : nullptr;
+    return candle ? candle->PriceTexts() : QStringList();
+}
+
+// A layout file as a chart of one period saves it: panes of those indicators
+// from the top down, and that many bars in view.
+bool ReadmeSaveLayout(const QString& file, const QString& key, int period, int step, int view,
+                      const QStringList& panes)
+{
+    kivo::TKivoChartSetup setup;
+    kivo::TKivoChartQuote quote;
+    kivo::TKivoChart chart;
+    chart.SetQuote(&quote);
+    chart.SetSetup(&setup);
+    chart.Prop()->SetPeriod(period);
+    chart.SetValue(quote.Add(key, period, step));
+    chart.Prop()->CurrentProp()->SetViewDefault(view);
+    // From the bottom up: each new pane goes on top, as the file then says new panes go.
+    for (auto name = panes.crbegin(); name != panes.crend(); ++name)
+        if (!chart.Add(kivo::ctChart, *name)) return false;
+    QString why;
+    return chart.Save(file, &why);
+}
+
+// The first what of a file changed into with, as a damage in place would.
+bool ReadmeDamage(const QString& file, const QByteArray& what, const QByteArray& with)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(what);
+    if (at < 0) return false;
+    bytes.replace(at, what.size(), with);
+    return f.seek(0) && f.resize(0) && f.write(bytes) == bytes.size();
 }
 
 // n daily bars of a futures price walking up from base by 0.05 a day.
@@ -60,6 +131,8 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                "MakeChart without setup files is not true");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) && ReadmeDrawnClose(chart) == -1,
                "a chart made without setup files has no price pane, or bars before any history");
+        expect(ReadmePanesTopDown(chart) == QStringList({QStringLiteral("가격"), QStringLiteral("거래량")}),
+               "a chart made without setup files does not show price on top, volume below");
 
         const std::vector<DailyBar> first = ReadmeBars(250, 300.0);
         ShowHistory(chart, key, first);
@@ -82,6 +155,12 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                    chart.ChartGroup()->Find(ctChart, QStringLiteral("신호등")),
                "the indicator, the signal or the house indicator was not added by name");
         expect(ReadmeDrawnClose(chart) == 362.25, "the chart lost its last price when indicators were added");
+        expect(ReadmePanesTopDown(chart) ==
+                   QStringList({QStringLiteral("가격"), QStringLiteral("거래량"), QStringLiteral("MACD")}),
+               "the panes are not price on top, then volume, then MACD");
+        // The day's change is against the close before the last bar (359.90), not the price itself.
+        expect(ReadmePriceLabel(chart).mid(0, 2) == QStringList({QStringLiteral("362.25"), QStringLiteral("▲2.35")}),
+               "the price label does not show the change from the previous close after a tick");
 
         expect(chart.Save(folder + QStringLiteral("/CHART.INF"), &why), "the layout was not saved");
         expect(setup.Save(folder + QStringLiteral("/SETUP.INF"), &why), "the catalogue was not saved");
@@ -98,6 +177,34 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                "the saved layout did not bring its panes back");
         ShowHistory(chart, key, ReadmeBars(250, 300.0));
         expect(chart.ChartBar()->TrackPosition() == 120, "the saved layout does not show 120 bars");
+        expect(ReadmePanesTopDown(chart) ==
+                   QStringList({QStringLiteral("가격"), QStringLiteral("거래량"), QStringLiteral("MACD")}),
+               "the saved layout did not bring its panes back in their order");
+    }
+    {
+        // A layout with its day's view count damaged: the load says so, and
+        // the layout's own panes are shown as they were, none added to them
+        // (also where the user closed the price and volume panes).
+        const QStringList whole = {QStringLiteral("가격"), QStringLiteral("거래량"), QStringLiteral("MACD")};
+        const QStringList macdAlone = {QStringLiteral("MACD")};
+        for (const QStringList& panes : {whole, macdAlone}) {
+            const QString damaged = folder + QStringLiteral("/damaged-view-%1").arg(panes.size());
+            QDir().mkpath(damaged);
+            const QString layout = damaged + QStringLiteral("/CHART.INF");
+            expect(ReadmeSaveLayout(layout, key, 1, 0, 90, panes) && ReadmeDamage(layout, "VIEW_CNT=90", "VIEW_CNT=9O"),
+                   "the layout with a damaged view count was not written");
+            ReadmeScreen screen;
+            auto& [setup, quote, zoom, scroll, chart, why] = screen;
+            expect(!MakeChart(chart, setup, quote, zoom, scroll, key, damaged, why) &&
+                       why.contains(QStringLiteral("VIEW_CNT")),
+                   "MakeChart with a damaged view count does not say what was wrong");
+            expect(ReadmePanesTopDown(chart) == panes &&
+                       ReadmeCount(chart, QStringLiteral("가격")) == panes.count(QStringLiteral("가격")) &&
+                       ReadmeCount(chart, QStringLiteral("거래량")) == panes.count(QStringLiteral("거래량")),
+                   "a layout with a damaged view count got price and volume added to its own panes");
+            ShowHistory(chart, key, ReadmeBars(250, 300.0));
+            expect(chart.ChartBar()->TrackPosition() == 120, "a layout with a damaged view count does not show 120 bars");
+        }
     }
     {
         // A damaged catalogue beside a whole layout: MakeChart says what was wrong.
@@ -115,26 +222,14 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
         // never shown there, is set up as without a layout file.
         const QString minutes = folder + QStringLiteral("/minutes");
         QDir().mkpath(minutes);
-        {
-            TKivoChartSetup setup;
-            TKivoChartQuote quote;
-            TKivoChart chart;
-            chart.SetQuote(&quote);
-            chart.SetSetup(&setup);
-            chart.Prop()->SetPeriod(5);
-            chart.SetValue(quote.Add(key, 5, 1));
-            chart.Prop()->CurrentProp()->SetViewDefault(60);
-            chart.Add(ctChart, QStringLiteral("가격"));
-            QString why;
-            expect(chart.Save(minutes + QStringLiteral("/CHART.INF"), &why), "the 5-minute layout was not saved");
-        }
+        expect(ReadmeSaveLayout(minutes + QStringLiteral("/CHART.INF"), key, 5, 1, 60, {QStringLiteral("가격")}),
+               "the 5-minute layout was not saved");
         ReadmeScreen screen;
         auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(MakeChart(chart, setup, quote, zoom, scroll, key, minutes, why),
                "MakeChart with a layout of another period is not true");
-        expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("가격")) &&
-                   chart.ChartGroup()->Find(ctChart, QStringLiteral("거래량")),
-               "a period the layout file never showed has no price and volume panes");
+        expect(ReadmePanesTopDown(chart) == QStringList({QStringLiteral("가격"), QStringLiteral("거래량")}),
+               "a period the layout file never showed has no price pane on top and volume below");
         ShowHistory(chart, key, ReadmeBars(250, 300.0));
         expect(chart.ChartBar()->TrackPosition() == 120, "a period the layout file never showed does not show 120 bars");
     }
