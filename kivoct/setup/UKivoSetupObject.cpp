@@ -428,7 +428,8 @@ void TSetupChartBaseLine::Load(TCustomIniFile& Inf, const QString& Section)
     FValueVisible = SetupReadBool(Inf, Section, n + QStringLiteral("_BASE_VISIBLE"), FValueVisible);
     FValue = SetupReadFloat(Inf, Section, n + QStringLiteral("_BASE_VALUE"), FValue, TSetupNumber::SignedDecimal);
     FColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_COLOR"), FColor, TSetupNumber::Signed);
-    FInvertColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FColor, TSetupNumber::Signed);
+    FInvertColor =
+        SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FColor, TSetupNumber::Signed);
     FStyle = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_STYLE"), FStyle);
     FWidth = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_WIDTH"), FWidth);
 }
