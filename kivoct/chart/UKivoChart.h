@@ -104,9 +104,10 @@ public:
     // and where the damaged file was kept aside added to Error (a catalogue's
     // reason loaded into it before stays) and a log line.
     bool Load(const QString& sFileName, QString* Error = nullptr);
-    // True once the file holds the properties whole; false with Error when it
-    // could not be written (the old file stays) or is a damaged file that
-    // could not be kept aside. See TChartSetupProp.
+    // True once the file holds the properties whole, Error as it was; false
+    // with the reason added to Error when it could not be written (the old
+    // file stays) or is a damaged file that could not be kept aside. See
+    // TChartSetupProp.
     bool Save(const QString& sFileName, QString* Error = nullptr);
     // Removes all panes and builds those of the current period.
     void Reset();

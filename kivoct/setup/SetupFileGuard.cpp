@@ -97,6 +97,14 @@ QString KeepAside(const QString& Name)
     return QString();
 }
 
+// A reason after those Error holds, on a line of its own: one text serves
+// both files of a chart, and a second call must not lose the first's reason.
+void AddReason(const QString& Text, QString* Error)
+{
+    if (Error)
+        *Error += (Error->isEmpty() ? QString() : QStringLiteral("\n")) + Text;
+}
+
 }  // namespace
 
 bool TSetupFileGuard::Loaded(const QString& Name, TSetupLoadReport& Report, QString* Error)
@@ -131,16 +139,14 @@ bool TSetupFileGuard::MayWrite(const QString& Name, QString* Error) const
 bool SetupFailed(const char* Who, const QString& Text, QString* Error)
 {
     qWarning().noquote() << "setup file" << Who << "failed:" << Text;
-    if (Error)
-        *Error = Text;
+    AddReason(Text, Error);
     return false;
 }
 
 bool SetupLoadFailed(const QString& Text, QString* Error)
 {
     qWarning().noquote() << "setup file load failed:" << Text;
-    if (Error)
-        *Error += (Error->isEmpty() ? QString() : QStringLiteral("\n")) + Text;
+    AddReason(Text, Error);
     return false;
 }
 
@@ -157,8 +163,6 @@ bool SetupWriteFile(const TMemIniFile& Image, const QString& Name, const char* W
     QString why;
     if (!SaveFileLossless(Name, bytes, &why))
         return SetupFailed(Who, QStringLiteral("%1 not written: %2").arg(Name, why), Error);
-    if (Error)
-        Error->clear();
     return true;
 }
 

@@ -38,16 +38,16 @@ private:
     QStringList FRefused;  // absolute paths
 };
 
-// A failure of Who (the operation), Text saying what: Error (when given) and
-// the log say it; false.
+// A failure of Who (the operation), Text saying what: the log says it, and
+// Error (when given) gets it after what it holds, on a line of its own; false.
 bool SetupFailed(const char* Who, const QString& Text, QString* Error);
 // A failed load, Text saying what: the log says it, and Error (when given)
 // gets it after what it holds, on a line of its own, so that one text can
 // carry the reasons of both files; false.
 bool SetupLoadFailed(const QString& Text, QString* Error);
 // Writes Image as the file Name (CP949, CRLF), replacing an old one only once
-// the new one is complete; false (Error and the log) when it cannot, else
-// true with Error emptied.
+// the new one is complete; false (Error and the log, as SetupFailed) when it
+// cannot, else true with Error as it was.
 bool SetupWriteFile(const TMemIniFile& Image, const QString& Name, const char* Who, QString* Error);
 
 }  // namespace kivo

@@ -10,18 +10,80 @@ namespace {
 void Unconverted(const QString& Section, const QString& Key, const QString& Text, const char* kind)
 {
     TSetupLoadReport::Note(QStringLiteral("[%1] %2=%3 is not %4: the current value stays")
-                               .arg(Section, Key, Text, QString::fromLatin1(kind)));
+                               .arg(Section, Key, SetupShownText(Text), QString::fromLatin1(kind)));
 }
 
-// The text of a number's key into Text; false when the key is missing. A key
-// without a value is no number: it goes on to be noted as such.
+const char* FormName(TSetupNumber Form)
+{
+    switch (Form) {
+    case TSetupNumber::Count:
+        return "a whole number of 0 or more";
+    case TSetupNumber::Signed:
+        return "an integer";
+    case TSetupNumber::Decimal:
+        return "a number of 0 or more";
+    case TSetupNumber::SignedDecimal:
+        break;
+    }
+    return "a number";
+}
+
+// Whether Text is a number as the chart writes it in Form. The conversions
+// alone took a number cut short by a blank or control byte at its end, and
+// '$' (hexadecimal), '+' or a point first: values the chart never writes.
+bool WrittenForm(QStringView Text, TSetupNumber Form)
+{
+    const bool sign = Form == TSetupNumber::Signed || Form == TSetupNumber::SignedDecimal;
+    const bool decimals = Form == TSetupNumber::Decimal || Form == TSetupNumber::SignedDecimal;
+    qsizetype i = 0;
+    auto digits = [&] {
+        const qsizetype from = i;
+        while (i < Text.size() && Text[i] >= u'0' && Text[i] <= u'9')
+            ++i;
+        return i > from;
+    };
+    auto next = [&](char16_t c) {
+        if (i < Text.size() && Text[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    if (sign)
+        next(u'-');
+    if (!digits())
+        return false;
+    if (decimals && next(u'.') && !digits())
+        return false;
+    if (decimals && (next(u'e') || next(u'E'))) {
+        if (!next(u'+'))
+            next(u'-');
+        if (!digits())
+            return false;
+    }
+    return i == Text.size();
+}
+
+// The text of a number's key into Text, as its line holds it (the blanks a
+// read trims would hide a number cut short); false when the key is missing.
+// A key without a value is no number: it goes on to be noted as such.
 bool NumberText(TCustomIniFile& Inf, const QString& Section, const QString& Key, QString& Text)
 {
-    Text = Inf.ReadString(Section, Key, QString());
+    Text = Inf.ReadUntrimmedString(Section, Key, QString());
     return !Text.isEmpty() || Inf.ValueExists(Section, Key);
 }
 
 }  // namespace
+
+QString SetupShownText(const QString& Text)
+{
+    QString out;
+    for (QChar c : Text)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7F
+                   ? QStringLiteral("<0x%1>").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                   : QString(c);
+    return out;
+}
 
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section)
 {
@@ -39,28 +101,29 @@ void SetupNoteLeftOver(const TMemIniFile& Inf)
         TSetupLoadReport::Note(QStringLiteral("%1 missing").arg(what));
 }
 
-int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current)
+int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current,
+                     TSetupNumber Form)
 {
     QString text;
     if (!NumberText(Inf, Section, Key, text))
         return Missing;
     int v = 0;
-    if (TextToInteger(text, v))
+    if (WrittenForm(text, Form) && TextToInteger(text, v))
         return v;
-    Unconverted(Section, Key, text, "an integer");
+    Unconverted(Section, Key, text, FormName(Form));
     return Current;
 }
 
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
-                      double Current)
+                      double Current, TSetupNumber Form)
 {
     QString text;
     if (!NumberText(Inf, Section, Key, text))
         return Missing;
     double v = 0;
-    if (TextToFloat(text, v))
+    if (WrittenForm(text, Form) && TextToFloat(text, v))
         return v;
-    Unconverted(Section, Key, text, "a number");
+    Unconverted(Section, Key, text, FormName(Form));
     return Current;
 }
 
@@ -70,7 +133,7 @@ bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& K
     if (!NumberText(Inf, Section, Key, text))
         return Missing;
     int v = 0;
-    if (TextToInteger(text, v))
+    if (WrittenForm(text, TSetupNumber::Count) && TextToInteger(text, v))
         return v != 0;
     Unconverted(Section, Key, text, "a boolean (0 or 1)");
     return Current;

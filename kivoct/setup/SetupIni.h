@@ -1,10 +1,11 @@
 #pragma once
 // Typed reads of the chart's INF files for the setup objects. A missing key
 // gives the caller's value for it (Missing, else the current value); a text
-// that does not convert, an empty one among them (the chart writes no number
-// empty), keeps the current value and is noted, with its section and key, in
-// the open load report (SetupLoadReport.h) and the log, so a hand-edited or
-// damaged file never stops a load and never passes for a whole one.
+// that is no number in the form the chart writes (TSetupNumber), an empty
+// one among them (the chart writes no number empty), keeps the current value
+// and is noted, with its section and key, in the open load report
+// (SetupLoadReport.h) and the log, so a hand-edited or damaged file never
+// stops a load and never passes for a whole one.
 // User-interface thread, like the setup objects.
 
 #include <QString>
@@ -14,23 +15,39 @@ namespace kivo {
 class TCustomIniFile;
 class TMemIniFile;
 
-int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current);
-inline int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current)
+// The form of a number as the chart writes it. Any other text is no number,
+// the bytes a damage leaves among them: a blank or control byte in it or at
+// its ends (the number cut short), '+', '$' (hexadecimal), a point where the
+// value is whole, a '-' where it is never below 0, a point first (".4").
+enum class TSetupNumber {
+    Count,          // digits
+    Signed,         // digits, '-' before them when below 0
+    Decimal,        // digits, a point and digits, an exponent ("1e-05", "1e+20")
+    SignedDecimal,  // the same, '-' before it when below 0
+};
+
+int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Missing, int Current,
+                     TSetupNumber Form = TSetupNumber::Count);
+inline int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString& Key, int Current,
+                            TSetupNumber Form = TSetupNumber::Count)
 {
-    return SetupReadInteger(Inf, Section, Key, Current, Current);
+    return SetupReadInteger(Inf, Section, Key, Current, Current, Form);
 }
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
-                      double Current);
-inline double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current)
+                      double Current, TSetupNumber Form = TSetupNumber::Decimal);
+inline double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,
+                             TSetupNumber Form = TSetupNumber::Decimal)
 {
-    return SetupReadFloat(Inf, Section, Key, Current, Current);
+    return SetupReadFloat(Inf, Section, Key, Current, Current, Form);
 }
-// Missing: Missing; not a number: Current (noted); else the number is not 0.
+// Missing: Missing; not digits: Current (noted); else the number is not 0.
 bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Missing, bool Current);
 inline bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& Key, bool Current)
 {
     return SetupReadBool(Inf, Section, Key, Current, Current);
 }
+// Text with its control bytes shown as "<0x10>", for a reason that names a value.
+QString SetupShownText(const QString& Text);
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current);
 // Whether Section is in the file; a missing one is noted ("[Section] missing").
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section);

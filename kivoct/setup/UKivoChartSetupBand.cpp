@@ -149,8 +149,8 @@ void TChartSetupBand::LoadEntry(TCustomIniFile& Inf, int Entry, int Sections)
     // sections is damage, not entries.
     const int count = std::min(SetupReadInteger(Inf, s, kSubCnt, 0), Sections);
     // A damaged extent must not give a pane outside the chart or upside down.
-    SetVertStart(ClampExtent(SetupReadFloat(Inf, s, kVertStart, 0), 0));
-    SetVertEnd(std::max(ClampExtent(SetupReadFloat(Inf, s, kVertEnd, 100), 100), FVertStart));
+    SetVertStart(ClampExtent(SetupReadFloat(Inf, s, kVertStart, 0, TSetupNumber::Count), 0));
+    SetVertEnd(std::max(ClampExtent(SetupReadFloat(Inf, s, kVertEnd, 100, TSetupNumber::Count), 100), FVertStart));
     for (int j = 0; j < count; ++j) {
         const QString es = EntrySection(FPeriod, Entry, j);
         if (!SetupSectionThere(Inf, es))
@@ -349,13 +349,13 @@ void TChartSetupBands::Load(TCustomIniFile& Inf)
         if (SetupReadInteger(Inf, s, kSubCnt, 0) <= 0) {
             // A pane saved without functions makes no pane; its extents are
             // read all the same, or the file would not count as loaded whole.
-            SetupReadFloat(Inf, s, kVertStart, 0);
-            SetupReadFloat(Inf, s, kVertEnd, 0);
+            SetupReadFloat(Inf, s, kVertStart, 0, TSetupNumber::Count);
+            SetupReadFloat(Inf, s, kVertEnd, 0, TSetupNumber::Count);
             continue;
         }
         TChartSetupBand* band = Add(false);
-        band->SetVertStart(SetupReadFloat(Inf, s, kVertStart, 0));
-        band->SetVertEnd(SetupReadFloat(Inf, s, kVertEnd, 0));
+        band->SetVertStart(SetupReadFloat(Inf, s, kVertStart, 0, TSetupNumber::Count));
+        band->SetVertEnd(SetupReadFloat(Inf, s, kVertEnd, 0, TSetupNumber::Count));
         // A pane after one that made no pane reads the sections it was saved under.
         band->LoadEntry(Inf, i, sections);
     }

@@ -44,11 +44,12 @@ const QString kAlarmTimeDefault[3] = {QStringLiteral("140000"), QStringLiteral("
 QString ReadAlarmTime(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Missing,
                       const QString& Current)
 {
-    const QString text = Inf.ReadString(Section, Key, Missing);
+    // As the line holds it: a blank or control byte at an end cut a time short.
+    const QString text = Inf.ReadUntrimmedString(Section, Key, Missing);
     for (QChar c : text)
         if (c < u'0' || c > u'9') {
-            TSetupLoadReport::Note(
-                QStringLiteral("[%1] %2=%3 is not a time: the current value stays").arg(Section, Key, text));
+            TSetupLoadReport::Note(QStringLiteral("[%1] %2=%3 is not a time: the current value stays")
+                                       .arg(Section, Key, SetupShownText(text)));
             return Current;
         }
     return text;
@@ -121,13 +122,11 @@ void TChartSetupPropItem::Load(TCustomIniFile& Inf)
     // The view to restore as saved: 0 is what a period never shown saves, and
     // a host sets such a period up afresh. The bars in view obey the setter's
     // least view (without its event): a file must not leave a view of no bars.
-    const int view = SetupReadInteger(Inf, s, kViewCnt, 200, FViewDefault);
+    // A text that is no count (noted) gives -1: both stay.
+    const int view = SetupReadInteger(Inf, s, kViewCnt, 200, -1);
     if (view >= 0) {
         FViewDefault = view;
         FViewCount = std::max(view, MinViewCount);
-    } else {
-        TSetupLoadReport::Note(
-            QStringLiteral("[%1] %2=%3 is no number of bars: the current value stays").arg(s, kViewCnt).arg(view));
     }
     FSetupBands->Clear();
     FSetupBands->Load(Inf);
@@ -339,7 +338,8 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
     // Written last: without it the file ends early.
     if (!inf.SectionExists(s))
         TSetupLoadReport::Note(QStringLiteral("[%1] missing: the file ends early").arg(s));
-    SetRightMargin(SetupReadInteger(inf, s, QStringLiteral("RIGHT_MARGIN"), 20));
+    // No margin is below 0: "-5" is no number of the file, and the margin stays.
+    SetRightMargin(SetupReadInteger(inf, s, QStringLiteral("RIGHT_MARGIN"), 20, FRightMargin));
     FCandleSkip = SetupReadBool(inf, s, QStringLiteral("CANDLE_SKIP"), true, FCandleSkip);
     FCandleFront = SetupReadBool(inf, s, QStringLiteral("CANDLE_FRONT"), true, FCandleFront);
     FCandleHighLow = SetupReadBool(inf, s, QStringLiteral("CANDLE_HIGHLOW"), false, FCandleHighLow);
@@ -356,10 +356,10 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
     FVertLineStyle = SetupReadInteger(inf, s, QStringLiteral("VERTLINE_STYLE"), 1);
     FHorzLineStyle = SetupReadInteger(inf, s, QStringLiteral("HORZLINE_STYLE"), 1);
     FDateLineStyle = SetupReadInteger(inf, s, QStringLiteral("DATELINE_STYLE"), 0);
-    FVertLineColor = SetupReadInteger(inf, s, QStringLiteral("VERTLINE_COLOR"), 12632256);
-    FHorzLineColor = SetupReadInteger(inf, s, QStringLiteral("HORZLINE_COLOR"), 8388736);
-    FDateLineColor = SetupReadInteger(inf, s, QStringLiteral("DATELINE_COLOR"), 12632256);
-    FBackColor = SetupReadInteger(inf, s, QStringLiteral("BACK_COLOR"), 16777215);
+    FVertLineColor = SetupReadInteger(inf, s, QStringLiteral("VERTLINE_COLOR"), 12632256, TSetupNumber::Signed);
+    FHorzLineColor = SetupReadInteger(inf, s, QStringLiteral("HORZLINE_COLOR"), 8388736, TSetupNumber::Signed);
+    FDateLineColor = SetupReadInteger(inf, s, QStringLiteral("DATELINE_COLOR"), 12632256, TSetupNumber::Signed);
+    FBackColor = SetupReadInteger(inf, s, QStringLiteral("BACK_COLOR"), 16777215, TSetupNumber::Signed);
     FLeftLable = SetupReadBool(inf, s, QStringLiteral("LEFT_LABLE"), true, FLeftLable);
     FRightLable = SetupReadBool(inf, s, QStringLiteral("RIGHT_LABLE"), true, FRightLable);
     FAdjustStock = SetupReadBool(inf, s, QStringLiteral("ADJUST_STOCK"), true, FAdjustStock);

@@ -291,7 +291,7 @@ public:
     // Writes a fresh file and replaces the old one only once the new one is
     // complete. False (old file whole, a log line, Error) when it cannot be
     // written, or when it is a file that did not load whole and could not be
-    // kept aside. Error is emptied on success.
+    // kept aside; what was wrong is added to Error (true leaves it as it was).
     bool Save(const QString& sFileName = QString(), QString* Error = nullptr);
 
 private:

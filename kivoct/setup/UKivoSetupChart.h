@@ -138,7 +138,7 @@ public:
     // Writes every group into a fresh file image and replaces the file only
     // once the new one is complete. False (old file whole, a log line, Error)
     // on failure, or for a file that did not load whole and could not be
-    // kept aside. Error is emptied on success.
+    // kept aside; what was wrong is added to Error (true leaves it as it was).
     bool Save(const QString& sFileName = QString(), QString* Error = nullptr) const;
 
 private:

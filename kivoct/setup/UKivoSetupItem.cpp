@@ -106,7 +106,7 @@ TSetupChartVar* TSetupChartItem::LoadVar(TCustomIniFile& Inf, const QString& Sec
         v = static_cast<TSetupChartVar*>(FVars->Add());
         v->SetName(VarName);
     }
-    v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble())));
+    v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble(), TSetupNumber::SignedDecimal)));
     return v;
 }
 
@@ -231,7 +231,7 @@ void TSetupChartItem::Load(TCustomIniFile& Inf)
     const QString s = DespSection();
     FActive = SetupReadBool(Inf, s, kActive, false, FActive);
     SetMode(SetupReadInteger(Inf, s, kMode, 0, FMode));
-    FTag = SetupReadInteger(Inf, s, kTag, 0, FTag);
+    FTag = SetupReadInteger(Inf, s, kTag, 0, FTag, TSetupNumber::Signed);
     FVars->Load(Inf, s);
     FBases->Load(Inf, s);
     // Written for the catalogue's readers; the plots are the item's own. Read

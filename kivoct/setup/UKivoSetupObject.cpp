@@ -154,7 +154,7 @@ void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
 {
     switch (FValueType) {
     case TSetupValue::varInteger:
-        SetValue(TSetupValue::Integer(SetupReadInteger(Inf, Section, FName, FValue.ToInteger())));
+        SetValue(TSetupValue::Integer(SetupReadInteger(Inf, Section, FName, FValue.ToInteger(), TSetupNumber::Signed)));
         break;
     case TSetupValue::varBoolean:
         // A missing key gives false, not the current value.
@@ -164,7 +164,7 @@ void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
         SetValue(TSetupValue(SetupReadString(Inf, Section, FName, FValue.ToString())));
         break;
     default:
-        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble())));
+        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble(), TSetupNumber::SignedDecimal)));
         break;
     }
 }
@@ -426,9 +426,10 @@ void TSetupChartBaseLine::Load(TCustomIniFile& Inf, const QString& Section)
 {
     const QString n = FName;
     FValueVisible = SetupReadBool(Inf, Section, n + QStringLiteral("_BASE_VISIBLE"), FValueVisible);
-    FValue = SetupReadFloat(Inf, Section, n + QStringLiteral("_BASE_VALUE"), FValue);
-    FColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_COLOR"), FColor);
-    FInvertColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FColor);
+    FValue = SetupReadFloat(Inf, Section, n + QStringLiteral("_BASE_VALUE"), FValue, TSetupNumber::SignedDecimal);
+    FColor = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_COLOR"), FColor, TSetupNumber::Signed);
+    FInvertColor =
+        SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_INVERT_COLOR"), FColor, TSetupNumber::Signed);
     FStyle = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_STYLE"), FStyle);
     FWidth = SetupReadInteger(Inf, Section, n + QStringLiteral("_BASE_WIDTH"), FWidth);
 }

@@ -317,6 +317,10 @@ void TMemIniFile::TakeLine(const QString& text, const QByteArray* raw, qsizetype
         e.isKey = true;
         e.key = TrimBlanks(QStringView(t).first(eq));
         e.value = TrimBlanks(QStringView(t).sliced(eq + 1));
+        // Trimming took blanks only: the line's first '=' is this one.
+        const QStringView whole = QStringView(text).sliced(text.indexOf(u'=') + 1);
+        if (whole.size() != e.value.size())
+            e.untrimmed = whole.toString();
     } else {
         e.line = t;
     }
@@ -428,6 +432,12 @@ QString TMemIniFile::ReadString(const QString& section, const QString& key, cons
     return e ? e->value : def;
 }
 
+QString TMemIniFile::ReadUntrimmedString(const QString& section, const QString& key, const QString& def)
+{
+    const Entry* e = FindKey(section, key);
+    return !e ? def : e->untrimmed.isNull() ? e->value : e->untrimmed;
+}
+
 bool TMemIniFile::ValueExists(const QString& section, const QString& key)
 {
     return FindKey(section, key, true) != nullptr;
@@ -446,6 +456,7 @@ bool TMemIniFile::WriteString(const QString& section, const QString& key, const 
         Entry& e = s.entries[*it];
         if (e.value != v) {
             e.value = v;
+            e.untrimmed.clear();
             e.fromFile = false;  // the line is written anew
             e.raw.clear();
         }

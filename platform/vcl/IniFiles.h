@@ -34,6 +34,13 @@ public:
     // key, ']' in the section, an empty name) or, for TIniFile, the file could
     // not be written.
     virtual bool WriteString(const QString& section, const QString& key, const QString& value) = 0;
+    // The value as its line holds it, with the blanks and control bytes
+    // around it that ReadString trims: for a reader that must tell a value
+    // such a byte cut short. TIniFile gives ReadString's.
+    virtual QString ReadUntrimmedString(const QString& section, const QString& key, const QString& def)
+    {
+        return ReadString(section, key, def);
+    }
 
     // Decimal or '$' / "0x" hexadecimal; def when missing or not a number.
     int ReadInteger(const QString& section, const QString& key, int def);
@@ -69,6 +76,7 @@ public:
 
     QString ReadString(const QString& section, const QString& key, const QString& def) override;
     bool WriteString(const QString& section, const QString& key, const QString& value) override;
+    QString ReadUntrimmedString(const QString& section, const QString& key, const QString& def) override;
     QStringList ReadSection(const QString& section) override;
     QStringList ReadSections() override;
     QStringList ReadSectionValues(const QString& section) override;
@@ -110,6 +118,7 @@ private:
         bool isKey = false;
         QString key;    // trimmed
         QString value;  // trimmed
+        QString untrimmed;  // the value as the line held it, when trimming took bytes from it
         QString line;   // a line that is not a key (comment, text without '=')
         // The line's bytes as read from the file, written back as they are
         // until the line changes.

@@ -1,3 +1,4 @@
+#include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
@@ -253,6 +254,29 @@ TEST_F(Catalogue, FailedSaveIntoAMissingFolderReportsIt)
     QString why;
     EXPECT_FALSE(setup.Save(home.file("no/such/folder/catalogue.INF"), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("catalogue.INF"))) << why.toStdString();
+}
+
+// One text carries the reasons of both files (the host saves the layout and
+// the catalogue with it): each failed save adds its reason on a line of its
+// own, and a save that succeeds leaves what the text holds.
+TEST_F(Catalogue, SavesAddTheirReasonsToOneText)
+{
+    test::TempHome home;
+    TKivoChartSetup setup(nullptr, registry.get());
+    TChartSetupProp prop(nullptr, nullptr, registry.get());
+    prop.SetSetup(&setup);
+    const QString layout = home.file("no/such/folder/CHART.INF");
+    const QString catalogue = home.file("missing/SETUP.INF");
+    QString why;
+    EXPECT_FALSE(prop.Save(layout, &why));
+    const QString first = why;
+    EXPECT_TRUE(first.contains(layout)) << first.toStdString();
+    EXPECT_TRUE(setup.Save(home.file("SETUP.INF"), &why));
+    EXPECT_EQ(why, first);
+    EXPECT_FALSE(setup.Save(catalogue, &why));
+    ASSERT_TRUE(why.startsWith(first + u'\n')) << why.toStdString();
+    EXPECT_TRUE(why.sliced(first.size() + 1).contains(catalogue)) << why.toStdString();
+    EXPECT_FALSE(why.sliced(first.size() + 1).contains(u'\n')) << why.toStdString();
 }
 
 TEST_F(Catalogue, DamagedFileIsReportedKeptAsideAndAddsNoNamelessItem)

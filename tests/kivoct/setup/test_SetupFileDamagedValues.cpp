@@ -1,6 +1,7 @@
 // One damaged byte in a value of a setup file the chart saved (the chart's
 // layout, the catalogue): 'Q', '=', '[', a line feed or 0xFF at the first and
-// the last byte of chosen values and at their line ends. The load either
+// the last byte of chosen values and at their line ends, and at a number's
+// ends a blank, a tab, a NUL or its digit with one bit flipped. The load either
 // reports the file (false, a reason, the copy kept aside), or took every value
 // as it was, or took the damaged value as written: a text still of its kind,
 // which no load can tell from a text the user wrote (as a digit for another).
@@ -24,9 +25,13 @@
 
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace kivo;
+using namespace std::literals;
 
 namespace {
 
@@ -39,13 +44,16 @@ struct DamagedValueCase {
 
 // The damages tried at each place of a value's line, each kind where it does
 // most: a line feed cuts a value short at its last byte and breaks the line
-// end at the CR, a letter lengthens a value there.
+// end at the CR, a letter lengthens a value there. A blank, a tab or a NUL at
+// a number's end, or a digit there with one bit flipped (0x30-0x39 to
+// 0x10-0x19), cuts the number short.
 struct DamagedValuePlace {
     int from;  // 0 the value's first byte, 1 its last, 2 the CR, 3 the LF
-    const char* damage;
+    std::string_view damage;
+    std::string_view numberDamage;  // at a number's byte, with its digit flipped
 };
 const DamagedValuePlace kDamagedValuePlaces[] = {
-    {0, "="}, {1, "Q\n\xFF"}, {2, "Q\n"}, {3, "["},
+    {0, "=", " \t\0"sv}, {1, "Q\n\xFF", " \t\0"sv}, {2, "Q\n", ""}, {3, "[", ""},
 };
 
 // For each key line whose "[section] key" Pick matches: its value's first and
@@ -68,11 +76,19 @@ std::vector<DamagedValueCase> DamagedValuesMake(const QByteArray& whole, const Q
                                  .hasMatch()) {
             const qsizetype value = at + eq + 1;
             const qsizetype places[] = {value, std::max(value, end - 1), end, end + 1};
+            static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?(e[+-][0-9]+)?$"));
+            const bool isNumber = number.match(QString::fromLatin1(whole.mid(value, end - value))).hasMatch();
             for (const DamagedValuePlace& p : kDamagedValuePlaces) {
                 const qsizetype k = places[p.from];
                 if (p.from < 2 && k >= end)
                     continue;  // an empty value: its line end is tried
-                for (const char* d = p.damage; *d; ++d) {
+                std::string damages(p.damage);
+                if (isNumber && !p.numberDamage.empty()) {
+                    damages += p.numberDamage;
+                    if (whole[k] >= '0' && whole[k] <= '9')
+                        damages += char(whole[k] ^ 0x20);
+                }
+                for (const char* d = damages.data(); d != damages.data() + damages.size(); ++d) {
                     if (whole[k] == *d)
                         continue;
                     QByteArray b = whole;
@@ -166,6 +182,46 @@ void DamagedValuesExpectNone(const QStringList& wrong)
                                  << wrong.mid(0, 40).join(u'\n').toStdString();
 }
 
+// A number of a saved file given another text: the load either reports it
+// (false, a reason naming key and text, the copy kept aside), or takes it
+// and a save writes it back as it was given.
+struct NumberFormCase {
+    const char* section;
+    const char* key;
+    const char* text;
+    bool taken;  // a form the chart writes
+};
+
+// Load loads the file into a fresh object and, when it loaded whole, saves it as Again.
+void ExpectNumberForms(const test::TempHome& home, const QByteArray& whole, std::span<const NumberFormCase> cases,
+                       const std::function<bool(const QString&, QString*, const QString&)>& Load)
+{
+    const QString file = home.file(QStringLiteral("damaged.INF"));
+    const QString again = home.file(QStringLiteral("again.INF"));
+    for (const NumberFormCase& c : cases) {
+        const QString line = QStringLiteral("%1=%2").arg(QString::fromUtf8(c.key), QString::fromUtf8(c.text));
+        SCOPED_TRACE(QStringLiteral("[%1] %2").arg(QString::fromUtf8(c.section), line).toStdString());
+        const qsizetype head = whole.indexOf("[" + QByteArray(c.section) + "]\r\n");
+        ASSERT_GE(head, 0);
+        const qsizetype at = whole.indexOf("\r\n" + ToAnsi(QString::fromUtf8(c.key)) + "=", head) + 2;
+        ASSERT_GE(at, 2);
+        QByteArray bytes = whole;
+        bytes.replace(at, bytes.indexOf("\r\n", at) - at, ToAnsi(line));
+        home.write(QStringLiteral("damaged.INF"), bytes);
+        QString why;
+        const bool loaded = Load(file, &why, again);
+        EXPECT_EQ(loaded, c.taken) << why.toStdString();
+        if (loaded) {
+            EXPECT_TRUE(DamagedValuesRead(again).contains("\r\n" + ToAnsi(line) + "\r\n"));
+            continue;
+        }
+        EXPECT_TRUE(why.contains(line)) << why.toStdString();
+        EXPECT_TRUE(why.contains(file + QStringLiteral(".damaged"))) << why.toStdString();
+        EXPECT_EQ(DamagedValuesRead(file + QStringLiteral(".damaged")), bytes);
+        QFile::remove(file + QStringLiteral(".damaged"));
+    }
+}
+
 // A few fakes keep the files small: the price function (a plot of lines, a
 // parameter, modes), a signal (its trade settings) and an indicator with a
 // pane of its own (a base line), and for the catalogue the moving average.
@@ -211,7 +267,7 @@ TEST_F(SetupDamagedValues, InTheLayoutAreReportedOrTakenAsWritten)
     // plot's, the signal's trade settings, a base line, and chart-wide texts,
     // an empty one among them.
     const QRegularExpression pick(QStringLiteral(
-        "^(?:\\[PROP_1\\] VIEW_CNT|\\[BAND1_0\\] VERT_END|\\[BAND1_0_1\\] (ACTIVE|기간|PLOT_COUNT)"
+        "^(?:\\[PROP_1\\] (VIEW_CNT|MAX_CNT)|\\[BAND1_0\\] VERT_END|\\[BAND1_0_1\\] (ACTIVE|기간|PLOT_COUNT)"
         "|\\[BAND1_0_1_PLOT_0\\] (SERIES|COLOR_CENTER)|\\[BAND1_0_0\\] SIGNAL_LOSS_RATE"
         "|\\[BAND1_1_0\\] 기준_BASE_VALUE|\\[PROP_MAIN\\] (ALARM_TIME1|ALARM_TITLE[12]|CODE))$"));
     DamagedValuesExpectNone(SweepDamagedValues(
@@ -260,6 +316,67 @@ TEST_F(SetupDamagedValues, InTheCatalogueAreReportedOrTakenAsWritten)
         home, home.read(QStringLiteral("whole.INF")), pick, fresh,
         [&](const QString& f, QString* why) { return loaded->Load(f, why); },
         [&](const QString& f) { return loaded->Save(f); }));
+}
+
+// A number is what the chart writes: its digits, a '-' where the value may
+// be below 0, a point where it may have decimals. '$' (read as hexadecimal),
+// '+', a point first or last, a '-' before a count: each is reported.
+TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReported)
+{
+    TKivoChartSetup setup(nullptr, &registry);
+    SaveLayout(setup);
+    const NumberFormCase cases[] = {
+        {"PROP_1", "VIEW_CNT", "$20", false},
+        {"PROP_1", "VIEW_CNT", "+5", false},
+        {"PROP_1", "VIEW_CNT", "-3", false},
+        {"PROP_1", "VIEW_CNT", "0x20", false},
+        {"PROP_1", "MAX_CNT", "8e2", false},
+        {"PROP_MAIN", "BACK_COLOR", "$6711680", false},
+        {"PROP_MAIN", "RIGHT_MARGIN", "-5", false},
+        {"BAND1_0", "VERT_END", "70.5", false},
+        {"BAND1_0_1", "ACTIVE", "-1", false},
+        {"BAND1_0_0", "SIGNAL_LOSS_RATE", "-2.5", false},
+        {"BAND1_0_0", "SIGNAL_LOSS_RATE", ".5", false},
+        {"BAND1_1_0", "기준_BASE_VALUE", ".4", false},
+        {"BAND1_1_0", "기준_BASE_VALUE", "4.", false},
+        {"BAND1_1_0", "기준_BASE_VALUE", "+4", false},
+        {"BAND1_1_0", "기준_BASE_VALUE", "--4", false},
+        // Forms the chart writes.
+        {"PROP_1", "VIEW_CNT", "0", true},
+        {"PROP_MAIN", "BACK_COLOR", "-16777201", true},  // a system colour
+        {"BAND1_0_0", "SIGNAL_LOSS_RATE", "0.25", true},
+        {"BAND1_1_0", "기준_BASE_VALUE", "-3", true},
+        {"BAND1_1_0", "기준_BASE_VALUE", "0.4", true},
+        {"BAND1_1_0", "기준_BASE_VALUE", "1e+20", true},
+        {"BAND1_1_0", "기준_BASE_VALUE", "-2.5e-07", true},
+    };
+    ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
+                      [&](const QString& f, QString* why, const QString& again) {
+                          TChartSetupProp loaded(nullptr, nullptr, &registry);
+                          loaded.SetSetup(&setup);
+                          return loaded.Load(f, why) && loaded.Save(again);
+                      });
+}
+
+TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreReported)
+{
+    test::RegisterFakeRows(registry, {46});
+    TKivoChartSetup setup(nullptr, &registry);
+    ASSERT_TRUE(setup.Save(home.file(QStringLiteral("whole.INF"))));
+    const NumberFormCase cases[] = {
+        {"1MA_VAR_0", "VALUE", ".4", false},
+        {"1MA_VAR_0", "VALUE", "$14", false},
+        {"1MA_VAR_0", "VALUE", "+5", false},
+        {"1CHART", "COUNT", "-3", false},
+        {"1MA", "ACTIVE", "+1", false},
+        {"1MA_VAR_0", "VALUE", "-3", true},
+        {"1MA_VAR_0", "VALUE", "0.4", true},
+    };
+    ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
+                      [&](const QString& f, QString* why, const QString& again) {
+                          TKivoChartSetup loaded(nullptr, &registry);
+                          return loaded.Load(f, why) && loaded.Save(again);
+                      });
 }
 
 // The chart writes no number empty: a key without its value (a hand edit, a

@@ -9,8 +9,10 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 using namespace kivo;
+using namespace std::literals;
 
 namespace {
 
@@ -325,4 +327,40 @@ TEST(MemIniFile, TellsWhatReadsLeftAndWhatTheyMissed)
     for (const QString& s : again.ReadSections()) again.ReadSection(s);
     EXPECT_EQ(again.Unread(), QStringList({"LOOSE=1", "[Seen] A", "[Seen] no equals sign"}));
     EXPECT_TRUE(again.Missing().isEmpty());
+}
+
+// A reader that must tell a value cut short (a number whose digit became a
+// blank or a control byte) reads it as its line holds it; ReadString trims.
+TEST(MemIniFile, ReadsAValueAsItsLineHoldsIt)
+{
+    test::TempHome home;
+    const std::string_view held = "[S]\r\nTail=12\x10\r\nHead= 20\r\nTab=\t5\r\nNul=1\0\r\nPlain=7\r\n"
+                                  "  Key  =x \r\nEmpty=\r\n"sv;
+    home.write("held.ini", QByteArray(held.data(), qsizetype(held.size())));
+    TMemIniFile ini(home.file("held.ini"));
+    const struct {
+        const char* key;
+        QString trimmed;
+        QString held;
+    } cases[] = {
+        {"Tail", "12", QStringLiteral("12\x10")}, {"Head", "20", " 20"},
+        {"Tab", "5", "\t5"},                       {"Nul", "1", QString::fromLatin1("1\0", 2)},
+        {"Plain", "7", "7"},                       {"key", "x", "x "},
+        {"Empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ini.ReadString("S", c.key, "d"), c.trimmed);
+        EXPECT_EQ(ini.ReadUntrimmedString("s", c.key, "d"), c.held);
+    }
+    EXPECT_EQ(ini.ReadUntrimmedString("S", "Missing", "d"), "d");
+    // A value written since is what the line holds.
+    ASSERT_TRUE(ini.WriteString("S", "Tail", "120"));
+    EXPECT_EQ(ini.ReadUntrimmedString("S", "Tail", "d"), "120");
+    ini.SetStrings({"[S]", "k=3 "});
+    EXPECT_EQ(ini.ReadUntrimmedString("S", "k", "d"), "3 ");
+
+    // A file read on every call has its values trimmed: it gives ReadString's.
+    TIniFile direct(home.file("held.ini"));
+    EXPECT_EQ(direct.ReadUntrimmedString("S", "Head", "d"), "20");
 }
