@@ -59,8 +59,9 @@ void TTradeSetup::Save(TCustomIniFile& Inf, const QString& sSect) const
     Inf.WriteBool(sSect, QStringLiteral("SIGNAL_ACTIVE_PROFIT"), ActiveProfit);
     Inf.WriteFloat(sSect, QStringLiteral("SIGNAL_PROFIT_RATE"), ProfitRate);
     Inf.WriteBool(sSect, QStringLiteral("SIGNAL_ACTIVE_DAYEXIT"), ActiveDayExit);
-    // Written as a float (its digits), read back as an integer.
-    Inf.WriteFloat(sSect, QStringLiteral("SIGNAL_DAYEXIT_TIME"), double(DayExitTime));
+    // A float's value written as its digits: the shortest float text gives 10:00:00 as
+    // "1e+05", which the integer read takes for damage and drops on the next load.
+    Inf.WriteString(sSect, QStringLiteral("SIGNAL_DAYEXIT_TIME"), QString::number(DayExitTime));
 }
 
 }  // namespace kivo

@@ -71,6 +71,21 @@ TEST(TradeSetup, SaveThenLoadIntoAnotherGivesTheStoredFields)
     EXPECT_EQ(loaded.DayExitTime, saved.DayExitTime);
 }
 
+TEST(TradeSetup, EveryDayExitTimeIsWrittenAsItsDigitsAndReadBack)
+{
+    for (const int time : {0, 90000, 100000, 120000, 143000, 153000}) {
+        TMemIniFile ini{QString()};
+        TTradeSetup saved;
+        saved.DayExitTime = time;
+        saved.Save(ini, "S");
+        EXPECT_EQ(ini.ReadString("S", "SIGNAL_DAYEXIT_TIME", ""), QString::number(time));
+        TTradeSetup loaded;
+        loaded.DayExitTime = 1;
+        loaded.Load(ini, "S");
+        EXPECT_EQ(loaded.DayExitTime, time);
+    }
+}
+
 TEST(TradeSetup, EmptySectionGivesTheReaderDefaults)
 {
     TMemIniFile ini{QString()};
