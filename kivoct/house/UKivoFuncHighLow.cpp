@@ -294,10 +294,6 @@ public:
               QPoint& RightBottom) override
     {
         THouseIndicator::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
-        ChartCanvas* canvas = ParentChart() ? ParentChart()->Canvas() : nullptr;
-        if (!canvas)
-            return;
-        const int h = canvas->TextHeight();
         // Lines of both pairs may share their start and level: the labels keep
         // clear of one another and of the price's own labels.
         TLevelLabels labels(*this);
@@ -306,9 +302,8 @@ public:
             const TLine& low = FLines[size_t(2 * pair)];
             if (!high.Level.Shown() || !low.Level.Shown())
                 continue;
-            const int x = high.Level.Rect().left();
-            labels.Write(x, high.Level.Rect().top() - h - 2, -1, {Label(high)}, clRed);
-            labels.Write(x, low.Level.Rect().top() + 2, 1, {Label(low)}, clBlue);
+            labels.Write(high.Level.Rect(), -1, {Label(high)}, clRed);
+            labels.Write(low.Level.Rect(), 1, {Label(low)}, clBlue, high.Level.Rect().left());
         }
     }
 

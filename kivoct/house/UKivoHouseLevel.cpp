@@ -1,5 +1,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 
+#include "kivoct/chart/UKivoChart.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/script/UKivoScriptObject.h"
 #include "platform/chart/ChartAxis.h"
@@ -138,6 +139,8 @@ TLevelLabels::TLevelLabels(TInterFunction& Func)
         return;
     }
     FBack = chart->BackColor();
+    if (auto* kivo = dynamic_cast<TKivoChart*>(chart); kivo && kivo->ChartDraw())
+        FPane = kivo->ChartDraw()->PaneLabels(vert);
     // The texts' room: their boxes reach 2 pixels either side.
     FRoom = QRect(QPoint(bottom->IStartPos() + 2, vert->IStartPos()), QPoint(bottom->IEndPos() - 2, vert->IEndPos()));
     if (auto* price = Func.Script() ? dynamic_cast<TCandleFunction*>(Func.Script()->PriceFunction()) : nullptr)
@@ -145,15 +148,19 @@ TLevelLabels::TLevelLabels(TInterFunction& Func)
             FTaken.push_back(label.Area());
 }
 
-void TLevelLabels::Write(int X, int Y, int Away, const QStringList& Lines, TColor Colour)
+void TLevelLabels::Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X)
 {
     if (!FCanvas || Lines.isEmpty())
         return;
     int w = 0;
     for (const QString& line : Lines)
         w = std::max(w, FCanvas->TextWidth(line));
-    const QRect r = PlaceLevelLabel(QRect(X, Y, w, FCanvas->TextHeight() * int(Lines.size())), Away, FTaken, FRoom);
+    const int h = FCanvas->TextHeight() * int(Lines.size());
+    const int y = Away < 0 ? Line.top() - h - 2 : Line.top() + 2;
+    const QRect r = PlaceLevelLabel(QRect(X.value_or(Line.left()), y, w, h), Away, FTaken, FRoom);
     FTaken.push_back(r);
+    if (FPane)
+        FPane->Labels.push_back({r, Line, Lines.front()});
     WriteLines(*FCanvas, r.left(), r.top(), Lines, Colour, FBack);
 }
 

@@ -164,16 +164,19 @@ void TColorLineToolEx::DrawColorLine(ChartCanvas& Canvas, bool Back)
         }
         int x = r.left() + 2;
         const ChartFont saved = Canvas.Font();
+        FTextRect = QRect();
         if (TextVisible) {
             Canvas.SetFontColor(Pen().Color);
             Canvas.TextOut(x, p, Text);
             Canvas.SetFontColor(saved.Color);
+            FTextRect |= QRect(x, p, Canvas.TextWidth(Text), Canvas.TextHeight());
             x += Canvas.TextWidth(Text) + 5;
         }
         if (ValueVisible) {
             Canvas.SetFontColor(Pen().Color);
             Canvas.TextOut(x, p, FloatToStr(FValue));
             Canvas.SetFontColor(saved.Color);
+            FTextRect |= QRect(x, p, Canvas.TextWidth(FloatToStr(FValue)), Canvas.TextHeight());
         }
         Canvas.HorizLine(r.left(), r.right(), p);
         return;

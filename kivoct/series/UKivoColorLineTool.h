@@ -22,6 +22,7 @@
 #include "platform/chart/ChartAxisTool.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -79,6 +80,9 @@ public:
     double LimitValue(double AValue) const;
     // The line's pixel on its axis.
     int LinePos() const;
+    // Where the caption and the value were written in the last paint (empty
+    // when neither was).
+    QRect TextRect() const { return FTextRect; }
     // Whether (x, y) lies on the line: within 5 pixels across it, inside the
     // plotting rectangle along it.
     bool Clicked(int x, int y) const;
@@ -112,6 +116,7 @@ private:
     QTimer* FTimer = nullptr;
     bool IDragging = false;
     QPointer<ChartWidget> IParent;
+    QRect FTextRect;
 };
 
 }  // namespace kivo
