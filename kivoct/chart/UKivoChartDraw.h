@@ -82,8 +82,8 @@ public:
             QString Text;  // its first line
         };
         const ChartAxis* Axis = nullptr;
-        bool Seeded = false;       // Keep holds what the pane drew besides the labels
-        std::vector<QRect> Keep;   // what no label may cover (the price's own labels)
+        bool Seeded = false;        // Keep holds what the pane drew besides the labels
+        std::vector<QRect> Keep;    // what no label may cover: the price's own labels, the labels written
         std::vector<TLabel> Labels;
     };
     // The labels of the pane of Axis in the paint under way, else in the last

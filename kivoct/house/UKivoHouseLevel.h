@@ -65,32 +65,36 @@ private:
     TColor FColor;
 };
 
-// The labels of one function's levels on the price pane as one draw writes
-// them: each keeps off the price function's highest and lowest price labels
-// and the labels written before it, inside the pane's plotting area (a box
-// over the price's own label hid it; a label moved right of another ran over
-// the value axis). Where it would cover one it moves right of it, or left
-// when the right has no room; failing both, a row further from its line,
-// twice; failing that, it stays where asked. On a chart that keeps the
-// pane's labels (TChartDraw::PaneLabels) each label is also told there.
+// The level labels of a pane as one draw writes them, whatever function
+// writes them: each keeps off the price function's highest and lowest price
+// labels, the pane's legend line and the labels written before it on the
+// pane, inside the pane's plotting area (a box over the price's own label
+// hid it; a label moved right of another ran over the value axis). Where it
+// would cover one it moves right of it, or left, staying over part of its
+// line; failing both, a row further from its line, twice; failing that, the
+// same on the other side of the line; failing that, it is left out. The
+// pane's labels are the chart's (TChartDraw::PaneLabels), started afresh at
+// each paint; on a chart without them, the function's own.
 //
 //   TLevelLabels labels(*this);                   // in Draw, after the chart drew
 //   labels.Write(high.Rect(), -1, {"High 1,234"}, clRed);
 class TLevelLabels {
 public:
     explicit TLevelLabels(TInterFunction& Func);
+    TLevelLabels(const TLevelLabels&) = delete;
+    TLevelLabels& operator=(const TLevelLabels&) = delete;
     // Writes Lines (as WriteLines) by the line Line (a level's Rect), from
-    // X (its left end when unset): above it (their bottom 2 pixels over it)
-    // for Away -1, below it (their top 2 pixels under it) for 1, or where
-    // they keep clear.
-    void Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X = {});
+    // X (its left end when unset or beyond the line): above it (their
+    // bottom 2 pixels over it) for Away -1, below it (their top 2 pixels
+    // under it) for 1, or where they keep clear; false when left out.
+    bool Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X = {});
 
 private:
     ChartCanvas* FCanvas = nullptr;
     TColor FBack = 0;
     QRect FRoom;
-    std::vector<QRect> FTaken;
-    TChartDraw::TPaneLabels* FPane = nullptr;
+    TChartDraw::TPaneLabels FOwn;
+    TChartDraw::TPaneLabels* FPane = &FOwn;
 };
 
 // The price as the labels write it: thousands separators and Decimals decimals.
