@@ -14,8 +14,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <cmath>
 

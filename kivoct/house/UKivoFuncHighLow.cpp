@@ -17,9 +17,7 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <algorithm>
 #include <array>

@@ -10,8 +10,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <algorithm>
 #include <cmath>
