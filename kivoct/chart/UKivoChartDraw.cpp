@@ -154,10 +154,12 @@ void TChartDraw::DrawLegend()
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
     if (!chart || !group || !canvas) return;
     const QImage closeBmp = chart->Prop() ? chart->Prop()->CloseButton() : QImage();
+    FPaneLabels.clear();
     for (int i = 0; i < group->Count(); ++i) {
         TChartItem* pane = group->GetItem(i);
         ChartAxis* axis = pane->RightAxis();
         if (!axis) continue;
+        FPaneLabels.push_back({.Axis = axis});
         if (ChartAnnotationTool* button = pane->CloseButton()) {
             const int left = chart->ChartWidth() - button->Shape().Width() - 1;
             const int top = axis->IStartPos() + 1;
@@ -200,6 +202,14 @@ void TChartDraw::SeriesBeforeDraw(ChartSeries* Sender)
     // Marks stay off the legend row, whose words are drawn over the chart.
     const int top = dynamic_cast<TMarkSeries*>(Sender) ? LegendBottom(v) : v->IStartPos();
     canvas->ClipRectangle(QRect(QPoint(left, top), QPoint(right, v->IEndPos())));
+}
+
+TChartDraw::TPaneLabels* TChartDraw::PaneLabels(const ChartAxis* Axis)
+{
+    for (TPaneLabels& labels : FPaneLabels)
+        if (Axis && labels.Axis == Axis)
+            return &labels;
+    return nullptr;
 }
 
 int TChartDraw::LegendBottom(const ChartAxis* Axis) const

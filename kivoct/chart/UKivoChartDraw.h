@@ -17,7 +17,10 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 namespace kivo {
 
@@ -81,11 +84,31 @@ public:
     // The price label's rows start this far into the right margin.
     static constexpr int PriceLabelInset = 6;
 
+    // The labels the indicators of one pane write beside their lines in a
+    // paint (the level labels), kept for all the indicators of the pane:
+    // each label keeps off those written before it, whatever indicator
+    // wrote them. Started afresh for every pane at each paint.
+    struct TPaneLabels {
+        struct TLabel {
+            QRect Rect;    // the text's rectangle
+            QRect Line;    // the line it names
+            QString Text;  // its first line
+        };
+        const ChartAxis* Axis = nullptr;
+        bool Seeded = false;        // Keep holds what the pane drew besides the labels
+        std::vector<QRect> Keep;    // what no label may cover: the price's own labels, the labels written
+        std::vector<TLabel> Labels;
+    };
+    // The labels of the pane of Axis in the paint under way, else in the last
+    // one; nullptr for an axis of no pane.
+    TPaneLabels* PaneLabels(const ChartAxis* Axis);
+
 private:
     QImage FChartBmp;
     int FIndex = 0;
     QPointer<TKivoChart> FOwner;
     QPointer<TChartGroup> FChartGroup;
+    std::vector<TPaneLabels> FPaneLabels;
 };
 
 }  // namespace kivo

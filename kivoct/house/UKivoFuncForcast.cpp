@@ -14,8 +14,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <cmath>
 
@@ -141,15 +139,11 @@ public:
               QPoint& RightBottom) override
     {
         THouseIndicator::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
-        ChartCanvas* canvas = ParentChart() ? ParentChart()->Canvas() : nullptr;
-        if (!canvas || !FHigh.Shown())
+        if (!FHigh.Shown())
             return;
-        // The high label's bottom 2 pixels above the line, with room for two lines.
-        const int h = canvas->TextHeight();
-        const int x = FHigh.Rect().left();
         TLevelLabels labels(*this);
-        labels.Write(x, FHigh.Rect().top() - 2 * h - 2, -1, HighLabel(), clRed);
-        labels.Write(x, FLow.Rect().top() + 2, 1, {LowLabel()}, clBlue);
+        labels.Write(FHigh.Rect(), -1, HighLabel(), clRed);
+        labels.Write(FLow.Rect(), 1, {LowLabel()}, clBlue);
     }
 
     QStringList Drawing() const override

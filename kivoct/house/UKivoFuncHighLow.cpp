@@ -17,9 +17,7 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <algorithm>
 #include <array>
@@ -294,10 +292,6 @@ public:
               QPoint& RightBottom) override
     {
         THouseIndicator::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
-        ChartCanvas* canvas = ParentChart() ? ParentChart()->Canvas() : nullptr;
-        if (!canvas)
-            return;
-        const int h = canvas->TextHeight();
         // Lines of both pairs may share their start and level: the labels keep
         // clear of one another and of the price's own labels.
         TLevelLabels labels(*this);
@@ -306,9 +300,8 @@ public:
             const TLine& low = FLines[size_t(2 * pair)];
             if (!high.Level.Shown() || !low.Level.Shown())
                 continue;
-            const int x = high.Level.Rect().left();
-            labels.Write(x, high.Level.Rect().top() - h - 2, -1, {Label(high)}, clRed);
-            labels.Write(x, low.Level.Rect().top() + 2, 1, {Label(low)}, clBlue);
+            labels.Write(high.Level.Rect(), -1, {Label(high)}, clRed);
+            labels.Write(low.Level.Rect(), 1, {Label(low)}, clBlue, high.Level.Rect().left());
         }
     }
 

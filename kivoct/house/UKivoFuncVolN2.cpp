@@ -10,8 +10,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
-#include "platform/chart/ChartCanvas.h"
-#include "platform/chart/ChartWidget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,13 +69,11 @@ public:
               QPoint& RightBottom) override
     {
         THouseIndicator::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
-        ChartCanvas* canvas = ParentChart() ? ParentChart()->Canvas() : nullptr;
-        if (!canvas || !FHigh.Shown())
+        if (!FHigh.Shown())
             return;
-        const int x = FHigh.Rect().left();
         TLevelLabels labels(*this);
-        labels.Write(x, FHigh.Rect().top() - canvas->TextHeight() - 2, -1, {Label(FHigh)}, FHigh.Color());
-        labels.Write(x, FLow.Rect().top() + 2, 1, {Label(FLow)}, FLow.Color());
+        labels.Write(FHigh.Rect(), -1, {Label(FHigh)}, FHigh.Color());
+        labels.Write(FLow.Rect(), 1, {Label(FLow)}, FLow.Color());
     }
 
     void FindYMinMax(int aStartPos, int aEndPos, int& aMinPos, int& aMaxPos, double& aMinValue,

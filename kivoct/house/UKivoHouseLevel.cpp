@@ -1,5 +1,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 
+#include "kivoct/chart/UKivoChart.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/script/UKivoScriptObject.h"
 #include "platform/chart/ChartAxis.h"
@@ -96,33 +97,46 @@ namespace {
 
 // Least pixels between a label's text and another's.
 constexpr int LevelLabelGap = 6;
+// Rows a label tries on a side of its line: its own and two further out.
+constexpr int LevelLabelRows = 3;
 
-// Where the text rectangle R of a label goes (TLevelLabels).
-QRect PlaceLevelLabel(QRect R, int Away, const std::vector<QRect>& Taken, const QRect& Room)
+// Where the text rectangle of Size goes for a label of the line Line from X
+// (TLevelLabels): on the side Away of the line, else on the other, a row
+// further out, right or left of what it would cover, over part of its line;
+// none when nothing near the line is clear.
+std::optional<QRect> PlaceLevelLabel(int X, QSize Size, const QRect& Line, int Away, const std::vector<QRect>& Taken,
+                                     const QRect& Room)
 {
-    R.moveLeft(std::max(Room.left(), std::min(R.left(), Room.right() - R.width())));
     const auto covered = [&](const QRect& r) -> const QRect* {
         for (const QRect& t : Taken)
             if (r.adjusted(-LevelLabelGap, 0, LevelLabelGap, 0).intersects(t))
                 return &t;
         return nullptr;
     };
-    for (int row = 0; row < 3; ++row) {
-        const QRect start = R.translated(0, Away * row * (R.height() + 2));
-        if (row > 0 && (start.top() < Room.top() || start.bottom() > Room.bottom()))
-            break;
-        QRect r = start;
-        for (const QRect* t = covered(r); t && r.right() <= Room.right(); t = covered(r))
-            r.moveLeft(t->right() + LevelLabelGap + 1);
-        if (r.right() <= Room.right())
-            return r;
-        r = start;
-        for (const QRect* t = covered(r); t && r.left() >= Room.left(); t = covered(r))
-            r.moveRight(t->left() - LevelLabelGap - 1);
-        if (r.left() >= Room.left())
-            return r;
-    }
-    return R;
+    const auto fits = [&](const QRect& r) {
+        return r.left() >= Room.left() && r.right() <= Room.right() && r.right() >= Line.left() && r.left() <= Line.right();
+    };
+    if (X < Line.left() || X > Line.right())
+        X = Line.left();
+    X = std::max(Room.left(), std::min(X, Room.right() - Size.width()));
+    for (const int side : {Away, -Away})
+        for (int row = 0; row < LevelLabelRows; ++row) {
+            const int step = row * (Size.height() + 2);
+            const QRect start(QPoint(X, side < 0 ? Line.top() - 2 - Size.height() - step : Line.top() + 2 + step), Size);
+            if (start.top() < Room.top() || start.bottom() > Room.bottom())
+                break;
+            QRect r = start;
+            for (const QRect* t = covered(r); t && fits(r); t = covered(r))
+                r.moveLeft(t->right() + LevelLabelGap + 1);
+            if (fits(r) && !covered(r))
+                return r;
+            r = start;
+            for (const QRect* t = covered(r); t && fits(r); t = covered(r))
+                r.moveRight(t->left() - LevelLabelGap - 1);
+            if (fits(r) && !covered(r))
+                return r;
+        }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -138,23 +152,43 @@ TLevelLabels::TLevelLabels(TInterFunction& Func)
         return;
     }
     FBack = chart->BackColor();
+    // The labels of every function of the pane in one placement, under the
+    // legend: placed function by function, a label knew only its own
+    // function's, and the labels of two functions lay over each other and
+    // over the legend's words.
+    int top = vert->IStartPos();
+    if (auto* kivo = dynamic_cast<TKivoChart*>(chart); kivo && kivo->ChartDraw())
+        if ((FPane = kivo->ChartDraw()->PaneLabels(vert)))
+            top = kivo->ChartDraw()->LegendBottom(vert);
+    if (!FPane)
+        FPane = &FOwn;
     // The texts' room: their boxes reach 2 pixels either side.
-    FRoom = QRect(QPoint(bottom->IStartPos() + 2, vert->IStartPos()), QPoint(bottom->IEndPos() - 2, vert->IEndPos()));
+    FRoom = QRect(QPoint(bottom->IStartPos() + 2, top), QPoint(bottom->IEndPos() - 2, vert->IEndPos()));
+    if (FPane->Seeded)
+        return;
+    FPane->Seeded = true;
     if (auto* price = Func.Script() ? dynamic_cast<TCandleFunction*>(Func.Script()->PriceFunction()) : nullptr)
         for (const TCandleFunction::TPriceLabel& label : price->MaxMinLabels())
-            FTaken.push_back(label.Area());
+            FPane->Keep.push_back(label.Area());
 }
 
-void TLevelLabels::Write(int X, int Y, int Away, const QStringList& Lines, TColor Colour)
+bool TLevelLabels::Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X)
 {
     if (!FCanvas || Lines.isEmpty())
-        return;
+        return false;
     int w = 0;
     for (const QString& line : Lines)
         w = std::max(w, FCanvas->TextWidth(line));
-    const QRect r = PlaceLevelLabel(QRect(X, Y, w, FCanvas->TextHeight() * int(Lines.size())), Away, FTaken, FRoom);
-    FTaken.push_back(r);
-    WriteLines(*FCanvas, r.left(), r.top(), Lines, Colour, FBack);
+    const QSize size(w, FCanvas->TextHeight() * int(Lines.size()));
+    const std::optional<QRect> r = PlaceLevelLabel(X.value_or(Line.left()), size, Line, Away, FPane->Keep, FRoom);
+    // A label with no clear place stood at its first place over another, and
+    // neither could be read: it is left out.
+    if (!r)
+        return false;
+    FPane->Keep.push_back(*r);
+    FPane->Labels.push_back({*r, Line, Lines.front()});
+    WriteLines(*FCanvas, r->left(), r->top(), Lines, Colour, FBack);
+    return true;
 }
 
 QString LevelText(double Value, int Decimals)

@@ -11,9 +11,9 @@
 //   THouseLevel high(this, TColor(255));
 //   high.Bind(ParentSeries());                    // in Initialize
 //   high.Place(10.5, 30.5, 1234.5);               // from bar 10 to bar 30
-//   TLevelLabels(*this).Write(high.Rect().left(), high.Rect().top() - h - 2, -1, {"High 1,234.50"},
-//                             high.Color());
+//   TLevelLabels(*this).Write(high.Rect(), -1, {"High 1,234.50"}, high.Color());
 
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "platform/chart/ChartTypes.h"
 #include "platform/vcl/Colors.h"
 
@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QObject;
@@ -64,28 +65,36 @@ private:
     TColor FColor;
 };
 
-// The labels of one function's levels on the price pane as one draw writes
-// them: each keeps off the price function's highest and lowest price labels
-// and the labels written before it, inside the pane's plotting area (a box
-// over the price's own label hid it; a label moved right of another ran over
-// the value axis). Where it would cover one it moves right of it, or left
-// when the right has no room; failing both, a row further from its line,
-// twice; failing that, it stays where asked.
+// The level labels of a pane as one draw writes them, whatever function
+// writes them: each keeps off the price function's highest and lowest price
+// labels, the pane's legend line and the labels written before it on the
+// pane, inside the pane's plotting area (a box over the price's own label
+// hid it; a label moved right of another ran over the value axis). Where it
+// would cover one it moves right of it, or left, staying over part of its
+// line; failing both, a row further from its line, twice; failing that, the
+// same on the other side of the line; failing that, it is left out. The
+// pane's labels are the chart's (TChartDraw::PaneLabels), started afresh at
+// each paint; on a chart without them, the function's own.
 //
 //   TLevelLabels labels(*this);                   // in Draw, after the chart drew
-//   labels.Write(x, high.Rect().top() - h - 2, -1, {"High 1,234"}, clRed);
+//   labels.Write(high.Rect(), -1, {"High 1,234"}, clRed);
 class TLevelLabels {
 public:
     explicit TLevelLabels(TInterFunction& Func);
-    // Writes Lines (as WriteLines) from (X, Y) or where they keep clear;
-    // Away: -1 for a label above its line, 1 below.
-    void Write(int X, int Y, int Away, const QStringList& Lines, TColor Colour);
+    TLevelLabels(const TLevelLabels&) = delete;
+    TLevelLabels& operator=(const TLevelLabels&) = delete;
+    // Writes Lines (as WriteLines) by the line Line (a level's Rect), from
+    // X (its left end when unset or beyond the line): above it (their
+    // bottom 2 pixels over it) for Away -1, below it (their top 2 pixels
+    // under it) for 1, or where they keep clear; false when left out.
+    bool Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X = {});
 
 private:
     ChartCanvas* FCanvas = nullptr;
     TColor FBack = 0;
     QRect FRoom;
-    std::vector<QRect> FTaken;
+    TChartDraw::TPaneLabels FOwn;
+    TChartDraw::TPaneLabels* FPane = &FOwn;
 };
 
 // The price as the labels write it: thousands separators and Decimals decimals.

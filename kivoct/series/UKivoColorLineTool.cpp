@@ -6,10 +6,12 @@
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kivo {
 
@@ -148,6 +150,7 @@ void TColorLineToolEx::DrawColorLine(ChartCanvas& Canvas, bool Back)
     ChartAxis* a = Axis();
     ChartWidget* chart = Chart();
     if (!a || !chart) return;
+    if (!Back) FTextRect = QRect();
     // Drawing pulls a draggable line into view; callers rely on the value moving.
     if (AllowDrag && !NoLimitDrag) FValue = LimitValue(FValue);
     const int p = LinePos();
@@ -162,26 +165,81 @@ void TColorLineToolEx::DrawColorLine(ChartCanvas& Canvas, bool Back)
             Canvas.VertLine(p, r.top(), r.bottom());
             return;
         }
-        int x = r.left() + 2;
-        const ChartFont saved = Canvas.Font();
-        if (TextVisible) {
-            Canvas.SetFontColor(Pen().Color);
-            Canvas.TextOut(x, p, Text);
-            Canvas.SetFontColor(saved.Color);
-            x += Canvas.TextWidth(Text) + 5;
-        }
-        if (ValueVisible) {
-            Canvas.SetFontColor(Pen().Color);
-            Canvas.TextOut(x, p, FloatToStr(FValue));
-            Canvas.SetFontColor(saved.Color);
-        }
         Canvas.HorizLine(r.left(), r.right(), p);
         return;
     }
-    if (!(chart->View3D() || !IDragging || DragRepaint) || FDrawBehind) return;
+    if (!(chart->View3D() || !IDragging || DragRepaint)) return;
+    // The caption and value of a line behind the series come after them:
+    // written with the line, the series crossed their letters.
+    if (!a->Horizontal() && (FDrawBehind || FDraw3D)) WriteCaption(Canvas, p);
+    if (FDrawBehind) return;
     if (a->Horizontal()) Canvas.VertLine(p, r.top(), r.bottom());
     else if (WideColorLine) Canvas.HorizLine(0, chart->ChartWidth(), p);
     else Canvas.HorizLine(r.left(), r.right(), p);
+}
+
+void TColorLineToolEx::WriteCaption(ChartCanvas& Canvas, int P)
+{
+    FTextRect = QRect();
+    const QString caption = TextVisible ? Text : QString();
+    const QString value = ValueVisible ? FloatToStr(FValue) : QString();
+    const ChartAxis* a = Axis();
+    ChartWidget* chart = Chart();
+    if ((caption.isEmpty() && value.isEmpty()) || !a || !chart) return;
+    const ChartFont saved = Canvas.Font();
+    Canvas.SetFont(chart->Font());
+    const int th = Canvas.TextHeight();
+    const int gap = caption.isEmpty() || value.isEmpty() ? 0 : 5;
+    const int w = (caption.isEmpty() ? 0 : Canvas.TextWidth(caption)) + gap + (value.isEmpty() ? 0 : Canvas.TextWidth(value));
+    const QRect r = chart->ChartRect();
+    const int lo = std::min(a->IStartPos(), a->IEndPos()), hi = std::max(a->IStartPos(), a->IEndPos());
+    // The labels the axes drew in front (a pane's hour labels) stay readable.
+    std::vector<QRect> keep;
+    for (const ChartAxis* axis : {chart->LeftAxis(), chart->RightAxis(), chart->TopAxis(), chart->BottomAxis()})
+        keep.insert(keep.end(), axis->FrontLabelBoxes().begin(), axis->FrontLabelBoxes().end());
+    for (const ChartAxis* axis : chart->CustomAxes())
+        keep.insert(keep.end(), axis->FrontLabelBoxes().begin(), axis->FrontLabelBoxes().end());
+    // Under the line, from the plotting area's left, as long as the axis'
+    // rows hold it, else over the line; then right of the labels it would
+    // cover, else on the other side of the line. A text at a pane's lowest
+    // line ran out of the pane and under its hour labels ("-475" read "75").
+    const int under = P, over = P - th;
+    const int first = under + th - 1 <= hi ? under : over, second = first == under ? over : under;
+    QRect box;
+    for (const int y : {first, second}) {
+        if (y < lo || y + th - 1 > hi) continue;
+        QRect b(r.left() + 2, y, w, th);
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& k : keep)
+                if (b.adjusted(-4, 0, 4, 0).intersects(k)) {
+                    b.moveLeft(k.right() + 5);
+                    moved = true;
+                }
+        }
+        if (b.right() <= r.right() - 2) {
+            box = b;
+            break;
+        }
+    }
+    if (box.isNull()) box = QRect(r.left() + 2, std::clamp(first, lo, std::max(lo, hi - th + 1)), w, th);
+    // On a box of the background that lets a fifth of the lines below show through.
+    QColor back = ChartCanvas::ToQColor(chart->BackColor());
+    back.setAlpha(204);
+    QPainter& painter = Canvas.Painter();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(box.adjusted(-2, 0, 2, 0), back);
+    painter.setCompositionMode(mode);
+    int x = box.left();
+    Canvas.SetFontColor(Pen().Color);
+    if (!caption.isEmpty()) {
+        Canvas.TextOut(x, box.top(), caption);
+        x += Canvas.TextWidth(caption) + gap;
+    }
+    if (!value.isEmpty()) Canvas.TextOut(x, box.top(), value);
+    Canvas.SetFont(saved);
+    FTextRect = box;
 }
 
 void TColorLineToolEx::InternalDrawLine(ChartCanvas& Canvas, bool Back)

@@ -2,7 +2,8 @@
 // The chart's colour line: one straight line across the plotting rectangle at
 // a value of one axis (horizontal for a vertical axis, vertical for a
 // horizontal one). It may stand at the axis maximum, centre, minimum, first or
-// last pixel, carry a caption and its value at its left end, be dragged with
+// last pixel, carry a caption and its value at its left end (written over the
+// series, clear of the labels the axes draw in front), be dragged with
 // the left button (an outline drawn twice in not-xor mode follows the mouse,
 // or the chart repaints with DragRepaint), and blink between its colour and
 // InvertColor. Indicator base lines are such lines drawn behind the series and
@@ -22,6 +23,7 @@
 #include "platform/chart/ChartAxisTool.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -79,6 +81,9 @@ public:
     double LimitValue(double AValue) const;
     // The line's pixel on its axis.
     int LinePos() const;
+    // Where the caption and the value were written in the last paint (empty
+    // when neither was).
+    QRect TextRect() const { return FTextRect; }
     // Whether (x, y) lies on the line: within 5 pixels across it, inside the
     // plotting rectangle along it.
     bool Clicked(int x, int y) const;
@@ -91,6 +96,10 @@ public:
     // Back (before the series) or front pass of the line on canvas.
     void DrawColorLine(ChartCanvas& Canvas, bool Back);
     void InternalDrawLine(ChartCanvas& Canvas, bool Back);
+    // Writes the caption and the value of the line at P over the chart
+    // drawn, on a box of the background, inside the axis' rows and clear of
+    // the labels the axes drew in front.
+    void WriteCaption(ChartCanvas& Canvas, int P);
     void DoEndDragLine();
 
     // 1 while the pen shows InvertColor, 0 otherwise.
@@ -112,6 +121,7 @@ private:
     QTimer* FTimer = nullptr;
     bool IDragging = false;
     QPointer<ChartWidget> IParent;
+    QRect FTextRect;
 };
 
 }  // namespace kivo

@@ -325,6 +325,7 @@ void ChartAxis::Draw(ChartCanvas& canvas) {
 }
 
 void ChartAxis::DrawFrontLabels(ChartCanvas& canvas) {
+    frontLabelBoxes_.clear();
     if (visible_ && labelsInFront_) DrawTicksAndLabels(canvas, false, true);
 }
 
@@ -407,6 +408,7 @@ void ChartAxis::DrawTicksAndLabels(ChartCanvas& canvas, bool ticks, bool labels)
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             painter.fillRect(QRect(left, y, w, th), box);
             painter.setCompositionMode(mode);
+            frontLabelBoxes_.push_back(QRect(left, y, w, th));
         }
         canvas.TextOut(x, y, text, align);
     }

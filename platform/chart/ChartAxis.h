@@ -144,6 +144,9 @@ public:
     // crossed.
     bool LabelsInFront() const { return labelsInFront_; }
     void SetLabelsInFront(bool value);
+    // The boxes of the labels drawn in front in the last paint: what a text
+    // written over the chart afterwards keeps off.
+    const std::vector<QRect>& FrontLabelBoxes() const { return frontLabelBoxes_; }
     bool LabelsAlignOpposite() const { return labelsAlignOpposite_; }
     void SetLabelsAlignOpposite(bool value) { labelsAlignOpposite_ = value; }
     bool LabelsOnAxis() const { return labelsOnAxis_; }
@@ -238,6 +241,7 @@ private:
     QString title_;
     int zPosition_ = 0;
     std::vector<CustomLabel> customLabels_;
+    std::vector<QRect> frontLabelBoxes_;
     DrawLabelHandler onDrawLabel_;
     double atMin_ = 0.0;
     double atMax_ = 0.0;

@@ -504,7 +504,7 @@ TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
     struct TLabelled {
         const char16_t* Strategy;
         const char* Low;  // the level whose label goes under its line
-        const char* Start;  // the level whose start the label starts at
+        const char* Start;  // the level whose start the label starts at (not before its own line's)
         THouseIndicator* Func = nullptr;
     };
     TLabelled labelled[] = {{u"HIGHLOW", "ILow_Close", "IHigh_Close"},
@@ -543,7 +543,8 @@ TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
         const QStringList start = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Start) + u' ').split(u' ');
         ASSERT_EQ(low.size(), 6) << l.Low;
         ASSERT_EQ(start.size(), 6) << l.Start;
-        const int x = w.BottomAxis()->CalcPosValue(start[1].toDouble());
+        // At the high line's start, or at its own line's start when that is later.
+        const int x = w.BottomAxis()->CalcPosValue(std::max(start[1].toDouble(), low[1].toDouble()));
         const int y = axis->CalcPosValue(low[5].toDouble());
         // The first letters of the label under the line, and the pane under them
         // a little lower, beyond the label.

@@ -2,8 +2,10 @@
 // price function's highest and lowest price labels stay whole inside the
 // pane wherever the high and the low lie, and the labels of the limit,
 // expected and 2N levels keep off them and inside the pane (not over the
-// value axis).
+// value axis); with all three on one pane their labels stand apart, under
+// the legend and near the lines they name.
 
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kivo {
 namespace {
@@ -133,6 +136,60 @@ TEST(PricePaneLabels, LevelLabelsKeepOffThePriceLabelsAndInsideThePane)
                     << name;
                 EXPECT_EQ(LabelsChanged(without, with, QRect(bottom->IEndPos() + 1, top, with.width(), rows)), 0) << name;
                 EXPECT_EQ(LabelsChanged(without, with, QRect(0, top, bottom->IStartPos() - 1, rows)), 0) << name;
+            }
+        }
+}
+
+// Rows between a label's text and its line.
+int LabelsRowsOff(const QRect& Label, const QRect& Line)
+{
+    return Label.bottom() < Line.top() ? Line.top() - Label.bottom() : std::max(0, Label.top() - Line.top());
+}
+
+TEST(PricePaneLabels, LevelLabelsOfEveryFunctionStandApartUnderTheLegendNearTheirLines)
+{
+    const struct {
+        const char* Name;
+        std::vector<HarnessBar> Bars;
+    } cases[] = {
+        {"swings", HouseBars(TBarKind::Day, 260)},
+        {"peak", LabelsPeakAt(90)},
+    };
+    const QSize sizes[] = {{480, 300}, {600, 360}, {1100, 650}};
+    for (const auto& c : cases)
+        for (const QSize size : sizes) {
+            const std::string name = c.Name + (" " + std::to_string(size.width()));
+            THouseChart chart(c.Bars, 1, 0, size);
+            for (const char16_t* level : {u"HIGHLOW", u"2N", u"FORECASTING"})
+                ASSERT_NE(chart.Add(level), nullptr) << name;
+            chart.Update();
+            chart.Render(QStringLiteral("level_labels_together_%1_%2").arg(QString::fromLatin1(c.Name)).arg(size.width()));
+            const ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+            const ChartAxis* bottom = chart.Chart().BottomAxis();
+            TChartDraw* draw = chart.Chart().ChartDraw();
+            ASSERT_NE(draw, nullptr);
+            const TChartDraw::TPaneLabels* pane = draw->PaneLabels(axis);
+            ASSERT_NE(pane, nullptr) << name;
+            const std::vector<TChartDraw::TPaneLabels::TLabel>& labels = pane->Labels;
+            // Eight labels at most; where lines crowd a few are left out, not most.
+            EXPECT_GE(labels.size(), size.width() > 1000 ? 7u : 5u) << name;
+            TCandleFunction* price = LabelsPrice(chart);
+            ASSERT_NE(price, nullptr);
+            const std::vector<TCandleFunction::TPriceLabel> priceLabels = price->MaxMinLabels();
+            const QRect inside(QPoint(bottom->IStartPos(), draw->LegendBottom(axis)), QPoint(bottom->IEndPos(), axis->IEndPos()));
+            for (size_t k = 0; k < labels.size(); ++k) {
+                const TChartDraw::TPaneLabels::TLabel& l = labels[k];
+                const std::string label = name + " \"" + l.Text.toStdString() + "\"";
+                // In the pane, under its legend line.
+                EXPECT_TRUE(inside.contains(l.Rect)) << label << " at " << l.Rect.top() << " legend ends " << inside.top();
+                for (size_t j = 0; j < k; ++j)
+                    EXPECT_FALSE(l.Rect.intersects(labels[j].Rect)) << label << " over \"" << labels[j].Text.toStdString() << "\"";
+                for (const TCandleFunction::TPriceLabel& p : priceLabels)
+                    EXPECT_FALSE(l.Rect.intersects(p.Area())) << label << " over " << p.Text.toStdString();
+                // Beside its line: over part of it, a few rows off at most.
+                EXPECT_TRUE(l.Rect.right() >= l.Line.left() && l.Rect.left() <= l.Line.right())
+                    << label << " " << l.Rect.left() << ".." << l.Rect.right() << " line " << l.Line.left() << ".." << l.Line.right();
+                EXPECT_LE(LabelsRowsOff(l.Rect, l.Line), 2 * (l.Rect.height() + 2) + 3) << label;
             }
         }
 }

@@ -5,18 +5,24 @@
 // a record's ticks; the values carry the multiplier the legends take off, and
 // the pane's axis speaks the legend's numbers; the hour labels of records
 // every three minutes stand apart, over the lines that cross them, and the
-// hour grid stays in the investor pane; and a picture of each class.
+// hour grid stays in the investor pane; the wave's high and low values stand
+// whole in the pane, clear of the hour labels and over the lines; and a
+// picture of each class.
 
 #include "kivoct/house/UKivoTraderIntraday.h"
 #include "kivoct/chart/UKivoChart.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
+#include "kivoct/script/UKivoScriptBase.h"
 #include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/series/UKivoColorLineTool.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/tools/UKivoLegendTool.h"
 #include "platform/chart/ChartSeries.h"
 #include "support_harness.h"
+#include "support_house.h"
 #include "support_house_chart.h"
 
+#include <QColor>
 #include <QFontMetrics>
 #include <QLocale>
 
@@ -24,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -157,14 +164,23 @@ TEST(TradersOnAChart, ValuesCarryTheMultiplierTheLegendTakesOff)
 // The columns where the hour labels of Func's time axis put ink: the picture
 // with the labels against the same one without them, in the labels' rows.
 // Columns with at most five blank columns between them (the colon's gap)
-// join one run; each run is [first, last].
+// join one run; each run is [first, last]. The base lines' values, which
+// move off the labels where these are drawn, are hidden in both pictures.
 std::vector<std::pair<int, int>> TradersLabelRuns(THouseChart& Chart, TTraderIntraday& Func)
 {
     ChartAxis* axis = Func.HorizAxis();
+    std::vector<TColorLineToolEx*> values;
+    for (int k = 0; Func.BaseList() && k < Func.BaseList()->Count(); ++k)
+        if (TColorLineToolEx* line = Func.BaseList()->GetItem(k)->Base(); line && line->ValueVisible)
+            values.push_back(line);
+    for (TColorLineToolEx* line : values)
+        line->ValueVisible = false;
     const QImage with = Chart.Render();
     axis->SetLabelsVisible(false);
     const QImage without = Chart.Render();
     axis->SetLabelsVisible(true);
+    for (TColorLineToolEx* line : values)
+        line->ValueVisible = true;
     const int th = QFontMetrics(axis->LabelsFont().Font).height();
     const int bottom = axis->PosAxis() - axis->TickLength() - 1, top = bottom - th - 1;
     std::vector<std::pair<int, int>> runs;
@@ -285,6 +301,70 @@ TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
         EXPECT_GT(inside, 20) << name;
         EXPECT_EQ(outside, 0) << name;
     }
+}
+
+TEST(TradersOnAChart, TheWavesHighAndLowStandWholeClearOfTheHourLabelsOverTheLines)
+{
+    // A line drawn over a letter; not the fifth of one that a box lets through.
+    const auto crossed = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 60;
+    };
+    const QSize sizes[] = {{1100, 650}, {600, 360}, {480, 300}};
+    for (const QSize size : sizes)
+        for (const int step : {1, 5}) {
+            const std::string name = std::to_string(size.width()) + " step " + std::to_string(step);
+            THouseChart chart(HouseBars(TBarKind::Minute, 400, 5), 5, step, size);
+            for (const TNetRecord& r : NetRecords(131, 5, 3))
+                AppendNet(chart.Quote(), THouseChart::Key, r);
+            TSubChartItem* sub = chart.Add(u"순매매 물결");
+            auto* func = sub ? dynamic_cast<TTraderIntraday*>(sub->Func()) : nullptr;
+            ASSERT_NE(func, nullptr) << name;
+            chart.Update();
+            const QImage with = chart.Render(size.width() == 1100 && step == 5 ? QStringLiteral("trader_wave_levels") : QString());
+            const ChartAxis* pane = sub->ChartItem()->RightAxis();
+            const ChartAxis* bottom = chart.Chart().BottomAxis();
+            const std::vector<QRect> hourBoxes = func->HorizAxis()->FrontLabelBoxes();
+            ASSERT_FALSE(hourBoxes.empty()) << name;
+            std::vector<ChartSeries*> shown;
+            for (int k = 0; k < func->PlotList()->Count(); ++k)
+                if (ChartSeries* s = func->PlotList()->GetItem(k)->ChartSeries(); s && s->Active())
+                    shown.push_back(s);
+            for (ChartSeries* s : shown)
+                s->SetActive(false);
+            const QImage bare = chart.Render();
+            for (ChartSeries* s : shown)
+                s->SetActive(true);
+            const QRect inside(QPoint(bottom->IStartPos(), pane->IStartPos()), QPoint(bottom->IEndPos(), pane->IEndPos()));
+            for (const QString& level : {QStringLiteral("고점"), QStringLiteral("저점")}) {
+                const std::string label = name + " " + level.toStdString();
+                TBaseItem* base = func->BaseList() ? func->BaseList()->Find(level) : nullptr;
+                ASSERT_NE(base, nullptr) << label;
+                ASSERT_NE(base->Base(), nullptr) << label;
+                const QRect text = base->Base()->TextRect();
+                ASSERT_FALSE(text.isEmpty()) << label;
+                EXPECT_TRUE(inside.contains(text)) << label << " rows " << text.top() << ".." << text.bottom() << " pane "
+                                                   << inside.top() << ".." << inside.bottom();
+                for (const QRect& box : hourBoxes)
+                    EXPECT_FALSE(text.intersects(box)) << label << " under an hour label at " << box.left();
+                // The letters as the chart without the lines writes them, untouched by the lines.
+                const QColor pen = ColorToQColor(base->Base()->Pen().Color);
+                const auto letter = [&](QRgb p) {
+                    const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+                    return pen.red() > pen.blue() ? r - std::max(g, b) > 80 : b - std::max(r, g) > 80;
+                };
+                int letters = 0, lost = 0;
+                const QRect r = text.intersected(with.rect());
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x) {
+                        if (!letter(bare.pixel(x, y)))
+                            continue;
+                        ++letters;
+                        lost += crossed(bare.pixel(x, y), with.pixel(x, y));
+                    }
+                EXPECT_GT(letters, 10) << label;
+                EXPECT_EQ(lost, 0) << label << " of " << letters;
+            }
+        }
 }
 
 TEST(TradersOnAChart, ThePanesAxisSpeaksTheUnitOfItsLegend)
