@@ -1,5 +1,7 @@
 #include "kivoct/indicators/UKivoFuncLabels.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringList& Lines, int Right, int Top)
@@ -20,9 +22,12 @@ std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringL
 std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int AxisTop, int AxisBottom)
 {
     const int x = PlotRight + 6;
-    const int y = CloseY - 6;
+    int y = CloseY - 6;
     if (y < AxisTop || y + 24 > AxisBottom)
         return {};
+    // A close near the pane's bottom put the percent row in the pane below, where
+    // that pane's close button covered its ")": the rows move up into their pane.
+    y = std::max(AxisTop, std::min(y, AxisBottom - 14 * 3 + 1));
     std::vector<QRect> rows;
     for (int i = 0; i < 3; ++i)
         rows.emplace_back(QPoint(x, y + 14 * i), QPoint(ChartRight, y + 14 * (i + 1) - 1));

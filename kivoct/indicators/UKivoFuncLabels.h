@@ -21,7 +21,8 @@ namespace kivo {
 std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringList& Lines, int Right, int Top);
 
 // The current-price label: three rows of 14 pixels from (PlotRight + 6) to
-// ChartRight, starting at the close's pixel - 6. Empty when the first row lies
+// ChartRight, starting at the close's pixel - 6, or higher where the third row
+// would pass AxisBottom (never above AxisTop). Empty when the first row lies
 // above AxisTop or the label's bottom (y + 24) below AxisBottom.
 std::vector<QRect> PriceLabelRows(int PlotRight, int ChartRight, int CloseY, int AxisTop, int AxisBottom);
 

@@ -186,6 +186,8 @@ TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
                 if (texts[int(i)].isEmpty()) continue;
                 SCOPED_TRACE(texts[int(i)].toStdString());
                 const QRect& r = rows[i];
+                // Inside the price pane: below it the next pane's close button covers it.
+                EXPECT_LE(r.bottom(), priceAxis->IEndPos());
                 const auto [a, b] = InkColumns(image, r, image.pixel(r.center().x(), r.top()));
                 ASSERT_GE(a, 0);
                 EXPECT_GT(a, r.left());

@@ -244,7 +244,10 @@ TEST(Labels, Placement)
     EXPECT_EQ(rows[0], QRect(QPoint(506, 94), QPoint(560, 107)));
     EXPECT_EQ(rows[2].top(), 122);
     EXPECT_TRUE(PriceLabelRows(500, 560, 290, 10, 300).empty());  // within 24 pixels of the bottom
-    EXPECT_FALSE(PriceLabelRows(500, 560, 282, 10, 300).empty());
+    const auto low = PriceLabelRows(500, 560, 282, 10, 300);  // its third row moved up into the pane
+    ASSERT_EQ(low.size(), 3u);
+    EXPECT_EQ(low[2].bottom(), 300);
+    EXPECT_EQ(low[0].top(), 259);
     EXPECT_TRUE(PriceLabelRows(500, 560, 15, 10, 300).empty());   // above the top
 
     // The high label needs its width + 240 to the right, the low its width + 40;
