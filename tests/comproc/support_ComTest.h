@@ -99,7 +99,7 @@ private:
 
 inline constexpr hxcom::ComWnd kClient = 0x1001;
 inline constexpr hxcom::ComWnd kClient2 = 0x1002;
-inline constexpr int kWait = 5000;  // generous waits for a slow machine
+inline constexpr int kWait = 30000;  // waits end on their event; the bound is for a machine busy with other work
 
 // A packet as a client hands it over.
 std::string ClientPacket(int server, const std::string& trid, const std::string& subject, char svc,

@@ -7,6 +7,7 @@
 #include "platform/win32/FileMapping.h"
 #include "platform/win32/Messages.h"
 #include "tests/comproc/SimBroker.h"
+#include "tests/support/ServerWaitTime.h"
 #include "tests/support/TempHome.h"
 
 #include <QProcess>
@@ -38,7 +39,7 @@ struct Settings {
     QString mainProgram = QStringLiteral("HXTS");
     int port = 0;  // login server
     int mainThread = 4;
-    int waitTime = 3;
+    int waitTime = kivo::test::kServerWaitSeconds;
     bool write = true;  // false: no HXSERVER.INF at all
 };
 

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QDialog>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -908,7 +909,10 @@ TEST(ChartCursorModes, DataViewFollowsTheMouseAndTheTipShowsAfterItsDelay)
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(c->Mode(), cmDataView);
     EXPECT_TRUE(c->MarksTipTool()->CurrentText().isEmpty());
-    QTest::qWait(450);
+    // The tip comes after its mouse delay: waited for, with room for a busy machine.
+    QDeadlineTimer deadline(30000);
+    while (c->MarksTipTool()->CurrentText().isEmpty() && !deadline.hasExpired())
+        QTest::qWait(10);
     EXPECT_TRUE(c->MarksTipTool()->CurrentText().startsWith(QStringLiteral("일자          : ")))
         << c->MarksTipTool()->CurrentText().toStdString();
 }

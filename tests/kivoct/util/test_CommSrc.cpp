@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -434,7 +435,10 @@ TEST_F(CommSrc, ProgramsStartWithoutAShell) {
   EXPECT_FALSE(cmExeProgram((script + " ; touch /tmp/never").toUtf8()));  // not a file: nothing runs
   EXPECT_FALSE(cmExeProgram(dir.filePath("missing").toUtf8()));
   ASSERT_TRUE(cmExeProgram(script.toUtf8()));
-  for (int i = 0; i < 200 && !QFile::exists(marker); ++i) QTest::qWait(10);
+  // The started program runs on its own: the wait ends when its file appears, under
+  // a bound for a machine whose cores are busy with other work.
+  QDeadlineTimer deadline(60000);
+  while (!QFile::exists(marker) && !deadline.hasExpired()) QTest::qWait(10);
   EXPECT_TRUE(QFile::exists(marker));
   EXPECT_FALSE(cmExecProgram(dir.filePath("missing")));
 }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "tests/support/HostProcess.h"
+#include "tests/support/ServerWaitTime.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,8 @@ protected:
         Copy(NET_HOST, QStringLiteral("host"));
         Write(QStringLiteral("HXSERVER.INF"),
               "[MAIN]\r\nCOM_PROGRAM=HXCOM\r\nMAIN_PROGRAM=HXTS\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
-                  QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
+                  QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=4\r\nWAIT_TIME=" +
+                  QByteArray::number(kivo::test::kServerWaitSeconds) + "\r\nLANG_TYPE=K\r\n");
         Write(QStringLiteral("STK.RQ"), kRq);
         Write(QStringLiteral("STK.SB"), kSb);
         env_ = QProcessEnvironment::systemEnvironment();

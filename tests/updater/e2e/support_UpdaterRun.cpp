@@ -1,6 +1,7 @@
 #include "tests/updater/e2e/support_UpdaterRun.h"
 
 #include "platform/win32/Processes.h"
+#include "tests/support/ServerWaitTime.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -153,7 +154,8 @@ void UpdaterRun::WriteInf(const QString& extraMain)
         "[MAIN]\r\n" + extraMain.toUtf8() + "SHARE_NAME=" + share_.toLatin1() +
             "\r\nGROUP_ID=0001\r\nCOM_PROGRAM=HXCOM\r\nLOGIN_PROGRAM=HXLogin\r\nMAIN_PROGRAM=HXTS\r\n"
             "UPDATE_PROGRAM=HXUpdate\r\n[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=" +
-            QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=2\r\nWAIT_TIME=3\r\nLANG_TYPE=K\r\n");
+            QByteArray::number(broker_->login_port()) + "\r\nMAIN_THREAD=2\r\nWAIT_TIME=" +
+            QByteArray::number(kivo::test::kServerWaitSeconds) + "\r\nLANG_TYPE=K\r\n");
 }
 
 void UpdaterRun::WriteCredentials(int mode, const QByteArray& text)

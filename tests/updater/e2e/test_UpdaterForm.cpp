@@ -86,7 +86,7 @@ TEST_F(UpdaterForm, TheCheckStartsOnceAndTheExitButtonHandsOverMidDownload)
     form->btn_Close->click();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(LoginRan());
-    ASSERT_TRUE(PumpUntil([&] { return module.isNull(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return module.isNull(); }));
     EXPECT_EQ(Get(QStringLiteral("b.dat")), "old b");
     EXPECT_TRUE(PartFiles().isEmpty());
     EXPECT_FALSE(Exists(QStringLiteral("VERSION.INF")));
