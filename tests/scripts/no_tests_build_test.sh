@@ -16,8 +16,7 @@ if ! cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO
   echo "FAIL: a configuration without the tests does not configure"
   exit 1
 fi
-# Low priority: the build shares the cores with tests that wait for replies.
-if ! nice -n 10 cmake --build "$work/build" --parallel "${KIVO_JOBS:-$(nproc)}" >"$work/build.log" 2>&1; then
+if ! cmake --build "$work/build" --parallel "${KIVO_JOBS:-$(nproc)}" >"$work/build.log" 2>&1; then
   grep -m 20 -E 'error|undefined' "$work/build.log" || tail -n 40 "$work/build.log"
   echo "FAIL: a configuration without the tests does not build"
   exit 1
