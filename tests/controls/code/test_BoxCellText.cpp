@@ -8,11 +8,10 @@
 #include "tests/controls/code/support_Boxes.h"
 #include "tests/controls/code/support_CodeTableWriter.h"
 #include "tests/support/CellTextRecorder.h"
+#include "tests/support/TraderFont.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,25 +25,6 @@ using kivo::celltest::HoldsWholeOrMark;
 using kivo::celltest::InkWidth;
 
 namespace {
-
-class TraderFont {
-public:
-    TraderFont() : old(QApplication::font())
-    {
-        QApplication::setFont(QFont(QStringLiteral("NanumGothic"), 9));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    ~TraderFont()
-    {
-        QApplication::setFont(old);
-        QLocale::setDefault(QLocale::c());
-    }
-    TraderFont(const TraderFont&) = delete;
-    TraderFont& operator=(const TraderFont&) = delete;
-
-private:
-    QFont old;
-};
 
 QString ShotPath(const QString& name)
 {

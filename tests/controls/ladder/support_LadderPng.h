@@ -2,10 +2,9 @@
 // The pictures of the ladders: the folder they go to and the font and locale
 // they are drawn with, the same for every picture.
 
-#include <QApplication>
+#include "tests/support/TraderFont.h"
+
 #include <QDir>
-#include <QFont>
-#include <QLocale>
 #include <QString>
 
 namespace kivo::ladder::test {
@@ -19,20 +18,6 @@ inline QString PngOutDir()
     return dir;
 }
 
-struct PngFonts {
-    PngFonts() : old(QApplication::font())
-    {
-        QApplication::setFont(QFont("NanumGothic", 9));
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
-    ~PngFonts()
-    {
-        QApplication::setFont(old);
-        QLocale::setDefault(QLocale::c());
-    }
-    PngFonts(const PngFonts&) = delete;
-    PngFonts& operator=(const PngFonts&) = delete;
-    QFont old;
-};
+using kivo::test::TraderFont;
 
 }  // namespace kivo::ladder::test

@@ -140,6 +140,19 @@ const LadderCase kLadders[] = {
      }},
 };
 
+// The check run on each ladder made and on the screen, in a trader's font.
+void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check)
+{
+    TraderFont font;
+    for (const LadderCase& c : kLadders) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> w = c.make();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        check(c, *w);
+    }
+}
+
 // Paints the ladder at the width and returns what its cells drew.
 std::vector<DrawnCellText> PaintAt(QWidget& w, int width, QImage* shot = nullptr)
 {
@@ -163,15 +176,10 @@ bool Drew(const std::vector<DrawnCellText>& texts, const QString& text)
 
 TEST(LadderCellText, EveryNumberIsWholeOrMarkedAtEveryWidth)
 {
-    PngFonts fonts;
-    for (const LadderCase& c : kLadders) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> w = c.make();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    OnEachLadder([](const LadderCase&, QWidget& w) {
         for (int width = 260; width <= 700; width += 40) {
             SCOPED_TRACE(width);
-            const std::vector<DrawnCellText> texts = PaintAt(*w, width);
+            const std::vector<DrawnCellText> texts = PaintAt(w, width);
             // The book and the totals were painted at all.
             EXPECT_TRUE(Drew(texts, "352.85"));
             EXPECT_TRUE(Drew(texts, "12,845") || Drew(texts, "1,204 / 23"));
@@ -179,40 +187,30 @@ TEST(LadderCellText, EveryNumberIsWholeOrMarkedAtEveryWidth)
                 if (IsNumberText(d.asked))
                     EXPECT_TRUE(HoldsWholeOrMark(d)) << "cell at x " << d.rect.x();
         }
-    }
+    });
 }
 
 TEST(LadderCellText, WideLaddersKeepTheirFont)
 {
-    PngFonts fonts;
-    for (const LadderCase& c : kLadders) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> w = c.make();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        for (const DrawnCellText& d : PaintAt(*w, 700)) {
+    OnEachLadder([](const LadderCase&, QWidget& w) {
+        for (const DrawnCellText& d : PaintAt(w, 700)) {
             if (d.asked == "352.85") {
                 EXPECT_TRUE(d.drawn.Whole);
                 EXPECT_EQ(d.drawn.Font.pointSizeF(), 9.0);
             }
         }
-    }
+    });
 }
 
 // At pixels: the ink of a price cell spans as wide as the price drawn alone
 // in the font the cell chose; a cut price would be narrower.
 TEST(LadderCellText, PriceInkIsAsWideAsTheWholePrice)
 {
-    PngFonts fonts;
-    for (const LadderCase& c : kLadders) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<QWidget> w = c.make();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    OnEachLadder([](const LadderCase& c, QWidget& w) {
         for (int width : {260, 300, 380, 460}) {
             SCOPED_TRACE(width);
             QImage shot;
-            const std::vector<DrawnCellText> texts = PaintAt(*w, width, &shot);
+            const std::vector<DrawnCellText> texts = PaintAt(w, width, &shot);
             shot.save(QDir(PngOutDir()).filePath(QStringLiteral("cell_text_%1_%2.png").arg(c.name).arg(width)));
             int checked = 0;
             for (const DrawnCellText& d : texts) {
@@ -226,5 +224,5 @@ TEST(LadderCellText, PriceInkIsAsWideAsTheWholePrice)
             }
             EXPECT_GT(checked, 0);
         }
-    }
+    });
 }

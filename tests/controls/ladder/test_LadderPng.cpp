@@ -72,7 +72,7 @@ void SaveLadderPng(Ladder& l, const QString& name)
 
 TEST(LadderPng, EachLadderAndLayout)
 {
-    PngFonts fonts;
+    TraderFont font;
     struct Case {
         const char* name;
         Kind kind;

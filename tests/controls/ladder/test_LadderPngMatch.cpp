@@ -91,7 +91,7 @@ void Show(G& g, Recorder& rec)
 
 TEST(LadderPngMatch, MarketAndMatchColumnLadders)
 {
-    PngFonts fonts;
+    TraderFont font;
     for (bool seven : {true, false}) {
         {
             TKivoSpeed3OrderGrid g;
@@ -115,7 +115,7 @@ TEST(LadderPngMatch, MarketAndMatchColumnLadders)
 
 TEST(LadderPngMatch, RawRecordLadder)
 {
-    PngFonts fonts;
+    TraderFont font;
     using namespace kivo::UKivoSpeedGrid;
     using namespace kivo::UKivoSpeedGrid::test;
     for (bool seven : {true, false}) {

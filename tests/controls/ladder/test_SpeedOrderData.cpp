@@ -163,12 +163,12 @@ TEST(SpeedOrderData, PositionMasterAndMissingArrays)
 
     // A reply without one of the named arrays has no rows, and says so.
     LogCapture log;
-    test::Feed noPrice({"계좌:8"}, {"종목코드:12", "주문번호:8", "매매구분:4", "미체결수량:8"});
+    kivo::ladder::test::Feed noPrice({"계좌:8"}, {"종목코드:12", "주문번호:8", "매매구분:4", "미체결수량:8"});
     d.UpdateMatch(noPrice.Receive({}, {{{"종목코드", kOrderDataCode}, {"주문번호", "1"}, {"매매구분", "매수"}, {"미체결수량", "5"}}}));
     EXPECT_TRUE(d.MatchList.empty());
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].contains("주문가격"));
-    test::Feed noQty({"계좌:8"}, {"종목코드:12", "매매구분:4", "보유평균단가:10"});
+    kivo::ladder::test::Feed noQty({"계좌:8"}, {"종목코드:12", "매매구분:4", "보유평균단가:10"});
     d.UpdateJango(noQty.Receive({}, {{{"종목코드", kOrderDataCode}, {"매매구분", "매수"}, {"보유평균단가", "2.5"}}}));
     EXPECT_EQ(d.Jango.SellBuy, 0);
     EXPECT_EQ(log.lines.size(), 2);

@@ -68,6 +68,27 @@ TPlotItem* PlotOf(TInterFunction& Func, const QString& Name)
     return Func.PlotList() ? Func.PlotList()->Find(Name) : nullptr;
 }
 
+// A line drawn over a letter; not the fifth of one that a letter's box lets through.
+bool Crossed(QRgb A, QRgb B)
+{
+    return std::max({std::abs(qRed(A) - qRed(B)), std::abs(qGreen(A) - qGreen(B)), std::abs(qBlue(A) - qBlue(B))}) > 60;
+}
+
+// The chart as it is but for the function's lines, which show again after.
+QImage RenderWithoutLines(THouseChart& Chart, TTraderIntraday& Func)
+{
+    std::vector<ChartSeries*> shown;
+    for (int k = 0; k < Func.PlotList()->Count(); ++k)
+        if (ChartSeries* s = Func.PlotList()->GetItem(k)->ChartSeries(); s && s->Active())
+            shown.push_back(s);
+    for (ChartSeries* s : shown)
+        s->SetActive(false);
+    const QImage bare = Chart.Render();
+    for (ChartSeries* s : shown)
+        s->SetActive(true);
+    return bare;
+}
+
 TEST(TradersOnAChart, TheHostsFeedEndsWhereAFullUpdateEnds)
 {
     THouseChart chart(MinuteBars(), 5, 1);
@@ -237,10 +258,6 @@ TEST(TradersOnAChart, HourLabelsOfRecordsEveryThreeMinutesStandApart)
 TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
 {
     const auto dark = [](QRgb p) { return qGray(p) < 110; };
-    // A line drawn over a letter; not the fifth of one that a letter's box lets through.
-    const auto crossed = [](QRgb a, QRgb b) {
-        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 60;
-    };
     const struct {
         int Member;
         QSize Size;
@@ -259,18 +276,10 @@ TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
         const ChartAxis* pane = sub->ChartItem()->RightAxis();
         const QImage with = chart.Render();
         // The same without the function's lines, with and without the hour labels.
-        std::vector<ChartSeries*> shown;
-        for (int k = 0; k < func->PlotList()->Count(); ++k)
-            if (ChartSeries* s = func->PlotList()->GetItem(k)->ChartSeries(); s && s->Active())
-                shown.push_back(s);
-        for (ChartSeries* s : shown)
-            s->SetActive(false);
-        const QImage bare = chart.Render();
+        const QImage bare = RenderWithoutLines(chart, *func);
         hours->SetLabelsVisible(false);
-        const QImage unlabelled = chart.Render();
+        const QImage unlabelled = RenderWithoutLines(chart, *func);
         hours->SetLabelsVisible(true);
-        for (ChartSeries* s : shown)
-            s->SetActive(true);
         hours->GridPen().Visible = false;
         const QImage gridless = chart.Render();
         hours->GridPen().Visible = true;
@@ -282,11 +291,11 @@ TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
         int letters = 0, lines = 0, lost = 0;
         for (int y = top; y <= bottom; ++y)
             for (int x = 0; x < with.width(); ++x) {
-                lines += crossed(bare.pixel(x, y), with.pixel(x, y));
+                lines += Crossed(bare.pixel(x, y), with.pixel(x, y));
                 if (!dark(bare.pixel(x, y)) || dark(unlabelled.pixel(x, y)))
                     continue;
                 ++letters;
-                lost += crossed(bare.pixel(x, y), with.pixel(x, y));
+                lost += Crossed(bare.pixel(x, y), with.pixel(x, y));
             }
         EXPECT_GT(letters, 40) << name;
         EXPECT_GT(lines, 20) << name << ": no line through the labels' rows";
@@ -305,10 +314,6 @@ TEST(TradersOnAChart, HourLabelsStandOverTheLinesAndTheHourGridKeepsToItsPane)
 
 TEST(TradersOnAChart, TheWavesHighAndLowStandWholeClearOfTheHourLabelsOverTheLines)
 {
-    // A line drawn over a letter; not the fifth of one that a box lets through.
-    const auto crossed = [](QRgb a, QRgb b) {
-        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 60;
-    };
     const QSize sizes[] = {{1100, 650}, {600, 360}, {480, 300}};
     for (const QSize size : sizes)
         for (const int step : {1, 5}) {
@@ -325,15 +330,7 @@ TEST(TradersOnAChart, TheWavesHighAndLowStandWholeClearOfTheHourLabelsOverTheLin
             const ChartAxis* bottom = chart.Chart().BottomAxis();
             const std::vector<QRect> hourBoxes = func->HorizAxis()->FrontLabelBoxes();
             ASSERT_FALSE(hourBoxes.empty()) << name;
-            std::vector<ChartSeries*> shown;
-            for (int k = 0; k < func->PlotList()->Count(); ++k)
-                if (ChartSeries* s = func->PlotList()->GetItem(k)->ChartSeries(); s && s->Active())
-                    shown.push_back(s);
-            for (ChartSeries* s : shown)
-                s->SetActive(false);
-            const QImage bare = chart.Render();
-            for (ChartSeries* s : shown)
-                s->SetActive(true);
+            const QImage bare = RenderWithoutLines(chart, *func);
             const QRect inside(QPoint(bottom->IStartPos(), pane->IStartPos()), QPoint(bottom->IEndPos(), pane->IEndPos()));
             for (const QString& level : {QStringLiteral("고점"), QStringLiteral("저점")}) {
                 const std::string label = name + " " + level.toStdString();
@@ -359,7 +356,7 @@ TEST(TradersOnAChart, TheWavesHighAndLowStandWholeClearOfTheHourLabelsOverTheLin
                         if (!letter(bare.pixel(x, y)))
                             continue;
                         ++letters;
-                        lost += crossed(bare.pixel(x, y), with.pixel(x, y));
+                        lost += Crossed(bare.pixel(x, y), with.pixel(x, y));
                     }
                 EXPECT_GT(letters, 10) << label;
                 EXPECT_EQ(lost, 0) << label << " of " << letters;
