@@ -651,22 +651,27 @@ bool SimBroker::HandleRead(Conn& c)
             c.dead = true;
         break;
     }
-    while (c.in.size() >= static_cast<size_t>(kHead)) {
-        const int length = ReadNum(c.in, 0, 5);
-        const char svc = c.in[54];
-        const std::string trid = c.in.substr(8, 8);
+    // The packets are taken by an offset and their bytes dropped once: dropping
+    // each from the front costs the whole backlog per packet, and a backlog of
+    // megabytes (HXCOM sending while this loop waited for a core) then held
+    // the loop, and its keep-alives, for longer than HXCOM's idle limit.
+    size_t at = 0;
+    while (c.in.size() - at >= static_cast<size_t>(kHead)) {
+        const int length = ReadNum(c.in, at, 5);
+        const char svc = c.in[at + 54];
+        const std::string trid = c.in.substr(at + 8, 8);
         if (length < 0) {
             c.dead = true;
-            return false;
+            break;
         }
         // HXCOM counts the result block also for "TRN9980" requests that leave it out.
         int after = length;
         if (svc == '4' && IsTrn9980(trid) && length >= kMiddle)
             after = length - kMiddle;
-        if (c.in.size() < static_cast<size_t>(kHead + after))
+        if (c.in.size() - at < static_cast<size_t>(kHead + after))
             break;
-        const std::string raw = c.in.substr(0, static_cast<size_t>(kHead + after));
-        c.in.erase(0, raw.size());
+        const std::string raw = c.in.substr(at, static_cast<size_t>(kHead + after));
+        at += raw.size();
         std::string body = raw.substr(kHead);
         if (svc == '4' && !IsTrn9980(trid))
             body = body.size() >= static_cast<size_t>(kMiddle) ? body.substr(kMiddle) : std::string();
@@ -674,6 +679,7 @@ bool SimBroker::HandleRead(Conn& c)
         if (c.dead)
             break;
     }
+    c.in.erase(0, at);
     return !c.dead;
 }
 
