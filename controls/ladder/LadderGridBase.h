@@ -8,8 +8,8 @@
 // press, the release and the double click run through the gesture rules of
 // the family (the ladder's roles, RoleAt) or of the ladders that keep the book
 // apart from own orders (MatchCellAt); a double click is one only with both
-// presses on one cell or on one button. Each ladder keeps its column map, its roles, its looks
-// and what its own rules make different.
+// presses on one cell, or on one button drawn over several. Each ladder keeps
+// its column map, its roles, its looks and what its own rules make different.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
