@@ -418,6 +418,16 @@ TMatchCell TLadderGridBase::MatchCellAt(int c, int r) const
     return cell;
 }
 
+bool TLadderGridBase::OneTarget(int c1, int r1, int c2, int r2) const
+{
+    if (c1 == c2 && r1 == r2)
+        return true;
+    if (FMatchGestures)
+        return false;  // the match-column face has no button of several cells
+    const TCellRole a = RoleAt(c1, r1);
+    return (a.Kind == TRoleKind::Market || a.Kind == TRoleKind::Tail) && a == RoleAt(c2, r2);
+}
+
 bool TLadderGridBase::PressCell(int c, int r)
 {
     if (FMatchGestures)
@@ -483,8 +493,10 @@ void TLadderGridBase::DblClick()
     // Qt makes a double click of two quick presses a few pixels apart, across
     // a row's edge too, and the second press would be swallowed as the second
     // click: on another cell than the first press it is a click of its own.
-    FDoubleOnOneCell = at.X == FLastPressCol && at.Y == FLastPressRow;
-    if (!FDoubleOnOneCell)
+    // A button drawn over several cells is one target: across a line inside
+    // it the second press would otherwise send its order a second time.
+    FDoubleOnOneTarget = OneTarget(at.X, at.Y, FLastPressCol, FLastPressRow);
+    if (!FDoubleOnOneTarget)
         return;
     // The hover cell acts only under the pointer: after arrow keys, or with
     // the pointer outside the grid, it may be another cell than the one clicked.

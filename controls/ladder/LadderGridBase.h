@@ -8,8 +8,8 @@
 // press, the release and the double click run through the gesture rules of
 // the family (the ladder's roles, RoleAt) or of the ladders that keep the book
 // apart from own orders (MatchCellAt); a double click is one only with both
-// presses on one cell. Each ladder keeps its column map, its roles, its looks
-// and what its own rules make different.
+// presses on one cell, or on one button drawn over several. Each ladder keeps
+// its column map, its roles, its looks and what its own rules make different.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
@@ -158,8 +158,11 @@ protected:
     // A press on (c, r); whether the cell is now pressed.
     virtual bool PressCell(int c, int r);
     // Whether the press now going on is the second click of a double click:
-    // one on the cell of the press before it.
-    bool SecondClick() const { return InDoubleClick() && FDoubleOnOneCell; }
+    // one on the cell, or the button, of the press before it.
+    bool SecondClick() const { return InDoubleClick() && FDoubleOnOneTarget; }
+    // Whether two cells take presses as one: the same cell, or two cells of
+    // one button that spans several (the roles the release compares).
+    bool OneTarget(int c1, int r1, int c2, int r2) const;
     // The release of the press on (c, r); outside: on no cell.
     virtual void ReleaseCell(int c, int r, bool outside);
     // A double click on the hover cell (c, r).
@@ -206,9 +209,10 @@ protected:
     bool FHogaMove = false;
     // The hover's new column repaints its cell on the row left too.
     bool FHoverRepaintsOldRow = false;
-    // The cell of the last press, and whether the last double click landed on it.
+    // The cell of the last press, and whether the last double click landed on
+    // it or on another cell of its button.
     int FLastPressCol = -1, FLastPressRow = -1;
-    bool FDoubleOnOneCell = false;
+    bool FDoubleOnOneTarget = false;
 
 private:
     std::array<int, 9> FColMap{-1, -1, -1, -1, -1, -1, -1, -1, -1};

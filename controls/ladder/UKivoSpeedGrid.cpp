@@ -93,7 +93,15 @@ TKivoSpeedGrid::TKivoSpeedGrid(QWidget* AOwner)
 
 TKivoSpeedGrid::~TKivoSpeedGrid()
 {
-    // The handlers are told the books are gone; nothing may call back now.
+    // Going with its form, the grid has said this before the form's other
+    // widgets went: from here a handler writing a sibling label wrote freed
+    // memory.
+    if (!FTeardown.Told())
+        EmptyStopsAtEnd();
+}
+
+void TKivoSpeedGrid::EmptyStopsAtEnd()
+{
     ClearSellStop();
     ClearBuyStop();
 }

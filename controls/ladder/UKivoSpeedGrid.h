@@ -15,6 +15,16 @@
 // table's data_cnt is never taken beyond the table's room. User-interface
 // thread only; event handlers may call the grid before it goes on.
 //
+// Its end: the grid empties its stop books, each with a StopChangeEvent (sell
+// side, then buy side), while its host still stands. Deleted on its own, it
+// does so in its destructor. Going with its form (or any container above it),
+// it does so as the form's deletion begins, before the form's child widgets
+// go: a form closed with WA_DeleteOnClose, or deleted later, is then whole; a
+// form deleted outright has run its own destructor already, so a handler may
+// then reach the form's widgets through pointers it holds itself, but not the
+// members of the form's class nor anything the form's destructor released (a
+// host that reaches them clears StopChangeEvent in its destructor).
+//
 //   TKivoSpeedGrid g(form);
 //   g.NewOrderEvent = [](char side, double price) { ... };
 //   g.SetPriceMastInfo(AsBytes(mast));  g.SetPriceHogaInfo(AsBytes(hoga));
@@ -23,6 +33,7 @@
 #include "controls/ladder/LadderGridBase.h"
 #include "controls/ladder/UKivoSpeedGridRecords.h"
 #include "platform/vcl/NotifyEvent.h"
+#include "platform/widgets/AncestorTeardown.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -61,6 +72,8 @@ public:
     TNewOrderEvent NewOrderEvent;
     TCrrOrderEvent CrrOrderEvent;
     TClrOrderEvent ClrOrderEvent;
+    // The stop books changed; also twice at the grid's end, when its host may
+    // be partly gone (the top of this file says what a handler may touch then).
     TNotifyEvent StopChangeEvent;
     TNotifyEvent MatchChangeEvent;
 
@@ -179,6 +192,8 @@ private:
     int FreeSlot(int n, int from = 0) const;
     int FindOrder(qint64 orderNo, int n) const;
     void Notify(const TNotifyEvent& e);
+    // The stop books emptied with their events at the grid's end.
+    void EmptyStopsAtEnd();
 
     QByteArray fMast, fHoga, fCurr, fMatch;
     // The core's events, which speak through this grid's.
@@ -201,6 +216,9 @@ private:
     int FSizeHoga = 12, FSizeStop = 14, FSizeMatch = 11, FSizeOrder = 16;
     int FStopOrderTic = 1;
     TStopPriceStyle FStopPriceStyle = spTick;
+    // The end told as the deletion of the form (or a container) above begins.
+    // Last: gone first, so that nothing tells a grid being destroyed.
+    AncestorTeardown FTeardown{this, [this] { EmptyStopsAtEnd(); }};
 };
 
 }  // namespace kivo::UKivoSpeedGrid

@@ -44,6 +44,8 @@ Step RDClick(Cell a) { return {Step::DClick, a, {}, Qt::RightButton}; }
 // Two presses 12 ms apart, the second 2 px below the first (Qt makes it a
 // double click): from a's last pixel row onto the next row, or both on a.
 Step QuickOntoNextRow(Cell a) { return {Step::Quick, a, {}, Qt::LeftButton, 1}; }
+// The same 2 px to the right: from a's last pixel column onto the next column.
+Step QuickAcrossRight(Cell a) { return {Step::Quick, a, {}, Qt::LeftButton, 2}; }
 Step QuickOnCell(Cell a, int qty = 0, int tick = 0) { return {Step::Quick, a, {}, Qt::LeftButton, 0, qty, tick}; }
 Step Drag(Cell a, Cell b, Qt::MouseButton btn = Qt::LeftButton) { return {Step::Drag, a, b, btn}; }
 // A press on a and a release on the line below (or right of) b, or of a itself.
@@ -258,11 +260,16 @@ void RunRow(const IntentRow& row, Kind kind)
             l.DoubleClickAt(l.LineBelow(s.a));
             break;
         case Step::Quick: {
-            const int r = l.RowIndex(s.a);
-            const QRect cell = l.widget().CellRect(l.ColIndex(s.a.col), r);
-            const QPoint first = s.n == 1 ? QPoint(cell.center().x(), cell.bottom()) : cell.center() - QPoint(0, 1);
-            const QPoint second = first + QPoint(0, 2);
-            EXPECT_EQ(l.widget().MouseCoord(second.x(), second.y()).Y, r + s.n);
+            const int r = l.RowIndex(s.a), c = l.ColIndex(s.a.col);
+            const QRect cell = l.widget().CellRect(c, r);
+            const bool down = s.n == 1, right = s.n == 2;
+            const QPoint first = down    ? QPoint(cell.center().x(), cell.bottom())
+                                 : right ? QPoint(cell.right(), cell.center().y())
+                                         : cell.center() - QPoint(0, 1);
+            const QPoint second = first + (right ? QPoint(2, 0) : QPoint(0, 2));
+            const TGridCoord at = l.widget().MouseCoord(second.x(), second.y());
+            EXPECT_EQ(at.Y, r + (down ? 1 : 0));
+            EXPECT_EQ(at.X, c + (right ? 1 : 0));
             EXPECT_EQ(QuickPresses(l.widget(), first, second, s.btn), 1) << "no double click from Qt";
             break;
         }
@@ -341,6 +348,65 @@ TEST(IntentMap, EveryGestureOfTheTable)
         if (row.which != Which::Q)
             RunRow(row, Kind::Exch);
     }
+}
+
+// Two quick presses 2 px apart across a line: inside one drawn button (the
+// market buttons of the nine-column quantity ladder, the three blocks of the
+// exchange ladder's market row, its tail's cancel-all) they are one double
+// click on that button and act once in every style; across the line between
+// two buttons they are a press on each.
+struct LineRow {
+    const char* name;
+    Which which;
+    std::vector<TColumStyle> layouts;
+    Cell left;           // the cell left of the line
+    QStringList first;   // the action of the button left of the line
+    QStringList second;  // the button's right of it; none: the line lies inside one button
+};
+
+const QStringList kCancelEverything{"Clr(1,0,2,1,[11])", "Clr(2,0,8,2,[7,9])", "StopChange", "StopChange"};
+
+// clang-format off
+const LineRow kLines[] = {
+    {"market sell, stop | order", Which::Q, {cs9Colum}, kMktSellStop, {"New(11,0)"}, {}},
+    {"market buy, order | stop", Which::Q, {cs9Colum}, kMktBuy, {"New(12,0)"}, {}},
+    {"market sell, order | count", Which::E, {cs9Colum, cs7Colum}, kMktSell, {"New(11,0)"}, {}},
+    {"market sell, count | quantity", Which::E, {cs9Colum, cs7Colum}, On(Col::SellCnt, Row::Market), {"New(11,0)"}, {}},
+    {"liquidate all, left | price", Which::E, {cs9Colum, cs7Colum}, kMktAllLeft, {"New(99,0)"}, {}},
+    {"liquidate all, price | right", Which::E, {cs9Colum, cs7Colum}, On(Col::Price, Row::Market), {"New(99,0)"}, {}},
+    {"market buy, quantity | count", Which::E, {cs9Colum, cs7Colum}, On(Col::BuyQty, Row::Market), {"New(12,0)"}, {}},
+    {"market buy, count | order", Which::E, {cs9Colum, cs7Colum}, On(Col::BuyCnt, Row::Market), {"New(12,0)"}, {}},
+    {"cancel everything, left | price", Which::E, {cs9Colum, cs7Colum}, On(Col::Left, Row::Tail), kCancelEverything, {}},
+    {"cancel everything, price | right", Which::E, {cs9Colum, cs7Colum}, On(Col::Price, Row::Tail), kCancelEverything, {}},
+    // two buttons side by side stay two presses
+    {"market sell | liquidate all", Which::E, {cs9Colum, cs7Colum}, On(Col::SellQty, Row::Market), {"New(11,0)"}, {"New(99,0)"}},
+    {"liquidate all | market buy", Which::E, {cs9Colum, cs7Colum}, kMktAllRight, {"New(99,0)"}, {"New(12,0)"}},
+    {"tail, sell stops | sell orders", Which::Both, {cs9Colum}, On(Col::SellStop, Row::Tail), {"StopChange"}, {"Clr(1,0,2,1,[11])"}},
+};
+// clang-format on
+
+TEST(IntentMap, QuickPressesAcrossALineInsideOneButtonActOnce)
+{
+    const std::pair<TOrderClickStyle, bool> styles[] = {
+        {osOneClick, true}, {osOneClick, false}, {osTwoClick, true}, {osTwoClick, false}};
+    for (const LineRow& line : kLines)
+        for (const TColumStyle layout : line.layouts)
+            for (const auto& [style, btn] : styles) {
+                // A button acts on its release in these styles, else on a double click.
+                const bool onRelease = style == osOneClick || btn;
+                QStringList want = line.first;
+                if (!line.second.isEmpty())
+                    want = onRelease ? line.first + line.second : QStringList{};
+                const std::string name = std::string(line.name) + (layout == cs9Colum ? " [9]" : " [7]") +
+                                         (style == osOneClick ? " one-click" : " two-click") +
+                                         (btn ? " with button effect" : " without button effect");
+                const IntentRow row{name.c_str(), line.which, style, btn, Preset::Standard,
+                                    {QuickAcrossRight(line.left)}, want, 0, layout};
+                if (line.which != Which::E)
+                    RunRow(row, Kind::Qty);
+                if (line.which != Which::Q)
+                    RunRow(row, Kind::Exch);
+            }
 }
 
 // Over the whole table: no intent with price 0 except at market, liquidate or

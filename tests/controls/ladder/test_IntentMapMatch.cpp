@@ -79,7 +79,8 @@ struct Gesture {
     // The release on the line 'b'elow or 'r'ight of its cell, on the grid's
     // outermost line 'R'ight of its row or 'B'elow its column, or on the
     // control's last pixel column in its row ('>') or last pixel row in its
-    // column ('v'). Quick: the second press on the 'n'ext row, or on the cell.
+    // column ('v'). Quick: the second press on the 'n'ext row, across the line
+    // 'r'ight of the cell, or on the cell.
     char line = 0;
 };
 Gesture MatchClick(GestureAt a) { return {Gesture::Click, a}; }
@@ -89,6 +90,8 @@ Gesture MatchDrag(GestureAt a, GestureAt b) { return {Gesture::Drag, a, b}; }
 // double click): from a's last pixel row onto the next row, or both on a.
 Gesture MatchQuickOntoNextRow(GestureAt a) { return {Gesture::Quick, a, {}, 0, 'n'}; }
 Gesture MatchQuickOnCell(GestureAt a, int qty = 0) { return {Gesture::Quick, a, {}, qty, 0}; }
+// The same 2 px to the right: from a's last pixel column onto the next column.
+Gesture MatchQuickAcrossRight(GestureAt a) { return {Gesture::Quick, a, {}, 0, 'r'}; }
 Gesture MatchClickToLine(GestureAt a, char line) { return {Gesture::Click, a, {}, 0, line}; }
 Gesture MatchDragToLine(GestureAt a, GestureAt b, char line) { return {Gesture::Drag, a, b, 0, line}; }
 
@@ -100,10 +103,14 @@ void Run(const CellGrid& grid, const std::function<QRect(const GestureAt&)>& rec
     const QPoint a = rect(g.a).center();
     if (g.k == Gesture::Quick) {
         const QRect cell = rect(g.a);
-        const int below = g.line == 'n' ? 1 : 0;
-        const QPoint first = below ? QPoint(cell.center().x(), cell.bottom()) : cell.center() - QPoint(0, 1);
-        const QPoint second = first + QPoint(0, 2);
-        EXPECT_EQ(grid.MouseCoord(second.x(), second.y()).Y, grid.MouseCoord(a.x(), a.y()).Y + below);
+        const int below = g.line == 'n' ? 1 : 0, right = g.line == 'r' ? 1 : 0;
+        const QPoint first = below   ? QPoint(cell.center().x(), cell.bottom())
+                             : right ? QPoint(cell.right(), cell.center().y())
+                                     : cell.center() - QPoint(0, 1);
+        const QPoint second = first + (right ? QPoint(2, 0) : QPoint(0, 2));
+        const TGridCoord from = grid.MouseCoord(a.x(), a.y()), to = grid.MouseCoord(second.x(), second.y());
+        EXPECT_EQ(to.Y, from.Y + below);
+        EXPECT_EQ(to.X, from.X + right);
         EXPECT_EQ(QuickPresses(const_cast<CellGrid&>(grid), first, second), 1) << "no double click from Qt";
         return;
     }
@@ -198,6 +205,12 @@ const GestureRow kMarketRows[] = {
     {"drag buy orders", osOneClick, {MatchDrag({'b', 2.45}, {'b', 2.47})}, {"Crr(2,2.45,2.47,8,2,[7,9])"}},
     {"drag buy orders out", osOneClick, {MatchDrag({'b', 2.45}, {'P', kOut})}, {"Clr(2,2.45,8,2,[7,9])"}},
     {"market sell from its stop cell", osTwoClick, {MatchClick({'S', kSummary})}, {"New(11,0)"}},
+    // quick presses across the line inside one market button are its double click: one order
+    {"market sell, quick presses across its inside line", osOneClick, {MatchQuickAcrossRight({'S', kSummary})}, {"New(11,0)"}, 7},
+    {"market sell, two-click style, quick presses across its inside line", osTwoClick, {MatchQuickAcrossRight({'S', kSummary})}, {"New(11,0)"}, 7},
+    {"market buy, quick presses across its inside line", osOneClick, {MatchQuickAcrossRight({'b', kSummary})}, {"New(12,0)"}, 7},
+    {"market buy, two-click style, quick presses across its inside line", osTwoClick, {MatchQuickAcrossRight({'b', kSummary})}, {"New(12,0)"}, 7},
+    {"quick presses on two tail buttons side by side: each acts", osOneClick, {MatchQuickAcrossRight({'S', kTail})}, {"StopChange", "Clr(1,0,2,1,[11])"}, 7},
     {"market buy slid to market sell", osOneClick, {MatchDrag({'b', kSummary}, {'s', kSummary})}, {}},
     {"market cells take no gesture", osOneClick, {MatchClick({'m', 2.50}), MatchDClick({'M', 2.49})}, {}},
     {"cancel all buys", osOneClick, {MatchClick({'b', kTail})}, {"Clr(2,0,8,2,[7,9])"}},

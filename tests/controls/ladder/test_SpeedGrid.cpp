@@ -6,9 +6,16 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -355,6 +362,96 @@ TEST(SpeedGrid, StopsTheirTextsAndTheirTrigger)
     g.UpdatePriceCurrInfo(AsBytes(CurrRec(249)));
     EXPECT_EQ(ev.take(), "StopChange | Stop(1,2.48,10)");
     EXPECT_EQ(g.TotSellStop(), 0);
+}
+
+// A host form as Qt hosts write it: a status label made before the ladder,
+// the ladder straight on the form or in a frame put into the form's layout
+// afterwards, and a stop handler that writes the label, reaching it through
+// the form or through a pointer of its own.
+class StopHostForm : public QWidget {
+public:
+    QLabel* status = new QLabel(this);
+    TKivoSpeedGrid* grid = nullptr;
+
+    StopHostForm(bool framed, bool reachesForm, QStringList& seen) : FSeen(seen)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(status);
+        if (framed) {
+            auto* frame = new QFrame;
+            grid = new TKivoSpeedGrid(frame);
+            (new QVBoxLayout(frame))->addWidget(grid);
+            layout->addWidget(frame);
+        } else {
+            grid = new TKivoSpeedGrid(this);
+            layout->addWidget(grid);
+        }
+        if (reachesForm)
+            grid->StopChangeEvent = [this](QObject*) { Show(status, grid, FSeen); };
+        else
+            grid->StopChangeEvent = [label = status, g = grid, &seen](QObject*) { Show(label, g, seen); };
+    }
+
+private:
+    static void Show(QLabel* label, const TKivoSpeedGrid* g, QStringList& seen)
+    {
+        label->setText(QStringLiteral("stops %1/%2").arg(g->TotSellStop()).arg(g->TotBuyStop()));
+        seen << label->text();
+    }
+    QStringList& FSeen;
+};
+
+// The ladder's last StopChangeEvents, one per side, find the host's label
+// alive however the form goes, and come once.
+TEST(SpeedGrid, StopChangeAtItsEndFindsTheHostFormsWidgets)
+{
+    struct Case {
+        const char* name;
+        bool framed, reachesForm;
+        std::function<void(StopHostForm*)> end;
+    };
+    const auto flush = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    const Case cases[] = {
+        {"closed with WA_DeleteOnClose", false, true, [&](StopHostForm* f) {
+             f->setAttribute(Qt::WA_DeleteOnClose);
+             f->close();
+             flush();
+         }},
+        {"in a frame, deleted later", true, true, [&](StopHostForm* f) { f->deleteLater(); flush(); }},
+        {"deleted outright", false, false, [](StopHostForm* f) { delete f; }},
+        {"in a frame, deleted outright", true, false, [](StopHostForm* f) { delete f; }},
+        {"the ladder deleted on its own", false, true, [](StopHostForm* f) { delete f->grid; delete f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList seen;
+        QPointer<StopHostForm> form = new StopHostForm(c.framed, c.reachesForm, seen);
+        TKivoSpeedGrid& g = *form->grid;
+        form->resize(560, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        FeedSpeedGrid(g, LadderHogaRec(250, 249));
+        int qty = 0;
+        g.StopAddEvent = [&](char, double, int& q) { q = qty; };
+        auto dclick = [&](int col, double p) {
+            for (int i = 0; i < g.HogaCount(); ++i)
+                if (std::fabs(g.RowPrice(i) - p) < 1e-7) {
+                    const QPoint at = g.mapTo(form, g.CellRect(col, g.RowOfIndex(i)).center());
+                    QTest::mouseMove(form->windowHandle(), at);
+                    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, at);
+                }
+        };
+        qty = 10;
+        dclick(g.SellStopCol(), 2.50);
+        qty = 5;
+        dclick(g.BuyStopCol(), 2.55);
+        g.StopAddEvent = nullptr;
+        EXPECT_EQ(seen.join(" | ").toStdString(), "stops 10/0 | stops 10/5");
+        seen.clear();
+        c.end(form);
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(seen.join(" | ").toStdString(), "stops 0/5 | stops 0/0");
+    }
 }
 
 }  // namespace
