@@ -2,7 +2,8 @@
 // pixels on whole charts of the package's own catalogue (price pane with
 // averages, volume, MACD): every label shows all its characters on both
 // sides for prices of one to seven digits, futures with two decimals, volumes
-// of thousands and millions and a fall of a third, from 480 x 300 up; and the
+// of thousands and millions and a fall of a third, from 480 x 300 up, the
+// left ticks level with the right ones at the values' rows; and the
 // cross-hair's value and date boxes, which read back as the value inside the
 // chart at every size with either font.
 // KIVO_SCREENS=<folder> keeps the pictures for a look.
@@ -203,7 +204,7 @@ struct TRoomChart {
     }
 };
 
-TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
+TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWholeWithTheTicksAtTheValues)
 {
     for (const TRoomCase& c : kRoomCases) {
         for (const QSize size : kRoomSizes) {
@@ -263,8 +264,10 @@ TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
                     const int ink = InkWidth(text, axis->LabelsFont().Font);
                     const QRect band(0, y, w, th);
                     ++labels;
-                    // Left: inside the margin, clear of the chart's left edge.
-                    const auto [la, lb] = InkColumns(image, QRect(0, y, chart.MarginLeft(), th), white);
+                    // Left: inside the margin, clear of the chart's left edge;
+                    // its tick at the value's row, as the right axis' tick.
+                    EXPECT_TRUE(RoomInk(image.pixel(chart.MarginLeft() - 3, at), white));
+                    const auto [la, lb] = InkColumns(image, QRect(0, y, chart.MarginLeft(), th), white, at);
                     ASSERT_GE(la, 0);
                     EXPECT_GT(la, 0);
                     EXPECT_GE(lb - la + 2, ink);
