@@ -323,18 +323,21 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     if (!prop || !canvas) return;
     // The left labels end at the plotting area's edge, as wide as their room.
     const int edge = chart->MarginLeft();
+    canvas->SetFont(Sender->LabelsFont());
     if (prop->LeftLable()) {
+        // Y is the label's top: the tick goes to its middle, the value's row,
+        // level with the right axis' tick (21 below Y, it marked no value).
+        const int at = Y + canvas->TextHeight() / 2;
         const ChartPen saved = canvas->Pen();
         canvas->SetPen(ChartPen(clBlack, 1, psSolid));
-        canvas->MoveTo(edge, Y + 21);
-        canvas->LineTo(edge - 5, Y + 21);
+        canvas->MoveTo(edge, at);
+        canvas->LineTo(edge - 5, at);
         canvas->SetPen(saved);
     }
-    // The chart layer gives the label's top; the text is written here, and
-    // not near the pane's edges, where it would run into the next pane.
+    // The text is written here, and not near the pane's edges, where it
+    // would run into the next pane.
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
-        canvas->SetFont(Sender->LabelsFont());
         if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
         if (prop->RightLable()) canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }

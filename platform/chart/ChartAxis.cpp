@@ -419,7 +419,14 @@ QRect ChartAxis::DrawAxisLabel(ChartCanvas& canvas, int x, int y, const QString&
     ChartFont f = labelsFont_;
     f.Color = shape.FontColor;
     canvas.SetFont(f);
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\r")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\r")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+    // Blanks padding a line's end (a value formatted to a width) are no room
+    // to draw: they pushed a left box's first digits past the chart's edge.
+    for (QString& l : lines) {
+        qsizetype n = l.size();
+        while (n > 0 && l[n - 1].isSpace()) --n;
+        l.truncate(n);
+    }
     int w = 0;
     for (const QString& l : lines) w = std::max(w, canvas.TextWidth(l));
     const int th = canvas.TextHeight();
@@ -428,6 +435,16 @@ QRect ChartAxis::DrawAxisLabel(ChartCanvas& canvas, int x, int y, const QString&
     if (horizontal_) box = QRect(x - bw / 2, y, bw, bh);
     else if (otherSide_) box = QRect(x, y - bh / 2, bw, bh);
     else box = QRect(x - bw, y - bh / 2, bw, bh);
+    // A box at the chart's edge (a value wider than the margin, the cursor at a
+    // pane's top or a date at the last bar) is moved back in, whole; a date
+    // stays under its axis, clear of the value boxes beside the plotting area.
+    QRect area = canvas.Bounds();
+    if (horizontal_) {
+        area.setLeft(std::max(area.left(), std::min(iStartPos_, iEndPos_)));
+        area.setRight(std::min(area.right(), std::max(iStartPos_, iEndPos_)));
+    }
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() + 1 - bw)));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() + 1 - bh)));
     const ChartPen savedPen = canvas.Pen();
     const ChartBrush savedBrush = canvas.Brush();
     canvas.SetPen(shape.Pen);

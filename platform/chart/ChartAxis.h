@@ -179,7 +179,10 @@ public:
 
     // Writes text into shape at (x, y) the way cross-hair labels are drawn: the
     // box is centred on y beside a vertical axis (on the axis side) and below
-    // y, centred on x, for a horizontal one. Returns the box drawn.
+    // y, centred on x, for a horizontal one; it fits the lines without the
+    // blanks at their ends and stays whole inside the canvas' bounds (a
+    // horizontal axis' box between the axis' ends), moved back from an edge
+    // it would cross. Returns the box drawn.
     QRect DrawAxisLabel(ChartCanvas& canvas, int x, int y, const QString& text, const ChartLabelShape& shape) const;
 
     // Whether (x, y) is on the axis line or its labels (ClickedPart).

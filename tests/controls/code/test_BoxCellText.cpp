@@ -8,6 +8,7 @@
 #include "tests/controls/code/support_Boxes.h"
 #include "tests/controls/code/support_CodeTableWriter.h"
 #include "tests/support/CellTextRecorder.h"
+#include "tests/support/PngDir.h"
 #include "tests/support/TraderFont.h"
 
 #include <QDir>
@@ -28,9 +29,7 @@ namespace {
 
 QString ShotPath(const QString& name)
 {
-    const QString dir = QDir::current().filePath(QStringLiteral("cell_text_png"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(name + QStringLiteral(".png"));
+    return QDir(PngDir(QStringLiteral("cell_text_png"))).filePath(name + QStringLiteral(".png"));
 }
 
 }  // namespace

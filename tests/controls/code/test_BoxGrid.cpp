@@ -5,6 +5,7 @@
 
 #include "controls/code/UKivoBoxGrid.h"
 #include "tests/controls/code/support_Boxes.h"
+#include "tests/support/PngDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -814,7 +815,7 @@ TEST(BoxGridPicture, FilledGrid)
     grid.SetCurrent(1, 2);
 
     const QImage img = Render(grid);
-    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("box_grid.png"));
+    const QString shot = QDir(test::PngDir()).absoluteFilePath(QStringLiteral("box_grid.png"));
     ASSERT_TRUE(img.save(shot));
     std::printf("picture: %s\n", qPrintable(shot));
     EXPECT_EQ(img.pixelColor(grid.CellRect(1, 2).topLeft() + QPoint(1, 1)), QColor(Qt::yellow));

@@ -6,6 +6,7 @@
 #include "controls/code/UKivoFutOptCodeHelp.h"
 #include "tests/controls/code/support_Boxes.h"
 #include "tests/controls/code/support_PickerTables.h"
+#include "tests/support/PngDir.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,7 +115,7 @@ TEST_F(FutOptPicker, FuturesAndSpreadButtons)
     EXPECT_FALSE(picker->btn_spd01->isVisible());
     EXPECT_EQ(picker->btn_spd01->text(), QStringLiteral("연결선물"));
 
-    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("futopt_code_help.png"));
+    const QString shot = QDir(test::PngDir()).absoluteFilePath(QStringLiteral("futopt_code_help.png"));
     ASSERT_TRUE(picker->grab().toImage().save(shot));
     std::printf("picture: %s\n", qPrintable(shot));
 }

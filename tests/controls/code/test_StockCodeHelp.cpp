@@ -6,6 +6,7 @@
 #include "platform/widgets/KeyValueGrid.h"
 #include "tests/controls/code/support_Boxes.h"
 #include "tests/controls/code/support_PickerTables.h"
+#include "tests/support/PngDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,7 +88,7 @@ TEST_F(StockPicker, LaidOutAsDesignedAndOpensOnAllStocks)
     EXPECT_EQ(picker->ListMode(), 0);
     EXPECT_EQ(picker->ve_Code->Count(), KspRows().size() + KdqRows().size());
 
-    const QString shot = QDir::current().absoluteFilePath(QStringLiteral("stock_code_help.png"));
+    const QString shot = QDir(test::PngDir()).absoluteFilePath(QStringLiteral("stock_code_help.png"));
     ASSERT_TRUE(picker->grab().toImage().save(shot));
     std::printf("picture: %s\n", qPrintable(shot));
 }

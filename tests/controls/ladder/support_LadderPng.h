@@ -2,6 +2,7 @@
 // The pictures of the ladders: the folder they go to and the font and locale
 // they are drawn with, the same for every picture.
 
+#include "tests/support/PngDir.h"
 #include "tests/support/TraderFont.h"
 
 #include <QDir>
@@ -9,13 +10,13 @@
 
 namespace kivo::ladder::test {
 
-// ladder_png/ in the working folder, or KIVO_LADDER_PNG_DIR when set.
+// png/ladder_png/ in the build folder, or KIVO_LADDER_PNG_DIR when set.
 inline QString PngOutDir()
 {
     const QString env = qEnvironmentVariable("KIVO_LADDER_PNG_DIR");
-    const QString dir = env.isEmpty() ? QDir::current().filePath("ladder_png") : env;
-    QDir().mkpath(dir);
-    return dir;
+    if (env.isEmpty()) return kivo::test::PngDir(QStringLiteral("ladder_png"));
+    QDir().mkpath(env);
+    return env;
 }
 
 using kivo::test::TraderFont;

@@ -1,7 +1,7 @@
 // Pictures of the ladders for a person to look at: each layout with a
 // realistic option quote, open orders, stops, a last price, a position with
-// target and cut, a hovered and a pressed cell; written to ladder_png/ in the
-// test's working folder (KIVO_LADDER_PNG_DIR when set).
+// target and cut, a hovered and a pressed cell; written to png/ladder_png/ in
+// the build folder (KIVO_LADDER_PNG_DIR when set).
 
 #include "tests/controls/ladder/support_LadderHarness.h"
 #include "tests/controls/ladder/support_LadderPng.h"

@@ -1,7 +1,7 @@
 // Pictures of the market-column, match-column and raw-record ladders for a
 // person to look at: each layout with a busy option book, own open orders,
-// stops, a last price and a hovered empty book cell; written to ladder_png/ in
-// the test's working folder (KIVO_LADDER_PNG_DIR when set).
+// stops, a last price and a hovered empty book cell; written to
+// png/ladder_png/ in the build folder (KIVO_LADDER_PNG_DIR when set).
 
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
 #include "controls/ladder/UKivoSpeedGrid.h"

@@ -2,11 +2,15 @@
 // pixels on whole charts of the package's own catalogue (price pane with
 // averages, volume, MACD): every label shows all its characters on both
 // sides for prices of one to seven digits, futures with two decimals, volumes
-// of thousands and millions and a fall of a third, from 480 x 300 up.
+// of thousands and millions and a fall of a third, from 480 x 300 up, the
+// left ticks level with the right ones at the values' rows; and the
+// cross-hair's value and date boxes, which read back as the value inside the
+// chart at every size with either font.
 // KIVO_SCREENS=<folder> keeps the pictures for a look.
 
 #include "kivoct/chart/UKivoChart.h"
 #include "kivoct/chart/UKivoChartBar.h"
+#include "kivoct/chart/UKivoChartCursor.h"
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
@@ -18,8 +22,11 @@
 #include "kivoct/setup/UKivoSetupChart.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
+#include "tests/support/TraderFont.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFontMetrics>
@@ -27,10 +34,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace kivo {
 namespace {
@@ -83,6 +92,39 @@ std::pair<int, int> InkColumns(const QImage& Image, QRect Area, QRgb Back, int S
     return {first, last};
 }
 
+// The ink of Area on Back cut to its bounding box, one byte a pixel: a text
+// drawn in the same font on the same colour gives the same picture wherever
+// it stands. Null when Area holds no ink.
+QImage InkOf(const QImage& Image, QRect Area, QRgb Back)
+{
+    Area = Area.intersected(Image.rect());
+    QRect ink;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (RoomInk(Image.pixel(x, y), Back)) ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty()) return QImage();
+    QImage out(ink.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            out.setPixel(x, y, RoomInk(Image.pixel(ink.left() + x, ink.top() + y), Back) ? 0xFFFFFFFF : 0xFF000000);
+    return out;
+}
+
+// The ink of Text written alone in Font and Colour on Back.
+QImage TextInk(const QString& Text, const QFont& Font, QRgb Colour, QRgb Back)
+{
+    const QFontMetrics fm(Font);
+    QImage probe(fm.horizontalAdvance(Text) + 40, fm.height() + 20, QImage::Format_RGB32);
+    probe.fill(Back);
+    {
+        QPainter p(&probe);
+        p.setFont(Font);
+        p.setPen(QColor(Colour));
+        p.drawText(20, 10 + fm.ascent(), Text);
+    }
+    return InkOf(probe, probe.rect(), Back);
+}
+
 // Columns the ink of Text takes written alone in Font.
 int InkWidth(const QString& Text, const QFont& Font)
 {
@@ -98,6 +140,17 @@ int InkWidth(const QString& Text, const QFont& Font)
     return a < 0 ? 0 : b - a + 1;
 }
 
+// With KIVO_SCREENS=<folder>, Image is kept there for a look.
+void Keep(const QImage& Image, const QString& Kind, const TRoomCase& Case, QSize Size)
+{
+    const QByteArray folder = qgetenv("KIVO_SCREENS");
+    if (!folder.isEmpty())
+        Image.save(QDir(QString::fromLocal8Bit(folder))
+                       .filePath(QStringLiteral("%1_%2_%3.png")
+                                     .arg(Kind, QString::fromLatin1(Case.Name).replace(u' ', u'_').remove(u','))
+                                     .arg(Size.width())));
+}
+
 struct TRoomChart {
     TKivoChartSetup Setup{nullptr};
     TKivoChartQuote Quote;
@@ -107,7 +160,7 @@ struct TRoomChart {
     TSubChartItem* Price = nullptr;
     TQuoteValue* Store = nullptr;
 
-    TRoomChart(const TRoomCase& Case, QSize Size)
+    explicit TRoomChart(const TRoomCase& Case, QSize Size)
     {
         TQuoteValue* store = Store = Quote.Add(kRoomKey, 1, 0);
         store->Group()->SetFloat(Case.Float);
@@ -151,7 +204,7 @@ struct TRoomChart {
     }
 };
 
-TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
+TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWholeWithTheTicksAtTheValues)
 {
     for (const TRoomCase& c : kRoomCases) {
         for (const QSize size : kRoomSizes) {
@@ -161,12 +214,7 @@ TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
             ASSERT_NE(room.Price, nullptr);
             TKivoChart& chart = room.Chart;
             const QImage image = chart.RenderToImage();
-            const QByteArray folder = qgetenv("KIVO_SCREENS");
-            if (!folder.isEmpty())
-                image.save(QDir(QString::fromLocal8Bit(folder))
-                               .filePath(QStringLiteral("label_room_%1_%2.png")
-                                             .arg(QString::fromLatin1(c.Name).replace(u' ', u'_').remove(u','))
-                                             .arg(size.width())));
+            Keep(image, QStringLiteral("label_room"), c, size);
             const QRgb white = image.pixel(chart.ChartRect().center());
             const int w = chart.ChartWidth();
             const int plotRight = chart.ChartRect().right();
@@ -216,8 +264,10 @@ TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
                     const int ink = InkWidth(text, axis->LabelsFont().Font);
                     const QRect band(0, y, w, th);
                     ++labels;
-                    // Left: inside the margin, clear of the chart's left edge.
-                    const auto [la, lb] = InkColumns(image, QRect(0, y, chart.MarginLeft(), th), white);
+                    // Left: inside the margin, clear of the chart's left edge;
+                    // its tick at the value's row, as the right axis' tick.
+                    EXPECT_TRUE(RoomInk(image.pixel(chart.MarginLeft() - 3, at), white));
+                    const auto [la, lb] = InkColumns(image, QRect(0, y, chart.MarginLeft(), th), white, at);
                     ASSERT_GE(la, 0);
                     EXPECT_GT(la, 0);
                     EXPECT_GE(lb - la + 2, ink);
@@ -232,6 +282,86 @@ TEST(ChartLabelRoom, EveryValueLabelAndThePriceLabelShowWhole)
                 }
             }
             EXPECT_GE(labels, 3);
+        }
+    }
+}
+
+// Prices of four to seven digits and index futures with two decimals.
+const TRoomCase kCursorCases[] = {
+    {"four digits", 2900, 3400, 0, 900000, false},
+    {"five digits after a fall", 41000, 78000, 0, 85000, true},
+    {"six digits", 700000, 830000, 0, 4500000, false},
+    {"seven digits", 1100000, 1300000, 0, 300000000, false},
+    {"index futures", 310.05, 352.8, 2, 85000000, false},
+};
+
+const QSize kCursorSizes[] = {{1100, 650}, {800, 500}, {600, 360}, {480, 300}};
+
+// Each line of a cross-hair box, written in Font, shows Lines whole inside
+// the box, and the box lies inside the chart.
+void ExpectBoxReads(const QImage& Frame, const QRect& Box, const QStringList& Lines, const QFont& Font, QRgb Ink,
+                    QRgb Back)
+{
+    EXPECT_TRUE(Frame.rect().contains(Box)) << Box.x() << "," << Box.y() << " " << Box.width() << "x" << Box.height();
+    const int th = QFontMetrics(Font).height();
+    for (int i = 0; i < int(Lines.size()); ++i) {
+        SCOPED_TRACE(Lines[i].toStdString());
+        const QRect band(Box.left() + 1, Box.top() + 1 + i * th, Box.width() - 2, th);
+        const QImage drawn = InkOf(Frame, band, Back), alone = TextInk(Lines[i], Font, Ink, Back);
+        EXPECT_TRUE(drawn == alone) << "ink of " << drawn.width() << "x" << drawn.height() << " in the box, "
+                                    << alone.width() << "x" << alone.height() << " alone";
+    }
+}
+
+TEST(ChartLabelRoom, CrossHairBoxesReadTheWholeValueInsideTheChart)
+{
+    for (const bool trader : {false, true}) {
+        std::optional<test::TraderFont> font;
+        if (trader) font.emplace();
+        for (const TRoomCase& c : kCursorCases) {
+            for (const QSize size : kCursorSizes) {
+                SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + (trader ? ", NanumGothic 9" : ", default font"));
+                TRoomChart room(c, size);
+                TKivoChart& chart = room.Chart;
+                chart.RenderToImage();
+                TChartCursor* cursor = chart.Cursor();
+                ASSERT_NE(cursor, nullptr);
+                const QRgb ink = ChartCanvas::ToQColor(chart.Prop()->CrossLabelFontColor()).rgb();
+                const QRgb back = ChartCanvas::ToQColor(chart.Prop()->CrossLabelColor()).rgb();
+                TChartGroup* group = chart.ChartGroup();
+                ChartAxis* top = group->GetItem(0)->RightAxis();
+                ChartAxis* bottom = group->GetItem(group->Count() - 1)->RightAxis();
+                const int last = room.Store->Count() - 1;
+                auto barX = [&](int Bar) { return chart.BottomAxis()->CalcPosValue(Bar); };
+                // The price pane's top five bars before the last, its middle
+                // early in the view, the bottom pane's foot on the last bar.
+                const QPoint points[] = {{barX(last - 5), top->IStartPos()},
+                                         {barX(last - 100), (top->IStartPos() + top->IEndPos()) / 2},
+                                         {barX(last), bottom->IEndPos()}};
+                QTest::mousePress(&chart, Qt::LeftButton, {}, points[0]);
+                for (int k = 0; k < 3; ++k) {
+                    const QPoint p = points[k];
+                    SCOPED_TRACE("at " + std::to_string(p.x()) + "," + std::to_string(p.y()));
+                    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(chart.mapToGlobal(p)), Qt::NoButton,
+                                     Qt::LeftButton, {});
+                    QApplication::sendEvent(&chart, &move);
+                    const QStringList lines = cursor->ValueLabelText().split(QChar(13));
+                    ASSERT_FALSE(lines.isEmpty());
+                    // The host still reads the value padded to ten characters.
+                    EXPECT_EQ(lines[0].size(), std::max<qsizetype>(10, lines[0].trimmed().size()));
+                    QStringList value = lines;
+                    value[0] = value[0].trimmed();
+                    ExpectBoxReads(chart.Frame(), cursor->OldLeft(), value, chart.LeftAxis()->LabelsFont().Font, ink,
+                                   back);
+                    ExpectBoxReads(chart.Frame(), cursor->OldRight(), value, chart.RightAxis()->LabelsFont().Font,
+                                   ink, back);
+                    ExpectBoxReads(chart.Frame(), cursor->OldBottom(), {cursor->DateLabelText()},
+                                   chart.BottomAxis()->LabelsFont().Font, ink, back);
+                    Keep(chart.Frame(), QStringLiteral("cross%1%2").arg(k).arg(trader ? "_nanum" : ""), c, size);
+                }
+                QTest::mouseRelease(&chart, Qt::LeftButton, {}, points[2]);
+            }
         }
     }
 }

@@ -34,6 +34,16 @@ QStringList NetFieldNames()
     return {QStringLiteral("TFV"), QStringLiteral("TIV"), QStringLiteral("TPV")};
 }
 
+// The close of the last bar of the day before the last bar's day (the
+// previous bar's close on a daily chart), 0 when all the bars are of one day.
+double PreviousClose(const std::vector<HarnessBar>& Bars)
+{
+    for (auto b = Bars.rbegin(); b != Bars.rend(); ++b)
+        if (b->Date != Bars.back().Date)
+            return b->C;
+    return 0;
+}
+
 }  // namespace
 
 THouseChart::THouseChart(const std::vector<HarnessBar>& Bars, int Period, int Step, QSize Size)
@@ -42,6 +52,9 @@ THouseChart::THouseChart(const std::vector<HarnessBar>& Bars, int Period, int St
     FStore = FQuote.Add(Key, Period, Step);
     FStore->Group()->SetFloat(0);
     LoadBars(*FStore, Bars);
+    // As the feed gives it: the price label's change is against it, and
+    // without it the change read the whole price.
+    FStore->Group()->SetPrePrice(PreviousClose(Bars));
     previousHandler = qInstallMessageHandler(QuietAboutAverages);
     FChart = std::make_unique<TKivoChart>();
     qInstallMessageHandler(previousHandler);

@@ -1,11 +1,11 @@
 #pragma once
 // The house indicators on a whole chart, for the tests of kivoct/house/: a
 // TKivoChart with the chart package's own catalogue and classes, a quote store
-// with one bar store of the given period, the price pane ("가격") and the
-// indicators added by strategy name, rendered offscreen with the Korean font
-// and written to the build's png/ folder for a person to look at. Also the
-// net-trading feed of the investor indicators, as the host fills the store.
-// UI thread only.
+// with one bar store of the given period and the previous day's close, the
+// price pane ("가격") and the indicators added by strategy name, rendered
+// offscreen with the Korean font and written to the build's png/ folder for a
+// person to look at. Also the net-trading feed of the investor indicators, as
+// the host fills the store. UI thread only.
 //
 //   THouseChart chart(RuleBars(TBarKind::Day));
 //   auto* hexa = chart.Add<THexaFunction>(u"육각형");

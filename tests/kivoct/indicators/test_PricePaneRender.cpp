@@ -1,7 +1,8 @@
 // An offscreen render of a price pane: candles, MA 5/20/60/120 with their
 // level texts, the current-price label and the highest and lowest price
 // labels. The texts land in the rectangles the placement functions compute;
-// the picture is saved as price_pane.png for a person to look at.
+// the picture is saved as png/price_pane.png in the build folder for a person
+// to look at.
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -20,6 +21,7 @@
 #include "platform/chart/ChartWidget.h"
 #include "platform/vcl/Colors.h"
 #include "support_harness.h"
+#include "tests/support/PngDir.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -144,7 +146,7 @@ TEST(PricePaneRender, LegendsAndLabels)
         }
     });
     const QImage image = pane.Chart.RenderToImage();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("price_pane.png"));
+    const QString path = QDir(test::PngDir()).absoluteFilePath(QStringLiteral("price_pane.png"));
     ASSERT_TRUE(image.save(path));
     std::cout << "price pane: " << path.toStdString() << "\n";
 

@@ -1,8 +1,9 @@
 // A three-pane price chart rendered offscreen and written as a PNG for
-// review (chart_three_panes.png in the test's working folder), with probes
+// review (png/chart_three_panes.png in the build folder), with probes
 // that each pane shows its series and nothing leaves its pane.
 
 #include "tests/platform/chart/support_ChartScene.h"
+#include "tests/support/PngDir.h"
 
 #include <QDir>
 
@@ -15,7 +16,7 @@ TEST(ChartSnapshot, ThreePaneChartIsWrittenForReview) {
     const testing::ChartSceneData data = testing::MakeChartSceneData(1000);
     auto scene = testing::BuildChartScene(data, 160, QSize(1200, 700));
     const QImage img = scene->chart->RenderToImage();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("chart_three_panes.png"));
+    const QString path = QDir(test::PngDir()).absoluteFilePath(QStringLiteral("chart_three_panes.png"));
     ASSERT_TRUE(img.save(path, "PNG")) << path.toStdString();
     std::printf("snapshot: %s\n", qPrintable(path));
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kivo {
@@ -219,6 +220,46 @@ TEST(ChartAxisLabel, CrossLabelsSitBesideTheirAxisWithOneLinePerCarriageReturn) 
     EXPECT_EQ(date.top(), 180);
     EXPECT_EQ(img.pixel(value.left() + 1, value.bottom() - 1), ToolRgb(clYellow));
     EXPECT_EQ(img.pixel(value.left(), value.top()), ToolRgb(clBlack));
+}
+
+TEST(ChartAxisLabel, CrossLabelsFitTheirTextAndStayWholeInsideTheChart) {
+    ChartWidget chart;
+    Bare(chart, 300, 200);
+    const ChartLabelShape shape{clYellow, ChartPen(clBlack, 1), false, 0, clBlack};
+    chart.RenderToImage();
+    const QRect bounds(0, 0, 300, 200);
+    ChartAxis* bottom = chart.BottomAxis();
+    const int plotLeft = std::min(bottom->IStartPos(), bottom->IEndPos());
+    const int plotRight = std::max(bottom->IStartPos(), bottom->IEndPos());
+    const struct {
+        const char* Name;
+        ChartAxis* Axis;
+        int X, Y;
+        QString Text;
+        QRect Inside;  // where the whole box must lie
+    } rows[] = {
+        {"a left box wider than the room before x", chart.LeftAxis(), 20, 100, QStringLiteral("1510000   \r(-5)"),
+         bounds},
+        {"a right box at the chart's right edge", chart.RightAxis(), 280, 100, QStringLiteral("1510000"), bounds},
+        {"a box above the chart's top", chart.RightAxis(), 100, 2, QStringLiteral("72760     \r(-12)"), bounds},
+        {"a box below the chart's bottom", chart.LeftAxis(), 150, 198, QStringLiteral("72760"), bounds},
+        {"a date past the axis' end", bottom, plotRight, 150, QStringLiteral("2026/12/14"),
+         QRect(plotLeft, 0, plotRight - plotLeft + 1, 200)},
+        {"a date before the axis' start", bottom, plotLeft, 150, QStringLiteral("2026/12/14"),
+         QRect(plotLeft, 0, plotRight - plotLeft + 1, 200)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Name);
+        QRect padded, bare;
+        chart.DrawLive([&](ChartCanvas& c) {
+            padded = r.Axis->DrawAxisLabel(c, r.X, r.Y, r.Text, shape);
+            bare = r.Axis->DrawAxisLabel(c, r.X, r.Y, QString(r.Text).replace(QLatin1Char(' '), QString()), shape);
+        });
+        EXPECT_TRUE(r.Inside.contains(padded)) << padded.x() << "," << padded.y() << " " << padded.width() << "x"
+                                               << padded.height();
+        // The blanks ending a line take no room.
+        EXPECT_EQ(padded, bare);
+    }
 }
 
 TEST(ChartToolLife, ToolsAndSeriesOutlivingTheirChartStayUsable) {
