@@ -155,11 +155,14 @@ void TChartDraw::DrawLegend()
     if (!chart || !group || !canvas) return;
     const QImage closeBmp = chart->Prop() ? chart->Prop()->CloseButton() : QImage();
     FPaneLabels.clear();
+    // The functions keep pointers to their pane's placement while they draw.
+    FPaneLabels.reserve(size_t(group->Count()));
+    FDrawingLegends = true;
     for (int i = 0; i < group->Count(); ++i) {
         TChartItem* pane = group->GetItem(i);
         ChartAxis* axis = pane->RightAxis();
         if (!axis) continue;
-        FPaneLabels.push_back({.Axis = axis});
+        TPaneLabels& labels = FPaneLabels.emplace_back(axis);
         if (ChartAnnotationTool* button = pane->CloseButton()) {
             const int left = chart->ChartWidth() - button->Shape().Width() - 1;
             const int top = axis->IStartPos() + 1;
@@ -175,10 +178,20 @@ void TChartDraw::DrawLegend()
         QPoint bottomLeft(left, top);
         QPoint rightTop(right, top);
         QPoint rightBottom(right, bottom);
+        // The texts' room: their boxes reach 2 pixels either side.
+        const int legendBottom = LegendBottom(axis);
+        labels.SetRoom(QRect(QPoint(chart->BottomAxis()->IStartPos() + 2, top), QPoint(right - 2, axis->IEndPos())),
+                       legendBottom);
         TSubChartGroup* subs = pane->SubChart();
         for (int j = 0; j < subs->Count(); ++j)
-            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func())) {
                 f->Draw(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
+                if (auto* candle = dynamic_cast<TCandleFunction*>(f))
+                    for (const TCandleFunction::TPriceLabel& price : candle->MaxMinLabels())
+                        labels.Keep(price.Area());
+            }
+        if (topLeft.x() > left)
+            labels.KeepLegend(QRect(QPoint(left, top), QPoint(topLeft.x() - 1, legendBottom - 1)));
         topLeft.setX(left);
         bottomLeft.setX(left);
         rightTop.setX(right);
@@ -186,7 +199,15 @@ void TChartDraw::DrawLegend()
         for (int j = subs->Count() - 1; j >= 0; --j)
             if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
                 f->DrawReverse(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
+        // The legend texts along the bottom, from either end.
+        const int rowBottom = bottom + canvas->TextHeight() - 1;
+        if (bottomLeft.x() > left)
+            labels.Keep(QRect(QPoint(left, bottom), QPoint(bottomLeft.x() - 1, rowBottom)));
+        if (rightBottom.x() < right)
+            labels.Keep(QRect(QPoint(rightBottom.x(), bottom), QPoint(right, rowBottom)));
+        labels.Write(*canvas, chart->BackColor());
     }
+    FDrawingLegends = false;
 }
 
 void TChartDraw::SeriesBeforeDraw(ChartSeries* Sender)
@@ -207,9 +228,16 @@ void TChartDraw::SeriesBeforeDraw(ChartSeries* Sender)
 TChartDraw::TPaneLabels* TChartDraw::PaneLabels(const ChartAxis* Axis)
 {
     for (TPaneLabels& labels : FPaneLabels)
-        if (Axis && labels.Axis == Axis)
+        if (Axis && labels.Axis() == Axis)
             return &labels;
     return nullptr;
+}
+
+TChartDraw::TPaneLabels* TChartDraw::PaneLabelsOf(const ChartSeries* Series)
+{
+    auto* chart = Series ? dynamic_cast<TKivoChart*>(Series->ParentChart()) : nullptr;
+    TChartDraw* draw = chart ? chart->ChartDraw() : nullptr;
+    return draw && draw->FDrawingLegends ? draw->PaneLabels(Series->GetVertAxis()) : nullptr;
 }
 
 int TChartDraw::LegendBottom(const ChartAxis* Axis) const

@@ -5,13 +5,16 @@
 // and of the panes' value axes (abbreviated values, left and right labels),
 // the clipping of each indicator's series to its pane, and the bar width that
 // candle, volume and bar series use (kept in the chart's Tag). It also keeps
-// a copy of the finished chart image. Created by the chart right after its
+// a copy of the finished chart image. The texts the functions write over a
+// pane (level labels, corner rows) are placed together and written when the
+// pane's legends are done (TPaneLabels). Created by the chart right after its
 // properties; the factory attaches its series and axis handlers to every new
 // indicator series and pane axis. Before every drawing it widens the side
 // margins to the widest value label and price label, so none is cut.
 // User-interface thread only (drawing).
 
 #include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoPaneLabels.h"
 #include "platform/chart/ChartPointSeries.h"
 
 #include <QImage>
@@ -84,24 +87,16 @@ public:
     // The price label's rows start this far into the right margin.
     static constexpr int PriceLabelInset = 6;
 
-    // The labels the indicators of one pane write beside their lines in a
-    // paint (the level labels), kept for all the indicators of the pane:
-    // each label keeps off those written before it, whatever indicator
-    // wrote them. Started afresh for every pane at each paint.
-    struct TPaneLabels {
-        struct TLabel {
-            QRect Rect;    // the text's rectangle
-            QRect Line;    // the line it names
-            QString Text;  // its first line
-        };
-        const ChartAxis* Axis = nullptr;
-        bool Seeded = false;        // Keep holds what the pane drew besides the labels
-        std::vector<QRect> Keep;    // what no label may cover: the price's own labels, the labels written
-        std::vector<TLabel> Labels;
-    };
-    // The labels of the pane of Axis in the paint under way, else in the last
-    // one; nullptr for an axis of no pane.
+    // The texts the functions of the pane of Axis write over it (the level
+    // labels, the corner rows) in the paint under way, else in the last one;
+    // nullptr for an axis of no pane. Started afresh for every pane at each
+    // paint, placed and written once the pane's legends are done.
+    using TPaneLabels = kivo::TPaneLabels;
     TPaneLabels* PaneLabels(const ChartAxis* Axis);
+    // The pane placement of the chart of Series for its vertical axis while
+    // that chart draws its legends; nullptr otherwise (the caller places its
+    // texts itself).
+    static TPaneLabels* PaneLabelsOf(const ChartSeries* Series);
 
 private:
     QImage FChartBmp;
@@ -109,6 +104,7 @@ private:
     QPointer<TKivoChart> FOwner;
     QPointer<TChartGroup> FChartGroup;
     std::vector<TPaneLabels> FPaneLabels;
+    bool FDrawingLegends = false;
 };
 
 }  // namespace kivo

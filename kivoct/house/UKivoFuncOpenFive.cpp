@@ -1,4 +1,5 @@
 #include "kivoct/house/UKivoFuncOpenFive.h"
+#include "kivoct/chart/UKivoChartDraw.h"
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -165,6 +166,9 @@ void TOpenFiveFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& T
     const int x = RightTop.x() - canvas->TextWidth(word) - 5;
     canvas->TextOut(x, Top, word);
     RightTop.setX(x);
+    // The pane's texts written after the legends keep off the word.
+    if (TPaneLabels* pane = TChartDraw::PaneLabelsOf(ParentSeries()))
+        pane->Keep(QRect(x, Top, canvas->TextWidth(word), canvas->TextHeight()));
     canvas->SetFont(saved);
 }
 

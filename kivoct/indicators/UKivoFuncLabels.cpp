@@ -9,7 +9,12 @@ std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringL
     std::vector<QRect> rects;
     if (Lines.isEmpty())
         return rects;
-    const int x = Right - Metrics.horizontalAdvance(Lines.first()) - 5;
+    // The widest line ends 5 pixels short of Right: set by the first, a longer
+    // "월TC" line ran over the value axis.
+    int width = 0;
+    for (const QString& line : Lines)
+        width = std::max(width, Metrics.horizontalAdvance(line));
+    const int x = Right - width - 5;
     int y = Top;
     for (const QString& line : Lines) {
         const int height = Metrics.height();

@@ -16,8 +16,8 @@
 
 namespace kivo {
 
-// Lines right-aligned against Right - 5 (all starting at the x of the first
-// line's), from Top down, each as high as the font's line.
+// Lines from Top down, each as high as the font's line, all starting at one
+// x where the widest ends 5 pixels short of Right.
 std::vector<QRect> RightAlignedLines(const QFontMetrics& Metrics, const QStringList& Lines, int Right, int Top);
 
 // The current-price label: three rows of 14 pixels from (PlotRight + 6) to

@@ -1,5 +1,6 @@
 #include "kivoct/indicators/UKivoFuncMovAvg.h"
 
+#include "kivoct/chart/UKivoLevelLabels.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "kivoct/util/UCommSrc.h"
@@ -537,22 +538,20 @@ void TMovAvgFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& Top
     TInterFunction::Draw(Top, Bottom, Left, Right, TopLeft, BottomLeft, RightTop, RightBottom);
     const QStringList lines = LevelTexts();
     ChartWidget* chart = ParentSeries() ? ParentSeries()->ParentChart() : nullptr;
-    ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
-    if (lines.isEmpty() || !canvas)
+    if (lines.isEmpty() || !chart || !chart->Canvas())
         return;
-    const ChartFont saved = canvas->Font();
-    canvas->SetFont(chart->Font());
-    const std::vector<QRect> rects =
-        RightAlignedLines(QFontMetrics(chart->Font().Font), lines, Right, RightTop.y());
+    // The rows join the pane's other texts: written at the corner whatever
+    // stood there, they covered the legend's words, "최고가" and the level
+    // labels. The corner cursor still moves past them.
     const TColor colours[3] = {FTC1Color, FTC2Color, FDM1Color};
+    TLevelLabels(*this).WriteCorner(lines, std::vector<TColor>(colours, colours + lines.size()), chart->Font(), Right,
+                                    RightTop.y());
+    const std::vector<QRect> rects = RightAlignedLines(QFontMetrics(chart->Font().Font), lines, Right, RightTop.y());
     for (size_t i = 0; i < rects.size(); ++i) {
-        canvas->SetFontColor(colours[i]);
-        canvas->TextOut(rects[i].left(), rects[i].top(), lines[int(i)]);
         RightTop.setY(RightTop.y() + rects[i].height() + (i == 2 ? 3 : 0));
         if (i == 1)
             RightTop.setX(std::min(RightTop.x(), rects[i].left()));
     }
-    canvas->SetFont(saved);
     DrawBoxGap();
 }
 

@@ -3,7 +3,8 @@
 // "MA"): coloured by its direction, with turn (TP) and body-cross (BC) buy and
 // sell marks, a movable period box over the bars that form the average, a
 // blink of its last points when it changes direction on the live bar, and the
-// turn-and-cross price levels as right-aligned legend texts. The chart
+// turn-and-cross price levels as rows in the pane's top right corner, placed
+// with the pane's other texts (TLevelLabels). The chart
 // properties keep a list of these per period for the price pane; the chart
 // groups create and update them; the drag point tool moves the box through
 // MoveBox. User-interface thread only.
@@ -44,8 +45,8 @@ public:
     void DrawBox();
     void DrawBoxGap();
 
-    // The texts Draw writes right-aligned (empty without TC or a store), and
-    // the one of DrawReverse (empty without GD or a store).
+    // The rows Draw writes in the pane's corner (empty without TC or a
+    // store), and the text of DrawReverse (empty without GD or a store).
     QStringList LevelTexts() const;
     QString GoldCrossText() const;
 

@@ -523,6 +523,10 @@ TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
     ASSERT_NE(hexa, nullptr);
     chart.Update();
     const QImage full = chart.Render(QStringLiteral("labels_on_back"));
+    ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+    const TPaneLabels* pane = chart.Chart().ChartDraw()->PaneLabels(axis);
+    ASSERT_NE(pane, nullptr);
+    const std::vector<TPaneLabels::TLabel> written = pane->Labels();
     ChartWidget& w = chart.Chart();
     std::vector<ChartSeries*> hidden;
     for (int k = 0; k < w.SeriesCount(); ++k)
@@ -534,7 +538,6 @@ TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
     for (ChartSeries* s : hidden)
         s->SetActive(true);
 
-    ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
     const int h = QFontMetrics(w.Font().Font).height();
     int behind = 0;  // candle or area pixels the boxes must hide: some
     for (const TLabelled& l : labelled) {
@@ -543,12 +546,19 @@ TEST(HousePanes, LabelsOverTheTrafficLightAndTheCandlesSitOnTheBackground)
         const QStringList start = FactOf(l.Func->Drawing(), QString::fromLatin1(l.Start) + u' ').split(u' ');
         ASSERT_EQ(low.size(), 6) << l.Low;
         ASSERT_EQ(start.size(), 6) << l.Start;
-        // At the high line's start, or at its own line's start when that is later.
+        // Under the line, from the high line's start or its own line's when
+        // that is later, or moved right of a label that took that place.
         const int x = w.BottomAxis()->CalcPosValue(std::max(start[1].toDouble(), low[1].toDouble()));
         const int y = axis->CalcPosValue(low[5].toDouble());
-        // The first letters of the label under the line, and the pane under them
-        // a little lower, beyond the label.
-        const QRect label(x + 1, y + 3, 36, h - 2);
+        const auto own = std::find_if(written.begin(), written.end(), [&](const TPaneLabels::TLabel& t) {
+            return t.Line.top() == y && t.Line.left() == w.BottomAxis()->CalcPosValue(low[1].toDouble());
+        });
+        ASSERT_NE(own, written.end()) << l.Low;
+        EXPECT_EQ(own->Rect.top(), y + 2) << l.Low;
+        EXPECT_GE(own->Rect.left(), x) << l.Low;
+        // The first letters of the label, and the pane under them a little
+        // lower, beyond the label.
+        const QRect label(own->Rect.left() + 1, own->Rect.top() + 1, 36, h - 2);
         EXPECT_EQ(PanesDarkBehind(full, plain, label), 0) << l.Low;
         behind += PanesDarkBehind(full, plain, label.translated(0, h + 2));
     }

@@ -3,21 +3,30 @@
 // pane wherever the high and the low lie, and the labels of the limit,
 // expected and 2N levels keep off them and inside the pane (not over the
 // value axis); with all three on one pane their labels stand apart, under
-// the legend and near the lines they name.
+// the legend and near the lines they name. With the moving average's
+// turn-and-cross rows too, on charts of one to seven digits, futures, a fall
+// of a third and five-minute bars, at every size: no text over another, over
+// the legend or the value axis; each level label by its own line with no
+// other level's line between; the labels left out the same whatever order
+// the functions draw in, and not all of one function.
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "support_house.h"
 #include "support_house_chart.h"
 
 #include <QColor>
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace kivo {
@@ -170,9 +179,10 @@ TEST(PricePaneLabels, LevelLabelsOfEveryFunctionStandApartUnderTheLegendNearThei
             ASSERT_NE(draw, nullptr);
             const TChartDraw::TPaneLabels* pane = draw->PaneLabels(axis);
             ASSERT_NE(pane, nullptr) << name;
-            const std::vector<TChartDraw::TPaneLabels::TLabel>& labels = pane->Labels;
-            // Eight labels at most; where lines crowd a few are left out, not most.
-            EXPECT_GE(labels.size(), size.width() > 1000 ? 7u : 5u) << name;
+            const std::vector<TChartDraw::TPaneLabels::TLabel>& labels = pane->Labels();
+            // Eight labels at most; where lines crowd some are left out (none
+            // stands past another level's line), not most.
+            EXPECT_GE(labels.size(), size.width() > 1000 ? 6u : 4u) << name;
             TCandleFunction* price = LabelsPrice(chart);
             ASSERT_NE(price, nullptr);
             const std::vector<TCandleFunction::TPriceLabel> priceLabels = price->MaxMinLabels();
@@ -190,6 +200,172 @@ TEST(PricePaneLabels, LevelLabelsOfEveryFunctionStandApartUnderTheLegendNearThei
                 EXPECT_TRUE(l.Rect.right() >= l.Line.left() && l.Rect.left() <= l.Line.right())
                     << label << " " << l.Rect.left() << ".." << l.Rect.right() << " line " << l.Line.left() << ".." << l.Line.right();
                 EXPECT_LE(LabelsRowsOff(l.Rect, l.Line), 2 * (l.Rect.height() + 2) + 3) << label;
+            }
+        }
+}
+
+
+// ---- every text over the pane, the moving average's rows too
+
+struct TTextsChart {
+    const char* Name;
+    std::vector<HarnessBar> Bars;
+    int Period = 1, Step = 0, Float = 0;
+    std::vector<const char16_t*> Extra = {};  // added before the levels
+};
+
+// Bars with every price times Factor; the last bar falls by Fall (a share)
+// from the close before.
+std::vector<HarnessBar> TextsScaled(std::vector<HarnessBar> Bars, double Factor, double Fall = 0)
+{
+    for (HarnessBar& b : Bars) {
+        b.O *= Factor;
+        b.H *= Factor;
+        b.L *= Factor;
+        b.C *= Factor;
+    }
+    if (Fall > 0) {
+        HarnessBar& last = Bars.back();
+        last.O = last.H = Bars[Bars.size() - 2].C;
+        last.C = last.L = last.O * (1 - Fall);
+    }
+    return Bars;
+}
+
+const std::vector<TTextsChart>& TextsCharts()
+{
+    static const std::vector<TTextsChart> charts = {
+        {"3,150", TextsScaled(HouseBars(TBarKind::Day, 260), 0.3)},
+        {"63,590", TextsScaled(HouseBars(TBarKind::Day, 260), 6.3)},
+        {"812,000", TextsScaled(LabelsPeakAt(90), 11)},
+        {"1,234,000", TextsScaled(LabelsPeakAt(8), 17)},
+        {"a fall of 35 %", TextsScaled(HouseBars(TBarKind::Day, 260), 80, 0.35)},
+        {"a walk to 84,000", PathBars(TCalendar{}, WalkPath(63590, 200, 0.1))},
+        {"futures 352.45", TextsScaled(HouseBars(TBarKind::Day, 260), 0.035), 1, 0, 2},
+        // The direction word in the corner before the average's rows.
+        {"5 minutes", HouseBars(TBarKind::Minute, 400, 5), 5, 5, 0, {u"시5"}},
+    };
+    return charts;
+}
+
+const QSize textsSizes[] = {{1100, 650}, {800, 500}, {600, 360}, {480, 300}};
+
+// A chart of Chart at Size with the limit, 2N and expected levels (in
+// Order) and a 5-day average with its turn-and-cross rows, drawn (into
+// png/house_<Picture>.png when named).
+std::unique_ptr<THouseChart> TextsDrawn(const TTextsChart& Chart, QSize Size,
+                                        std::vector<const char16_t*> Order = {u"HIGHLOW", u"2N", u"FORECASTING"},
+                                        const QString& Picture = QString())
+{
+    auto chart = std::make_unique<THouseChart>(Chart.Bars, Chart.Period, Chart.Step, Size);
+    chart->Store().Group()->SetFloat(Chart.Float);
+    for (const char16_t* extra : Chart.Extra)
+        EXPECT_NE(chart->Add(extra), nullptr);
+    for (const char16_t* level : Order)
+        EXPECT_NE(chart->Add(level), nullptr);
+    TSubChartItem* ma = chart->Add(u"MA");
+    EXPECT_NE(ma, nullptr);
+    if (ma)
+        ma->SetupItem()->SetVar(QStringLiteral("TC"), true);
+    chart->Update();
+    chart->Render(Picture);
+    return chart;
+}
+
+const TChartDraw::TPaneLabels* TextsOfPrice(THouseChart& Chart)
+{
+    const ChartAxis* axis = Chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+    return Chart.Chart().ChartDraw()->PaneLabels(axis);
+}
+
+TEST(PricePaneLabels, EveryTextStandsClearOfTheOthersAndEachLevelLabelByItsOwnLine)
+{
+    std::map<QString, int> leftOut;
+    for (size_t n = 0; n < TextsCharts().size(); ++n)
+        for (const QSize size : textsSizes) {
+            const TTextsChart& c = TextsCharts()[n];
+            const std::string name = std::string(c.Name) + " " + std::to_string(size.width());
+            const std::unique_ptr<THouseChart> chart =
+                TextsDrawn(c, size, {u"HIGHLOW", u"2N", u"FORECASTING"},
+                           QStringLiteral("level_texts_%1_%2").arg(n).arg(size.width()));
+            const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
+            ASSERT_NE(pane, nullptr) << name;
+            const ChartAxis* axis = chart->Chart().ChartGroup()->GetItem(0)->RightAxis();
+            const ChartAxis* bottom = chart->Chart().BottomAxis();
+            const int row = QFontMetrics(chart->Chart().Font().Font).height();
+            const int legendBottom = chart->Chart().ChartDraw()->LegendBottom(axis);
+            ASSERT_FALSE(pane->Legend().isEmpty()) << name;
+            std::vector<std::pair<QRect, std::string>> fixed = {{pane->Legend(), "the legend"}};
+            for (const QRect& k : pane->Kept())
+                fixed.emplace_back(k, "a text the pane showed before");
+            if (TCandleFunction* price = LabelsPrice(*chart))
+                for (const TCandleFunction::TPriceLabel& p : price->MaxMinLabels()) {
+                    fixed.emplace_back(p.Area(), p.Text.toStdString());
+                    EXPECT_FALSE(p.Place.Text.intersects(pane->Legend())) << name << " " << p.Text.toStdString();
+                }
+            const std::vector<TChartDraw::TPaneLabels::TLabel>& texts = pane->Labels();
+            int rows = 0;
+            for (size_t k = 0; k < texts.size(); ++k) {
+                const TChartDraw::TPaneLabels::TLabel& t = texts[k];
+                const std::string text = name + " \"" + t.Text.toStdString() + "\"";
+                rows += t.Owner == QStringLiteral("MA");
+                // In the plotting area, not over the value axis; a level label under the legend's row.
+                EXPECT_GE(t.Rect.left(), bottom->IStartPos() + 2) << text;
+                EXPECT_LE(t.Rect.right(), bottom->IEndPos() - 2) << text;
+                EXPECT_GE(t.Rect.top(), t.Line.isEmpty() ? axis->IStartPos() : legendBottom) << text;
+                EXPECT_LE(t.Rect.bottom(), axis->IEndPos()) << text;
+                for (size_t j = 0; j < k; ++j)
+                    EXPECT_FALSE(t.Rect.intersects(texts[j].Rect)) << text << " over \"" << texts[j].Text.toStdString() << "\"";
+                for (const auto& [rect, what] : fixed)
+                    EXPECT_FALSE(t.Rect.intersects(rect)) << text << " over " << what;
+                if (t.Line.isEmpty())
+                    continue;
+                // By its own line: over it, two rows of the font off at most, and
+                // no other level's line across its columns between them.
+                const int level = t.Line.top();
+                const int off = t.Rect.bottom() < level ? level - t.Rect.bottom() : t.Rect.top() - level;
+                EXPECT_GE(off, 2) << text;
+                EXPECT_LE(off, 2 + 2 * (row + 2) + 1) << text;
+                EXPECT_TRUE(t.Rect.right() >= t.Line.left() && t.Rect.left() <= t.Line.right()) << text;
+                const int from = std::min(level, t.Rect.top()), to = std::max(level, t.Rect.bottom());
+                for (const QRect& l : pane->Lines())
+                    if (l.top() != level && l.top() >= from && l.top() <= to)
+                        EXPECT_FALSE(l.right() >= t.Rect.left() && l.left() <= t.Rect.right())
+                            << text << " past the line at " << l.top() << " to its own at " << level;
+            }
+            // The average's rows are never left out: three on a daily chart, two on minutes.
+            EXPECT_EQ(rows, c.Period == 1 ? 3 : 2) << name;
+            for (const TChartDraw::TPaneLabels::TLabel& l : pane->LeftOut())
+                ++leftOut[l.Owner];
+        }
+    // What is left out is left out where the lines crowd, whichever function's.
+    int all = 0;
+    for (const auto& [owner, n] : leftOut)
+        all += n;
+    for (const auto& [owner, n] : leftOut)
+        EXPECT_LE(2 * n, all) << owner.toStdString() << " " << n << " of " << all;
+}
+
+TEST(PricePaneLabels, WhatIsLeftOutDoesNotDependOnTheOrderTheFunctionsDraw)
+{
+    const std::vector<const char16_t*> orders[] = {{u"HIGHLOW", u"2N", u"FORECASTING"},
+                                                   {u"FORECASTING", u"2N", u"HIGHLOW"}};
+    for (const TTextsChart& c : TextsCharts())
+        for (const QSize size : {QSize(600, 360), QSize(480, 300)}) {
+            const std::string name = std::string(c.Name) + " " + std::to_string(size.width());
+            std::map<QString, QRect> first;
+            for (const auto& order : orders) {
+                const std::unique_ptr<THouseChart> chart = TextsDrawn(c, size, order);
+                const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
+                ASSERT_NE(pane, nullptr) << name;
+                std::map<QString, QRect> placed;
+                for (const TChartDraw::TPaneLabels::TLabel& l : pane->Labels())
+                    placed[l.Text] = l.Rect;
+                for (const TChartDraw::TPaneLabels::TLabel& l : pane->LeftOut())
+                    placed[l.Text] = QRect();
+                if (first.empty())
+                    first = placed;
+                EXPECT_EQ(placed, first) << name << " drawn from " << QString::fromUtf16(order.front()).toStdString();
             }
         }
 }

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 
@@ -168,8 +169,14 @@ TEST(PricePaneRender, LegendsAndLabels)
                 EXPECT_TRUE(HasColour(image, rect, colours[i])) << i;
             }
         }
-        // Right-aligned: every line starts at the first line's x, ending 5 pixels short of the right.
-        EXPECT_EQ(legend.Rects[0].right() + 1, pane.Chart.ChartRect().right() - 5);
+        // Every line starts at one x, and the widest ends 5 pixels short of the
+        // right: none runs over the value axis.
+        int right = 0;
+        for (const QRect& rect : legend.Rects) {
+            EXPECT_EQ(rect.left(), legend.Rects[0].left());
+            right = std::max(right, rect.right());
+        }
+        EXPECT_EQ(right + 1, pane.Chart.ChartRect().right() - 5);
     }
     ASSERT_EQ(priceRows.size(), 3u);
     const double change = candle->PriceChange();

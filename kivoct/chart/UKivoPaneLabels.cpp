@@ -1,0 +1,262 @@
+#include "kivoct/chart/UKivoPaneLabels.h"
+
+#include "platform/chart/ChartCanvas.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
+namespace kivo {
+
+void TPaneLabels::SetRoom(const QRect& Area, int LegendBottom)
+{
+    FArea = Area;
+    FLegendBottom = LegendBottom;
+}
+
+void TPaneLabels::Keep(const QRect& Rect)
+{
+    if (Rect.isEmpty())
+        return;
+    FKept.push_back(Rect);
+    FTaken.push_back(Rect);
+}
+
+void TPaneLabels::KeepLegend(const QRect& Words)
+{
+    FLegend = Words;
+    Keep(Words);
+}
+
+void TPaneLabels::AddLevel(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, const ChartFont& Font,
+                           std::optional<int> X, const QString& Owner)
+{
+    if (Lines.isEmpty())
+        return;
+    FLines.push_back(Line);
+    FPending.push_back({.Lines = Lines,
+                        .Colours = std::vector<TColor>(size_t(Lines.size()), Colour),
+                        .Font = Font,
+                        .Owner = Owner,
+                        .Line = Line,
+                        .Away = Away < 0 ? -1 : 1,
+                        .X = X});
+}
+
+void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
+                            int Right, int Top, const QString& Owner)
+{
+    if (Lines.isEmpty())
+        return;
+    std::vector<TColor> colours = Colours;
+    colours.resize(size_t(Lines.size()), clBlack);
+    FPending.push_back(
+        {.Lines = Lines, .Colours = colours, .Font = Font, .Owner = Owner, .Corner = true, .Right = Right, .Top = Top});
+}
+
+std::optional<QRect> TPaneLabels::PlaceCorner(const TRequest& Request) const
+{
+    // Ending 5 pixels short of the right; the widest row, not the first,
+    // sets the rows' start: a longer "월TC" row ran over the value axis.
+    const QRect room(FArea.topLeft(), QPoint(std::min(Request.Right - 6, FArea.right()), FArea.bottom()));
+    const auto covered = [&](const QRect& r) -> std::optional<QRect> {
+        const QRect wide = r.adjusted(-Gap, 0, Gap, 0);
+        for (const QRect& t : FTaken)
+            if (wide.intersects(t))
+                return t;
+        return std::nullopt;
+    };
+    const auto fits = [&](const QRect& r) { return room.contains(r); };
+    const int x = room.right() - Request.Size.width() + 1, top = std::max(Request.Top, room.top());
+    // Lower first, against the right where they are looked for; then further left.
+    for (int y = top; y + Request.Size.height() - 1 <= room.bottom(); ++y) {
+        const QRect r(QPoint(x, y), Request.Size);
+        if (!fits(r))
+            break;
+        const std::optional<QRect> t = covered(r);
+        if (!t)
+            return r;
+        y = std::max(y, t->bottom());
+    }
+    for (int y = top; y + Request.Size.height() - 1 <= room.bottom(); ++y) {
+        QRect r(QPoint(x, y), Request.Size);
+        for (std::optional<QRect> t = covered(r); t && fits(r); t = covered(r))
+            r.moveRight(t->left() - Gap - 1);
+        if (fits(r) && !covered(r))
+            return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> TPaneLabels::PlaceLevel(const TRequest& Request, int* Freedom) const
+{
+    const QRect room(QPoint(FArea.left(), std::max(FArea.top(), FLegendBottom)), FArea.bottomRight());
+    const QRect& line = Request.Line;
+    const int level = line.top(), w = Request.Size.width();
+    // Its left edge: inside the room, and over its line for half its width at
+    // least (or the whole of a shorter line): moved along the other texts it
+    // stood over the line's start with other levels' lines nearer.
+    const int need = std::min(w, line.width()) / 2;
+    const int lowest = std::max(room.left(), line.left() - w + need);
+    const int highest = std::min(room.right() - w + 1, line.right() - need + 1);
+    int x = Request.X.value_or(line.left());
+    if (x < line.left() || x > line.right())
+        x = line.left();
+    x = std::max(room.left(), std::min(x, room.right() - w));
+    // On its side of the line, else on the other, up to two rows of the font
+    // away, every pixel nearer tried: a place a few pixels off was clear
+    // where the whole rows were not.
+    const int reach = 2 * (Request.Row + 2);
+    int clear = 0;
+    std::optional<QRect> first;
+    std::vector<std::pair<int, int>> blocked;
+    for (const int side : {Request.Away, -Request.Away})
+        for (int off = 0; off <= reach; ++off) {
+            const int top = side < 0 ? level - 2 - Request.Size.height() - off : level + 2 + off;
+            const int bottom = top + Request.Size.height() - 1;
+            if (top < room.top() || bottom > room.bottom())
+                break;
+            // The left edges at which it would cover a text, or have another
+            // level's line between it and its own: a trader reads a label as
+            // the line nearest it, and across another line it named that one.
+            blocked.clear();
+            const auto block = [&](int Left, int Right) { blocked.emplace_back(Left - Gap - w + 1, Right + Gap); };
+            for (const QRect& t : FTaken)
+                if (t.top() <= bottom && t.bottom() >= top)
+                    block(t.left(), t.right());
+            for (const QRect& l : FLines)
+                if (l.top() != level && l.top() >= std::min(top, level) && l.top() <= std::max(bottom, level))
+                    block(l.left(), l.right());
+            std::sort(blocked.begin(), blocked.end());
+            // The free left edges, run by run; the first at or right of x,
+            // else the last left of it.
+            std::optional<int> right, left;
+            int from = lowest;
+            const auto run = [&](int From, int To) {
+                if (From > To)
+                    return;
+                clear += To - From + 1;
+                if (!right && To >= x)
+                    right = std::max(From, x);
+                if (From <= x)
+                    left = std::min(To, x);
+            };
+            for (const auto& [a, b] : blocked) {
+                run(from, std::min(a - 1, highest));
+                from = std::max(from, b + 1);
+            }
+            run(from, highest);
+            if (!first && (right || left))
+                first = QRect(QPoint(right ? *right : *left, top), Request.Size);
+            if (first && !Freedom)
+                return first;
+        }
+    if (Freedom)
+        *Freedom = clear;
+    return first;
+}
+
+void TPaneLabels::Write(ChartCanvas& Canvas, TColor Back)
+{
+    if (FPending.empty())
+        return;
+    const ChartFont saved = Canvas.Font();
+    for (TRequest& q : FPending) {
+        Canvas.SetFont(q.Font);
+        int w = 0;
+        for (const QString& line : q.Lines)
+            w = std::max(w, Canvas.TextWidth(line));
+        q.Row = Canvas.TextHeight();
+        q.Size = QSize(w, q.Row * int(q.Lines.size()));
+    }
+    // The corner rows first, in the order asked, where the trader looks for
+    // them; the 3 pixels under them part them from the next function's.
+    for (const TRequest& q : FPending) {
+        if (!q.Corner)
+            continue;
+        if (const std::optional<QRect> r = PlaceCorner(q)) {
+            FTaken.push_back(r->adjusted(0, 0, 0, 3));
+            Written(Canvas, Back, q, *r);
+        } else {
+            FLeftOut.push_back({QRect(), QRect(), q.Lines.front(), q.Owner});
+        }
+    }
+    // Then the level labels, those with the fewest clear places first and the
+    // others around them, top to bottom among equals: in the order the
+    // functions drew, the last one's labels found their places taken.
+    std::vector<std::pair<int, size_t>> order;
+    for (size_t k = 0; k < FPending.size(); ++k)
+        if (!FPending[k].Corner) {
+            int clear = 0;
+            PlaceLevel(FPending[k], &clear);
+            order.emplace_back(clear, k);
+        }
+    std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        const QRect& la = FPending[a.second].Line;
+        const QRect& lb = FPending[b.second].Line;
+        return std::tuple(a.first, la.top(), la.left()) < std::tuple(b.first, lb.top(), lb.left());
+    });
+    for (const auto& [clear, k] : order) {
+        const TRequest& q = FPending[k];
+        const std::optional<QRect> r = clear > 0 ? PlaceLevel(q, nullptr) : std::nullopt;
+        // A label with no clear place stood over another or named the wrong
+        // line: it is left out.
+        if (!r) {
+            FLeftOut.push_back({QRect(), q.Line, q.Lines.front(), q.Owner});
+            continue;
+        }
+        FTaken.push_back(*r);
+        Written(Canvas, Back, q, *r);
+    }
+    FPending.clear();
+    Canvas.SetFont(saved);
+}
+
+void TPaneLabels::Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect)
+{
+    Canvas.SetFont(Request.Font);
+    for (int i = 0; i < Request.Lines.size(); ++i) {
+        const int y = Rect.top() + i * Request.Row;
+        WriteLines(Canvas, Rect.left(), y, {Request.Lines[i]}, Request.Colours[size_t(i)], Back);
+        if (Request.Corner)
+            FLabels.push_back({QRect(Rect.left(), y, Canvas.TextWidth(Request.Lines[i]), Request.Row), QRect(),
+                               Request.Lines[i], Request.Owner});
+    }
+    if (!Request.Corner)
+        FLabels.push_back({Rect, Request.Line, Request.Lines.front(), Request.Owner});
+}
+
+void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour, TColor Back)
+{
+    const TColor saved = Canvas.Font().Color;
+    Canvas.SetFontColor(Colour);
+    const int h = Canvas.TextHeight();
+    for (const QString& line : Lines) {
+        WriteOnBack(Canvas, X, Y, line, ChartTextAlign::Left, Back);
+        Y += h;
+    }
+    Canvas.SetFontColor(saved);
+}
+
+void WriteOnBack(ChartCanvas& Canvas, int X, int Y, const QString& Text, ChartTextAlign Align, TColor Back)
+{
+    if (Text.isEmpty())
+        return;
+    // Over the traffic light or the candles the letters of a label in the
+    // candles' own red or blue were lost: a box of the pane's background
+    // goes under them first.
+    const int w = Canvas.TextWidth(Text);
+    const int left = Align == ChartTextAlign::Center ? X - w / 2 : Align == ChartTextAlign::Right ? X - w : X;
+    QColor box = ChartCanvas::ToQColor(Back);
+    box.setAlpha(204);
+    QPainter& painter = Canvas.Painter();
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(QRect(left - 2, Y, w + 4, Canvas.TextHeight()), box);
+    painter.setCompositionMode(mode);
+    Canvas.TextOut(X, Y, Text, Align);
+}
+
+}  // namespace kivo
