@@ -46,6 +46,9 @@ int32_t Sbc(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKey
 // lpTrID 8 bytes (not terminated), lpKeyData 33, lpData nTotalLen (the body, the
 // rest zero), lpRecvMsg 81. Returns the body length; -1 when the reply cannot be
 // read or is not this serial's (state -1 and the receive-error message then).
+// Called while the message is handled: once it is answered, HXCOM writes the
+// window's next reply in its place. A reply that comes before its Rq returned
+// is read by this call with the serial it came with.
 int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpKeyData,
               char* lpData, int32_t* iClientUse, int32_t* iRecvState, char* lpRecvMsg);
 // After message 3032 (wParam high word the push counter, lParam total length):

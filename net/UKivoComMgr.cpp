@@ -5,6 +5,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -154,8 +155,8 @@ bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
             it->RecvMsg = iRecvLen > ComMaxRecvSize ? ComTooLargeMsg() : ComRecvErrorMsg();
         } else {
             it->RecvData.fill('\0');
-            const int r = mgr->HXClient->RecvRp(mgr->Handle(), iSerial, iRecvLen, &server, trid, key,
-                                                it->RecvData.data(), &clientUse, &state, msg);
+            const int r = mgr->FetchRp(iSerial, iRecvLen, &server, trid, key, it->RecvData.data(), &clientUse,
+                                       &state, msg);
             Server = server;
             Subject = Trimmed(FromAnsiZ(key, HXKeySize));
             it->SetSubject(Subject);
@@ -182,8 +183,7 @@ bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
         return false;
     }
     RecvData = QByteArray(iRecvLen, '\0');
-    const int r = mgr->HXClient->RecvRp(mgr->Handle(), iSerial, iRecvLen, &server, trid, key, RecvData.data(),
-                                        &clientUse, &state, msg);
+    const int r = mgr->FetchRp(iSerial, iRecvLen, &server, trid, key, RecvData.data(), &clientUse, &state, msg);
     Server = server;
     Subject = Trimmed(FromAnsiZ(key, HXKeySize));
     RecvMsg = Trimmed(FromAnsiZ(msg, HXMsgSize));
@@ -370,7 +370,8 @@ void TKivoComMgr::Replay()
     const auto early = std::move(FEarly);
     FEarly.clear();
     for (const auto& [msg, w, l] : early)
-        PostMessage(FWindow->handle(), msg, w, l);
+        if (!PostMessage(FWindow->handle(), msg, w, l) && msg == WM_RP_DATA)
+            ForgetEarly(int(std::int32_t(w)));
 }
 
 TKivoComMgr::TKivoComMgr(QObject* AOwner)
@@ -699,12 +700,58 @@ QString TKivoComMgr::LibText(const char* data, qsizetype size) const
     return Trimmed(FromAnsi(data, n));
 }
 
+void TKivoComMgr::FetchEarly(int iSerial, int iRecvLen)
+{
+    for (const EarlyReply& e : FEarlyReplies)
+        if (e.Serial == iSerial)
+            return;  // replayed while another send waits: fetched already
+    EarlyReply e;
+    e.Serial = iSerial;
+    e.Length = iRecvLen;
+    e.Data = QByteArray(iRecvLen, '\0');
+    e.Result = HXClient->RecvRp(Handle(), iSerial, iRecvLen, &e.Server, e.TrId, e.Key, e.Data.data(), &e.ClientUse,
+                                &e.State, e.Msg);
+    FEarlyReplies.push_back(std::move(e));
+}
+
+void TKivoComMgr::ForgetEarly(int iSerial)
+{
+    // A new communication process hands out the same serials again.
+    std::erase_if(FEarlyReplies, [&](const EarlyReply& e) { return e.Serial == iSerial; });
+}
+
+int TKivoComMgr::FetchRp(int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID, char* lpKeyData,
+                         char* lpData, std::int32_t* iClientUse, std::int32_t* iRecvState, char* lpRecvMsg)
+{
+    const auto early = std::find_if(FEarlyReplies.begin(), FEarlyReplies.end(),
+                                    [&](const EarlyReply& e) { return e.Serial == iSerial && e.Length == iRecvLen; });
+    if (early == FEarlyReplies.end())
+        return HXClient->RecvRp(Handle(), iSerial, iRecvLen, wServer, lpTrID, lpKeyData, lpData, iClientUse,
+                                iRecvState, lpRecvMsg);
+    const EarlyReply e = std::move(*early);
+    FEarlyReplies.erase(early);
+    *wServer = e.Server;
+    std::memcpy(lpTrID, e.TrId, sizeof e.TrId);
+    std::memcpy(lpKeyData, e.Key, sizeof e.Key);
+    std::memcpy(lpData, e.Data.constData(), size_t(e.Length));
+    *iClientUse = e.ClientUse;
+    *iRecvState = e.State;
+    std::memcpy(lpRecvMsg, e.Msg, sizeof e.Msg);
+    return e.Result;
+}
+
 void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 {
     TPacketItem* p = FRqPackets->Find(iSerial);
     if (!p) {
-        if (FSending > 0 && FEarly.size() < 1024)
+        if (FSending > 0 && FEarly.size() < 1024) {
+            // Read now: once this notification is answered, the window's next reply is written over it.
+            if (iRecvLen >= 0 && iRecvLen <= ComMaxRecvSize)
+                FetchEarly(iSerial, iRecvLen);
             FEarly.emplace_back(WM_RP_DATA, WPARAM(std::uint32_t(iSerial)), LPARAM(iRecvLen));
+            return;
+        }
+        ForgetEarly(iSerial);  // its request failed or timed out while it was handed over
         return;  // timed out or fetched already
     }
     QPointer<TKivoComMgr> self(this);
@@ -719,8 +766,10 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
         } catch (...) {
             qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
         }
-        if (self)
+        if (self) {
+            ForgetEarly(iSerial);
             delete guard.data();
+        }
         return;
     }
     try {
@@ -728,6 +777,8 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
     } catch (...) {
         qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
     }
+    if (self)
+        ForgetEarly(iSerial);
     if (self && guard && OnRecvRpData) {
         const TKivoRecvRpDataEvent handler = OnRecvRpData;
         handler(p->Server, iSerial, p->RecvLen, p->ClientUse1, p->ClientUse2, p->TRID);

@@ -221,6 +221,27 @@ private:
     void Replay();
     int FSending = 0;
     std::vector<std::tuple<UINT, WPARAM, LPARAM>> FEarly;
+    // A waiting reply is fetched when its notification comes, not when it is
+    // replayed: the communication process writes the window's next reply over it
+    // once the notification has been answered.
+    struct EarlyReply {
+        int Serial = 0;
+        int Length = 0;
+        int Result = -1;
+        std::int32_t Server = 0;
+        std::int32_t ClientUse = 0;
+        std::int32_t State = -1;
+        char TrId[HXRpTrIdSize] = {};
+        char Key[HXKeySize] = {};
+        char Msg[HXMsgSize] = {};
+        QByteArray Data;
+    };
+    std::vector<EarlyReply> FEarlyReplies;
+    void FetchEarly(int iSerial, int iRecvLen);
+    void ForgetEarly(int iSerial);
+    // GetRp of the library, or the reply fetched early for iSerial (taken).
+    int FetchRp(int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID, char* lpKeyData, char* lpData,
+                std::int32_t* iClientUse, std::int32_t* iRecvState, char* lpRecvMsg);
 
     QTimer* FTimer;
     TPacketItems* FRqPackets;

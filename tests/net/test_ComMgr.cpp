@@ -203,6 +203,42 @@ TEST_F(ComMgrTest, AReplyThatComesBeforeItsSerialIsNotLost)
     EXPECT_EQ(comMgr->RqCount(), 0);
 }
 
+// Each reply comes while its request is still being handed over and waits for
+// its serial; the next request's reply then takes the window's reply memory.
+// Every request still reads its own.
+TEST_F(ComMgrTest, RepliesThatComeBeforeTheirSerialsAreReadBeforeTheNextOneIsWritten)
+{
+    MakeHost();
+    fake.setAnswer("RqEcho", 1);
+    ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
+    const QStringList sent{QStringLiteral("FIRST"), QStringLiteral("SECOND"), QStringLiteral("THIRD")};
+    QStringList names;
+    trMgr->OnRecvData = [&](QObject*, TTRItem* it, const QString&, int, int, int state, const QString&) {
+        names.append(state == 0 ? it->OutFieldByName(QStringLiteral("NAME"))->AsString().trimmed()
+                                : QStringLiteral("failed"));
+    };
+    for (const QString& name : sent)
+        ASSERT_TRUE(trMgr->RqPacket(QStringLiteral("TRN10001"), {name, QStringLiteral("9")}, 0));
+    ASSERT_TRUE(PumpUntil([&] { return names.size() == sent.size(); }));
+    EXPECT_EQ(names.join(u',').toStdString(), sent.join(u',').toStdString());
+
+    // Raw requests the same.
+    auto mgr = NewComMgr();
+    QList<QByteArray> data;
+    mgr->OnRecvRpData = [&](int, int serial, int len, int, int, const QString&) {
+        QByteArray buf(len, '\0');
+        QString key, msg;
+        int state = 0;
+        data.append(mgr->GetRP(serial, buf.data(), buf.size(), key, state, msg) && state == 0 ? buf : "failed");
+    };
+    const QList<QByteArray> raw{"a1", "b2", "c3"};
+    for (const QByteArray& bytes : raw)
+        ASSERT_TRUE(mgr->SendRq(201, int(bytes.size()), 0, 0, QStringLiteral("TRN99801"), QString(), bytes.data()));
+    ASSERT_TRUE(PumpUntil([&] { return data.size() == raw.size(); }));
+    EXPECT_EQ(data.join(',').toStdString(), raw.join(',').toStdString());
+    EXPECT_EQ(comMgr->RqCount() + mgr->RqCount(), 0);
+}
+
 TEST_F(ComMgrTest, RefusedSendsLeaveNoPacket)
 {
     auto mgr = NewComMgr();

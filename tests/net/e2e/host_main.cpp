@@ -13,10 +13,11 @@
 //   login <n> <group> <user> <password>
 //   addrq|addsb <n> <name>
 //   rq <n> <trid> <value,value,...>           RqPacket(TRID, Values, 0)
+//   rqburst <n> <trid> <code,code,...>         one RqPacket(TRID, [code], 0) per code, in a row
 //   rqnext <n> <trid>                          RqPacket(item): the next page
 //   sb|sbc <n> <trid> <subject>
 //   maxdelay <n> <ticks>
-//   slow <n> <ms>                              each push keeps the screen busy that long
+//   slow <n> <ms>                              each push or reply keeps the screen busy that long
 //   stall <n> <ms>                             the next push keeps the screen busy that long
 //   lost <n>                                   -> the manager's count of lost pushes
 //   quit
@@ -82,11 +83,13 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(slowMs + stallMs));
             stallMs = 0;
         };
-        tr->OnRecvData = [w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
-                             const QString& msg) {
+        tr->OnRecvData = [this, w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
+                                   const QString& msg) {
             Out(QStringLiteral("rd|") + w + u'|' + trid + u'|' + QString::number(svc) + u'|' +
                 QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' + Fields(item) + u'|' +
                 item->Subject().trimmed());
+            if (svc == 4 && slowMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         };
     }
 
@@ -157,7 +160,11 @@ void Run(const QString& line)
         r = s.tr->ADDSB(a.value(2)) != nullptr;
     else if (cmd == u"rq")
         r = s.tr->RqPacket(a.value(2), a.value(3).split(QLatin1Char(',')), 0);
-    else if (cmd == u"rqnext")
+    else if (cmd == u"rqburst") {
+        r = 0;
+        for (const QString& code : a.value(3).split(QLatin1Char(',')))
+            r += s.tr->RqPacket(a.value(2), QStringList{code}, 0);
+    } else if (cmd == u"rqnext")
         r = s.tr->RqPacket(s.tr->FindRQ(a.value(2)));
     else if (cmd == u"sb")
         r = s.tr->SbPacket(a.value(2), a.value(3));

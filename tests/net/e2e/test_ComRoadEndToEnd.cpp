@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -312,6 +313,74 @@ TEST_F(ComRoadEndToEnd, ARequestPendingAtAnEndedHXCOMFailsAtOnceAndTakesNoOtherR
     rd = host_->Next("rd", "1", "TRQ00009");
     EXPECT_EQ(rd[4], "0");
     EXPECT_EQ(rd[7], "ECHO=222222");
+}
+
+// Codes first, first + 1, ... as six digits, joined for a burst.
+std::string Codes(int first, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += (i ? "," : "") + std::to_string(first + i);
+    return out;
+}
+
+// A screen that reads slowly gets many replies in a burst while it goes on
+// sending, from several delivery threads; then 20 of 40 requests go unanswered
+// when the server drops the connection, and a burst follows right after the
+// server is back, while those 20 time out. Every answered request reads its own
+// reply; only the unanswered ones fail, each with the time-out.
+TEST_F(ComRoadEndToEnd, EveryReplyOfABurstReachesItsRequestOnASlowScreenAcrossAReconnect)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    ASSERT_EQ(host_->Cmd("maxdelay 1 5"), 1);
+    ASSERT_EQ(host_->Cmd("slow 1 20"), 1);
+
+    std::map<std::string, int> echoed;  // code -> replies read with it
+    int timedOut = 0;
+    auto collect = [&](int answered, int unanswered) {
+        for (int n = 0; n < answered + unanswered; ++n) {
+            const Fields rd = host_->Next("rd", "1", "TRQ00009");
+            if (rd[4] == "0") {
+                ASSERT_EQ(rd[7].rfind("ECHO=", 0), 0u) << rd[7];
+                ++echoed[rd[7].substr(5)];
+            } else {
+                ASSERT_EQ(rd[4], "-1");
+                ASSERT_EQ(rd[5], "제한시간 내에 응답을 받지 못했습니다.") << "an answered request failed";
+                ++timedOut;
+            }
+        }
+    };
+    auto expectEchoed = [&](int first, int count) {
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(echoed[std::to_string(first + i)], 1) << first + i;
+    };
+
+    ASSERT_EQ(host_->Cmd("rqburst 1 TRQ00009 " + Codes(100001, 40)), 40);
+    ASSERT_NO_FATAL_FAILURE(collect(40, 0));
+    expectEchoed(100001, 40);
+
+    // Of the next 40 the server answers 20, leaves 20 and drops the connection
+    // at the last; later ones it answers again.
+    auto seen = std::make_shared<std::atomic<int>>(0);
+    broker_->SetRequestHook(301, [seen](const kivo::sim::Received&) {
+        const int n = ++*seen;
+        kivo::sim::HookAnswer a;
+        a.handled = n > 20 && n <= 40;
+        a.close = n == 40;
+        return a;
+    });
+    ASSERT_EQ(host_->Cmd("rqburst 1 TRQ00009 " + Codes(200001, 40)), 40);
+    EXPECT_EQ(host_->Next("st", "1", "301")[3], "4");
+    EXPECT_EQ(host_->Next("st", "1", "301")[3], "1");
+    ASSERT_EQ(host_->Cmd("rqburst 1 TRQ00009 " + Codes(300001, 20)), 20);
+    ASSERT_NO_FATAL_FAILURE(collect(40, 20));
+    expectEchoed(200001, 20);
+    expectEchoed(300001, 20);
+    EXPECT_EQ(timedOut, 20);
+    EXPECT_EQ(echoed.size(), 80u);
 }
 
 // A screen that stalls while the market runs on (its two instruments among
