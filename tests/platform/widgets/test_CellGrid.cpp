@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kivo;
 
 namespace {
@@ -224,6 +226,58 @@ TEST(CellGrid, RepaintsOnlyWhatWasAskedFor)
     g.InvalidateCol(0);
     g.PaintCells(p, g.TakePending());
     EXPECT_EQ(g.painted.size(), 3u + 3u);  // row 2 and column 0 share one cell
+}
+
+namespace {
+
+// Cells 0 and 1 of row 1 joined into one block, each cell filled red.
+class Joining : public Recording {
+public:
+    QRect Block() const { return CellRect(0, 1).united(CellRect(1, 1)); }
+    QRect JoinedRect(int c, int r) const override { return r == 1 && (c == 0 || c == 1) ? Block() : QRect(); }
+
+protected:
+    void DrawCell(QPainter& p, int c, int r, const QRect& rect) override
+    {
+        Recording::DrawCell(p, c, r, rect);
+        p.fillRect(rect, Qt::red);
+    }
+};
+
+int LinePixels(const QImage& img, const QRect& r, const QColor& line)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += img.pixelColor(x, y) == line;
+    return n;
+}
+
+}  // namespace
+
+TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
+{
+    Joining g;
+    Show(g);
+    const QColor line = ColorToQColor(g.GridLineColor());
+    QImage img(g.size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    g.TakePending();
+    g.PaintCells(p, QRegion());
+    EXPECT_EQ(LinePixels(img, g.Block(), line), 0);
+    EXPECT_GT(LinePixels(img, g.CellRect(0, 2).united(g.CellRect(1, 2)), line), 0);  // cells on their own
+    // A repaint of one cell, its row or column, or some of its column's cells
+    // takes the whole block, the line inside it too.
+    const std::function<void()> asks[] = {[&] { g.InvalidateCell(1, 1); }, [&] { g.InvalidateCol(0); },
+                                          [&] { g.InvalidateCells(1, 1, 2); }, [&] { g.InvalidateRow(1); }};
+    for (const auto& ask : asks) {
+        ask();
+        const QRegion pending = g.TakePending();
+        EXPECT_TRUE((QRegion(g.Block()) - pending).isEmpty());
+        img.fill(line);
+        g.PaintCells(p, pending);
+        EXPECT_EQ(LinePixels(img, g.Block(), line), 0);
+    }
 }
 
 TEST(BevelPainter, GradientBandsAndPlainFill)
