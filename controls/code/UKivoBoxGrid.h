@@ -273,7 +273,8 @@ public:
     // else its Text.
     QString DisplayText(const TCellDataItem& cell) const;
     // The sign picture of a Diff value (13 x 14, white made transparent); a
-    // null image for values without one.
+    // null image for values without one. Drawn at the cell's left edge; the
+    // cell's text is fitted and aligned in the room right of it.
     const QImage& SignPicture(int Diff) const;
 
     TBoxNotifyEvent OnClick;
