@@ -13,6 +13,7 @@
 #include "tests/controls/ladder/support_LadderPng.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 #include "tests/support/CellTextRecorder.h"
+#include "tests/support/Pixels.h"
 
 #include <QDir>
 #include <QImage>
@@ -33,6 +34,7 @@ using kivo::celltest::DrawnCellText;
 using kivo::celltest::AloneInkWidth;
 using kivo::celltest::HoldsWholeOrMark;
 using kivo::celltest::InkWidth;
+using kivo::test::PixelsOf;
 
 namespace {
 
@@ -186,17 +188,6 @@ std::vector<QRect> JoinedBlocks(const TLadderGridBase& g)
     return out;
 }
 
-int PixelsOf(const QImage& img, const QRect& r, const QColor& colour)
-{
-    const QRgb c = colour.rgb();
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        n += int(std::count(line + r.left(), line + r.right() + 1, c));
-    }
-    return n;
-}
-
 // What the screen shows after the ladder repainted what it asked for over
 // a picture of lines alone: as a window clips its paint, only the asked
 // region is painted.
@@ -305,7 +296,7 @@ TEST(LadderCellText, JoinedBlocksShowNoLineInside)
         for (int width = 260; width <= 700; width += width < 380 || width >= 500 ? 120 : 10) {
             SCOPED_TRACE(width);
             w.resize(width, 600);
-            const QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage shot = w.grab().toImage();
             const std::vector<QRect> blocks = JoinedBlocks(g);
             most = std::max(most, blocks.size());
             const bool repaints = width == 380 || width == 500;

@@ -4,6 +4,7 @@
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellGrid.h"
+#include "tests/support/Pixels.h"
 
 #include <QApplication>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <functional>
 
 using namespace kivo;
+using kivo::test::PixelsOf;
 
 namespace {
 
@@ -244,15 +246,6 @@ protected:
     }
 };
 
-int LinePixels(const QImage& img, const QRect& r, const QColor& line)
-{
-    int n = 0;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            n += img.pixelColor(x, y) == line;
-    return n;
-}
-
 }  // namespace
 
 TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
@@ -264,8 +257,8 @@ TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
     QPainter p(&img);
     g.TakePending();
     g.PaintCells(p, QRegion());
-    EXPECT_EQ(LinePixels(img, g.Block(), line), 0);
-    EXPECT_GT(LinePixels(img, g.CellRect(0, 2).united(g.CellRect(1, 2)), line), 0);  // cells on their own
+    EXPECT_EQ(PixelsOf(img, g.Block(), line), 0);
+    EXPECT_GT(PixelsOf(img, g.CellRect(0, 2).united(g.CellRect(1, 2)), line), 0);  // cells on their own
     // A repaint of one cell, its row or column, or some of its column's cells
     // takes the whole block, the line inside it too.
     const std::function<void()> asks[] = {[&] { g.InvalidateCell(1, 1); }, [&] { g.InvalidateCol(0); },
@@ -276,7 +269,7 @@ TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
         EXPECT_TRUE((QRegion(g.Block()) - pending).isEmpty());
         img.fill(line);
         g.PaintCells(p, pending);
-        EXPECT_EQ(LinePixels(img, g.Block(), line), 0);
+        EXPECT_EQ(PixelsOf(img, g.Block(), line), 0);
     }
 }
 
