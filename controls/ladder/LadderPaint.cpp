@@ -98,6 +98,11 @@ void TPaintFonts::Reset(const QFont& font, const QFont& fixed)
     Current = nullptr;
 }
 
+TCellTextCache& TPaintFonts::TextsOf(const QFont* f)
+{
+    return f == &Bold ? BoldTexts : f == &Fixed ? FixedTexts : f == &FixedBold ? FixedBoldTexts : NormalTexts;
+}
+
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
 {
     const bool clip = c.Rect != cell;
@@ -130,7 +135,7 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
             fonts.Current = f;
         }
         p.setPen(ColorToQColor(c.TextColor));
-        DrawCellText(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
+        fonts.TextsOf(f).Draw(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
     }
     if (clip)
         p.setClipping(false);

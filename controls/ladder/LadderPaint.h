@@ -8,6 +8,7 @@
 #include "controls/ladder/LadderCore.h"
 #include "platform/vcl/Colors.h"
 #include "platform/widgets/BevelPainter.h"
+#include "platform/widgets/CellTextCache.h"
 
 #include <QFont>
 #include <QRect>
@@ -61,11 +62,14 @@ void SetPressedEdge(TCellPaint& s, bool pushed, bool raised);
 void SetHoverFrame(TCellPaint& s);
 void SetSelected(TCellPaint& s, TColor back);
 
-// The fonts of one paint: the control's and the header font, each also bold.
+// The fonts of one paint: the control's and the header font, each also bold;
+// and the texts drawn in each, kept from paint to paint.
 struct TPaintFonts {
     QFont Normal, Bold, Fixed, FixedBold;
     const QFont* Current = nullptr;  // what the painter holds
+    TCellTextCache NormalTexts, BoldTexts, FixedTexts, FixedBoldTexts;
     void Reset(const QFont& font, const QFont& fixed);
+    TCellTextCache& TextsOf(const QFont* f);
 };
 
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in

@@ -1,0 +1,123 @@
+#include "platform/widgets/CellTextCache.h"
+
+#include "platform/widgets/BevelPainter.h"
+#include "platform/widgets/CellText.h"
+
+#include <QFontMetricsF>
+#include <QHashFunctions>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace kivo {
+
+// A text laid out on one line as QPainter::drawText lays out a single-line
+// text in a rectangle, with the measures that place it there.
+struct TCellTextCache::TLaid {
+    QTextLayout Layout;
+    qreal Width = 0;    // as FitCellText measures it
+    qreal Advance = 0;  // what the alignment takes off the rectangle
+    qreal Natural = 0;  // what must lie inside the rectangle unclipped
+    qreal Height = 0;   // ascent and descent
+};
+
+namespace {
+
+// Texts that QPainter::drawText lays out otherwise than one plain line: its
+// own placement rules take them.
+bool Plain(const QString& text)
+{
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == 0x9c || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TCellTextCache::TCellTextCache() = default;
+TCellTextCache::~TCellTextCache() = default;
+
+size_t TCellTextCache::THash::operator()(const QString& s) const noexcept
+{
+    return qHash(s);
+}
+
+const TCellTextCache::TLaid& TCellTextCache::Laid(const QPainter& p, const QString& text)
+{
+    const QFont& font = p.font();
+    const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
+    if (dpi != FDpi || font != FFont) {
+        FNew.clear();
+        FOld.clear();
+        FFont = font;
+        FDpi = dpi;
+    }
+    if (auto at = FNew.find(text); at != FNew.end())
+        return *at->second;
+    std::unique_ptr<TLaid> laid;
+    if (auto old = FOld.find(text); old != FOld.end()) {
+        laid = std::move(old->second);
+        FOld.erase(old);
+    } else {
+        laid = std::make_unique<TLaid>();
+        laid->Layout.setText(text);
+        laid->Layout.setFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        laid->Layout.setTextOption(option);
+        laid->Layout.setCacheEnabled(true);
+        laid->Layout.beginLayout();
+        QTextLine line = laid->Layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        laid->Layout.endLayout();
+        laid->Width = QFontMetricsF(font).horizontalAdvance(text);
+        laid->Advance = line.horizontalAdvance();
+        laid->Natural = line.naturalTextWidth();
+        laid->Height = line.ascent() + line.descent();
+    }
+    // The older generation goes when the newer one is full: texts not drawn
+    // for a generation are laid out again when they come back.
+    if (FNew.size() >= kGeneration)
+        FOld = std::exchange(FNew, TTexts());
+    return *FNew.emplace(text, std::move(laid)).first->second;
+}
+
+void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal)
+{
+    if (text.isEmpty() || r.width() <= 0 || r.height() <= 0)
+        return;
+    if (!Plain(text) || p.layoutDirection() == Qt::RightToLeft || p.transform().type() > QTransform::TxTranslate ||
+        (horizontal & Qt::AlignJustify)) {
+        DrawCellText(p, r, text, horizontal);
+        return;
+    }
+    const TLaid& t = Laid(p, text);
+    if (t.Width > r.width()) {
+        DrawCellText(p, r, text, horizontal);
+        return;
+    }
+    // Placed as QPainter::drawText places one line in a rectangle.
+    const qreal x = (horizontal & Qt::AlignRight)     ? r.width() - t.Advance
+                    : (horizontal & Qt::AlignHCenter) ? (r.width() - t.Advance) / 2
+                                                      : 0;
+    const qreal y = (r.height() - t.Height) / 2;
+    const bool clip = t.Natural > r.width() || t.Height > r.height();
+    if (clip) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+    }
+    t.Layout.lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
+    if (clip)
+        p.restore();
+    if (const TCellTextProbe& probe = CellTextProbe())
+        probe(r, text, {text, p.font(), true});
+}
+
+}  // namespace kivo
