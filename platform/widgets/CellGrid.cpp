@@ -205,8 +205,40 @@ void CellGrid::Pend(const QRect& r)
 {
     if (r.isEmpty())
         return;
+    if (FGathering > 0) {
+        FGathered.push_back(r);
+        return;
+    }
     FPending += r;
     update(r);
+}
+
+void CellGrid::EndRepaints()
+{
+    if (FGathering == 0 || --FGathering > 0 || FGathered.empty())
+        return;
+    // Cells one above the other in a column become one rectangle, the lines
+    // between them with it (they are drawn again as they are): a region of a
+    // few columns merges quickly, one of many cells slowly.
+    std::sort(FGathered.begin(), FGathered.end(), [](const QRect& a, const QRect& b) {
+        if (a.left() != b.left())
+            return a.left() < b.left();
+        return a.width() != b.width() ? a.width() < b.width() : a.top() < b.top();
+    });
+    QRegion gathered;
+    QRect run = FGathered.front();
+    for (const QRect& r : FGathered) {
+        if (r.left() == run.left() && r.width() == run.width() && r.top() <= run.bottom() + 1 + FGridLineWidth) {
+            run.setBottom(std::max(run.bottom(), r.bottom()));
+            continue;
+        }
+        gathered += run;
+        run = r;
+    }
+    gathered += run;
+    FGathered.clear();
+    FPending += gathered;
+    update(gathered);
 }
 
 void CellGrid::PendJoined(int c0, int c1, int r0, int r1)

@@ -118,13 +118,18 @@ public:
     virtual QRect JoinedRect(int c, int r) const;
 
     // Repaints: merged into one pending region, painted at the next paint;
-    // a cell of a block takes its whole block along.
+    // a cell of a block takes its whole block along. Between BeginRepaints
+    // and EndRepaints (nested calls count) they are gathered and merged at
+    // the end, in one region asked of the window: an update that touches
+    // dozens of cells does not merge each into the region on its own.
     void InvalidateCell(int c, int r);
     void InvalidateRow(int r);
     void InvalidateCol(int c);
     // Rows r0 to r1 of column c.
     void InvalidateCells(int c, int r0, int r1);
     void InvalidateGrid();
+    void BeginRepaints() { ++FGathering; }
+    void EndRepaints();
     const QRegion& PendingRegion() const { return FPending; }
     // The pending region, which is then empty (for painting elsewhere).
     QRegion TakePending();
@@ -202,6 +207,8 @@ private:
     int FCol = 0;
     int FRow = 0;
     QRegion FPending;
+    int FGathering = 0;
+    std::vector<QRect> FGathered;
     long long FPaintedCells = 0;
     bool FInDoubleClick = false;
     bool FPreFill = true;
@@ -209,6 +216,18 @@ private:
     QPoint FLastMouse{-1, -1};
     Qt::MouseButtons FLastButtons;
     int FWheelAccum = 0;
+};
+
+// The repaints asked of a grid while it lives, gathered (BeginRepaints).
+class TRepaintBatch {
+public:
+    explicit TRepaintBatch(CellGrid& grid) : FGrid(grid) { FGrid.BeginRepaints(); }
+    ~TRepaintBatch() { FGrid.EndRepaints(); }
+    TRepaintBatch(const TRepaintBatch&) = delete;
+    TRepaintBatch& operator=(const TRepaintBatch&) = delete;
+
+private:
+    CellGrid& FGrid;
 };
 
 }  // namespace kivo

@@ -273,6 +273,35 @@ TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
     }
 }
 
+// Repaints asked for in a batch reach the window at its end, as one region
+// of exactly the cells asked for (the lines between cells of one column
+// with them); nested batches end with the outermost.
+TEST(CellGrid, RepaintsOfABatchAreAskedAtItsEnd)
+{
+    Recording g;
+    Show(g);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.painted.empty(); }));  // the first paint
+    g.TakePending();
+    g.painted.clear();
+    {
+        const TRepaintBatch outer(g);
+        {
+            const TRepaintBatch inner(g);
+            g.InvalidateCell(1, 1);
+            g.InvalidateCell(2, 3);
+            g.InvalidateCell(1, 2);
+        }
+        g.InvalidateCell(0, 0);
+        EXPECT_TRUE(g.PendingRegion().isEmpty());
+    }
+    const QRegion asked = g.PendingRegion();
+    EXPECT_TRUE((QRegion(g.CellRect(1, 1).united(g.CellRect(1, 2))) - asked).isEmpty());
+    EXPECT_TRUE(asked.contains(g.CellRect(2, 3)) && asked.contains(g.CellRect(0, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.painted.size() >= 4; }));
+    std::sort(g.painted.begin(), g.painted.end());
+    EXPECT_EQ(g.painted, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {1, 2}, {2, 3}}));
+}
+
 TEST(BevelPainter, GradientBandsAndPlainFill)
 {
     QImage img(10, 26, QImage::Format_RGB32);
