@@ -9,6 +9,10 @@ namespace kivo::ladder {
 
 QString FormatNumber(int Digits, double v)
 {
+    // A whole number reads the same either way; the integer form is quicker
+    // to make (every quote formats dozens of them).
+    if (Digits == 0 && v == std::trunc(v) && std::fabs(v) < 9.0e15 && v != 0.0)
+        return QLocale().toString(qint64(v));
     return QLocale().toString(v, 'f', Digits);
 }
 
