@@ -3,7 +3,6 @@
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
 
-#include <QFontMetricsF>
 #include <QHashFunctions>
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,8 +14,7 @@ namespace kivo {
 // text in a rectangle, with the measures that place it there.
 struct TCellTextCache::TLaid {
     QTextLayout Layout;
-    qreal Width = 0;    // as FitCellText measures it
-    qreal Advance = 0;  // what the alignment takes off the rectangle
+    qreal Advance = 0;  // what the alignment takes off the rectangle, and the fitting measures
     qreal Natural = 0;  // what must lie inside the rectangle unclipped
     qreal Height = 0;   // ascent and descent
 };
@@ -77,7 +75,6 @@ const TCellTextCache::TLaid& TCellTextCache::Laid(const QPainter& p, const QStri
         line.setLineWidth(0x01000000);
         line.setPosition(QPointF(0, 0));
         laid->Layout.endLayout();
-        laid->Width = QFontMetricsF(font).horizontalAdvance(text);
         laid->Advance = line.horizontalAdvance();
         laid->Natural = line.naturalTextWidth();
         laid->Height = line.ascent() + line.descent();
@@ -99,7 +96,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
         return;
     }
     const TLaid& t = Laid(p, text);
-    if (t.Width > r.width()) {
+    if (t.Advance > r.width()) {
         DrawCellText(p, r, text, horizontal);
         return;
     }

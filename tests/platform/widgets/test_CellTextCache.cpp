@@ -1,19 +1,21 @@
 // Cell texts drawn from the cache are the texts DrawCellText draws, pixel for
 // pixel and as the probe sees them: fonts of points and pixels, bold, small
-// and large; numbers, labels, marks, inner and outer spaces; wide, narrow
-// (fitted smaller or marked) and short (clipped) rectangles; three alignments;
-// first drawn and drawn again. The cache forgets its texts with the font and
+// and large; numbers, labels, inner and outer spaces, tabs; wide, narrow
+// (fitted smaller or marked), short (clipped) rectangles and ones just wide
+// enough and a pixel less; three alignments; first drawn and drawn again. The cache forgets its texts with the font and
 // keeps no more than two generations.
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
 #include "platform/widgets/CellTextCache.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -64,14 +66,17 @@ TEST(CellTextCache, DrawsWhatDrawCellTextDraws)
 {
     const QFont fonts[] = {Font(9), Font(9, true), Font(6), Font(8.5), Font(0, false, 12)};
     const QString texts[] = {"12,845", "-110,611", "1,204 /  23", "매도시장가", "3(+2)", " 5", "a\tb"};
-    // Wide, narrow, short and too narrow for any size.
-    const QRect rects[] = {QRect(3, 4, 90, 18), QRect(7, 2, 61, 17), QRect(1, 1, 90, 12),
-                           QRect(2, 2, 65, 8),  QRect(2, 2, 25, 20), QRect(4, 3, 9, 18)};
     const Qt::Alignment aligns[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
     int cases = 0;
     for (const QFont& font : fonts) {
         TCellTextCache cache;
-        for (const QString& text : texts)
+        for (const QString& text : texts) {
+            // Wide, short, very short, narrow, too narrow for any size; just
+            // wide enough for the text and a pixel less.
+            const int just = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+            const QRect rects[] = {QRect(3, 4, 90, 18),  QRect(1, 1, 90, 12),   QRect(2, 2, 65, 8),
+                                   QRect(2, 2, 25, 20),  QRect(4, 3, 9, 18),    QRect(5, 3, just, 18),
+                                   QRect(5, 3, just - 1, 18)};
             for (const QRect& r : rects)
                 for (Qt::Alignment a : aligns) {
                     SCOPED_TRACE(QStringLiteral("'%1' %2pt/%3px bold %4 in %5x%6 align %7")
@@ -91,8 +96,9 @@ TEST(CellTextCache, DrawsWhatDrawCellTextDraws)
                     }
                     ++cases;
                 }
+        }
     }
-    EXPECT_EQ(cases, 5 * 7 * 6 * 3);
+    EXPECT_EQ(cases, 5 * 7 * 7 * 3);
 }
 
 TEST(CellTextCache, ForgetsItsTextsWithTheFontAndKeepsTwoGenerations)
