@@ -1,7 +1,5 @@
 #include "controls/code/UKivoBoxGrid.h"
 
-#include "platform/widgets/BevelPainter.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -635,7 +633,7 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
     const QString shown = DisplayText(*data);
     if (!shown.isEmpty()) {
         p.setPen(PaintColor(text));
-        DrawCellText(p, textRect, shown, AlignOf(data->Align));
+        fTexts.Draw(p, textRect, shown, AlignOf(data->Align));
     }
 
     if (!picture.isNull())

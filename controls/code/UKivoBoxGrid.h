@@ -28,6 +28,7 @@
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Colors.h"
 #include "platform/widgets/CellGrid.h"
+#include "platform/widgets/CellTextCache.h"
 
 #include <QImage>
 #include <QPointer>
@@ -362,6 +363,7 @@ private:
     QPointer<TKivoBoxGrid> fDragTarget;
     bool fDragAccepted = false;
     QImage fPictures[4];  // HIGH, UP, LOW, DOWN
+    TCellTextCache fTexts;  // the cell texts drawn, kept from paint to paint
     QColor fSystemColors[32];
     bool fSystemKnown[32] = {};
 };
