@@ -10,7 +10,11 @@
 // which fits it (smaller, or marked). The probe of CellText.h sees both.
 // The texts of the last paints are kept (two generations of at most
 // kGeneration texts each); all are dropped when the painter's font or
-// resolution changes. Any thread that owns the painter and the cache.
+// resolution changes. A number seen for the first time in a cell it surely
+// fits (no wider than its length in the font's widest digit or sign) is drawn
+// as it is and kept only when it comes again, so a grid of numbers that never
+// repeat costs no more than drawing them. Any thread that owns the painter
+// and the cache.
 //
 //   TCellTextCache texts;  // one per font the grid paints in, kept with the grid
 //   texts.Draw(p, rect.adjusted(2, 2, -2, -2), "12,845", Qt::AlignRight);
@@ -19,6 +23,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -49,12 +54,22 @@ private:
     };
     using TTexts = std::unordered_map<QString, std::unique_ptr<TLaid>, THash>;
 
-    // The kept layout of text in the painter's font, made when missing.
-    const TLaid& Laid(const QPainter& p, const QString& text);
+    // Takes the painter's font, dropping what was kept for another.
+    void Hold(const QPainter& p);
+    // The kept layout of text, or null.
+    const TLaid* Find(const QString& text);
+    // Lays text out in the held font and keeps it.
+    const TLaid& Add(const QString& text);
+    // Whether text is a number that fits width whatever its characters.
+    bool SurelyFits(const QString& text, int width);
+    // Whether text was not drawn lately; it is from now on.
+    bool FirstSight(const QString& text);
 
     QFont FFont;
     int FDpi = 0;
+    qreal FNumberWidth = -1;  // the widest digit or sign; -1: not measured
     TTexts FNew, FOld;
+    std::array<quint32, 512> FSeen{};  // hashes of texts drawn lately, by their low bits
 };
 
 }  // namespace kivo

@@ -2,8 +2,10 @@
 // pixel and as the probe sees them: fonts of points and pixels, bold, small
 // and large; numbers, labels, inner and outer spaces, tabs; wide, narrow
 // (fitted smaller or marked), short (clipped) rectangles and ones just wide
-// enough and a pixel less; three alignments; first drawn and drawn again. The cache forgets its texts with the font and
-// keeps no more than two generations.
+// enough and a pixel less; three alignments; seen first, drawn again and
+// taken from the cache. Kept are the numbers that come again and every text
+// that may not fit; the cache forgets them with the font and keeps no more
+// than two generations.
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
@@ -89,7 +91,7 @@ TEST(CellTextCache, DrawsWhatDrawCellTextDraws)
                                      .arg(int(a))
                                      .toStdString());
                     const Drawn plain = DrawWith(font, [&](QPainter& p) { DrawCellText(p, r, text, a); });
-                    for (int time = 0; time < 2; ++time) {  // laid out, then taken from the cache
+                    for (int time = 0; time < 3; ++time) {  // seen, laid out, taken from the cache
                         const Drawn cached = DrawWith(font, [&](QPainter& p) { cache.Draw(p, r, text, a); });
                         EXPECT_TRUE(cached.image == plain.image) << "drawn the " << time + 1 << ". time";
                         EXPECT_EQ(cached.probed, plain.probed);
@@ -101,22 +103,25 @@ TEST(CellTextCache, DrawsWhatDrawCellTextDraws)
     EXPECT_EQ(cases, 5 * 7 * 7 * 3);
 }
 
-TEST(CellTextCache, ForgetsItsTextsWithTheFontAndKeepsTwoGenerations)
+TEST(CellTextCache, KeepsWhatComesAgainForgetsItWithTheFontAndKeepsTwoGenerations)
 {
     QImage img(200, 40, QImage::Format_RGB32);
     QPainter p(&img);
     TCellTextCache cache;
     const QRect r(0, 0, 200, 20);
     p.setFont(Font(9));
-    cache.Draw(p, r, "12,845", Qt::AlignRight);
+    cache.Draw(p, r, "12,845", Qt::AlignRight);  // a number that surely fits: kept when it comes again
+    EXPECT_EQ(cache.Size(), 0u);
     cache.Draw(p, r, "12,845", Qt::AlignLeft);
-    cache.Draw(p, r, "352.85", Qt::AlignRight);
-    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.Size(), 1u);
+    cache.Draw(p, QRect(0, 0, 20, 20), "352.85", Qt::AlignRight);  // may not fit: measured at once
+    cache.Draw(p, r, "일괄청산", Qt::AlignRight);                   // not a number: the same
+    EXPECT_EQ(cache.Size(), 3u);
     p.setFont(Font(9, true));
-    cache.Draw(p, r, "12,845", Qt::AlignRight);
+    cache.Draw(p, r, "일괄청산", Qt::AlignRight);
     EXPECT_EQ(cache.Size(), 1u);
     for (int i = 0; i < int(5 * TCellTextCache::kGeneration); ++i)
-        cache.Draw(p, r, QString::number(i), Qt::AlignRight);
+        cache.Draw(p, r, QStringLiteral("가%1").arg(i), Qt::AlignRight);
     EXPECT_LE(cache.Size(), 2 * TCellTextCache::kGeneration);
     EXPECT_GE(cache.Size(), TCellTextCache::kGeneration);
 }
