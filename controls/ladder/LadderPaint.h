@@ -73,10 +73,11 @@ struct TPaintFonts {
 };
 
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in
-// the rectangle shrunk by 2 pixels, one line, vertically centred. A joined
-// rectangle is clipped to the cell being painted (with the lines inside the
-// block beside it, CellGrid::DrawCell), so the block shows no line. Every painter setting that
-// the cell uses is set here, so nothing carries over from the cell before.
+// the rectangle shrunk by 2 pixels, one line, vertically centred, from the
+// font's text cache. A joined rectangle is clipped to the cell being painted,
+// which takes the lines inside the block beside it (CellGrid::DrawCell), so
+// the block shows no line. Every painter setting that the cell uses is set
+// here, so nothing carries over from the cell before.
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts);
 
 }  // namespace kivo::ladder

@@ -9,12 +9,12 @@
 // right-to-left painting, a turned or scaled painter), goes to DrawCellText,
 // which fits it (smaller, or marked). The probe of CellText.h sees both.
 // The texts of the last paints are kept (two generations of at most
-// kGeneration texts each); all are dropped when the painter's font or
-// resolution changes. A number seen for the first time in a cell it surely
-// fits (no wider than its length in the font's widest digit or sign) is drawn
-// as it is and kept only when it comes again, so a grid of numbers that never
-// repeat costs no more than drawing them. Any thread that owns the painter
-// and the cache.
+// kGeneration texts each, about a kilobyte a text); all are dropped when the
+// painter's font or resolution changes. A number seen for the first time in
+// a cell it surely fits (no wider than its length in the font's widest digit
+// or sign) is drawn as it is and kept only when it comes again, so a grid of
+// numbers that never repeat costs no more than drawing them. Any thread that
+// owns the painter and the cache.
 //
 //   TCellTextCache texts;  // one per font the grid paints in, kept with the grid
 //   texts.Draw(p, rect.adjusted(2, 2, -2, -2), "12,845", Qt::AlignRight);

@@ -20,7 +20,8 @@ inline int PixelsOf(const QImage& img, const QRect& r, const QColor& colour)
     int n = 0;
     for (int y = in.top(); y <= in.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        n += int(std::count_if(line + in.left(), line + in.right() + 1, [c](QRgb p) { return (p | 0xFF000000u) == c; }));
+        n += int(std::count_if(line + in.left(), line + in.right() + 1,
+                               [c](QRgb p) { return (p | 0xFF000000u) == c; }));
     }
     return n;
 }

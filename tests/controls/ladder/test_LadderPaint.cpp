@@ -278,11 +278,15 @@ TEST(LadderPaint, ExchangeLadderPricesAndButtons)
 // fractions keep the number form's rounding.
 TEST(LadderPaint, WholeNumbersReadAsTheLocaleWritesThem)
 {
-    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Korean, QLocale::SouthKorea),
-                               QLocale(QLocale::German, QLocale::Germany),       QLocale(QLocale::French, QLocale::France),
-                               QLocale(QLocale::Hindi, QLocale::India),          QLocale(QLocale::Arabic, QLocale::Egypt),
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::Korean, QLocale::SouthKorea),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Hindi, QLocale::India),
+                               QLocale(QLocale::Arabic, QLocale::Egypt),
                                QLocale::c()};
-    const double values[] = {1, -1, 1500, -110611, 123456789, 4251873000.0, 4503599627370496.0, 0, -0.0, 0.5, 2.5, -1500.5};
+    const double values[] = {1,   -1,  1500, -110611, 123456789, 4251873000.0, 4503599627370496.0,
+                             0.0, -0.0, 0.5, 2.5,     -1500.5};
     for (const QLocale& locale : locales) {
         QLocale::setDefault(locale);
         for (double v : values) {
