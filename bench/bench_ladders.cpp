@@ -1,9 +1,11 @@
 // A quote push through a ladder's UpdateHoga and the paint it causes, as a
 // live option book asks of it (1,000 pushes a second, each painted): both
-// ladders, 20 and 100 price rows, 0 and 500 open orders. Beside it the floor:
-// the same cells painted with bare QPainter fills and texts into the same
-// image, in the same run. Counters: cells painted per push, and for the floor
-// the same cell count.
+// ladders, 20 and 100 price rows, 0 and 500 open orders, over ten quotes in
+// turn; and (Fresh) over a thousand, whose changed sizes and totals are
+// numbers the ladder has not drawn before. Beside it the floor: the same
+// cells painted with bare QPainter fills and texts into the same image, in
+// the same run. Counters: cells painted per push, and for the floor the same
+// cell count.
 
 #include "bench/RunBenchmarks.h"
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -112,7 +115,7 @@ struct Painted {
 
 template <class Grid>
 struct Setup {
-    Setup(int rows, int orders) : quotes(Quotes(10)), img(640, 40 + rows * 24, QImage::Format_RGB32)
+    Setup(int rows, int orders, int nquotes) : quotes(Quotes(nquotes)), img(640, 40 + rows * 24, QImage::Format_RGB32)
     {
         grid.SetHogaCount(rows);
         grid.SetCode(kCode);
@@ -122,8 +125,8 @@ struct Setup {
         QApplication::processEvents();
         if (orders > 0)
             grid.UpdateMatch(*Orders(orders));
-        for (auto& q : quotes)
-            Push(q.get());
+        for (size_t k = 0; k < std::min<size_t>(quotes.size(), 10); ++k)
+            Push(quotes[k].get());
     }
     // One push and its paint; returns the cells painted.
     long long Push(TTRItem* q)
@@ -157,9 +160,9 @@ struct Setup {
 };
 
 template <class Grid>
-void BM_QuotePush(benchmark::State& state)
+void QuotePush(benchmark::State& state, int nquotes)
 {
-    Setup<Grid> s(int(state.range(0)), int(state.range(1)));
+    Setup<Grid> s(int(state.range(0)), int(state.range(1)), nquotes);
     size_t k = 0;
     long long cells = 0, pushes = 0;
     for (auto _ : state) {
@@ -172,9 +175,9 @@ void BM_QuotePush(benchmark::State& state)
 
 // The floor: the same cells of the same pushes, filled and lettered with bare QPainter calls.
 template <class Grid>
-void BM_QuotePushFloor(benchmark::State& state)
+void QuotePushFloor(benchmark::State& state, int nquotes)
 {
-    Setup<Grid> s(int(state.range(0)), int(state.range(1)));
+    Setup<Grid> s(int(state.range(0)), int(state.range(1)), nquotes);
     std::vector<std::vector<Painted>> pushes;
     for (auto& q : s.quotes)
         pushes.push_back(s.Cells(q.get()));
@@ -194,6 +197,36 @@ void BM_QuotePushFloor(benchmark::State& state)
     state.counters["cells/push"] = benchmark::Counter(double(cells) / double(std::max(1LL, n)));
 }
 
+template <class Grid>
+void BM_QuotePush(benchmark::State& state)
+{
+    QuotePush<Grid>(state, 10);
+}
+
+template <class Grid>
+void BM_QuotePushFloor(benchmark::State& state)
+{
+    QuotePushFloor<Grid>(state, 10);
+}
+
+// A thousand quotes; twenty in the short mode, which only runs the code.
+int FreshQuotes()
+{
+    return qEnvironmentVariableIsSet("KIVO_BENCH_SHORT") ? 20 : 1000;
+}
+
+template <class Grid>
+void BM_QuotePushFresh(benchmark::State& state)
+{
+    QuotePush<Grid>(state, FreshQuotes());
+}
+
+template <class Grid>
+void BM_QuotePushFreshFloor(benchmark::State& state)
+{
+    QuotePushFloor<Grid>(state, FreshQuotes());
+}
+
 void Args(benchmark::internal::Benchmark* b)
 {
     for (int rows : {20, 100})
@@ -204,10 +237,23 @@ void Args(benchmark::internal::Benchmark* b)
         b->Iterations(20);
 }
 
+void FreshArgs(benchmark::internal::Benchmark* b)
+{
+    for (int rows : {20, 100})
+        b->Args({rows, 0});
+    b->Unit(benchmark::kMicrosecond);
+    if (qEnvironmentVariableIsSet("KIVO_BENCH_SHORT"))
+        b->Iterations(20);
+}
+
 BENCHMARK_TEMPLATE(BM_QuotePush, TKivoSpeed2OrderGrid)->Apply(Args);
 BENCHMARK_TEMPLATE(BM_QuotePushFloor, TKivoSpeed2OrderGrid)->Apply(Args);
 BENCHMARK_TEMPLATE(BM_QuotePush, TKivoSpeed4OrderGrid)->Apply(Args);
 BENCHMARK_TEMPLATE(BM_QuotePushFloor, TKivoSpeed4OrderGrid)->Apply(Args);
+BENCHMARK_TEMPLATE(BM_QuotePushFresh, TKivoSpeed2OrderGrid)->Apply(FreshArgs);
+BENCHMARK_TEMPLATE(BM_QuotePushFreshFloor, TKivoSpeed2OrderGrid)->Apply(FreshArgs);
+BENCHMARK_TEMPLATE(BM_QuotePushFresh, TKivoSpeed4OrderGrid)->Apply(FreshArgs);
+BENCHMARK_TEMPLATE(BM_QuotePushFreshFloor, TKivoSpeed4OrderGrid)->Apply(FreshArgs);
 
 }  // namespace
 

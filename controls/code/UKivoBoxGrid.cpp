@@ -1,7 +1,5 @@
 #include "controls/code/UKivoBoxGrid.h"
 
-#include "platform/widgets/BevelPainter.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -626,14 +624,18 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
         FrameRect(p, frame, PaintColor(data->FrameColor));
     }
 
-    const QRect textRect = area.adjusted(2, 1, -2, 1);
+    const QImage& picture = SignPicture(data->Diff);
+    QRect textRect = area.adjusted(2, 1, -2, 1);
+    // A number under the sign picture lost its first digits to it (812,000
+    // read 12,000): the text's room begins a pixel after the picture.
+    if (!picture.isNull())
+        textRect.setLeft(std::max(textRect.left(), area.left() + picture.width() + 1));
     const QString shown = DisplayText(*data);
     if (!shown.isEmpty()) {
         p.setPen(PaintColor(text));
-        DrawCellText(p, textRect, shown, AlignOf(data->Align));
+        fTexts.Draw(p, textRect, shown, AlignOf(data->Align));
     }
 
-    const QImage& picture = SignPicture(data->Diff);
     if (!picture.isNull())
         p.drawImage(QPoint(area.left(), area.top() + (area.height() - kPictureHeight) / 2), picture);
 

@@ -28,6 +28,7 @@
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Colors.h"
 #include "platform/widgets/CellGrid.h"
+#include "platform/widgets/CellTextCache.h"
 
 #include <QImage>
 #include <QPointer>
@@ -273,7 +274,8 @@ public:
     // else its Text.
     QString DisplayText(const TCellDataItem& cell) const;
     // The sign picture of a Diff value (13 x 14, white made transparent); a
-    // null image for values without one.
+    // null image for values without one. Drawn at the cell's left edge; the
+    // cell's text is fitted and aligned in the room right of it.
     const QImage& SignPicture(int Diff) const;
 
     TBoxNotifyEvent OnClick;
@@ -361,6 +363,7 @@ private:
     QPointer<TKivoBoxGrid> fDragTarget;
     bool fDragAccepted = false;
     QImage fPictures[4];  // HIGH, UP, LOW, DOWN
+    TCellTextCache fTexts;  // the cell texts drawn, kept from paint to paint
     QColor fSystemColors[32];
     bool fSystemKnown[32] = {};
 };

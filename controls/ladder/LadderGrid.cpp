@@ -37,6 +37,7 @@ void TLadderGrid::UpdateMaster(const TTRItem& Item)
 
 void TLadderGrid::UpdateHoga(const TTRItem& Item)
 {
+    const TRepaintBatch batch(*this);  // a quote repaints dozens of cells
     FCore.UpdateHoga(Item, FHogaMove, FCenterPosValue);
 }
 

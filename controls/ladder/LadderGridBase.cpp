@@ -123,6 +123,17 @@ QRect TLadderGridBase::Joined(int c1, int c2, int r) const
     return CellRect(c1, r).united(CellRect(c2, r));
 }
 
+QRect TLadderGridBase::SideButtonRect(int c, int r) const
+{
+    if (c < 0)
+        return {};
+    if (c == fSellOrderCol || c == fSellStopCol)
+        return Joined(fSellStopCol, fSellOrderCol, r);
+    if (c == fBuyOrderCol || c == fBuyStopCol)
+        return Joined(fBuyOrderCol, fBuyStopCol, r);
+    return {};
+}
+
 // ------------------------------------------------------------------ repaints
 
 void TLadderGridBase::RepaintPriceRows(int c)

@@ -102,6 +102,9 @@ protected:
     bool ResizeLists(int Value, bool keepStops);
     // The rectangle of two cells of row r joined; one of them when the other is absent.
     QRect Joined(int c1, int c2, int r) const;
+    // The market button of a side in the summary row of the narrow ladders:
+    // the side's stop and order cells joined; empty for another cell.
+    QRect SideButtonRect(int c, int r) const;
 
     // ---- repaints
     // The price rows and the totals of a column: its header, button and tail

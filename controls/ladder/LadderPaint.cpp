@@ -9,6 +9,10 @@ namespace kivo::ladder {
 
 QString FormatNumber(int Digits, double v)
 {
+    // A whole number reads the same either way; the integer form is quicker
+    // to make (every quote formats dozens of them).
+    if (Digits == 0 && v == std::trunc(v) && std::fabs(v) < 9.0e15 && v != 0.0)
+        return QLocale().toString(qint64(v));
     return QLocale().toString(v, 'f', Digits);
 }
 
@@ -98,6 +102,11 @@ void TPaintFonts::Reset(const QFont& font, const QFont& fixed)
     Current = nullptr;
 }
 
+TCellTextCache& TPaintFonts::TextsOf(const QFont* f)
+{
+    return f == &Bold ? BoldTexts : f == &Fixed ? FixedTexts : f == &FixedBold ? FixedBoldTexts : NormalTexts;
+}
+
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
 {
     const bool clip = c.Rect != cell;
@@ -130,7 +139,7 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
             fonts.Current = f;
         }
         p.setPen(ColorToQColor(c.TextColor));
-        DrawCellText(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
+        fonts.TextsOf(f).Draw(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
     }
     if (clip)
         p.setClipping(false);

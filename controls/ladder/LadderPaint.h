@@ -8,6 +8,7 @@
 #include "controls/ladder/LadderCore.h"
 #include "platform/vcl/Colors.h"
 #include "platform/widgets/BevelPainter.h"
+#include "platform/widgets/CellTextCache.h"
 
 #include <QFont>
 #include <QRect>
@@ -61,17 +62,22 @@ void SetPressedEdge(TCellPaint& s, bool pushed, bool raised);
 void SetHoverFrame(TCellPaint& s);
 void SetSelected(TCellPaint& s, TColor back);
 
-// The fonts of one paint: the control's and the header font, each also bold.
+// The fonts of one paint: the control's and the header font, each also bold;
+// and the texts drawn in each, kept from paint to paint.
 struct TPaintFonts {
     QFont Normal, Bold, Fixed, FixedBold;
     const QFont* Current = nullptr;  // what the painter holds
+    TCellTextCache NormalTexts, BoldTexts, FixedTexts, FixedBoldTexts;
     void Reset(const QFont& font, const QFont& fixed);
+    TCellTextCache& TextsOf(const QFont* f);
 };
 
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in
-// the rectangle shrunk by 2 pixels, one line, vertically centred. A joined
-// rectangle is clipped to the cell being painted. Every painter setting that
-// the cell uses is set here, so nothing carries over from the cell before.
+// the rectangle shrunk by 2 pixels, one line, vertically centred, from the
+// font's text cache. A joined rectangle is clipped to the cell being painted,
+// which takes the lines inside the block beside it (CellGrid::DrawCell), so
+// the block shows no line. Every painter setting that the cell uses is set
+// here, so nothing carries over from the cell before.
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts);
 
 }  // namespace kivo::ladder

@@ -71,6 +71,19 @@ void TQtyLadderGrid::ButtonLook(TCellPaint& s, const QString& text, TColor back,
     SetPressedEdge(s, pushed, FBtnEffect);
 }
 
+QRect TQtyLadderGrid::JoinedRect(int c, int r) const
+{
+    if (c < 0 || r < 0 || !LaidOut() || IsDataRow(r))
+        return {};
+    if (r == FSummaryRow)
+        return SummaryBlock(c, r);
+    if (!InPriceBlock(c))
+        return {};
+    // A price block of one column is a cell of its own.
+    const QRect block = PriceBlockRect(r);
+    return block.width() > ColWidths(c) ? block : QRect();
+}
+
 TCellPaint TQtyLadderGrid::DrawHeader(int c, int r) const
 {
     return LabelCell(InPriceBlock(c) ? PriceBlockRect(r) : CellRect(c, r), Label(FHeader9, FHeader7, c),

@@ -115,6 +115,11 @@ protected:
     // ---- the ladder's price block
     // The block's rectangle in row r, joined where it spans columns.
     virtual QRect PriceBlockRect(int r) const { return CellRect(fHogaCol, r); }
+    // The joined cells: the price block in the header, tail and totals, and
+    // the summary row's buttons (SummaryBlock).
+    QRect JoinedRect(int c, int r) const override;
+    // The button of the summary row that spans cell c; empty for none.
+    virtual QRect SummaryBlock(int, int) const { return {}; }
     // The index of a column's label in the header and tail lists.
     virtual int LabelIndex(int c) const { return c; }
     // A cell of the price block on price row r (the price column's look by default).

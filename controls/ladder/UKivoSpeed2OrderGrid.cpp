@@ -63,7 +63,7 @@ TCellPaint TKivoSpeed2OrderGrid::DrawSummary(int c, int r) const
     // The market buttons span the stop and order cells of their side.
     TCellPaint s;
     const bool sell = c == fSellOrderCol || c == fSellStopCol;
-    s.Rect = sell ? Joined(fSellStopCol, fSellOrderCol, r) : Joined(fBuyOrderCol, fBuyStopCol, r);
+    s.Rect = SummaryBlock(c, r);
     const int pc = FCore.FPushCol;
     const bool pushed = pc >= 0 && (sell ? (pc == fSellOrderCol || pc == fSellStopCol)
                                          : (pc == fBuyOrderCol || pc == fBuyStopCol));

@@ -82,7 +82,7 @@ TCellPaint TKivoSpeed3OrderGrid::DrawSummary(int c, int r) const
     // The market buttons span the stop and order cells of their side.
     TCellPaint s;
     const bool sell = c == fSellOrderCol || c == fSellStopCol;
-    s.Rect = sell ? Joined(fSellStopCol, fSellOrderCol, r) : Joined(fBuyOrderCol, fBuyStopCol, r);
+    s.Rect = SideButtonRect(c, r);
     s.Text = sell ? QStringLiteral("매도시장가") : QStringLiteral("매수시장가");
     s.Align = caCenter;
     s.Back = sell ? 0x00EBCDBE : 0x00E1BFF5;

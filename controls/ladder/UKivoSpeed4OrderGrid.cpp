@@ -100,17 +100,25 @@ TCellPaint TKivoSpeed4OrderGrid::DrawSummary(int c, int r) const
         return s;
     }
     const int pc = FCore.FPushCol;
-    if (InSellBlock(c)) {
-        s.Rect = Joined(fSellOrderCol, fSellQtyCol, r);
+    s.Rect = SummaryBlock(c, r);
+    if (InSellBlock(c))
         ButtonLook(s, QStringLiteral("매도시장가"), FBackMarketSellColor, InSellBlock(pc));
-    } else if (InPriceBlock(c)) {
-        s.Rect = PriceBlockRect(r);
+    else if (InPriceBlock(c))
         ButtonLook(s, QStringLiteral("일괄청산"), FBackMarketAllColor, InPriceBlock(pc));
-    } else {
-        s.Rect = Joined(fBuyQtyCol, fBuyOrderCol, r);
+    else
         ButtonLook(s, QStringLiteral("매수시장가"), FBackMarketBuyColor, InBuyBlock(pc));
-    }
     return s;
+}
+
+QRect TKivoSpeed4OrderGrid::SummaryBlock(int c, int r) const
+{
+    if (InSellBlock(c))
+        return Joined(fSellOrderCol, fSellQtyCol, r);
+    if (InPriceBlock(c))
+        return PriceBlockRect(r);
+    if (InBuyBlock(c))
+        return Joined(fBuyQtyCol, fBuyOrderCol, r);
+    return {};
 }
 
 TCellPaint TKivoSpeed4OrderGrid::PriceBlockCell(int c, int r, double p) const

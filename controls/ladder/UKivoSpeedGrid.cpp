@@ -333,6 +333,7 @@ bool TKivoSpeedGrid::UpdatePriceHogaInfo(ConstBytes pData)
 {
     if (!Take(pData, fHoga, TPriceHoga::Size, "UpdatePriceHogaInfo"))
         return false;
+    const TRepaintBatch batch(*this);  // a quote repaints dozens of cells
     TakeQuote();
     if (FHogaMove) {
         if (FCore.RowPrice(0) < 0.001)

@@ -196,17 +196,63 @@ QRect CellGrid::CellRect(int c, int r) const
     return QRect(ColLeft(c), RowTop(r), FColWidths[size_t(c)], FRowHeights[size_t(r)]);
 }
 
+QRect CellGrid::JoinedRect(int, int) const
+{
+    return {};
+}
+
 void CellGrid::Pend(const QRect& r)
 {
     if (r.isEmpty())
         return;
+    if (FGathering > 0) {
+        FGathered.push_back(r);
+        return;
+    }
     FPending += r;
     update(r);
+}
+
+void CellGrid::EndRepaints()
+{
+    if (FGathering == 0 || --FGathering > 0 || FGathered.empty())
+        return;
+    // Cells one above the other in a column become one rectangle, the lines
+    // between them with it (they are drawn again as they are): a region of a
+    // few columns merges quickly, one of many cells slowly.
+    std::sort(FGathered.begin(), FGathered.end(), [](const QRect& a, const QRect& b) {
+        if (a.left() != b.left())
+            return a.left() < b.left();
+        return a.width() != b.width() ? a.width() < b.width() : a.top() < b.top();
+    });
+    QRegion gathered;
+    QRect run = FGathered.front();
+    for (const QRect& r : FGathered) {
+        if (r.left() == run.left() && r.width() == run.width() && r.top() <= run.bottom() + 1 + FGridLineWidth) {
+            run.setBottom(std::max(run.bottom(), r.bottom()));
+            continue;
+        }
+        gathered += run;
+        run = r;
+    }
+    gathered += run;
+    FGathered.clear();
+    FPending += gathered;
+    update(gathered);
+}
+
+void CellGrid::PendJoined(int c0, int c1, int r0, int r1)
+{
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            Pend(JoinedRect(c, r));
 }
 
 void CellGrid::InvalidateCell(int c, int r)
 {
     Pend(CellRect(c, r));
+    if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount())
+        Pend(JoinedRect(c, r));
 }
 
 void CellGrid::InvalidateRow(int r)
@@ -216,6 +262,7 @@ void CellGrid::InvalidateRow(int r)
     const QRect first = CellRect(0, r);
     const QRect last = CellRect(ColCount() - 1, r);
     Pend(QRect(first.topLeft(), last.bottomRight()));
+    PendJoined(0, ColCount() - 1, r, r);
 }
 
 void CellGrid::InvalidateCol(int c)
@@ -225,6 +272,7 @@ void CellGrid::InvalidateCol(int c)
     const QRect first = CellRect(c, 0);
     const QRect last = CellRect(c, RowCount() - 1);
     Pend(QRect(first.topLeft(), last.bottomRight()));
+    PendJoined(c, c, 0, RowCount() - 1);
 }
 
 void CellGrid::InvalidateCells(int c, int r0, int r1)
@@ -234,6 +282,7 @@ void CellGrid::InvalidateCells(int c, int r0, int r1)
     if (c < 0 || c >= ColCount() || r0 > r1)
         return;
     Pend(QRect(CellRect(c, r0).topLeft(), CellRect(c, r1).bottomRight()));
+    PendJoined(c, c, r0, r1);
 }
 
 void CellGrid::InvalidateGrid()
@@ -287,6 +336,7 @@ void CellGrid::PaintCells(QPainter& p, const QRegion& region)
     }
     p.restore();
     PaintBegin(p);
+    const int lw = FGridLineWidth;
     for (int r = 0; r < nr; ++r) {
         const int h = FRowHeights[size_t(r)];
         for (int c = 0; c < nc; ++c) {
@@ -297,10 +347,14 @@ void CellGrid::PaintCells(QPainter& p, const QRegion& region)
             if (w <= 0 || h <= 0)
                 continue;
             const QRect cell(x, y, w, h);
+            // The lines inside a block are its cells' to cover: the block's
+            // look is drawn over them, not cut by them.
+            const QRect joined = JoinedRect(c, r);
+            const QRect area = joined.isEmpty() ? cell : cell.united(cell.adjusted(-lw, -lw, lw, lw) & joined);
             if (FPreFill)
-                p.fillRect(cell, back);
+                p.fillRect(area, back);
             ++FPaintedCells;
-            DrawCell(p, c, r, cell);
+            DrawCell(p, c, r, area);
         }
     }
 }

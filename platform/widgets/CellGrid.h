@@ -5,7 +5,9 @@
 // repaint of one cell, row, column or the whole control, the cell under a point
 // and the rectangle of a cell, an optional single border, no scroll bars.
 // Descendants paint one cell at a time in DrawCell and take the mouse through
-// the VCL-style hooks below. Lives and is called on the user-interface thread.
+// the VCL-style hooks below; cells joined into a block (JoinedRect) look like
+// one cell, with no line inside. Lives and is called on the user-interface
+// thread.
 //
 // A press on a cell makes it the current cell before MouseDown runs, as a
 // grid does. Mouse order. Qt delivers a double click as press, release, double
@@ -110,14 +112,24 @@ public:
     void SetFillsControl(bool on) { FFillsControl = on; }
     // Client rectangle of a cell, lines excluded; empty for a cell outside.
     QRect CellRect(int c, int r) const;
+    // The block of cells that (c, r) is joined with to look like one cell:
+    // its rectangle, the lines inside it included; empty for a cell on its own
+    // (the default). A repaint of any cell of a block repaints the whole block.
+    virtual QRect JoinedRect(int c, int r) const;
 
-    // Repaints: merged into one pending region, painted at the next paint.
+    // Repaints: merged into one pending region, painted at the next paint;
+    // a cell of a block takes its whole block along. Between BeginRepaints
+    // and EndRepaints (nested calls count) they are gathered and merged at
+    // the end, in one region asked of the window: an update that touches
+    // dozens of cells does not merge each into the region on its own.
     void InvalidateCell(int c, int r);
     void InvalidateRow(int r);
     void InvalidateCol(int c);
     // Rows r0 to r1 of column c.
     void InvalidateCells(int c, int r0, int r1);
     void InvalidateGrid();
+    void BeginRepaints() { ++FGathering; }
+    void EndRepaints();
     const QRegion& PendingRegion() const { return FPending; }
     // The pending region, which is then empty (for painting elsewhere).
     QRegion TakePending();
@@ -141,8 +153,9 @@ public:
 
 protected:
     // One cell; the rectangle was filled with Color() just before (unless
-    // PreFill is off). A cell
-    // that paints outside its rectangle clips itself.
+    // PreFill is off). In a block of joined cells the rectangle also takes the
+    // lines inside the block beside the cell, so that the block's cells cover
+    // them. A cell that paints outside its rectangle clips itself.
     virtual void DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect) = 0;
     // Before the cells of one paint.
     virtual void PaintBegin(QPainter& p);
@@ -180,6 +193,8 @@ private:
     int ColLeft(int c) const;
     int RowTop(int r) const;
     void Pend(const QRect& r);
+    // The blocks of the cells (c, r0) to (c1, r1), beyond what was pended.
+    void PendJoined(int c0, int c1, int r0, int r1);
 
     std::vector<int> FColWidths;
     std::vector<int> FRowHeights;
@@ -192,6 +207,8 @@ private:
     int FCol = 0;
     int FRow = 0;
     QRegion FPending;
+    int FGathering = 0;
+    std::vector<QRect> FGathered;
     long long FPaintedCells = 0;
     bool FInDoubleClick = false;
     bool FPreFill = true;
@@ -199,6 +216,18 @@ private:
     QPoint FLastMouse{-1, -1};
     Qt::MouseButtons FLastButtons;
     int FWheelAccum = 0;
+};
+
+// The repaints asked of a grid while it lives, gathered (BeginRepaints).
+class TRepaintBatch {
+public:
+    explicit TRepaintBatch(CellGrid& grid) : FGrid(grid) { FGrid.BeginRepaints(); }
+    ~TRepaintBatch() { FGrid.EndRepaints(); }
+    TRepaintBatch(const TRepaintBatch&) = delete;
+    TRepaintBatch& operator=(const TRepaintBatch&) = delete;
+
+private:
+    CellGrid& FGrid;
 };
 
 }  // namespace kivo

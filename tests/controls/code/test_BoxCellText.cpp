@@ -2,6 +2,7 @@
 // the grid with stock figures in the ten-millions and negative changes at
 // widths from 220 to 700 pixels, the selector from 60 to 200; the drawn texts
 // taken from the cell painter and the selector's number measured at pixels.
+// A number beside a sign picture is never under it.
 
 #include "controls/code/UKivoAccntComboBox.h"
 #include "controls/code/UKivoBoxGrid.h"
@@ -106,5 +107,68 @@ TEST(BoxCellText, AccountNumberIsWholeOrMarkedAtEveryWidth)
             continue;
         const QRect inside = box->rect().adjusted(2, 2, -2 - box->ButtonWidth(), -2);
         EXPECT_GE(InkWidth(shot, inside), AloneInkWidth(shown) - 2);
+    }
+}
+
+// Every cell with a sign picture and a number beside it, right-aligned, left
+// and centred, long for its cell: the picture's columns of pixels look the
+// same with the numbers as without them, at every width, and each number is
+// drawn whole or marked in the room right of the picture.
+TEST(BoxCellText, NumbersStayClearOfTheSignPicture)
+{
+    TraderFont font;
+    TKivoBoxGrid grid;
+    grid.SetBoxColCount(4);
+    grid.SetBoxRowCount(2);
+    struct Cell {
+        const char* text;
+        int prec, diff;
+        TCellAlign align;
+    };
+    const Cell cells[2][4] = {{{"987654321", 0, 1, TCellAlign::taRightJustify},
+                               {"812000", 0, 2, TCellAlign::taRightJustify},
+                               {"14000", 0, 4, TCellAlign::taRightJustify},
+                               {"63590", 0, 5, TCellAlign::taRightJustify}},
+                              {{"352.45", 2, 1, TCellAlign::taRightJustify},
+                               {"-110611", 0, 5, TCellAlign::taRightJustify},
+                               {"-1156", 0, 4, TCellAlign::taLeftJustify},
+                               {"-0.25", 2, 5, TCellAlign::taCenter}}};
+    // The numbers, or none (the pictures alone).
+    auto fill = [&](bool numbers) {
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c) {
+                TCellDataItem* cell = grid.GetCellItem(c, r);
+                cell->CellType = numbers ? ctNumber : ctString;
+                cell->Prec = cells[r][c].prec;
+                cell->Align = cells[r][c].align;
+                grid.SetCellStr(c, r, numbers ? QString::fromLatin1(cells[r][c].text) : QString());
+                grid.SetCellDif(c, r, cells[r][c].diff);
+            }
+    };
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    for (int width = 200; width <= 420; width += 10) {
+        SCOPED_TRACE(width);
+        grid.resize(width, 44);
+        fill(false);
+        const QImage bare = grid.grab().toImage();
+        fill(true);
+        CellTextRecorder probe;
+        const QImage shot = grid.grab().toImage();
+        if (width == 200 || width == 300)
+            shot.save(ShotPath(QStringLiteral("box_grid_signs_%1").arg(width)));
+        ASSERT_EQ(probe.texts.size(), 8u);
+        for (const DrawnCellText& d : probe.texts) {
+            const TGridCoord at = grid.MouseCoord(d.rect.center().x(), d.rect.center().y());
+            const QRect area = grid.CellRect(at.X, at.Y);
+            SCOPED_TRACE(d.asked.toStdString());
+            EXPECT_TRUE(HoldsWholeOrMark(d));
+            EXPECT_GT(d.rect.left(), area.left() + 12);
+            int changed = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x < area.left() + 13; ++x)
+                    changed += shot.pixel(x, y) != bare.pixel(x, y);
+            EXPECT_EQ(changed, 0) << "pixels under the picture";
+        }
     }
 }

@@ -1,22 +1,28 @@
 // Every number a ladder draws is whole or marked: each of the five ladders
 // with a busy futures book (totals in the ten-thousands, a negative summary,
 // prices like 352.85) painted at widths from 260 to 700 pixels; the drawn
-// texts taken from the cell painter and a few cells measured at pixels.
+// texts taken from the cell painter and a few cells measured at pixels. And
+// a block of joined cells looks like one cell: no grid line inside it.
 
+#include "controls/ladder/LadderGridBase.h"
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
+#include "controls/ladder/UKivoSpeed4OrderGrid.h"
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 #include "tests/controls/ladder/support_LadderHarness.h"
 #include "tests/controls/ladder/support_LadderPng.h"
 #include "tests/controls/ladder/support_RawRecords.h"
 #include "tests/support/CellTextRecorder.h"
+#include "tests/support/Pixels.h"
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,6 +34,7 @@ using kivo::celltest::DrawnCellText;
 using kivo::celltest::AloneInkWidth;
 using kivo::celltest::HoldsWholeOrMark;
 using kivo::celltest::InkWidth;
+using kivo::test::PixelsOf;
 
 namespace {
 
@@ -65,6 +72,7 @@ void FeedItems(G& g)
 struct LadderCase {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
+    bool joins = false;  // has buttons or totals over joined cells
 };
 
 const LadderCase kLadders[] = {
@@ -79,7 +87,8 @@ const LadderCase kLadders[] = {
          HostItems host;
          g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
          return std::unique_ptr<QWidget>(std::move(g));
-     }},
+     },
+     true},
     {"quantity_7_columns",
      [] {
          auto g = std::make_unique<TKivoSpeed2OrderGrid>();
@@ -102,7 +111,8 @@ const LadderCase kLadders[] = {
          g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
          g->UpdateStopLose(353.45, 351.25, 0, 0);
          return std::unique_ptr<QWidget>(std::move(g));
-     }},
+     },
+     true},
     {"market_7_columns",
      [] {
          auto g = std::make_unique<TKivoSpeed3OrderGrid>();
@@ -111,7 +121,8 @@ const LadderCase kLadders[] = {
          g->SetCode(kFut);
          FeedItems(*g);
          return std::unique_ptr<QWidget>(std::move(g));
-     }},
+     },
+     true},
     {"match_7_columns",
      [] {
          auto g = std::make_unique<TKivoSpeedOrderGrid>();
@@ -162,6 +173,40 @@ std::vector<DrawnCellText> PaintAt(QWidget& w, int width, QImage* shot = nullptr
     if (shot)
         *shot = img;
     return probe.texts;
+}
+
+// Every block of joined cells: the looks that span more than their cell.
+std::vector<QRect> JoinedBlocks(const TLadderGridBase& g)
+{
+    std::vector<QRect> out;
+    for (int r = 0; r < g.RowCount(); ++r)
+        for (int c = 0; c < g.ColCount(); ++c) {
+            const QRect b = g.CellSpec(c, r).Rect;
+            if (b != g.CellRect(c, r) && std::find(out.begin(), out.end(), b) == out.end())
+                out.push_back(b);
+        }
+    return out;
+}
+
+// What the screen shows after the ladder repainted what it asked for over
+// a picture of lines alone: as a window clips its paint, only the asked
+// region is painted.
+QImage RepaintOverLines(CellGrid& g, QSize size, const QColor& line)
+{
+    const QRegion asked = g.TakePending();
+    QImage painted(size, QImage::Format_RGB32);
+    painted.fill(line);
+    {
+        QPainter p(&painted);
+        p.setFont(g.font());
+        g.PaintCells(p, asked);
+    }
+    QImage shown(size, QImage::Format_RGB32);
+    shown.fill(line);
+    QPainter p(&shown);
+    p.setClipRegion(asked);
+    p.drawImage(0, 0, painted);
+    return shown;
 }
 
 bool Drew(const std::vector<DrawnCellText>& texts, const QString& text)
@@ -224,5 +269,50 @@ TEST(LadderCellText, PriceInkIsAsWideAsTheWholePrice)
             }
             EXPECT_GT(checked, 0);
         }
+    });
+}
+
+// A block of joined cells (a market button, the exchange ladder's price block
+// in the header, tail and totals) looks like one cell: the lines laid under
+// the cells show nowhere inside it, at any width, after a full paint and after
+// a repaint of any one of its cells. The exchange ladder's totals read
+// -110,611 with no line through the minus sign.
+TEST(LadderCellText, JoinedBlocksShowNoLineInside)
+{
+    OnEachLadder([](const LadderCase& c, QWidget& w) {
+        auto& g = dynamic_cast<TLadderGridBase&>(w);
+        if (auto* exch = dynamic_cast<TKivoSpeed4OrderGrid*>(&w)) {
+            Quote q = FuturesQuote();
+            q.totSell = 160611;
+            q.totBuy = 50000;
+            HostItems host;
+            exch->UpdateHoga(host.Hoga(q));
+        }
+        // A line colour no look uses.
+        const TColor lineColor = 0x0000FF00;
+        g.SetGridLineColor(lineColor);
+        const QColor line = ColorToQColor(lineColor);
+        size_t most = 0;
+        for (int width = 260; width <= 700; width += width < 380 || width >= 500 ? 120 : 10) {
+            SCOPED_TRACE(width);
+            w.resize(width, 600);
+            const QImage shot = w.grab().toImage();
+            const std::vector<QRect> blocks = JoinedBlocks(g);
+            most = std::max(most, blocks.size());
+            const bool repaints = width == 380 || width == 500;
+            for (const QRect& b : blocks) {
+                EXPECT_EQ(PixelsOf(shot, b, line), 0) << "block at x " << b.x() << ", y " << b.y();
+                const int row = g.MouseCoord(b.x(), b.y()).Y;
+                for (int col = 0; repaints && col < g.ColCount(); ++col) {
+                    if (!b.contains(g.CellRect(col, row)))
+                        continue;
+                    g.TakePending();
+                    g.InvalidateCell(col, row);
+                    EXPECT_EQ(PixelsOf(RepaintOverLines(g, shot.size(), line), b, line), 0)
+                        << "cell " << col << " of the block at x " << b.x() << ", y " << b.y();
+                }
+            }
+        }
+        EXPECT_EQ(most > 0, c.joins);
     });
 }

@@ -271,3 +271,29 @@ TEST(LadderPaint, ExchangeLadderPricesAndButtons)
     l.Hoga(LadderQuote(1234.5, 1234.0, 0.5));
     EXPECT_EQ(Spec(l, Col::Price, 1234.5).Text.toStdString(), "1,234.500");
 }
+
+// A whole number is written through the locale's integer form, which is
+// quicker: it must read exactly as the locale writes the number with no
+// decimals, in any locale, for any size, sign and zero; halves and other
+// fractions keep the number form's rounding.
+TEST(LadderPaint, WholeNumbersReadAsTheLocaleWritesThem)
+{
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::Korean, QLocale::SouthKorea),
+                               QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::French, QLocale::France),
+                               QLocale(QLocale::Hindi, QLocale::India),
+                               QLocale(QLocale::Arabic, QLocale::Egypt),
+                               QLocale::c()};
+    const double values[] = {1,   -1,  1500, -110611, 123456789, 4251873000.0, 4503599627370496.0,
+                             0.0, -0.0, 0.5, 2.5,     -1500.5};
+    for (const QLocale& locale : locales) {
+        QLocale::setDefault(locale);
+        for (double v : values) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(locale.name()).arg(v).toStdString());
+            EXPECT_EQ(FormatNumber(0, v), locale.toString(v, 'f', 0));
+            EXPECT_EQ(FormatNumber(2, v), locale.toString(v, 'f', 2));
+        }
+    }
+    QLocale::setDefault(QLocale::c());
+}

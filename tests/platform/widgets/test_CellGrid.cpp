@@ -4,6 +4,7 @@
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellGrid.h"
+#include "tests/support/Pixels.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kivo;
+using kivo::test::PixelsOf;
 
 namespace {
 
@@ -224,6 +228,78 @@ TEST(CellGrid, RepaintsOnlyWhatWasAskedFor)
     g.InvalidateCol(0);
     g.PaintCells(p, g.TakePending());
     EXPECT_EQ(g.painted.size(), 3u + 3u);  // row 2 and column 0 share one cell
+}
+
+namespace {
+
+// Cells 0 and 1 of row 1 joined into one block, each cell filled red.
+class Joining : public Recording {
+public:
+    QRect Block() const { return CellRect(0, 1).united(CellRect(1, 1)); }
+    QRect JoinedRect(int c, int r) const override { return r == 1 && (c == 0 || c == 1) ? Block() : QRect(); }
+
+protected:
+    void DrawCell(QPainter& p, int c, int r, const QRect& rect) override
+    {
+        Recording::DrawCell(p, c, r, rect);
+        p.fillRect(rect, Qt::red);
+    }
+};
+
+}  // namespace
+
+TEST(CellGrid, JoinedCellsRepaintAndPaintAsOneBlockWithNoLineInside)
+{
+    Joining g;
+    Show(g);
+    const QColor line = ColorToQColor(g.GridLineColor());
+    QImage img(g.size(), QImage::Format_RGB32);
+    QPainter p(&img);
+    g.TakePending();
+    g.PaintCells(p, QRegion());
+    EXPECT_EQ(PixelsOf(img, g.Block(), line), 0);
+    EXPECT_GT(PixelsOf(img, g.CellRect(0, 2).united(g.CellRect(1, 2)), line), 0);  // cells on their own
+    // A repaint of one cell, its row or column, or some of its column's cells
+    // takes the whole block, the line inside it too.
+    const std::function<void()> asks[] = {[&] { g.InvalidateCell(1, 1); }, [&] { g.InvalidateCol(0); },
+                                          [&] { g.InvalidateCells(1, 1, 2); }, [&] { g.InvalidateRow(1); }};
+    for (const auto& ask : asks) {
+        ask();
+        const QRegion pending = g.TakePending();
+        EXPECT_TRUE((QRegion(g.Block()) - pending).isEmpty());
+        img.fill(line);
+        g.PaintCells(p, pending);
+        EXPECT_EQ(PixelsOf(img, g.Block(), line), 0);
+    }
+}
+
+// Repaints asked for in a batch reach the window at its end, as one region
+// of exactly the cells asked for (the lines between cells of one column
+// with them); nested batches end with the outermost.
+TEST(CellGrid, RepaintsOfABatchAreAskedAtItsEnd)
+{
+    Recording g;
+    Show(g);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g.painted.empty(); }));  // the first paint
+    g.TakePending();
+    g.painted.clear();
+    {
+        const TRepaintBatch outer(g);
+        {
+            const TRepaintBatch inner(g);
+            g.InvalidateCell(1, 1);
+            g.InvalidateCell(2, 3);
+            g.InvalidateCell(1, 2);
+        }
+        g.InvalidateCell(0, 0);
+        EXPECT_TRUE(g.PendingRegion().isEmpty());
+    }
+    const QRegion asked = g.PendingRegion();
+    EXPECT_TRUE((QRegion(g.CellRect(1, 1).united(g.CellRect(1, 2))) - asked).isEmpty());
+    EXPECT_TRUE(asked.contains(g.CellRect(2, 3)) && asked.contains(g.CellRect(0, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.painted.size() >= 4; }));
+    std::sort(g.painted.begin(), g.painted.end());
+    EXPECT_EQ(g.painted, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {1, 2}, {2, 3}}));
 }
 
 TEST(BevelPainter, GradientBandsAndPlainFill)

@@ -1,0 +1,127 @@
+// Cell texts drawn from the cache are the texts DrawCellText draws, pixel for
+// pixel and as the probe sees them: fonts of points and pixels, bold, small
+// and large; numbers, labels, inner and outer spaces, tabs; wide, narrow
+// (fitted smaller or marked), short (clipped) rectangles and ones just wide
+// enough and a pixel less; three alignments; seen first, drawn again and
+// taken from the cache. Kept are the numbers that come again and every text
+// that may not fit; the cache forgets them with the font and keeps no more
+// than two generations.
+
+#include "platform/widgets/BevelPainter.h"
+#include "platform/widgets/CellText.h"
+#include "platform/widgets/CellTextCache.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+using namespace kivo;
+
+namespace {
+
+QFont Font(double points, bool bold = false, int pixels = 0)
+{
+    QFont f(QStringLiteral("NanumGothic"));
+    if (pixels > 0)
+        f.setPixelSize(pixels);
+    else
+        f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+struct Drawn {
+    QImage image;
+    std::vector<QString> probed;  // asked, drawn text, font size
+};
+
+Drawn DrawWith(const QFont& font, const std::function<void(QPainter&)>& draw)
+{
+    Drawn d{QImage(120, 40, QImage::Format_RGB32), {}};
+    d.image.fill(Qt::white);
+    const TCellTextProbe old = SetCellTextProbe([&](const QRect& at, const QString& asked, const TCellText& shown) {
+        d.probed.push_back(QStringLiteral("%1 %2 '%3' '%4' %5")
+                               .arg(at.x())
+                               .arg(at.width())
+                               .arg(asked, shown.Text)
+                               .arg(shown.Font.pointSizeF() > 0 ? shown.Font.pointSizeF() : shown.Font.pixelSize()));
+    });
+    {
+        QPainter p(&d.image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        draw(p);
+    }
+    SetCellTextProbe(old);
+    return d;
+}
+
+}  // namespace
+
+TEST(CellTextCache, DrawsWhatDrawCellTextDraws)
+{
+    const QFont fonts[] = {Font(9), Font(9, true), Font(6), Font(8.5), Font(0, false, 12)};
+    const QString texts[] = {"12,845", "-110,611", "1,204 /  23", "매도시장가", "3(+2)", " 5", "a\tb"};
+    const Qt::Alignment aligns[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignLeft};
+    int cases = 0;
+    for (const QFont& font : fonts) {
+        TCellTextCache cache;
+        for (const QString& text : texts) {
+            // Wide, short, very short, narrow, too narrow for any size; just
+            // wide enough for the text and a pixel less.
+            const int just = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+            const QRect rects[] = {QRect(3, 4, 90, 18),  QRect(1, 1, 90, 12),   QRect(2, 2, 65, 8),
+                                   QRect(2, 2, 25, 20),  QRect(4, 3, 9, 18),    QRect(5, 3, just, 18),
+                                   QRect(5, 3, just - 1, 18)};
+            for (const QRect& r : rects)
+                for (Qt::Alignment a : aligns) {
+                    SCOPED_TRACE(QStringLiteral("'%1' %2pt/%3px bold %4 in %5x%6 align %7")
+                                     .arg(text)
+                                     .arg(font.pointSizeF())
+                                     .arg(font.pixelSize())
+                                     .arg(font.bold())
+                                     .arg(r.width())
+                                     .arg(r.height())
+                                     .arg(int(a))
+                                     .toStdString());
+                    const Drawn plain = DrawWith(font, [&](QPainter& p) { DrawCellText(p, r, text, a); });
+                    for (int time = 0; time < 3; ++time) {  // seen, laid out, taken from the cache
+                        const Drawn cached = DrawWith(font, [&](QPainter& p) { cache.Draw(p, r, text, a); });
+                        EXPECT_TRUE(cached.image == plain.image) << "drawn the " << time + 1 << ". time";
+                        EXPECT_EQ(cached.probed, plain.probed);
+                    }
+                    ++cases;
+                }
+        }
+    }
+    EXPECT_EQ(cases, 5 * 7 * 7 * 3);
+}
+
+TEST(CellTextCache, KeepsWhatComesAgainForgetsItWithTheFontAndKeepsTwoGenerations)
+{
+    QImage img(200, 40, QImage::Format_RGB32);
+    QPainter p(&img);
+    TCellTextCache cache;
+    const QRect r(0, 0, 200, 20);
+    p.setFont(Font(9));
+    cache.Draw(p, r, "12,845", Qt::AlignRight);  // a number that surely fits: kept when it comes again
+    EXPECT_EQ(cache.Size(), 0u);
+    cache.Draw(p, r, "12,845", Qt::AlignLeft);
+    EXPECT_EQ(cache.Size(), 1u);
+    cache.Draw(p, QRect(0, 0, 20, 20), "352.85", Qt::AlignRight);  // may not fit: measured at once
+    cache.Draw(p, r, "일괄청산", Qt::AlignRight);                   // not a number: the same
+    EXPECT_EQ(cache.Size(), 3u);
+    p.setFont(Font(9, true));
+    cache.Draw(p, r, "일괄청산", Qt::AlignRight);
+    EXPECT_EQ(cache.Size(), 1u);
+    for (int i = 0; i < int(5 * TCellTextCache::kGeneration); ++i)
+        cache.Draw(p, r, QStringLiteral("가%1").arg(i), Qt::AlignRight);
+    EXPECT_LE(cache.Size(), 2 * TCellTextCache::kGeneration);
+    EXPECT_GE(cache.Size(), TCellTextCache::kGeneration);
+}
