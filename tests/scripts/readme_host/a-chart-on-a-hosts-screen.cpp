@@ -167,19 +167,20 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
     }
     {
         // One screen switched from one stock to another and back: each history
-        // shows its own bars, price label and ticks.
+        // shows its own bars, price label and ticks, and a tick of the other
+        // stock (late, or never shown) changes nothing on it.
         const QString stocks = folder + QStringLiteral("/stocks");
         QDir().mkpath(stocks);
         const QString samsung = QStringLiteral("1.S.005930"), hynix = QStringLiteral("1.S.000660");
         const struct {
-            QString key;
+            QString key, other;
             std::vector<DailyBar> bars;  // the last close 70,000 or 184,000
             QStringList label, ticked;   // the price label's price and change, before and after a tick
             double tick;
         } shown[] = {
-            {samsung, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"70,500", "▲600"}, 70500},
-            {hynix, ReadmeBars(200, 84500, 500), {"184,000", "▲500"}, {"184,500", "▲1,000"}, 184500},
-            {samsung, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"69,800", "▼100"}, 69800},
+            {samsung, hynix, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"70,500", "▲600"}, 70500},
+            {hynix, samsung, ReadmeBars(200, 84500, 500), {"184,000", "▲500"}, {"184,500", "▲1,000"}, 184500},
+            {samsung, hynix, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"69,800", "▼100"}, 69800},
         };
         ReadmeScreen screen;
         auto& [setup, quote, zoom, scroll, chart, why] = screen;
@@ -193,6 +194,9 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
             expect(ReadmeDrawnClose(chart) == s.tick, "a switched instrument's tick is not drawn");
             expect(ReadmePriceLabel(chart).mid(0, 2) == s.ticked,
                    "a switched instrument's tick is not in the price label");
+            ShowTick(chart, s.other, s.bars.back().Date, QStringLiteral("151501"), 99000, 6000, 0);
+            expect(ReadmeDrawnClose(chart) == s.tick && ReadmePriceLabel(chart).mid(0, 2) == s.ticked,
+                   "a tick of an instrument not shown changed the chart");
         }
     }
     {
