@@ -290,8 +290,9 @@ TEST(SetupPlot, NumericSettingsReadAsWholeNumbersWhateverTheirTypeCode)
                 plot->Load(ini, "S");
                 EXPECT_EQ(report.Whole(), f.taken) << report.Text().toStdString();
                 EXPECT_EQ(v->AsInteger(), f.taken ? f.value : before);
-                if (!f.taken)
+                if (!f.taken) {
                     EXPECT_TRUE(report.Text().contains(QStringLiteral("%1=%2").arg(v->Name(), f.text)));
+                }
                 TMemIniFile saved{QString()};
                 v->Save(saved, "S");
                 EXPECT_EQ(Text(saved, "S", v->Name()), f.taken ? QString::fromLatin1(f.text) : QString::number(before));
