@@ -159,7 +159,7 @@ void TChartDraw::DrawLegend()
         TChartItem* pane = group->GetItem(i);
         ChartAxis* axis = pane->RightAxis();
         if (!axis) continue;
-        FPaneLabels.push_back({.Axis = axis});
+        FPaneLabels.emplace_back().Axis = axis;
         if (ChartAnnotationTool* button = pane->CloseButton()) {
             const int left = chart->ChartWidth() - button->Shape().Width() - 1;
             const int top = axis->IStartPos() + 1;
