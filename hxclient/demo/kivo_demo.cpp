@@ -7,13 +7,17 @@
 // (DEMO.SB) and prints a few pushes, cancels, and shuts the process down.
 //
 //   kivo_demo [--user U] [--password P] [--group G] [--rq FILE.MAP.NAME]
-//             [--code C] [--sb FILE.MAP.NAME] [--pushes N]
-//             [--bars FILE.MAP.NAME] [--chart FILE.png]
+//             [--code C] [--sb FILE.MAP.NAME] [--bars FILE.MAP.NAME]
+//             [--chart FILE.png] [--pushes N] [--help]
+//
+// An option it does not know or a bad value prints the usage and exits 2
+// before anything starts; --help prints it and exits 0.
 //
 // The password can also come from the environment (KIVO_DEMO_PASSWORD) so that
 // it does not stand in the process list.
 
 #include "DemoChart.h"
+#include "DemoOptions.h"
 
 #include "net/UKivoComMgr.h"
 #include "net/UKivoTRItem.h"
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace kivo;
 
@@ -44,12 +49,6 @@ void Print(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
-}
-
-QString Arg(const QStringList& args, const QString& name, const QString& def)
-{
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
 }
 
 // Runs the event loop until done() holds or the time is up.
@@ -96,20 +95,35 @@ QString ServerState(int state)
 
 int main(int argc, char** argv)
 {
+    // Read before the application: the usage needs no display, and a bad
+    // option starts nothing (ignored, it ran the whole demo without it).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    demo::DemoOptions options;
+    QString optionError;
+    if (!demo::ParseDemoOptions(args, options, optionError)) {
+        std::fprintf(stderr, "kivo_demo: %s\n%s", optionError.toLocal8Bit().constData(),
+                     demo::DemoUsage(false).toLocal8Bit().constData());
+        return 2;
+    }
+    if (options.Help) {
+        std::printf("%s", demo::DemoUsage(true).toLocal8Bit().constData());
+        return 0;
+    }
+    args.clear();
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString user = Arg(args, QStringLiteral("--user"), QStringLiteral("demo01"));
-    QString password = Arg(args, QStringLiteral("--password"), QString());
+    const QString& user = options.User;
+    QString password = std::exchange(options.Password, QString());  // the one copy, cleared after the login
     if (password.isEmpty())
         password = qEnvironmentVariable("KIVO_DEMO_PASSWORD", QStringLiteral("demo"));
-    const QString group = Arg(args, QStringLiteral("--group"), QStringLiteral("0001"));
-    const QString rqName = Arg(args, QStringLiteral("--rq"), QStringLiteral("DEMO.PRICE.Q"));
-    const QString code = Arg(args, QStringLiteral("--code"), QStringLiteral("005930"));
-    const QString sbName = Arg(args, QStringLiteral("--sb"), QStringLiteral("DEMO.TICK.S"));
-    const int pushes = Arg(args, QStringLiteral("--pushes"), QStringLiteral("3")).toInt();
-    const QString barsName = Arg(args, QStringLiteral("--bars"), QStringLiteral("DEMO.DAYBAR.Q"));
-    const QString chartArg = Arg(args, QStringLiteral("--chart"), QString());
-    const QString chartPath = chartArg.isEmpty() ? QString() : QFileInfo(chartArg).absoluteFilePath();
+    const QString& group = options.Group;
+    const QString& rqName = options.Rq;
+    const QString& code = options.Code;
+    const QString& sbName = options.Sb;
+    const int pushes = options.Pushes;
+    const QString& barsName = options.Bars;
+    const QString chartPath = options.Chart.isEmpty() ? QString() : QFileInfo(options.Chart).absoluteFilePath();
 
     // The hidden form of a screen with its two managers.
     auto form = std::make_unique<TForm>();

@@ -243,9 +243,8 @@ private:
     std::vector<TTurn> FFinal;
 };
 
-
-}  // namespace
-
+// In this file's namespace with the types of its members: compiled in a batch,
+// a class outside it would be one that other files could see (GCC's subobject-linkage).
 class THighLowFunction final : public THouseIndicator {
 public:
     explicit THighLowFunction(QObject* AOwner = nullptr) : THouseIndicator(AOwner) {}
@@ -365,6 +364,8 @@ private:
                                  {u"ILow_Close", false, false, {this, clBlue}, TTurns(true)},
                                  {u"IHigh_Close", false, true, {this, clRed}, TTurns(false)}}};
 };
+
+}  // namespace
 
 KIVO_HOUSE_REGISTER(THighLowFunction)
 

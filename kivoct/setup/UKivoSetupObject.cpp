@@ -253,6 +253,30 @@ const QString kLegendKeys[5] = {
 };
 const TLegendTypeItem kLegendFlags[5] = {ltStrategy, ltTitle, ltMode, ltValue, ltColorValue};
 
+// Widths, styles, transparencies and the candle effect's times are never below 0.
+TSetupNumber PlotSettingForm(QStringView Name)
+{
+    for (const char16_t* count : {u"LINEWIDTH", u"LINESTYLE", u"TRANSPARENT", u"EFFECT_TIME", u"EFFECT_KEEP"})
+        if (AsciiSameText(Name, QStringView(count)))
+            return TSetupNumber::Count;
+    return TSetupNumber::Signed;  // colours: a system colour is below 0
+}
+
+// A plot's numeric settings (colours, widths, styles, transparencies, times)
+// are whole numbers, and the chart writes them so. Registered as byte- or
+// word-sized constants they would read as decimals: a damaged "2.55" for 255
+// would load as a colour near black with nothing told.
+void LoadPlotSetting(TSetupChartVar& Setting, TCustomIniFile& Inf, const QString& Section)
+{
+    const int type = Setting.ValueType();
+    if (type == TSetupValue::varBoolean || type == TSetupValue::varString) {
+        Setting.Load(Inf, Section);
+        return;
+    }
+    const QString& name = Setting.Name();
+    Setting.SetValue(TSetupValue(SetupReadInteger(Inf, Section, name, Setting.AsInteger(), PlotSettingForm(name))));
+}
+
 }  // namespace
 
 TSetupChartPlot::TSetupChartPlot(TCollection* AOwner)
@@ -331,7 +355,8 @@ void TSetupChartPlot::Load(TCustomIniFile& Inf, const QString& Section)
         if (SetupReadBool(Inf, Section, kLegendKeys[i], FLegendType.testFlag(kLegendFlags[i])))
             legend |= kLegendFlags[i];
     FLegendType = legend;
-    FPlotVars->Load(Inf, Section);
+    for (int i = 0; i < FPlotVars->Count(); ++i)
+        LoadPlotSetting(*FPlotVars->Items(i), Inf, Section);
 }
 
 void TSetupChartPlot::Save(TCustomIniFile& Inf, const QString& Section) const

@@ -11,7 +11,8 @@
 // name; six keys per base line N (N_BASE_VISIBLE, N_BASE_VALUE, N_BASE_COLOR,
 // N_BASE_INVERT_COLOR, N_BASE_STYLE, N_BASE_WIDTH); a plot's legend keys
 // (LTSTRATEGY, LTTITLE, LTMODE, LTVALUE, LTCOLORVALUE) and settings in its
-// own section. Booleans 1/0, integers decimal, floats in the shortest text.
+// own section. Booleans 1/0, integers decimal, floats in the shortest text;
+// a plot's numeric settings read as whole numbers, whatever their type code.
 // A missing key keeps the current value (a boolean parameter becomes false); a
 // value that does not convert keeps the current value and logs a line.
 //

@@ -3,7 +3,8 @@
 // variant type code it was given, because the code decides how the value is
 // read from and written to the INF files (UKivoSetupObject):
 //   3 integer, 5 double, 11 boolean, 256 text; any other code (a byte-, word- or
-//   currency-sized value, for instance) reads and writes as a double.
+//   currency-sized value, for instance) reads and writes as a double (a plot's
+//   settings excepted: they read as whole numbers).
 // An integer given to the constructor takes the code of a literal constant of
 // its size (0..255 a byte, 17; 256..65535 a word, 18; -128..-1 16; -32768..-129
 // 2; else 3), as the registrations' constants always did; Integer() gives 3.

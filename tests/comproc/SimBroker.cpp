@@ -100,7 +100,8 @@ std::string Head(int length, int server, const std::string& trid, const std::str
 // that repeats exactly from run to run.
 std::string DemoDailyBars(int n)
 {
-    char buf[64];
+    // Room for any value (a bar's fields are 50 bytes): no snprintf can cut one short.
+    char buf[4 * 11 + 5 * 20 + 1];
     std::snprintf(buf, sizeof buf, "%04d", n);
     std::string body = buf;
     long close = 70000;

@@ -52,8 +52,9 @@ std::vector<VersionFile> ReleaseFiles(const std::string& folder)
         v.path = QFileInfo(rel).path() == QLatin1String(".")
                      ? std::string()
                      : QFileInfo(rel).path().replace(u'/', u'\\').toStdString();
-        v.type = "F";
-        v.ver = "1";
+        // Built, not assigned from a literal: GCC 12 takes that for an overlapping copy (-Wrestrict).
+        v.type = std::string(1, 'F');
+        v.ver = std::string(1, '1');
         v.date = info.lastModified().toString(QStringLiteral("yyyyMMddhhmmss")).toStdString();
         const QByteArray bytes = f.readAll();
         v.content.assign(bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -268,7 +268,8 @@ TEST_F(SetupDamagedValues, InTheLayoutAreReportedOrTakenAsWritten)
     // an empty one among them.
     const QRegularExpression pick(QStringLiteral(
         "^(?:\\[PROP_1\\] (VIEW_CNT|MAX_CNT)|\\[BAND1_0\\] VERT_END|\\[BAND1_0_1\\] (ACTIVE|기간|PLOT_COUNT)"
-        "|\\[BAND1_0_1_PLOT_0\\] (SERIES|COLOR_CENTER)|\\[BAND1_0_0\\] SIGNAL_LOSS_RATE"
+        "|\\[BAND1_0_1_PLOT_0\\] (SERIES|COLOR|TRANSPARENT|LINEWIDTH|LINESTYLE|COLOR_CENTER)"
+        "|\\[BAND1_0_0\\] SIGNAL_LOSS_RATE"
         "|\\[BAND1_1_0\\] 기준_BASE_VALUE|\\[PROP_MAIN\\] (ALARM_TIME1|ALARM_TITLE[12]|CODE))$"));
     DamagedValuesExpectNone(SweepDamagedValues(
         home, home.read(QStringLiteral("whole.INF")), pick, [] {},
@@ -311,7 +312,7 @@ TEST_F(SetupDamagedValues, InTheCatalogueAreReportedOrTakenAsWritten)
     // plot's and its parameter's.
     const QRegularExpression pick(QStringLiteral(
         "^(?:\\[1CHART\\] COUNT|\\[1CHART_1\\] (SECTION|STRATEGY)|\\[1MA\\] (ACTIVE|PLOT_COUNT)"
-        "|\\[1MA_PLOT_0\\] (NAME|SERIES|COLOR)|\\[1MA_VAR_0\\] (NAME|VALUE))$"));
+        "|\\[1MA_PLOT_0\\] (NAME|SERIES|COLOR|TRANSPARENT|LINEWIDTH|COLOR_UP)|\\[1MA_VAR_0\\] (NAME|VALUE))$"));
     DamagedValuesExpectNone(SweepDamagedValues(
         home, home.read(QStringLiteral("whole.INF")), pick, fresh,
         [&](const QString& f, QString* why) { return loaded->Load(f, why); },
@@ -341,6 +342,14 @@ TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReport
         {"BAND1_1_0", "기준_BASE_VALUE", "4.", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "+4", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "--4", false},
+        // A plot's settings are whole, whatever type code registered them.
+        {"BAND1_0_1_PLOT_0", "COLOR", "2.55", false},
+        {"BAND1_0_1_PLOT_0", "TRANSPARENT", "7.0", false},
+        {"BAND1_0_1_PLOT_0", "TRANSPARENT", "-70", false},
+        {"BAND1_0_1_PLOT_0", "LINEWIDTH", "-1", false},
+        {"BAND1_0_1_PLOT_0", "LINESTYLE", "-2", false},
+        {"BAND1_0_1_PLOT_0", "COLOR_CENTER", "6553.5", false},
+        {"BAND1_0_1_PLOT_0", "COLOR_UP", "2e2", false},
         // Forms the chart writes.
         {"PROP_1", "VIEW_CNT", "0", true},
         {"PROP_MAIN", "BACK_COLOR", "-16777201", true},  // a system colour
@@ -349,6 +358,9 @@ TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReport
         {"BAND1_1_0", "기준_BASE_VALUE", "0.4", true},
         {"BAND1_1_0", "기준_BASE_VALUE", "1e+20", true},
         {"BAND1_1_0", "기준_BASE_VALUE", "-2.5e-07", true},
+        {"BAND1_0_1_PLOT_0", "COLOR", "16711680", true},
+        {"BAND1_0_1_PLOT_0", "COLOR_UP", "-16777201", true},  // a system colour
+        {"BAND1_0_1_PLOT_0", "TRANSPARENT", "70", true},
     };
     ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
                       [&](const QString& f, QString* why, const QString& again) {
@@ -369,6 +381,10 @@ TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreRep
         {"1MA_VAR_0", "VALUE", "+5", false},
         {"1CHART", "COUNT", "-3", false},
         {"1MA", "ACTIVE", "+1", false},
+        {"1MA_PLOT_0", "COLOR", "2.55", false},
+        {"1MA_PLOT_0", "TRANSPARENT", "7.0", false},
+        {"1MA_PLOT_0", "LINEWIDTH", "-2", false},
+        {"1MA_PLOT_0", "COLOR", "65535", true},
         {"1MA_VAR_0", "VALUE", "-3", true},
         {"1MA_VAR_0", "VALUE", "0.4", true},
     };

@@ -1,4 +1,5 @@
 #include "kivoct/util/SetupValue.h"
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoSetupObject.h"
 #include "platform/vcl/IniFiles.h"
 #include "tests/support/TempHome.h"
@@ -251,6 +252,54 @@ TEST(SetupPlot, LegendKeysRoundTrip)
     q->SetLegendType(ltMode);
     q->Load(ini, "EMPTY");
     EXPECT_EQ(q->LegendType(), TLegendType(ltMode));
+}
+
+// Every numeric setting of every kind of plot is a whole number as the chart
+// writes it, whatever type code its registration gave it (255 a byte, 0xFFFF
+// a word): a point in it ("2.55" for 255) or a '-' where the value is never
+// below 0 is told and the setting keeps its value. Colours may be below 0
+// (system colours).
+TEST(SetupPlot, NumericSettingsReadAsWholeNumbersWhateverTheirTypeCode)
+{
+    const QStringList neverBelowZero = {"LINEWIDTH", "LINESTYLE", "TRANSPARENT", "EFFECT_TIME", "EFFECT_KEEP"};
+    int tried = 0;
+    for (const char* kind : {"SELLBUY", "VOLUME", "LINE", "LINEEX", "CANDLE", "AREA", "POINT"}) {
+        TSetupChartPlots plots;
+        TSetupChartPlot* plot = plots.AddPlot("P", kind);
+        TSetupChartVars* settings = plot->PlotVars();
+        for (int i = 0; i < settings->Count(); ++i) {
+            TSetupChartVar* v = settings->Items(i);
+            if (v->ValueType() == TSetupValue::varBoolean)
+                continue;
+            const bool count = neverBelowZero.contains(v->Name());
+            const struct {
+                const char* text;
+                bool taken;
+                int value;
+            } forms[] = {
+                {"2.55", false, 0}, {"7.0", false, 0}, {"1e2", false, 0}, {"-1", !count, -1}, {"70", true, 70},
+                {"-16777201", !count, -16777201}, {"16711680", true, 16711680},
+            };
+            for (const auto& f : forms) {
+                SCOPED_TRACE(QStringLiteral("%1 %2=%3").arg(kind, v->Name(), f.text).toStdString());
+                ++tried;
+                const int before = v->AsInteger();
+                TMemIniFile ini{QString()};
+                ini.WriteString("S", v->Name(), f.text);
+                TSetupLoadReport report;
+                plot->Load(ini, "S");
+                EXPECT_EQ(report.Whole(), f.taken) << report.Text().toStdString();
+                EXPECT_EQ(v->AsInteger(), f.taken ? f.value : before);
+                if (!f.taken) {
+                    EXPECT_TRUE(report.Text().contains(QStringLiteral("%1=%2").arg(v->Name(), f.text)));
+                }
+                TMemIniFile saved{QString()};
+                v->Save(saved, "S");
+                EXPECT_EQ(Text(saved, "S", v->Name()), f.taken ? QString::fromLatin1(f.text) : QString::number(before));
+            }
+        }
+    }
+    EXPECT_GT(tried, 150);
 }
 
 TEST(SetupBaseLine, GoldenSectionInTheCodePage)

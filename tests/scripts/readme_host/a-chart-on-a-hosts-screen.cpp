@@ -106,15 +106,15 @@ bool ReadmeDamage(const QString& file, const QByteArray& what, const QByteArray&
     return f.seek(0) && f.resize(0) && f.write(bytes) == bytes.size();
 }
 
-// n daily bars of a futures price walking up from base by 0.05 a day.
-std::vector<DailyBar> ReadmeBars(int n, double base)
+// n daily bars of a price walking up from base by step a day (a futures price by 0.05).
+std::vector<DailyBar> ReadmeBars(int n, double base, double step = 0.05)
 {
     std::vector<DailyBar> bars;
     const QDate first(2024, 1, 2);
     for (int i = 0; i < n; ++i) {
-        const double c = base + 0.05 * i;
-        bars.push_back({first.addDays(i).toString(QStringLiteral("yyyyMMdd")), c - 0.10, c + 0.25, c - 0.25, c,
-                        1000.0 + i});
+        const double c = base + step * i;
+        bars.push_back({first.addDays(i).toString(QStringLiteral("yyyyMMdd")), c - 2 * step, c + 5 * step,
+                        c - 5 * step, c, 1000.0 + i});
     }
     return bars;
 }
@@ -164,6 +164,40 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
 
         expect(chart.Save(folder + QStringLiteral("/CHART.INF"), &why), "the layout was not saved");
         expect(setup.Save(folder + QStringLiteral("/SETUP.INF"), &why), "the catalogue was not saved");
+    }
+    {
+        // One screen switched from one stock to another and back: each history
+        // shows its own bars, price label and ticks, and a tick of the other
+        // stock (late, or never shown) changes nothing on it.
+        const QString stocks = folder + QStringLiteral("/stocks");
+        QDir().mkpath(stocks);
+        const QString samsung = QStringLiteral("1.S.005930"), hynix = QStringLiteral("1.S.000660");
+        const struct {
+            QString key, other;
+            std::vector<DailyBar> bars;  // the last close 70,000 or 184,000
+            QStringList label, ticked;   // the price label's price and change, before and after a tick
+            double tick;
+        } shown[] = {
+            {samsung, hynix, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"70,500", "▲600"}, 70500},
+            {hynix, samsung, ReadmeBars(200, 84500, 500), {"184,000", "▲500"}, {"184,500", "▲1,000"}, 184500},
+            {samsung, hynix, ReadmeBars(250, 45100, 100), {"70,000", "▲100"}, {"69,800", "▼100"}, 69800},
+        };
+        ReadmeScreen screen;
+        auto& [setup, quote, zoom, scroll, chart, why] = screen;
+        expect(MakeChart(chart, setup, quote, zoom, scroll, samsung, stocks, why), "MakeChart for a stock is not true");
+        for (const auto& s : shown) {
+            ShowHistory(chart, s.key, s.bars);
+            expect(chart.ChartBar()->TrackPosition() == 120, "a switched instrument's history does not show 120 bars");
+            expect(ReadmeDrawnClose(chart) == s.bars.back().Close, "a switched instrument's last close is not drawn");
+            expect(ReadmePriceLabel(chart).mid(0, 2) == s.label, "a switched instrument's price label is wrong");
+            ShowTick(chart, s.key, s.bars.back().Date, QStringLiteral("151500"), s.tick, 5000, 0);
+            expect(ReadmeDrawnClose(chart) == s.tick, "a switched instrument's tick is not drawn");
+            expect(ReadmePriceLabel(chart).mid(0, 2) == s.ticked,
+                   "a switched instrument's tick is not in the price label");
+            ShowTick(chart, s.other, s.bars.back().Date, QStringLiteral("151501"), 99000, 6000, 0);
+            expect(ReadmeDrawnClose(chart) == s.tick && ReadmePriceLabel(chart).mid(0, 2) == s.ticked,
+                   "a tick of an instrument not shown changed the chart");
+        }
     }
     {
         // The same screen opened again: the layout comes back from its file.
