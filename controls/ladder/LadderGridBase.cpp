@@ -123,15 +123,21 @@ QRect TLadderGridBase::Joined(int c1, int c2, int r) const
     return CellRect(c1, r).united(CellRect(c2, r));
 }
 
-QRect TLadderGridBase::SideButtonRect(int c, int r) const
+QRect TLadderGridBase::ButtonRect(int c, int r) const
 {
-    if (c < 0)
+    QRect button;
+    for (int k = 0; k < ColCount(); ++k)
+        if (OneTarget(c, r, k, r))
+            button |= CellRect(k, r);
+    return button;
+}
+
+QRect TLadderGridBase::JoinedRect(int c, int r) const
+{
+    if (r < 0 || (r != FSummaryRow && r != FTailerRow))
         return {};
-    if (c == fSellOrderCol || c == fSellStopCol)
-        return Joined(fSellStopCol, fSellOrderCol, r);
-    if (c == fBuyOrderCol || c == fBuyStopCol)
-        return Joined(fBuyOrderCol, fBuyStopCol, r);
-    return {};
+    const QRect button = ButtonRect(c, r);
+    return button == CellRect(c, r) ? QRect() : button;
 }
 
 // ------------------------------------------------------------------ repaints

@@ -8,8 +8,11 @@
 // press, the release and the double click run through the gesture rules of
 // the family (the ladder's roles, RoleAt) or of the ladders that keep the book
 // apart from own orders (MatchCellAt); a double click is one only with both
-// presses on one cell, or on one button drawn over several. Each ladder keeps
-// its column map, its roles, its looks and what its own rules make different.
+// presses on one cell, or on one button drawn over several. Which cells make
+// one button is one rule, OneTarget: the double click, the blocks drawn as one
+// (JoinedRect, ButtonRect) and the pressed look (Pushed) all ask it. Each
+// ladder keeps its column map, its roles, its looks and what its own rules
+// make different.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
@@ -53,6 +56,7 @@ public:
     int HogaCol() const { return fHogaCol; }
     int BuyOrderCol() const { return fBuyOrderCol; }
     int BuyStopCol() const { return fBuyStopCol; }
+    int SummaryRow() const { return FSummaryRow; }
     int TotHogaRow() const { return FTotHogaRow; }
     int TailerRow() const { return FTailerRow; }
     // Laid out: the columns and at least two price rows.
@@ -71,6 +75,11 @@ public:
     virtual TCellRole RoleAt(int c, int r) const;
     // The gesture role of a cell under the match-column rules.
     TMatchCell MatchCellAt(int c, int r) const;
+    // Whether two cells take presses as one: the same cell, or two cells of
+    // one button that spans several (the roles the release compares).
+    bool OneTarget(int c1, int r1, int c2, int r2) const;
+    // CellGrid: the buttons of the summary and tail rows that span cells.
+    QRect JoinedRect(int c, int r) const override;
 
 protected:
     explicit TLadderGridBase(QWidget* AOwner);
@@ -102,9 +111,9 @@ protected:
     bool ResizeLists(int Value, bool keepStops);
     // The rectangle of two cells of row r joined; one of them when the other is absent.
     QRect Joined(int c1, int c2, int r) const;
-    // The market button of a side in the summary row of the narrow ladders:
-    // the side's stop and order cells joined; empty for another cell.
-    QRect SideButtonRect(int c, int r) const;
+    // The button that (c, r) is a cell of: the cells of its row that take
+    // presses as one with it, joined; the cell alone where it is no button.
+    QRect ButtonRect(int c, int r) const;
 
     // ---- repaints
     // The price rows and the totals of a column: its header, button and tail
@@ -146,7 +155,9 @@ protected:
     TCellPaint MatchHeader(int c, int r, const QStringList& labels, TColor from, TColor to) const;
     // A cancel-all button of the match-column face, its colours swapped while pressed.
     TCellPaint MatchButton(int c, int r, const QString& text, TColor from, TColor to) const;
-    bool Pushed(int c, int r) const { return c == FCore.FPushCol && r == FCore.FPushRow; }
+    // Whether the press going on is on (c, r) or on another cell of its
+    // button; a press in its column on another row is not.
+    bool Pushed(int c, int r) const { return FCore.FPushCol >= 0 && OneTarget(c, r, FCore.FPushCol, FCore.FPushRow); }
 
     // ---- gestures
     // The price block: the price column, or the columns beside it that act as it.
@@ -163,9 +174,6 @@ protected:
     // Whether the press now going on is the second click of a double click:
     // one on the cell, or the button, of the press before it.
     bool SecondClick() const { return InDoubleClick() && FDoubleOnOneTarget; }
-    // Whether two cells take presses as one: the same cell, or two cells of
-    // one button that spans several (the roles the release compares).
-    bool OneTarget(int c1, int r1, int c2, int r2) const;
     // The release of the press on (c, r); outside: on no cell.
     virtual void ReleaseCell(int c, int r, bool outside);
     // A double click on the hover cell (c, r).

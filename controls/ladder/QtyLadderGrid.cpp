@@ -73,11 +73,9 @@ void TQtyLadderGrid::ButtonLook(TCellPaint& s, const QString& text, TColor back,
 
 QRect TQtyLadderGrid::JoinedRect(int c, int r) const
 {
-    if (c < 0 || r < 0 || !LaidOut() || IsDataRow(r))
-        return {};
-    if (r == FSummaryRow)
-        return SummaryBlock(c, r);
-    if (!InPriceBlock(c))
+    if (r != 0 && r != FTotHogaRow)
+        return TLadderGridBase::JoinedRect(c, r);
+    if (c < 0 || r < 0 || !LaidOut() || !InPriceBlock(c))
         return {};
     // A price block of one column is a cell of its own.
     const QRect block = PriceBlockRect(r);
@@ -94,12 +92,10 @@ TCellPaint TQtyLadderGrid::DrawTailer(int c, int r) const
 {
     if (c == fSellQtyCol || c == fSellCntCol || c == fBuyQtyCol || c == fBuyCntCol)
         return LabelCell(CellRect(c, r), Label(FTailer9, FTailer7, c), false, FBackHogaColor, false);
-    const bool block = InPriceBlock(c);
     TCellPaint s;
-    s.Rect = block ? PriceBlockRect(r) : CellRect(c, r);
+    s.Rect = ButtonRect(c, r);
     s.FixedFont = true;
-    const int pc = FCore.FPushCol;
-    ButtonLook(s, Label(FTailer9, FTailer7, c), FBackTailerColor, block ? InPriceBlock(pc) : pc == c);
+    ButtonLook(s, Label(FTailer9, FTailer7, c), FBackTailerColor, Pushed(c, r));
     return s;
 }
 

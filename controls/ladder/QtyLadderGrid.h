@@ -115,11 +115,9 @@ protected:
     // ---- the ladder's price block
     // The block's rectangle in row r, joined where it spans columns.
     virtual QRect PriceBlockRect(int r) const { return CellRect(fHogaCol, r); }
-    // The joined cells: the price block in the header, tail and totals, and
-    // the summary row's buttons (SummaryBlock).
+    // The joined cells: the price block in the header and totals, the
+    // buttons in the summary and tail rows.
     QRect JoinedRect(int c, int r) const override;
-    // The button of the summary row that spans cell c; empty for none.
-    virtual QRect SummaryBlock(int, int) const { return {}; }
     // The index of a column's label in the header and tail lists.
     virtual int LabelIndex(int c) const { return c; }
     // A cell of the price block on price row r (the price column's look by default).

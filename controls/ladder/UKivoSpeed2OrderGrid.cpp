@@ -63,12 +63,9 @@ TCellPaint TKivoSpeed2OrderGrid::DrawSummary(int c, int r) const
     // The market buttons span the stop and order cells of their side.
     TCellPaint s;
     const bool sell = c == fSellOrderCol || c == fSellStopCol;
-    s.Rect = SummaryBlock(c, r);
-    const int pc = FCore.FPushCol;
-    const bool pushed = pc >= 0 && (sell ? (pc == fSellOrderCol || pc == fSellStopCol)
-                                         : (pc == fBuyOrderCol || pc == fBuyStopCol));
+    s.Rect = ButtonRect(c, r);
     ButtonLook(s, sell ? QStringLiteral("매도시장가") : QStringLiteral("매수시장가"), sell ? 0x00EBCDBE : 0x00E1BFF5,
-               pushed);
+               Pushed(c, r));
     return s;
 }
 

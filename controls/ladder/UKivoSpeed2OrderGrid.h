@@ -47,8 +47,6 @@ private:
     void RefreshHoga() override;
 
     TCellPaint DrawSummary(int c, int r) const override;
-    // The market buttons span the stop and order cells of their side.
-    QRect SummaryBlock(int c, int r) const override { return SideButtonRect(c, r); }
 };
 
 }  // namespace kivo::ladder

@@ -70,7 +70,7 @@ TCellPaint TKivoSpeed3OrderGrid::DrawTailer(int c, int r) const
 {
     if (IsMarketCol(c))
         return LabelCell(CellRect(c, r), Label(FTailer7, FTailer5, c), false, fBackHogaColor, false);
-    TCellPaint s = LabelCell(CellRect(c, r), Label(FTailer7, FTailer5, c), FGradient, fBackTailerColor, false);
+    TCellPaint s = LabelCell(ButtonRect(c, r), Label(FTailer7, FTailer5, c), FGradient, fBackTailerColor, false);
     SetPressedEdge(s, Pushed(c, r), true);
     return s;
 }
@@ -82,14 +82,12 @@ TCellPaint TKivoSpeed3OrderGrid::DrawSummary(int c, int r) const
     // The market buttons span the stop and order cells of their side.
     TCellPaint s;
     const bool sell = c == fSellOrderCol || c == fSellStopCol;
-    s.Rect = SideButtonRect(c, r);
+    s.Rect = ButtonRect(c, r);
     s.Text = sell ? QStringLiteral("매도시장가") : QStringLiteral("매수시장가");
     s.Align = caCenter;
     s.Back = sell ? 0x00EBCDBE : 0x00E1BFF5;
     s.Fill = FGradient ? TCellPaint::fGradient : TCellPaint::fPlain;
-    const int pc = FCore.FPushRow == r ? FCore.FPushCol : -1;
-    SetPressedEdge(s, pc >= 0 && (sell ? (pc == fSellOrderCol || pc == fSellStopCol) : (pc == fBuyOrderCol || pc == fBuyStopCol)),
-                   true);
+    SetPressedEdge(s, Pushed(c, r), true);
     return s;
 }
 

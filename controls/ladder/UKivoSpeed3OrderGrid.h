@@ -96,11 +96,6 @@ private:
     TCellPaint DrawSummary(int c, int r) const override;
     TCellPaint DrawTotals(int c, int r) const override;
     TCellPaint DrawPriceRow(int c, int r) const override;
-    // The market buttons of the summary row span the stop and order cells of their side.
-    QRect JoinedRect(int c, int r) const override
-    {
-        return r >= 0 && r == FSummaryRow ? SideButtonRect(c, r) : QRect();
-    }
     QString Label(const QStringList& l7, const QStringList& l5, int c) const;
     bool IsMarketCol(int c) const { return c >= 0 && (c == fSellMarketCol || c == fBuyMarketCol); }
 

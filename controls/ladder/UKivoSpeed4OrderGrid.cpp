@@ -99,26 +99,15 @@ TCellPaint TKivoSpeed4OrderGrid::DrawSummary(int c, int r) const
         s.Back = c == fSellStopCol ? FBackSellStopColor : FBackBuyStopColor;
         return s;
     }
-    const int pc = FCore.FPushCol;
-    s.Rect = SummaryBlock(c, r);
+    s.Rect = ButtonRect(c, r);
+    const bool pushed = Pushed(c, r);
     if (InSellBlock(c))
-        ButtonLook(s, QStringLiteral("매도시장가"), FBackMarketSellColor, InSellBlock(pc));
+        ButtonLook(s, QStringLiteral("매도시장가"), FBackMarketSellColor, pushed);
     else if (InPriceBlock(c))
-        ButtonLook(s, QStringLiteral("일괄청산"), FBackMarketAllColor, InPriceBlock(pc));
+        ButtonLook(s, QStringLiteral("일괄청산"), FBackMarketAllColor, pushed);
     else
-        ButtonLook(s, QStringLiteral("매수시장가"), FBackMarketBuyColor, InBuyBlock(pc));
+        ButtonLook(s, QStringLiteral("매수시장가"), FBackMarketBuyColor, pushed);
     return s;
-}
-
-QRect TKivoSpeed4OrderGrid::SummaryBlock(int c, int r) const
-{
-    if (InSellBlock(c))
-        return Joined(fSellOrderCol, fSellQtyCol, r);
-    if (InPriceBlock(c))
-        return PriceBlockRect(r);
-    if (InBuyBlock(c))
-        return Joined(fBuyQtyCol, fBuyOrderCol, r);
-    return {};
 }
 
 TCellPaint TKivoSpeed4OrderGrid::PriceBlockCell(int c, int r, double p) const

@@ -94,8 +94,6 @@ private:
     int LabelIndex(int c) const override { return InPriceBlock(c) ? fHogaLeftCol : c > fHogaRightCol ? c - 2 : c; }
     TCellPaint PriceBlockCell(int c, int r, double p) const override;
     TCellPaint DrawSummary(int c, int r) const override;
-    // The sell, price and buy blocks, each one button.
-    QRect SummaryBlock(int c, int r) const override;
     bool InSellBlock(int c) const { return c >= 0 && (c == fSellOrderCol || c == fSellCntCol || c == fSellQtyCol); }
     bool InBuyBlock(int c) const { return c >= 0 && (c == fBuyOrderCol || c == fBuyCntCol || c == fBuyQtyCol); }
 
