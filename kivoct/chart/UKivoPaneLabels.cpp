@@ -36,13 +36,10 @@ void TPaneLabels::AddLevel(const QRect& Line, int Away, const QStringList& Lines
     if (Lines.isEmpty())
         return;
     FLines.push_back(Line);
-    FPending.push_back({.Lines = Lines,
-                        .Colours = std::vector<TColor>(size_t(Lines.size()), Colour),
-                        .Font = Font,
-                        .Owner = Owner,
-                        .Line = Line,
-                        .Away = Away < 0 ? -1 : 1,
-                        .X = X});
+    TRequest& request = Pending(Lines, std::vector<TColor>(size_t(Lines.size()), Colour), Font, Owner);
+    request.Line = Line;
+    request.Away = Away < 0 ? -1 : 1;
+    request.X = X;
 }
 
 void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
@@ -52,8 +49,21 @@ void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>&
         return;
     std::vector<TColor> colours = Colours;
     colours.resize(size_t(Lines.size()), clBlack);
-    FPending.push_back(
-        {.Lines = Lines, .Colours = colours, .Font = Font, .Owner = Owner, .Corner = true, .Right = Right, .Top = Top});
+    TRequest& request = Pending(Lines, std::move(colours), Font, Owner);
+    request.Corner = true;
+    request.Right = Right;
+    request.Top = Top;
+}
+
+TPaneLabels::TRequest& TPaneLabels::Pending(const QStringList& Lines, std::vector<TColor> Colours,
+                                            const ChartFont& Font, const QString& Owner)
+{
+    TRequest& request = FPending.emplace_back();
+    request.Lines = Lines;
+    request.Colours = std::move(Colours);
+    request.Font = Font;
+    request.Owner = Owner;
+    return request;
 }
 
 std::optional<QRect> TPaneLabels::PlaceCorner(const TRequest& Request) const

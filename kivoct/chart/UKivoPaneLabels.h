@@ -102,6 +102,8 @@ private:
         int Row = 0;  // the font's line height
     };
 
+    TRequest& Pending(const QStringList& Lines, std::vector<TColor> Colours, const ChartFont& Font,
+                      const QString& Owner);
     std::optional<QRect> PlaceCorner(const TRequest& Request) const;
     std::optional<QRect> PlaceLevel(const TRequest& Request, int* Freedom) const;
     void Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect);
