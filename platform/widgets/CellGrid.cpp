@@ -309,6 +309,14 @@ void CellGrid::PaintCells(QPainter& p, const QRegion& region)
     }
     // The cells that meet the region, found from its rectangles.
     std::vector<unsigned char> marked(size_t(nc) * size_t(nr), region.isEmpty() ? 1 : 0);
+    // The rows and columns that hold a marked cell: a one-cell repaint of a
+    // large grid need not walk every cell.
+    int rowFrom = 0, rowTo = nr - 1, colFrom = 0, colTo = nc - 1;
+    if (!region.isEmpty()) {
+        rowFrom = nr;
+        colFrom = nc;
+        rowTo = colTo = -1;
+    }
     for (const QRect& rr : region) {
         auto first = [](const std::vector<int>& starts, const std::vector<int>& sizes, int v) {
             int i = int(std::upper_bound(starts.begin(), starts.end(), v) - starts.begin()) - 1;
@@ -318,9 +326,15 @@ void CellGrid::PaintCells(QPainter& p, const QRegion& region)
         };
         const int c0 = first(lefts, FColWidths, rr.left());
         const int r0 = first(tops, FRowHeights, rr.top());
-        for (int r = r0; r < nr && tops[size_t(r)] <= rr.bottom(); ++r)
-            for (int c = c0; c < nc && lefts[size_t(c)] <= rr.right(); ++c)
+        for (int r = r0; r < nr && tops[size_t(r)] <= rr.bottom(); ++r) {
+            for (int c = c0; c < nc && lefts[size_t(c)] <= rr.right(); ++c) {
                 marked[size_t(r) * size_t(nc) + size_t(c)] = 1;
+                rowFrom = std::min(rowFrom, r);
+                rowTo = std::max(rowTo, r);
+                colFrom = std::min(colFrom, c);
+                colTo = std::max(colTo, c);
+            }
+        }
     }
     // Lines, the border and the area right of and below the cells: one fill
     // of the region in the line colour, which the cells then cover.
@@ -337,9 +351,9 @@ void CellGrid::PaintCells(QPainter& p, const QRegion& region)
     p.restore();
     PaintBegin(p);
     const int lw = FGridLineWidth;
-    for (int r = 0; r < nr; ++r) {
+    for (int r = rowFrom; r <= rowTo; ++r) {
         const int h = FRowHeights[size_t(r)];
-        for (int c = 0; c < nc; ++c) {
+        for (int c = colFrom; c <= colTo; ++c) {
             const int w = FColWidths[size_t(c)];
             if (!marked[size_t(r) * size_t(nc) + size_t(c)])
                 continue;
