@@ -2,8 +2,10 @@
 # A configuration without the tests (the benchmarks on, as by default) configures
 # and builds with GCC, warnings as errors (the suite's own build is clang's): the
 # benchmarks that run on the tests' fixtures still find them, and those it leaves
-# out the configure names, with the reason. Unoptimised and in batches: what is
-# checked is the build's make-up and its warnings, not its code.
+# out the configure names, with the reason. Unoptimised, in batches and without
+# precompiled headers (GCC's cost more to write and load than they save in a
+# build made once): what is checked is the build's make-up and its warnings,
+# not its code.
 #
 #   no_tests_build_test.sh <source folder> <GCC's C compiler> <GCC's C++ compiler>
 set -euo pipefail
@@ -14,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 "$cxx" --version 2>/dev/null | grep -q 'Free Software Foundation' ||
   { echo "FAIL: $cxx is not GCC (the setup installs it: scripts/setup.sh)"; exit 1; }
 if ! cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKIVO_TESTS=OFF -DKIVO_WERROR=ON \
-     -DKIVO_UNITY=ON "-DCMAKE_C_FLAGS_RELEASE=-O0 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" \
+     -DKIVO_UNITY=ON -DKIVO_PCH=OFF "-DCMAKE_C_FLAGS_RELEASE=-O0 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG" \
      -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >"$work/configure.log" 2>&1; then
   cat "$work/configure.log"
   echo "FAIL: a configuration without the tests does not configure"
