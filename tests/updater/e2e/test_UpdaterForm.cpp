@@ -108,10 +108,13 @@ TEST_F(UpdaterForm, AFailureWaitsForTheUserOnlyWhereThereIsAScreen)
         EXPECT_TRUE(form->Unattended());  // offscreen: no one sees the window
         form->SetUnattended(!screen);
         form->show();
-        PumpUntil([] { return false; }, 500);
+        const QString failure = QStringLiteral("版本用户设置缺失");
+        PumpUntil([&] {
+            return form->lb_FileName->text() == failure && form->isVisible() == screen && LoginRan() == !screen;
+        });
         EXPECT_TRUE(kivo::UpdateHasFailed());
         EXPECT_TRUE(Log().contains(QStringLiteral("update failed: version user settings"))) << Log().toStdString();
-        EXPECT_EQ(form->lb_FileName->text(), QStringLiteral("版本用户设置缺失"));
+        EXPECT_EQ(form->lb_FileName->text(), failure);
         EXPECT_EQ(form->isVisible(), screen);
         EXPECT_EQ(LoginRan(), !screen);
         if (screen) {
