@@ -1,6 +1,6 @@
 #include "kivoct/house/UKivoFuncOpenFive.h"
-#include "kivoct/chart/UKivoChartDraw.h"
 
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
 #include "platform/chart/ChartCanvas.h"
