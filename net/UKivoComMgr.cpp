@@ -80,9 +80,13 @@ bool TPacketItem::SendRq(kivo::TTRItem* Item)
     FCopy = KivoComMgr->TakeCopy();
     FCopy->Assign(Item);
     const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
-    Serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
-                                          Item->SendData.constData(), len, 0);
-    return Serial > 0;
+    // Handlers run while the library sends; they may end this request or its manager.
+    QPointer<TPacketItem> self(this);
+    const int serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
+                                                    Item->SendData.constData(), len, FToken);
+    if (self)
+        Serial = serial;
+    return serial > 0;
 }
 
 bool TPacketItem::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
@@ -93,9 +97,12 @@ bool TPacketItem::SendRq(int iServer, int iSendLength, int iClientUse1, int iCli
     ClientUse1 = iClientUse1;
     ClientUse2 = iClientUse2;
     Subject = sSubject;
-    Serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), iServer, sTRID, sSubject, lpData,
-                                          lpData ? iSendLength : 0, 0);
-    return Serial > 0;
+    QPointer<TPacketItem> self(this);
+    const int serial = KivoComMgr->HXClient->SendRq(KivoComMgr->Handle(), iServer, sTRID, sSubject, lpData,
+                                                    lpData ? iSendLength : 0, FToken);
+    if (self)
+        Serial = serial;
+    return serial > 0;
 }
 
 bool TPacketItem::SendSb(kivo::TTRItem* Item)
@@ -106,11 +113,16 @@ bool TPacketItem::SendSb(kivo::TTRItem* Item)
     Server = Item->Server;
     Subject = Item->Subject();  // what its pushes must carry
     const int len = std::clamp(Item->SendLength, 0, int(Item->SendData.size()));
-    Serial = KivoComMgr->HXClient->SendSb(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
-                                          Item->SendData.constData(), len, 0);
-    if (Serial <= 0)
+    QPointer<TPacketItem> self(this);
+    QPointer<kivo::TTRItem> item(Item);
+    const int id = KivoComMgr->HXClient->SendSb(KivoComMgr->Handle(), Item->Server, Item->TRID, Item->Subject(),
+                                                Item->SendData.constData(), len, 0);
+    if (self)
+        Serial = id;
+    if (id <= 0)
         return false;
-    Item->OldGroupSb.append(Item->Subject());
+    if (item)
+        item->OldGroupSb.append(item->Subject());
     return true;
 }
 
@@ -155,8 +167,8 @@ bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
             it->RecvMsg = iRecvLen > ComMaxRecvSize ? ComTooLargeMsg() : ComRecvErrorMsg();
         } else {
             it->RecvData.fill('\0');
-            const int r = mgr->FetchRp(iSerial, iRecvLen, &server, trid, key, it->RecvData.data(), &clientUse,
-                                       &state, msg);
+            const int r = mgr->FetchRp(this, iSerial, iRecvLen, &server, trid, key, it->RecvData.data(),
+                                       &clientUse, &state, msg);
             Server = server;
             Subject = Trimmed(FromAnsiZ(key, HXKeySize));
             it->SetSubject(Subject);
@@ -183,7 +195,8 @@ bool TPacketItem::RecvRp(int iSerial, int iRecvLen)
         return false;
     }
     RecvData = QByteArray(iRecvLen, '\0');
-    const int r = mgr->FetchRp(iSerial, iRecvLen, &server, trid, key, RecvData.data(), &clientUse, &state, msg);
+    const int r =
+        mgr->FetchRp(this, iSerial, iRecvLen, &server, trid, key, RecvData.data(), &clientUse, &state, msg);
     Server = server;
     Subject = Trimmed(FromAnsiZ(key, HXKeySize));
     RecvMsg = Trimmed(FromAnsiZ(msg, HXMsgSize));
@@ -365,13 +378,46 @@ void TKivoComMgr::KeepCopy(std::unique_ptr<kivo::TTRItem> copy)
 
 void TKivoComMgr::Replay()
 {
-    if (FEarly.empty() || !FWindow)
+    if (FEarly.empty())
         return;
-    const auto early = std::move(FEarly);
+    std::vector<TEarlyNotice> batch;
+    batch.reserve(FEarly.size());
+    for (TEarlyNotice& n : FEarly) {
+        if (n.Msg == WM_RP_DATA && !n.Claimed) {
+            // No request of ours came back with its serial: another one's, or one that has ended.
+            qWarning("TKivoComMgr::GetRpData: reply %d, read while a request was sent, belongs to none waiting",
+                     int(std::int32_t(n.WParam)));
+            continue;
+        }
+        batch.push_back(std::move(n));
+    }
     FEarly.clear();
-    for (const auto& [msg, w, l] : early)
-        if (!PostMessage(FWindow->handle(), msg, w, l) && msg == WM_RP_DATA)
-            ForgetEarly(int(std::int32_t(w)));
+    if (batch.empty())
+        return;
+    // After the current call, in their order, as the notifications came.
+    QMetaObject::invokeMethod(
+        this, [this, batch = std::move(batch)] { RunReplay(batch); }, Qt::QueuedConnection);
+}
+
+void TKivoComMgr::RunReplay(const std::vector<TEarlyNotice>& Batch)
+{
+    QPointer<TKivoComMgr> self(this);
+    for (const TEarlyNotice& n : Batch) {
+        if (!self || FDestroying)
+            return;
+        try {
+            if (n.Msg == WM_PB_DATA) {
+                GetPbData(int(n.WParam & 0xFFFF), int((n.WParam >> 16) & 0xFFFF), int(n.LParam));
+                continue;
+            }
+            TPacketItem* p = n.Owner;
+            // Stopped or ended meanwhile, or given another reply: nothing to hand over.
+            if (p && p->FEarlyReply == n.Reply)
+                HandOver(p, n.Reply->Serial, n.Reply->Length);
+        } catch (...) {
+            qWarning("TKivoComMgr::WndProc: a replayed message failed");
+        }
+    }
 }
 
 TKivoComMgr::TKivoComMgr(QObject* AOwner)
@@ -390,6 +436,8 @@ TKivoComMgr::TKivoComMgr(QObject* AOwner)
 
 TKivoComMgr::~TKivoComMgr()
 {
+    // A notification served while the library is told of the end finds nobody.
+    FDestroying = true;
     Close();
     FTimer->stop();
     delete FRqPackets;
@@ -494,56 +542,81 @@ int TKivoComMgr::Logout(int iServer)
     return HXClient->Logout(Handle(), iServer);
 }
 
-bool TKivoComMgr::SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send)
+std::int32_t TKivoComMgr::NextToken()
 {
+    FNextToken = FNextToken == INT32_MAX ? 1 : FNextToken + 1;
+    return FNextToken;
+}
+
+TPacketItem* TKivoComMgr::SendNew(TPacketItems* List, bool Request, const std::function<bool(TPacketItem*)>& Send,
+                                  bool* sent)
+{
+    *sent = false;
     TPacketItem* p = List->Add();
+    if (Request)
+        p->FToken = NextToken();
+    p->FSending = true;
+    // While the library sends, handlers run: they may stop this request, time it
+    // out, or delete the manager with its packets. Nothing is written to a packet
+    // that has gone.
+    QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
     bool ok = false;
-    try {
+    {
         SendScope scope(this);
-        ok = Send(p);
-    } catch (...) {
-        ok = false;
-    }
-    if (!ok)
-        delete guard.data();
-    return ok;
+        try {
+            ok = Send(p);
+        } catch (...) {
+            ok = false;
+        }
+        if (!self)
+            return nullptr;
+        if (guard) {
+            guard->FSending = false;
+            if (!ok)
+                delete guard.data();
+            else if (Request)
+                ClaimEarly(guard);
+        }
+    }  // the notifications that came meanwhile are replayed
+    *sent = ok;
+    return self ? guard.data() : nullptr;
+}
+
+bool TKivoComMgr::SendRequest(const std::function<bool(TPacketItem*)>& Send)
+{
+    QPointer<TKivoComMgr> self(this);
+    bool sent = false;
+    TPacketItem* p = SendNew(FRqPackets, true, Send, &sent);
+    if (!self)
+        return false;  // ended with the manager: nothing will come
+    if (!p)
+        return sent;  // stopped while it was sent
+    DropRepeatedSerial(p);
+    if (!FTimer->isActive())
+        FTimer->start(1000);
+    return true;
 }
 
 bool TKivoComMgr::SendRq(kivo::TTRItem* TRItem)
 {
-    TPacketItem* sent = nullptr;
-    if (!TRItem || !SendNew(FRqPackets, [&](TPacketItem* p) {
-            sent = p;
-            return p->SendRq(TRItem);
-        }))
-        return false;
-    DropRepeatedSerial(sent);
-    if (!FTimer->isActive())
-        FTimer->start(1000);
-    return true;
+    return TRItem && SendRequest([&](TPacketItem* p) { return p->SendRq(TRItem); });
 }
 
 bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iClientUse2, const QString& sTRID,
                          const QString& sSubject, const char* lpData)
 {
-    TPacketItem* sent = nullptr;
-    if (!SendNew(FRqPackets, [&](TPacketItem* p) {
-            sent = p;
-            return p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
-        }))
-        return false;
-    DropRepeatedSerial(sent);
-    if (!FTimer->isActive())
-        FTimer->start(1000);
-    return true;
+    return SendRequest([&](TPacketItem* p) {
+        return p->SendRq(iServer, iSendLength, iClientUse1, iClientUse2, sTRID, sSubject, lpData);
+    });
 }
 
 // A communication process never hands out a serial that is still waiting for
 // its reply; one given again comes from a new process, and the older request with
-// it went to one that has ended. It fails now (no reply can meet it any more):
-// an item with state -1 and the receive-error message, after the current call;
-// a raw request is dropped at the next tick.
+// it went to one that has ended. It no longer answers to that serial. Unless its
+// reply came already (it is handed over as it waits), it fails now (no reply can
+// meet it any more): an item with state -1 and the receive-error message, after
+// the current call; a raw request is dropped at the next tick.
 void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
 {
     if (!Fresh)
@@ -552,9 +625,13 @@ void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
         TPacketItem* p = FRqPackets->Items(i);
         if (p == Fresh || p->Serial != Fresh->Serial)
             continue;
+        if (p->InHandler())
+            continue;  // a raw request being handed over: its handler may still fetch it
+        p->Serial = 0;
+        if (p->HasEarlyReply())
+            continue;
         qWarning("TKivoComMgr::SendRq: serial %d given again; the earlier request (%s) is lost", Fresh->Serial,
                  qUtf8Printable(p->TRID));
-        p->Serial = 0;
         if (!p->IsItem()) {
             p->Fail(ComRecvErrorMsg());
             continue;
@@ -589,7 +666,10 @@ bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& s
 
 bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
 {
-    return TRItem && SendNew(FSbPackets, [&](TPacketItem* p) { return p->SendSb(TRItem); });
+    bool sent = false;
+    if (TRItem)
+        SendNew(FSbPackets, false, [&](TPacketItem* p) { return p->SendSb(TRItem); }, &sent);
+    return sent;
 }
 
 bool TKivoComMgr::SendSbc(kivo::TTRItem* TRItem)
@@ -655,12 +735,23 @@ void TKivoComMgr::RqTimerTick()
             continue;
         try {
             ++p->DelayCount;
+            // Being sent (it ends at the first tick after its send), answered and
+            // waiting to be handed over, or being handed over: not timed out.
+            if (p->Sending() || p->HasEarlyReply() || p->InHandler())
+                continue;
             if (p->TimedOut()) {
                 delete p;  // the extra tick of an unfetched raw request
                 continue;
             }
             if (p->DelayCount < FMaxDelayTime)
                 continue;
+            if (p->HasData() && OnRecvRpData) {
+                // Its reply was told already; one request, one outcome.
+                qWarning("TKivoComMgr::RqTimerTick: raw reply %d (%s) was not fetched", p->Serial,
+                         qUtf8Printable(p->TRID));
+                delete p;
+                continue;
+            }
             const int serial = p->Serial;
             qWarning("TKivoComMgr::RqTimerTick: request %d (%s) timed out", serial, qUtf8Printable(p->TRID));
             if (p->IsItem()) {
@@ -702,61 +793,115 @@ QString TKivoComMgr::LibText(const char* data, qsizetype size) const
 
 void TKivoComMgr::FetchEarly(int iSerial, int iRecvLen)
 {
-    for (const EarlyReply& e : FEarlyReplies)
-        if (e.Serial == iSerial)
-            return;  // replayed while another send waits: fetched already
-    EarlyReply e;
-    e.Serial = iSerial;
-    e.Length = iRecvLen;
-    e.Data = QByteArray(iRecvLen, '\0');
-    e.Result = HXClient->RecvRp(Handle(), iSerial, iRecvLen, &e.Server, e.TrId, e.Key, e.Data.data(), &e.ClientUse,
-                                &e.State, e.Msg);
-    FEarlyReplies.push_back(std::move(e));
+    TEarlyNotice n;
+    n.Msg = WM_RP_DATA;
+    n.WParam = WPARAM(std::uint32_t(iSerial));
+    n.LParam = LPARAM(iRecvLen);
+    auto e = std::make_shared<TEarlyReply>();
+    e->Serial = iSerial;
+    e->Length = iRecvLen;
+    if (iRecvLen >= 0 && iRecvLen <= ComMaxRecvSize) {
+        e->Data = QByteArray(iRecvLen, '\0');
+        e->Result = HXClient->RecvRp(Handle(), iSerial, iRecvLen, &e->Server, e->TrId, e->Key, e->Data.data(),
+                                     &e->ClientUse, &e->State, e->Msg);
+    }
+    if (e->Result >= 0) {
+        // Read: the library gave back the client value of the request it belongs to.
+        for (int i = 0; i < FRqPackets->Count() && !n.Owner; ++i) {
+            TPacketItem* p = FRqPackets->Items(i);
+            if (p->Sending() && p->FToken != 0 && p->FToken == e->ClientUse)
+                n.Owner = p;
+        }
+        if (!n.Owner) {
+            qWarning("TKivoComMgr::GetRpData: reply %d belongs to no request being sent; dropped", iSerial);
+            return;
+        }
+    } else {
+        if (iRecvLen == 0)
+            return;  // a request that has ended, told that it failed
+        // Not read (too large, or unreadable): the request being sent that gets
+        // this serial takes its failure.
+        for (int i = 0; i < FRqPackets->Count(); ++i)
+            if (FRqPackets->Items(i)->Sending())
+                n.Candidates.emplace_back(FRqPackets->Items(i));
+    }
+    n.Reply = std::move(e);
+    FEarly.push_back(std::move(n));
 }
 
-void TKivoComMgr::ForgetEarly(int iSerial)
+void TKivoComMgr::ClaimEarly(TPacketItem* p)
 {
-    // A new communication process hands out the same serials again.
-    std::erase_if(FEarlyReplies, [&](const EarlyReply& e) { return e.Serial == iSerial; });
+    for (TEarlyNotice& n : FEarly) {
+        if (n.Msg != WM_RP_DATA || n.Claimed || !n.Reply || n.Reply->Serial != p->Serial)
+            continue;
+        const bool mine = n.Owner == p ||
+                          (!n.Owner && std::any_of(n.Candidates.begin(), n.Candidates.end(),
+                                                   [&](const QPointer<TPacketItem>& c) { return c == p; }));
+        if (!mine)
+            continue;
+        n.Claimed = true;
+        n.Owner = p;
+        p->FEarlyReply = n.Reply;
+        return;
+    }
 }
 
-int TKivoComMgr::FetchRp(int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID, char* lpKeyData,
-                         char* lpData, std::int32_t* iClientUse, std::int32_t* iRecvState, char* lpRecvMsg)
+int TKivoComMgr::FetchRp(TPacketItem* p, int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID,
+                         char* lpKeyData, char* lpData, std::int32_t* iClientUse, std::int32_t* iRecvState,
+                         char* lpRecvMsg)
 {
-    const auto early = std::find_if(FEarlyReplies.begin(), FEarlyReplies.end(),
-                                    [&](const EarlyReply& e) { return e.Serial == iSerial && e.Length == iRecvLen; });
-    if (early == FEarlyReplies.end())
+    const std::shared_ptr<TEarlyReply> e = std::move(p->FEarlyReply);
+    p->FEarlyReply.reset();
+    if (!e)
         return HXClient->RecvRp(Handle(), iSerial, iRecvLen, wServer, lpTrID, lpKeyData, lpData, iClientUse,
                                 iRecvState, lpRecvMsg);
-    const EarlyReply e = std::move(*early);
-    FEarlyReplies.erase(early);
-    *wServer = e.Server;
-    std::memcpy(lpTrID, e.TrId, sizeof e.TrId);
-    std::memcpy(lpKeyData, e.Key, sizeof e.Key);
-    std::memcpy(lpData, e.Data.constData(), size_t(e.Length));
-    *iClientUse = e.ClientUse;
-    *iRecvState = e.State;
-    std::memcpy(lpRecvMsg, e.Msg, sizeof e.Msg);
-    return e.Result;
+    // Kept by this packet only as its own: the serial it was sent with, the value it carries.
+    if (e->Serial != iSerial || e->Length != iRecvLen || (e->Result >= 0 && e->ClientUse != p->FToken)) {
+        qWarning("TKivoComMgr::GetRpData: the reply kept for %d is not its own", iSerial);
+        return -1;
+    }
+    *wServer = e->Server;
+    std::memcpy(lpTrID, e->TrId, sizeof e->TrId);
+    std::memcpy(lpKeyData, e->Key, sizeof e->Key);
+    if (e->Result >= 0)
+        std::memcpy(lpData, e->Data.constData(), size_t(e->Length));
+    *iClientUse = e->ClientUse;
+    *iRecvState = e->State;
+    std::memcpy(lpRecvMsg, e->Msg, sizeof e->Msg);
+    return e->Result;
 }
 
 void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
 {
-    TPacketItem* p = FRqPackets->Find(iSerial);
-    if (!p) {
-        if (FSending > 0 && FEarly.size() < 1024) {
-            // Read now: once this notification is answered, the window's next reply is written over it.
-            if (iRecvLen >= 0 && iRecvLen <= ComMaxRecvSize)
-                FetchEarly(iSerial, iRecvLen);
-            FEarly.emplace_back(WM_RP_DATA, WPARAM(std::uint32_t(iSerial)), LPARAM(iRecvLen));
-            return;
-        }
-        ForgetEarly(iSerial);  // its request failed or timed out while it was handed over
-        return;  // timed out or fetched already
+    // A packet whose reply came already keeps its serial until it is handed
+    // over or fetched; a notice with that serial then is of the request that a
+    // new communication process gave the serial again.
+    TPacketItem* p = nullptr;
+    for (int i = 0; i < FRqPackets->Count() && !p && iSerial > 0; ++i) {
+        TPacketItem* q = FRqPackets->Items(i);
+        if (q->Serial == iSerial && !q->Sending() && !q->HasEarlyReply() && !q->InHandler() && !q->HasData() &&
+            !q->TimedOut())
+            p = q;
     }
+    if (!p) {
+        if (iSerial > 0 && FSending > 0) {
+            // Read now: once this notification is answered, the window's next reply is written over it.
+            if (FEarly.size() < 1024)
+                FetchEarly(iSerial, iRecvLen);
+            else
+                qWarning("TKivoComMgr::GetRpData: reply %d dropped: too many while requests were sent", iSerial);
+        }
+        return;  // timed out, stopped or fetched already
+    }
+    HandOver(p, iSerial, iRecvLen);
+}
+
+void TKivoComMgr::HandOver(TPacketItem* p, int iSerial, int iRecvLen)
+{
     QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
     p->RecvLen = iRecvLen;
+    p->FInHandler = true;
     if (p->IsItem()) {
         // Out of the list first, so that nothing the item's handlers do
         // meets it again.
@@ -766,10 +911,8 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
         } catch (...) {
             qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
         }
-        if (self) {
-            ForgetEarly(iSerial);
+        if (self)
             delete guard.data();
-        }
         return;
     }
     try {
@@ -777,12 +920,14 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
     } catch (...) {
         qWarning("TKivoComMgr::GetRpData: reply %d failed", iSerial);
     }
-    if (self)
-        ForgetEarly(iSerial);
+    if (self && guard)
+        guard->FEarlyReply.reset();  // not fetched when too large: it waits for nothing more
     if (self && guard && OnRecvRpData) {
         const TKivoRecvRpDataEvent handler = OnRecvRpData;
         handler(p->Server, iSerial, p->RecvLen, p->ClientUse1, p->ClientUse2, p->TRID);
     }
+    if (self && guard)
+        guard->FInHandler = false;
 }
 
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
@@ -793,8 +938,11 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
             LosePush(iPbSerial, iSubId, "too many before the subscription was known");
             return;
         }
-        FEarly.emplace_back(WM_PB_DATA, WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF)),
-                            LPARAM(iRecvLen));
+        TEarlyNotice n;
+        n.Msg = WM_PB_DATA;
+        n.WParam = WPARAM((std::uint32_t(iPbSerial & 0xFFFF) << 16) | std::uint32_t(iSubId & 0xFFFF));
+        n.LParam = LPARAM(iRecvLen);
+        FEarly.push_back(std::move(n));
         return;
     }
     if (!p) {
@@ -849,6 +997,8 @@ int TKivoComMgr::LostPushes()
 
 LRESULT TKivoComMgr::WndProc(UINT Msg, WPARAM wParam, LPARAM lParam)
 {
+    if (FDestroying)
+        return 0;
     switch (Msg) {
     case WM_RP_DATA:
         GetRpData(int(std::int32_t(wParam)), LengthParam(lParam));

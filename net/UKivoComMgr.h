@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <tuple>
 #include <vector>
 
 namespace kivo {
@@ -55,6 +54,24 @@ using TKivoRecvPbDataEvent = TKivoRecvRpDataEvent;
 
 class TKivoComMgr;
 
+// A reply read while its request was still being handed over, before its
+// serial was known: the communication process writes the window's next reply
+// over it once its notice has been answered. It is kept by the request it
+// belongs to (the client value the library gives back is that request's own)
+// and handed to it when the send has returned.
+struct TEarlyReply {
+    int Serial = 0;
+    int Length = 0;
+    int Result = -1;  // the library's answer; below 0: not read, or too large
+    std::int32_t Server = 0;
+    std::int32_t ClientUse = 0;
+    std::int32_t State = -1;
+    char TrId[HXRpTrIdSize] = {};
+    char Key[HXKeySize] = {};
+    char Msg[HXMsgSize] = {};
+    QByteArray Data;
+};
+
 class TPacketObject : public TCollectionItem {
     Q_OBJECT
 public:
@@ -79,12 +96,25 @@ public:
     bool IsItem() const { return FIsItem; }
     // Its time ran out (it waits one more tick only for GetRP).
     bool TimedOut() const { return FTimedOut; }
+    // Its send has not returned yet: no serial, nothing may be written to it then.
+    bool Sending() const { return FSending; }
+    // Its reply or failure is being handed over (the handler runs).
+    bool InHandler() const { return FInHandler; }
+    // Its reply came while it was being sent and waits to be handed over.
+    bool HasEarlyReply() const { return FEarlyReply != nullptr; }
 
 protected:
     std::unique_ptr<kivo::TTRItem> FCopy;  // the item as it was sent
     bool FIsItem = false;
     bool FHasData = false;
     bool FTimedOut = false;
+    // The client value given to the library with the request: a reply read
+    // before the serial was known belongs to the request whose value it carries.
+    std::int32_t FToken = 0;
+    bool FSending = false;
+    bool FInHandler = false;
+    std::shared_ptr<TEarlyReply> FEarlyReply;
+    friend class TKivoComMgr;
 };
 
 class TPacketItem : public TPacketObject {
@@ -125,6 +155,19 @@ public:
 
 protected:
     TCollectionItem* NewItem() override { return Add(); }
+};
+
+// A notification that came while a send of the manager ran, to be replayed
+// once no send runs: a reply (with what was read of it and the packet it
+// belongs to, once known) or a push.
+struct TEarlyNotice {
+    UINT Msg = 0;
+    WPARAM WParam = 0;
+    LPARAM LParam = 0;
+    std::shared_ptr<TEarlyReply> Reply;             // WM_RP_DATA: what was read
+    QPointer<TPacketItem> Owner;                    // the packet it belongs to
+    std::vector<QPointer<TPacketItem>> Candidates;  // an unread reply: the packets then being sent
+    bool Claimed = false;
 };
 
 class TKivoComMgr : public TKivoComponent {
@@ -208,40 +251,38 @@ private:
     std::vector<std::unique_ptr<kivo::TTRItem>> FSpareCopies;
     void GetRpData(int iSerial, int iRecvLen);
     void GetPbData(int iSubId, int iPbSerial, int iRecvLen);
-    // A new packet of the list handed to send; dropped again when it did not go.
-    bool SendNew(TPacketItems* List, const std::function<bool(TPacketItem*)>& Send);
+    // Hands a reply (or its failure) to the packet that waits for it.
+    void HandOver(TPacketItem* p, int iSerial, int iRecvLen);
+    // A new packet of the list handed to send: the packet when it waits for its
+    // reply, else null (*sent: the library took it; the packet may have been
+    // stopped meanwhile). Null with *sent false when it did not go.
+    TPacketItem* SendNew(TPacketItems* List, bool Request, const std::function<bool(TPacketItem*)>& Send,
+                         bool* sent);
+    bool SendRequest(const std::function<bool(TPacketItem*)>& Send);
     void DropRepeatedSerial(TPacketItem* Fresh);
+    std::int32_t NextToken();
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
 
     // While the library hands a request over, the window may already get its
     // reply (or the first push of a subscription): such notifications wait
-    // until the serial or id is known.
+    // until the serial or id is known, then are replayed in their order.
     class SendScope;
     void Replay();
+    void RunReplay(const std::vector<TEarlyNotice>& Batch);
     int FSending = 0;
-    std::vector<std::tuple<UINT, WPARAM, LPARAM>> FEarly;
-    // A waiting reply is fetched when its notification comes, not when it is
+    std::vector<TEarlyNotice> FEarly;
+    // A waiting reply is read when its notification comes, not when it is
     // replayed: the communication process writes the window's next reply over it
     // once the notification has been answered.
-    struct EarlyReply {
-        int Serial = 0;
-        int Length = 0;
-        int Result = -1;
-        std::int32_t Server = 0;
-        std::int32_t ClientUse = 0;
-        std::int32_t State = -1;
-        char TrId[HXRpTrIdSize] = {};
-        char Key[HXKeySize] = {};
-        char Msg[HXMsgSize] = {};
-        QByteArray Data;
-    };
-    std::vector<EarlyReply> FEarlyReplies;
     void FetchEarly(int iSerial, int iRecvLen);
-    void ForgetEarly(int iSerial);
-    // GetRp of the library, or the reply fetched early for iSerial (taken).
-    int FetchRp(int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID, char* lpKeyData, char* lpData,
-                std::int32_t* iClientUse, std::int32_t* iRecvState, char* lpRecvMsg);
+    // A packet whose send has returned takes the reply read for it meanwhile.
+    void ClaimEarly(TPacketItem* p);
+    // GetRp of the library, or the packet's early reply for iSerial (taken).
+    int FetchRp(TPacketItem* p, int iSerial, int iRecvLen, std::int32_t* wServer, char* lpTrID, char* lpKeyData,
+                char* lpData, std::int32_t* iClientUse, std::int32_t* iRecvState, char* lpRecvMsg);
+    std::int32_t FNextToken = 0;
+    bool FDestroying = false;
 
     QTimer* FTimer;
     TPacketItems* FRqPackets;

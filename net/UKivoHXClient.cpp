@@ -32,6 +32,23 @@ void Wipe(QByteArray& bytes)
 
 }  // namespace
 
+// Counts a call into the library for as long as it runs; holds its own share of
+// the count, which outlives a binding deleted during the call.
+class TKivoHXClient::Call {
+public:
+    explicit Call(const TKivoHXClient* client)
+        : calls_(client->FCalls)
+    {
+        ++*calls_;
+    }
+    ~Call() { --*calls_; }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    std::shared_ptr<int> calls_;
+};
+
 TKivoHXClient::TKivoHXClient(QObject* AOwner)
     : QObject(AOwner)
 {
@@ -92,8 +109,12 @@ void TKivoHXClient::UnInitialize()
         return;
     Unbind();
     FActive = false;
-    if (FLibrary)
+    // Deleted from a handler that runs inside one of its calls: the library's
+    // code is still on the stack, so it stays loaded.
+    if (FLibrary && *FCalls == 0)
         ::dlclose(FLibrary);
+    else if (FLibrary)
+        qWarning("TKivoHXClient::UnInitialize: the library stays loaded: one of its calls has not returned");
     FLibrary = nullptr;
 }
 
@@ -110,21 +131,25 @@ void TKivoHXClient::Unbind()
 
 bool TKivoHXClient::ServerStart(HWND hWnd)
 {
+    const Call call(this);
     return FServerStart ? FServerStart(hWnd) : false;
 }
 
 bool TKivoHXClient::ServerClose(HWND hWnd)
 {
+    const Call call(this);
     return FServerClose ? FServerClose(hWnd) : false;
 }
 
 bool TKivoHXClient::Start(HWND hWnd)
 {
+    const Call call(this);
     return FStart ? FStart(hWnd) : false;
 }
 
 bool TKivoHXClient::Close(HWND hWnd)
 {
+    const Call call(this);
     return FClose ? FClose(hWnd) : false;
 }
 
@@ -138,6 +163,7 @@ int TKivoHXClient::Login(HWND hWnd, const QString& lpGroupID, const QString& lpU
     QByteArray passwd = Ansi(lpPasswd);
     const QByteArray key = Ansi(lpPublicKey);
     const QByteArray type = Ansi(lpLoginType);
+    const Call call(this);
     const int result = FLogin(hWnd, 0, group.constData(), user.constData(), passwd.constData(), key.constData(),
                               type.constData());
     Wipe(passwd);
@@ -146,6 +172,7 @@ int TKivoHXClient::Login(HWND hWnd, const QString& lpGroupID, const QString& lpU
 
 int TKivoHXClient::Logout(HWND hWnd, int nServer)
 {
+    const Call call(this);
     return FLogout ? FLogout(hWnd, nServer) : -1;
 }
 
@@ -159,6 +186,7 @@ int TKivoHXClient::Send(FnSend fn, HWND hWnd, int wServer, const QString& lpTrID
     static const char empty = 0;
     if (nDataLen < 0)
         nDataLen = 0;
+    const Call call(this);
     return fn(hWnd, wServer & 0xFFFF, trid.constData(), key.constData(), lpData ? lpData : &empty, nDataLen,
               nClientUse);
 }

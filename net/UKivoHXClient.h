@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace kivo {
 
@@ -102,6 +103,11 @@ public:
     bool HasGetPb() const { return FGetPb != nullptr; }
 
 private:
+    // Calls of the library that have not returned: a handler run meanwhile may
+    // delete this binding, and the library's code must stay loaded until they do.
+    class Call;
+    std::shared_ptr<int> FCalls = std::make_shared<int>(0);
+
     int Send(FnSend fn, HWND hWnd, int wServer, const QString& lpTrID, const QString& lpKeyData, const char* lpData,
              int nDataLen, int nClientUse);
     void Unbind();

@@ -64,7 +64,8 @@ TEST_F(ComMgrTest, RequestGoesOutAndItsReplyFillsTheItem)
     const HWND h = comMgr->Handle();
     const auto rq = fake.calls("Rq");
     ASSERT_EQ(rq.size(), 1);
-    EXPECT_EQ(rq[0], "Rq " + QByteArray::number(h) + " 301 TRN10001||10|0");
+    // The client value is the request's own number in the manager (the first: 1), not the host's tag.
+    EXPECT_EQ(rq[0], "Rq " + QByteArray::number(h) + " 301 TRN10001||10|1");
     EXPECT_EQ(fake.lastData("Rq"), "005930" + Le32(7));
     EXPECT_EQ(comMgr->RqCount(), 1);
     EXPECT_TRUE(comMgr->TimerActive());
@@ -155,7 +156,8 @@ TEST_F(ComMgrTest, RawRepliesMatchBySerialAndFitTheCallersBuffer)
     };
     ASSERT_TRUE(mgr->SendRq(0x10000 + 201, 3, 11, 12, QStringLiteral("TRN99801"), QStringLiteral("K"), "abc"));
     ASSERT_TRUE(mgr->SendRq(201, 0, 21, 22, QStringLiteral("TRN99801"), QString(), nullptr));
-    EXPECT_EQ(fake.calls("Rq")[0], "Rq " + QByteArray::number(mgr->Handle()) + " 201 TRN99801|K|3|0");
+    EXPECT_EQ(fake.calls("Rq")[0], "Rq " + QByteArray::number(mgr->Handle()) + " 201 TRN99801|K|3|1");
+    EXPECT_TRUE(fake.calls("Rq")[1].endsWith("|0|2"));
     const HWND h = mgr->Handle();
 
     fake.reply(h, 2, 201, "TRN99801", "KEY2", 0, "second", "22222222");
@@ -237,6 +239,134 @@ TEST_F(ComMgrTest, RepliesThatComeBeforeTheirSerialsAreReadBeforeTheNextOneIsWri
     ASSERT_TRUE(PumpUntil([&] { return data.size() == raw.size(); }));
     EXPECT_EQ(data.join(',').toStdString(), raw.join(',').toStdString());
     EXPECT_EQ(comMgr->RqCount() + mgr->RqCount(), 0);
+}
+
+// A new communication process hands out the serials of the old one again. A
+// reply read while its request was sent stays with that request: the earlier one
+// gets its own (it was answered) and the later one its own, never the other's.
+TEST_F(ComMgrTest, RepliesReadBeforeTheirSerialsStayWithTheirRequestsWhenTheSerialIsGivenAgain)
+{
+    MakeHost();
+    fake.setAnswer("RqEcho", 1);
+    fake.setAnswer("Rq", 5);  // every request gets serial 5
+    ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
+    QStringList names;
+    trMgr->OnRecvData = [&](QObject*, TTRItem* it, const QString&, int, int, int state, const QString&) {
+        names.append(state == 0 ? it->OutFieldByName(QStringLiteral("NAME"))->AsString().trimmed()
+                                : QStringLiteral("failed"));
+    };
+    // One loop, as a host's: no event is handled between the sends.
+    for (const char* name : {"FIRST", "SECOND", "THIRD"})
+        ASSERT_TRUE(trMgr->RqPacket(QStringLiteral("TRN10001"), {QString::fromLatin1(name), QStringLiteral("9")}, 0));
+    ASSERT_TRUE(PumpUntil([&] { return names.size() == 3; }));
+    EXPECT_EQ(names.join(u',').toStdString(), "FIRST,SECOND,THIRD");
+    EXPECT_EQ(comMgr->RqCount(), 0);
+}
+
+// A reply of the window's earlier request is handled while its next one is sent,
+// and the handler stops every request, deletes its form outright, or waits in a
+// message box while the request timer runs past MaxDelayTime. Nothing is written
+// to the request being sent once it has gone, and each request ends once.
+TEST_F(ComMgrTest, AHandlerRunDuringASendMayStopDeleteOrWaitAndEachRequestEndsOnce)
+{
+    enum class Act { Stop, Delete, Ticks };
+    for (const Act act : {Act::Stop, Act::Delete, Act::Ticks}) {
+        SCOPED_TRACE(int(act));
+        fake.reset();
+        recv.clear();
+        MakeHost();
+        fake.setAnswer("RqEchoLate", 1);
+        comMgr->SetMaxDelayTime(2);
+        ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
+        QStringList ends;
+        bool acted = false;
+        trMgr->OnRecvData = [&](QObject*, TTRItem* it, const QString&, int, int, int state, const QString& msg) {
+            ends.append(state == 0 ? it->OutFieldByName(QStringLiteral("NAME"))->AsString().trimmed() : msg);
+            if (acted)
+                return;
+            acted = true;
+            if (act == Act::Stop) {
+                comMgr->RqStopProc();
+            } else if (act == Act::Delete) {
+                comMgr = nullptr;
+                trMgr = nullptr;
+                form.reset();
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    comMgr->RqTimerTick();  // a message box open for three seconds
+            }
+        };
+        ASSERT_TRUE(trMgr->RqPacket(QStringLiteral("TRN10001"), {QStringLiteral("FIRST"), QStringLiteral("9")}, 0));
+        const bool second =
+            trMgr->RqPacket(QStringLiteral("TRN10001"), {QStringLiteral("SECOND"), QStringLiteral("9")}, 0);
+        ASSERT_TRUE(acted);
+        switch (act) {
+        case Act::Stop:
+            // Sent, then stopped with the rest: no event, and its late reply finds nobody.
+            EXPECT_TRUE(second);
+            EXPECT_EQ(comMgr->RqCount(), 0);
+            fake.reply(comMgr->Handle(), 2, 301, "TRN10001", "", 0, "", PriceReply("SECOND", 2));
+            PumpUntil([] { return false; }, 200);
+            EXPECT_EQ(ends.join(u',').toStdString(), "FIRST");
+            break;
+        case Act::Delete:
+            EXPECT_FALSE(second);  // its manager has gone: nothing will come
+            EXPECT_EQ(ends.join(u',').toStdString(), "FIRST");
+            break;
+        case Act::Ticks:
+            // Not timed out in its own handler, nor freed under its send; its time
+            // ran out meanwhile, so it ends at the next tick.
+            EXPECT_TRUE(second);
+            EXPECT_EQ(ends.join(u',').toStdString(), "FIRST");
+            ASSERT_EQ(comMgr->RqCount(), 1);
+            comMgr->RqTimerTick();
+            EXPECT_EQ(ends.join(u',').toStdString(), "FIRST," + ComTimeOutMsg().toStdString());
+            EXPECT_EQ(comMgr->RqCount(), 0);
+            break;
+        }
+        form.reset();
+    }
+}
+
+// A reply too large to read that comes while its request is sent: the request
+// hears of it once, with nothing to fetch, and leaves no packet behind.
+TEST_F(ComMgrTest, ATooLargeReplyBeforeItsSerialEndsItsRawRequestOnce)
+{
+    auto mgr = NewComMgr();
+    fake.setAnswer("RqEcho", 1);
+    QList<bool> fetched;
+    mgr->OnRecvRpData = [&](int, int serial, int len, int, int, const QString&) {
+        QByteArray buf(len, '\0');
+        QString key, msg;
+        int state = 0;
+        fetched.append(mgr->GetRP(serial, buf.data(), buf.size(), key, state, msg));
+    };
+    const QByteArray big(ComMaxRecvSize + 1, 'x');
+    ASSERT_TRUE(mgr->SendRq(201, int(big.size()), 0, 0, QStringLiteral("TRN99801"), QString(), big.constData()));
+    ASSERT_TRUE(PumpUntil([&] { return !fetched.isEmpty(); }));
+    EXPECT_EQ(fetched, QList<bool>{false});
+    EXPECT_EQ(mgr->RqCount(), 0);
+}
+
+// A raw request's handler that leaves the reply unfetched while a message box
+// runs the timer: it hears of its reply once, never a time-out after it.
+TEST_F(ComMgrTest, ARawReplyIsToldOnceEvenWhenItsHandlerOutlastsMaxDelayTime)
+{
+    auto mgr = NewComMgr();
+    mgr->SetMaxDelayTime(2);
+    QList<int> lengths;
+    mgr->OnRecvRpData = [&](int, int, int len, int, int, const QString&) {
+        lengths.append(len);
+        for (int i = 0; i < 3; ++i)
+            mgr->RqTimerTick();
+    };
+    ASSERT_TRUE(mgr->SendRq(201, 2, 0, 0, QStringLiteral("TRN99801"), QString(), "ab"));
+    fake.reply(mgr->Handle(), 1, 201, "TRN99801", "", 0, "", "xy");
+    ASSERT_TRUE(PumpUntil([&] { return !lengths.isEmpty(); }));
+    for (int i = 0; i < 3; ++i)
+        mgr->RqTimerTick();
+    EXPECT_EQ(lengths.size(), 1);
+    EXPECT_EQ(mgr->RqCount(), 0);
 }
 
 TEST_F(ComMgrTest, RefusedSendsLeaveNoPacket)

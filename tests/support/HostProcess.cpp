@@ -40,10 +40,15 @@ bool HostProcess::Start(const QString& exe, const QProcessEnvironment& env, cons
     return process_.waitForStarted(kWaitMs) && Wait([](const Fields& f) { return f[0] == "ready"; });
 }
 
+void HostProcess::Put(const std::string& line)
+{
+    process_.write((line + "\n").c_str());
+}
+
 long long HostProcess::Cmd(const std::string& line, int ms)
 {
     const std::string cmd = line.substr(0, line.find(' '));
-    process_.write((line + "\n").c_str());
+    Put(line);
     Fields got;
     if (!Wait([&](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == cmd; }, &got, ms)) {
         ADD_FAILURE() << "no answer to " << line;

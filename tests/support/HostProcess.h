@@ -33,6 +33,8 @@ public:
     // Runs a command and returns its result field (-999 when no answer came).
     // A command and its answer; ms bounds the wait for a long one.
     long long Cmd(const std::string& line, int ms = kWaitMs);
+    // Writes a command without waiting for its answer (a long one; Wait takes it).
+    void Put(const std::string& line);
     // Waits for a line (among those not yet taken) that matches; takes it.
     bool Wait(const std::function<bool(const Fields&)>& match, Fields* found = nullptr, int ms = kWaitMs);
     // The next line of that kind for that window or form (and third field, when

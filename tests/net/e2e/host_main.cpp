@@ -4,7 +4,8 @@
 // comes, fields separated by '|':
 //
 //   st|<n>|<server>|<state>|<text>             OnRecvStatus
-//   rd|<n>|<trid>|<svc>|<state>|<msg>|<next>|<NAME=..,PRICE=..>|<subject>   OnRecvData
+//   rd|<n>|<trid>|<svc>|<state>|<msg>|<next>|<NAME=..,PRICE=..>|<subject>|<CODE=..>   OnRecvData
+//                                              (the last: the input fields the request was sent with)
 //   pb|<n>|<id>|<len>|<trid>                   OnRecvPbData
 //   app|<n>|<state>|<msg>                      message 3025 at the form
 //
@@ -20,6 +21,17 @@
 //   slow <n> <ms>                              each push or reply keeps the screen busy that long
 //   stall <n> <ms>                             the next push keeps the screen busy that long
 //   lost <n>                                   -> the manager's count of lost pushes
+//   count <n>                                  -> the manager's pending requests
+//   rqloop <n> <trid> <first> <count> <ms> [<m> <mfirst>]
+//                                 count requests with the codes first, first + 1, ... in one
+//                                 loop, ms apart, without going back to the event loop; with
+//                                 m, screen m sends one (mfirst + i) before each; each send
+//                                 prints sent|<screen>|<code>|<result>; ends early when a
+//                                 screen of the loop is gone
+//   arm <n> <action> <ms> <during>             screen n's next reply that comes while screen
+//                                 <during> is sending: stop (RqStopProc), delete (the form,
+//                                 outright) or box (a nested event loop of ms, as a message
+//                                 box); prints fired|<n>|<action> first
 //   quit
 
 #include "net/UKivoComMgr.h"
@@ -29,12 +41,15 @@
 #include "platform/vcl/Forms.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <chrono>
 #include <thread>
@@ -51,15 +66,24 @@ void Out(const QString& line)
     std::fflush(stdout);
 }
 
-QString Fields(TTRItem* item)
+QString Fields(TTRFieldList* list)
 {
     QStringList out;
-    for (int i = 0; i < item->OutFieldList->Count(); ++i) {
-        TTRField* f = item->OutFieldList->Items(i);
+    for (int i = 0; i < list->Count(); ++i) {
+        TTRField* f = list->Items(i);
         out << f->FieldName + QLatin1Char('=') + f->AsString().trimmed();
     }
     return out.join(QLatin1Char(','));
 }
+
+// Screens whose request is being sent right now (a handler may run meanwhile).
+std::map<int, int> g_sending;
+
+struct Armed {
+    QString action;
+    int ms = 0;
+    int during = 0;
+};
 
 class Screen : public QObject {
 public:
@@ -86,18 +110,44 @@ public:
         tr->OnRecvData = [this, w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
                                    const QString& msg) {
             Out(QStringLiteral("rd|") + w + u'|' + trid + u'|' + QString::number(svc) + u'|' +
-                QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' + Fields(item) + u'|' +
-                item->Subject().trimmed());
+                QString::number(state) + u'|' + msg + u'|' + (item->IsNext() ? u'1' : u'0') + u'|' +
+                Fields(item->OutFieldList) + u'|' + item->Subject().trimmed() + u'|' + Fields(item->InFieldList));
             if (svc == 4 && slowMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            if (svc == 4 && armed && g_sending[armed->during] > 0)
+                Fire();
         };
     }
+
+    // The armed action, from inside a reply handler.
+    void Fire()
+    {
+        const Armed a = *armed;
+        armed.reset();
+        Out(QStringLiteral("fired|") + QString::number(n_) + u'|' + a.action);
+        if (a.action == u"stop") {
+            com->RqStopProc();
+        } else if (a.action == u"box") {
+            QEventLoop loop;
+            QTimer::singleShot(a.ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else if (a.action == u"delete") {
+            // Outright, as a host's close button may do; this handler belongs to the form.
+            TForm* f = form.release();
+            com = nullptr;
+            tr = nullptr;
+            delete f;
+        }
+    }
+
+    bool Alive() const { return form != nullptr; }
 
     std::unique_ptr<TForm> form;
     TKivoComMgr* com;
     TKivoTRMgr* tr;
     int slowMs = 0;
     int stallMs = 0;
+    std::optional<Armed> armed;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -122,6 +172,46 @@ void Answer(const QString& cmd, int n, long long result)
     Out(QStringLiteral("ok|") + cmd + u'|' + QString::number(n) + u'|' + QString::number(result));
 }
 
+bool Live(int n)
+{
+    auto it = g_screens.find(n);
+    return it != g_screens.end() && it->second->Alive();
+}
+
+// One request of screen n with one code; false when the screen is gone.
+bool SendOne(int n, const QString& trid, int code)
+{
+    if (!Live(n))
+        return false;
+    ++g_sending[n];
+    const bool r = g_screens[n]->tr->RqPacket(trid, QStringList{QString::number(code)}, 0);
+    --g_sending[n];
+    Out(QStringLiteral("sent|") + QString::number(n) + u'|' + QString::number(code) + u'|' + (r ? u'1' : u'0'));
+    return Live(n);
+}
+
+long long RqLoop(int n, const QStringList& a)
+{
+    const QString trid = a.value(2);
+    const int first = a.value(3).toInt();
+    const int count = a.value(4).toInt();
+    const int ms = a.value(5).toInt();
+    const int m = a.value(6).toInt();
+    const int mfirst = a.value(7).toInt();
+    int i = 0;
+    for (; i < count; ++i) {
+        if (m > 0) {
+            if (!SendOne(m, trid, mfirst + i))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        }
+        if (!SendOne(n, trid, first + i))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    return i;
+}
+
 void Run(const QString& line)
 {
     const QStringList a = line.split(QLatin1Char(' '));
@@ -138,7 +228,7 @@ void Run(const QString& line)
         return;
     }
     auto it = g_screens.find(n);
-    if (it == g_screens.end()) {
+    if (it == g_screens.end() || !it->second->Alive()) {
         Answer(cmd, n, -999);
         return;
     }
@@ -178,7 +268,14 @@ void Run(const QString& line)
         r = 1;
     } else if (cmd == u"lost")
         r = s.com->LostPushes();
-    else if (cmd == u"maxdelay") {
+    else if (cmd == u"count")
+        r = s.com->RqCount();
+    else if (cmd == u"rqloop")
+        r = RqLoop(n, a);
+    else if (cmd == u"arm") {
+        s.armed = Armed{a.value(2), a.value(3).toInt(), a.value(4).toInt()};
+        r = 1;
+    } else if (cmd == u"maxdelay") {
         s.com->SetMaxDelayTime(a.value(2).toInt());
         r = 1;
     }

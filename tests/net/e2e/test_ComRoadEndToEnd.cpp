@@ -383,6 +383,244 @@ TEST_F(ComRoadEndToEnd, EveryReplyOfABurstReachesItsRequestOnASlowScreenAcrossAR
     EXPECT_EQ(echoed.size(), 80u);
 }
 
+// What the requests of a host's loop ended with, read off its lines in order:
+// "sent" (the send's result), "fired" (a handler's armed action) and "rd".
+struct Ledger {
+    std::vector<Fields> lines;                      // in the order the host printed them
+    std::map<std::string, int> accepted;            // code -> sends that returned true
+    std::map<std::string, std::vector<Fields>> ends;  // code -> replies and failures
+
+    void Take(Host& host)
+    {
+        Fields f;
+        while (host.Wait(
+            [](const Fields& l) {
+                return (l[0] == "sent" && l.size() >= 4) || l[0] == "fired" ||
+                       (l[0] == "rd" && l.size() >= 10 && l[2] == "TRQ00009");
+            },
+            &f, 0))
+            Add(f);
+    }
+    void Add(const Fields& f)
+    {
+        lines.push_back(f);
+        if (f[0] == "sent" && f[3] == "1")
+            ++accepted[f[2]];
+        else if (f[0] == "rd")
+            ends[Code(f)].push_back(f);
+    }
+    // The code a reply or failure was sent with (its input field).
+    static std::string Code(const Fields& rd) { return rd[9].rfind("CODE=", 0) == 0 ? rd[9].substr(5) : rd[9]; }
+    bool Ended(const std::string& code) const { return ends.count(code) != 0; }
+    // Every reply read is the one of the request it reached, and no request ends twice.
+    void ExpectOwnRepliesAndOneEndEach() const
+    {
+        for (const auto& [code, list] : ends) {
+            EXPECT_EQ(accepted.count(code), 1u) << "an outcome for " << code << ", which was not sent";
+            EXPECT_EQ(list.size(), 1u) << code << " ended " << list.size() << " times";
+            for (const Fields& rd : list)
+                if (rd[4] == "0")
+                    EXPECT_EQ(rd[7], "ECHO=" + code) << "request " << code << " read another request's reply";
+        }
+    }
+    // The code of the send that ran when the action fired (its line follows).
+    std::string SendingWhenFired(const std::string& screen) const
+    {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i][0] == "fired")
+                for (size_t j = i + 1; j < lines.size(); ++j)
+                    if (lines[j][0] == "sent" && lines[j][1] == screen)
+                        return lines[j][2];
+        return std::string();
+    }
+    // Codes of a screen whose send returned after the action fired.
+    std::vector<std::string> SentAfterFired(const std::string& screen) const
+    {
+        std::vector<std::string> out;
+        bool fired = false;
+        for (const Fields& l : lines) {
+            fired = fired || l[0] == "fired";
+            if (fired && l[0] == "sent" && l[1] == screen && l[3] == "1")
+                out.push_back(l[2]);
+        }
+        return out;
+    }
+};
+
+// Waits until each of the codes has ended (its reply or its failure).
+void AwaitEnds(Host& host, Ledger& ledger, const std::vector<std::string>& codes, int ms = kWaitMs)
+{
+    QDeadlineTimer deadline(ms);
+    for (const std::string& code : codes) {
+        while (!ledger.Ended(code)) {
+            ledger.Take(host);
+            if (ledger.Ended(code))
+                break;
+            ASSERT_FALSE(deadline.hasExpired()) << "request " << code << " never ended";
+            ASSERT_NE(host.pid(), 0) << "the host ended";
+            host.Wait([](const Fields&) { return false; }, nullptr, 100);  // reads what came
+        }
+    }
+}
+
+std::vector<std::string> Accepted(const Ledger& ledger, const std::string& from, const std::string& to)
+{
+    std::vector<std::string> out;
+    for (const auto& [code, n] : ledger.accepted)
+        if (code >= from && code < to)
+            out.push_back(code);
+    return out;
+}
+
+// One window sends in a loop while HXCOM is ended and a second host program
+// starts it again and logs in: the new HXCOM hands out serials from 1 again.
+// Every request ends once; each reply read is its own request's; every request
+// the new HXCOM took is answered.
+TEST_F(ComRoadEndToEnd, RequestsAcrossAnHXCOMRestartReadOnlyTheirOwnReplies)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    ASSERT_EQ(host_->Cmd("maxdelay 1 5"), 1);
+    ASSERT_EQ(host_->Cmd("slow 1 30"), 1);
+
+    constexpr int kCount = 300;
+    host_->Put("rqloop 1 TRQ00009 100001 " + std::to_string(kCount) + " 25");
+    // Some way into the loop, HXCOM ends.
+    Ledger ledger;
+    Fields sent;
+    ASSERT_TRUE(host_->Wait([](const Fields& f) { return f[0] == "sent" && f.size() >= 4 && f[2] == "100040"; }, &sent));
+    ASSERT_NO_FATAL_FAILURE(KillCom());
+    ledger.Take(*host_);
+    ledger.Add(sent);
+
+    Host second;
+    ASSERT_TRUE(second.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(second.Cmd("form 1"), 0);
+    bool started = false;
+    for (int i = 0; i < 3 && !started; ++i)
+        started = second.Cmd("serverstart 1") == 1;
+    ASSERT_TRUE(started);
+    ASSERT_EQ(second.Cmd("login 1 0001 user01 secret"), 0);
+    ASSERT_EQ(second.Next("st", "1", "101")[3], "1");
+
+    Fields done;
+    ASSERT_TRUE(host_->Wait([](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == "rqloop"; }, &done,
+                            120000));
+    ASSERT_EQ(done[3], std::to_string(kCount));
+    ledger.Take(*host_);
+    // The requests of the new HXCOM: those accepted after the first refused send.
+    std::string firstRefused;
+    for (const Fields& l : ledger.lines)
+        if (l[0] == "sent" && l[3] == "0") {
+            firstRefused = l[2];
+            break;
+        }
+    ASSERT_FALSE(firstRefused.empty()) << "no send fell between the two HXCOMs";
+    const std::vector<std::string> before = Accepted(ledger, "100001", firstRefused);
+    const std::vector<std::string> after = Accepted(ledger, firstRefused, "999999");
+    ASSERT_GT(after.size(), 20u) << "the loop ended before the new HXCOM took requests";
+    std::vector<std::string> all = before;
+    all.insert(all.end(), after.begin(), after.end());
+    ASSERT_NO_FATAL_FAILURE(AwaitEnds(*host_, ledger, all, 60000));
+    EXPECT_EQ(host_->Cmd("count 1"), 0);
+    ledger.Take(*host_);
+    ledger.ExpectOwnRepliesAndOneEndEach();
+    for (const std::string& code : after)
+        EXPECT_EQ(ledger.ends[code][0][4], "0") << "request " << code << " of the new HXCOM failed: " << ledger.ends[code][0][5];
+    for (const std::string& code : before) {
+        const Fields& rd = ledger.ends[code][0];
+        if (rd[4] != "0")
+            EXPECT_TRUE(rd[5] == "데이터 수신시 에러 입니다." || rd[5] == "제한시간 내에 응답을 받지 못했습니다.")
+                << code << ": " << rd[5];
+    }
+}
+
+// A reply handler of the window that is sending stops every request, or deletes
+// its form outright: the request being sent ends with the others, nothing is
+// written into it once its send returns, and the host goes on.
+TEST_F(ComRoadEndToEnd, AHandlerThatStopsOrDeletesItsFormDuringASendEndsTheRequestBeingSent)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addrq 1 STK.ECHO.Q"), 1);
+    ASSERT_EQ(host_->Cmd("slow 1 5"), 1);
+
+    // Stop: what was pending (the request being sent among them) ends without an
+    // event; requests sent afterwards read their own replies.
+    ASSERT_EQ(host_->Cmd("arm 1 stop 0 1"), 1);
+    ASSERT_EQ(host_->Cmd("rqloop 1 TRQ00009 110001 200 20", 60000), 200);
+    Ledger stop;
+    stop.Take(*host_);
+    const std::string stopped = stop.SendingWhenFired("1");
+    ASSERT_FALSE(stopped.empty()) << "no reply came while the window was sending";
+    std::vector<std::string> later = stop.SentAfterFired("1");
+    std::erase(later, stopped);
+    ASSERT_FALSE(later.empty());
+    ASSERT_NO_FATAL_FAILURE(AwaitEnds(*host_, stop, later));
+    EXPECT_EQ(host_->Cmd("count 1"), 0);
+    stop.Take(*host_);
+    stop.ExpectOwnRepliesAndOneEndEach();
+    EXPECT_FALSE(stop.Ended(stopped)) << "a stopped request ended with an event";
+    for (const std::string& code : later)
+        EXPECT_EQ(stop.ends[code][0][4], "0") << code;
+
+    // Delete: the loop ends with the form; another form of the host goes on.
+    ASSERT_EQ(host_->Cmd("arm 1 delete 0 1"), 1);
+    const long long sent = host_->Cmd("rqloop 1 TRQ00009 120001 200 20", 60000);
+    EXPECT_LT(sent, 200);
+    Ledger del;
+    del.Take(*host_);
+    ASSERT_FALSE(del.SendingWhenFired("1").empty());
+    del.ExpectOwnRepliesAndOneEndEach();
+    EXPECT_EQ(host_->Cmd("count 1"), -999);  // no such form any more
+    ASSERT_GT(host_->Cmd("form 2"), 0);
+    ASSERT_EQ(host_->Cmd("start 2"), 1);
+    ASSERT_EQ(host_->Cmd("addrq 2 STK.ECHO.Q"), 1);
+    ASSERT_EQ(host_->Cmd("rq 2 TRQ00009 222222"), 1);
+    EXPECT_EQ(host_->Next("rd", "2", "TRQ00009")[7], "ECHO=222222");
+}
+
+// One screen's reply handler opens a message box (a nested event loop) for
+// longer than both screens' MaxDelayTime while the other screen is sending: the
+// request being sent is not freed under its send, and its reply, which comes
+// meanwhile, reaches it; the request whose handler runs is not timed out in its
+// own handler. Every request ends once.
+TEST_F(ComRoadEndToEnd, AMessageBoxInAHandlerDuringAnotherScreensSendTimesOutNoAnsweredRequest)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_GT(host_->Cmd("form 2"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_EQ(host_->Cmd("start 2"), 1);
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    for (const char* n : {"1", "2"}) {
+        ASSERT_EQ(host_->Cmd(std::string("addrq ") + n + " STK.ECHO.Q"), 1);
+        ASSERT_EQ(host_->Cmd(std::string("maxdelay ") + n + " 3"), 1);
+        ASSERT_EQ(host_->Cmd(std::string("slow ") + n + " 5"), 1);
+    }
+    ASSERT_EQ(host_->Cmd("arm 2 box 5000 1"), 1);
+    ASSERT_EQ(host_->Cmd("rqloop 1 TRQ00009 130001 100 20 2 230001", 60000), 100);
+    Ledger ledger;
+    ledger.Take(*host_);
+    const std::string sending = ledger.SendingWhenFired("1");
+    ASSERT_FALSE(sending.empty()) << "no reply of screen 2 came while screen 1 was sending";
+    std::vector<std::string> all;
+    for (const auto& [code, n] : ledger.accepted)
+        all.push_back(code);
+    ASSERT_NO_FATAL_FAILURE(AwaitEnds(*host_, ledger, all, 60000));
+    EXPECT_EQ(host_->Cmd("count 1"), 0);
+    EXPECT_EQ(host_->Cmd("count 2"), 0);
+    ledger.Take(*host_);
+    ledger.ExpectOwnRepliesAndOneEndEach();
+    // Answered at once, while the box was open: its reply, not a time-out.
+    EXPECT_EQ(ledger.ends[sending][0][4], "0") << ledger.ends[sending][0][5];
+    for (const auto& [code, list] : ledger.ends)
+        if (list[0][4] != "0")
+            EXPECT_EQ(list[0][5], "제한시간 내에 응답을 받지 못했습니다.") << code;
+}
+
 // A screen that stalls while the market runs on (its two instruments among
 // sixteen): it falls further behind than the push memory reaches; what it gets is
 // always the instrument it subscribed to, in order and once, and every push of

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #define HX_EXPORT extern "C" __attribute__((visibility("default")))
@@ -39,6 +40,7 @@ struct State {
     int nextSerial = 1;
     int nextSbId = 1;
     std::map<int, Reply> replies;   // by window
+    std::map<int, Reply> late;      // by window: the echo the next request brings
     std::map<int, Push> pushes;     // by push counter
 };
 
@@ -67,28 +69,37 @@ std::int32_t SendCallLocked(const char* name, std::int32_t hwnd, std::int32_t se
                             const char* key, const char* data, std::int32_t len, std::int32_t clientUse);
 
 // With the answer "RqEcho" set, a request's echo reaches the window before the
-// call returns its serial, as a fast server's reply may.
+// call returns its serial, as a fast server's reply may. With "RqEchoLate", the
+// echo of the window's previous request reaches it while the next one is sent.
 std::int32_t SendCall(const char* name, std::int32_t hwnd, std::int32_t server, const char* trid, const char* key,
                       const char* data, std::int32_t len, std::int32_t clientUse)
 {
     std::int32_t result = 0;
-    bool echo = false;
+    std::optional<Reply> deliver;
     {
         std::lock_guard<std::mutex> g(S().lock);
         result = SendCallLocked(name, hwnd, server, trid, key, data, len, clientUse);
         int value = 0;
-        echo = std::strcmp(name, "Rq") == 0 && result > 0 && Answer("RqEcho", &value) && value != 0;
-        if (echo) {
-            Reply& r = S().replies[hwnd];
-            r = Reply();
-            r.serial = result;
-            r.server = server;
-            r.trid = trid;
-            r.data = QByteArray(data, len);
+        const bool rq = std::strcmp(name, "Rq") == 0 && result > 0;
+        Reply echo;
+        echo.serial = result;
+        echo.server = server;
+        echo.trid = trid;
+        echo.data = QByteArray(data, len);
+        echo.clientUse = clientUse;  // as the library gives back the request's own value
+        if (rq && Answer("RqEcho", &value) && value != 0) {
+            deliver = echo;
+        } else if (rq && Answer("RqEchoLate", &value) && value != 0) {
+            if (auto it = S().late.find(hwnd); it != S().late.end())
+                deliver = it->second;
+            S().late[hwnd] = echo;
         }
+        if (deliver)
+            S().replies[hwnd] = *deliver;
     }
-    if (echo)
-        kivo::SendMessage(hwnd, 3030, kivo::WPARAM(std::uint32_t(result)), kivo::LPARAM(len));
+    if (deliver)
+        kivo::SendMessage(hwnd, 3030, kivo::WPARAM(std::uint32_t(deliver->serial)),
+                          kivo::LPARAM(deliver->data.size()));
     return result;
 }
 
@@ -242,6 +253,7 @@ HX_EXPORT void HxFakeReset()
     S().nextSerial = 1;
     S().nextSbId = 1;
     S().replies.clear();
+    S().late.clear();
     S().pushes.clear();
 }
 
