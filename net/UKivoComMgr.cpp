@@ -486,33 +486,47 @@ void TKivoComMgr::Initialize()
     Initialized = true;
 }
 
+// Handlers of other windows run while the library waits for the communication
+// process; one may delete this manager, and nothing is written to it then.
 bool TKivoComMgr::ServerStart()
 {
-    if (!ServerActive)
-        ServerActive = HXClient->ServerStart(Handle());
-    return ServerActive;
+    if (ServerActive)
+        return true;
+    QPointer<TKivoComMgr> self(this);
+    const bool started = HXClient->ServerStart(Handle());
+    if (self)
+        ServerActive = started;
+    return started;
 }
 
 bool TKivoComMgr::ServerClose()
 {
+    QPointer<TKivoComMgr> self(this);
     HXClient->ServerClose(Handle());
-    ServerActive = false;
+    if (self)
+        ServerActive = false;
     return true;
 }
 
 bool TKivoComMgr::Start()
 {
-    if (!Active)
-        Active = HXClient->Start(Handle());
-    return Active;
+    if (Active)
+        return true;
+    QPointer<TKivoComMgr> self(this);
+    const bool started = HXClient->Start(Handle());
+    if (self)
+        Active = started;
+    return started;
 }
 
 bool TKivoComMgr::Close()
 {
     if (!Active)
         return true;
+    QPointer<TKivoComMgr> self(this);
     const bool closed = HXClient->Close(Handle());
-    Active = false;  // a later Start connects again
+    if (self)
+        Active = false;  // a later Start connects again
     return closed;
 }
 

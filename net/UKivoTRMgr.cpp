@@ -442,25 +442,33 @@ bool TKivoTRMgr::SbcPacket(int Seq)
 
 bool TKivoTRMgr::SbcPacket(const QString& TRID, const QString& Subject)
 {
+    // Handlers run while a cancel is sent; they may drop the copy or this manager.
+    QPointer<TKivoTRMgr> self(this);
     bool any = false;
     for (int i = FSbUseList->Count() - 1; i >= 0; --i) {
         if (i >= FSbUseList->Count())
             continue;
-        TTRItem* copy = FSbUseList->Items(i);
+        QPointer<TTRItem> copy = FSbUseList->Items(i);
         if (copy->TRID != TRID || (!Subject.isEmpty() && TrimBlanks(copy->Subject()) != Subject))
             continue;
         if (FComMgr && FComMgr->SendSbc(copy))
             any = true;
-        delete copy;
+        if (!self)
+            return any;
+        delete copy.data();
     }
     return any;
 }
 
 void TKivoTRMgr::SbcAll()
 {
-    for (int i = 0; i < FSbUseList->Count(); ++i)
+    QPointer<TKivoTRMgr> self(this);
+    for (int i = 0; i < FSbUseList->Count(); ++i) {
         if (FComMgr)
             FComMgr->SendSbc(FSbUseList->Items(i));
+        if (!self)
+            return;
+    }
     FSbUseList->Clear();
 }
 

@@ -348,6 +348,39 @@ TEST_F(ComMgrTest, ATooLargeReplyBeforeItsSerialEndsItsRawRequestOnce)
     EXPECT_EQ(mgr->RqCount(), 0);
 }
 
+// A reply handled while subscriptions are cancelled, whose handler deletes the
+// form outright: the cancel loop touches neither the manager nor its copies again.
+TEST_F(ComMgrTest, AHandlerThatDeletesItsFormWhileSubscriptionsAreCancelledEndsTheLoop)
+{
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        fake.reset();
+        MakeHost();
+        ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
+        ASSERT_NE(trMgr->ADDSB(QStringLiteral("STK.TICK.S")), nullptr);
+        for (const char* code : {"005930", "000660"})
+            ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QString::fromLatin1(code)));
+        fake.setAnswer("RqEchoLate", 1);
+        int replies = 0;
+        trMgr->OnRecvData = [&](QObject*, TTRItem*, const QString&, int svc, int, int, const QString&) {
+            if (svc != 4 || replies++ > 0)
+                return;
+            comMgr = nullptr;
+            trMgr = nullptr;
+            form.reset();
+        };
+        ASSERT_TRUE(trMgr->RqPacket(QStringLiteral("TRN10001"), {QStringLiteral("FIRST"), QStringLiteral("9")}, 0));
+        TKivoTRMgr* tr = trMgr;
+        if (all)
+            tr->SbcAll();
+        else
+            tr->SbcPacket(QStringLiteral("TRN20001"), QString());
+        EXPECT_EQ(replies, 1);
+        EXPECT_EQ(form, nullptr);
+        EXPECT_EQ(fake.calls("Sbc").size(), 1);  // the loop ended with the form
+    }
+}
+
 // A raw request's handler that leaves the reply unfetched while a message box
 // runs the timer: it hears of its reply once, never a time-out after it.
 TEST_F(ComMgrTest, ARawReplyIsToldOnceEvenWhenItsHandlerOutlastsMaxDelayTime)

@@ -70,7 +70,8 @@ std::int32_t SendCallLocked(const char* name, std::int32_t hwnd, std::int32_t se
 
 // With the answer "RqEcho" set, a request's echo reaches the window before the
 // call returns its serial, as a fast server's reply may. With "RqEchoLate", the
-// echo of the window's previous request reaches it while the next one is sent.
+// echo of the window's last request reaches it while it sends the next request,
+// subscription or cancel.
 std::int32_t SendCall(const char* name, std::int32_t hwnd, std::int32_t server, const char* trid, const char* key,
                       const char* data, std::int32_t len, std::int32_t clientUse)
 {
@@ -89,10 +90,14 @@ std::int32_t SendCall(const char* name, std::int32_t hwnd, std::int32_t server, 
         echo.clientUse = clientUse;  // as the library gives back the request's own value
         if (rq && Answer("RqEcho", &value) && value != 0) {
             deliver = echo;
-        } else if (rq && Answer("RqEchoLate", &value) && value != 0) {
-            if (auto it = S().late.find(hwnd); it != S().late.end())
+        } else if (result > 0 && Answer("RqEchoLate", &value) && value != 0) {
+            // Any call that sends brings it (a subscription or its cancel too).
+            if (auto it = S().late.find(hwnd); it != S().late.end()) {
                 deliver = it->second;
-            S().late[hwnd] = echo;
+                S().late.erase(it);
+            }
+            if (rq)
+                S().late[hwnd] = echo;
         }
         if (deliver)
             S().replies[hwnd] = *deliver;
