@@ -46,6 +46,7 @@ int32_t Sbc(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKey
 // lpTrID 8 bytes (not terminated), lpKeyData 33, lpData nTotalLen (the body, the
 // rest zero), lpRecvMsg 81. Returns the body length; -1 when the reply cannot be
 // read or is not this serial's (state -1 and the receive-error message then).
+// iClientUse: the client value its Rq was given (a caller tells its requests apart by it).
 // Called while the message is handled: once it is answered, HXCOM writes the
 // window's next reply in its place. A reply that comes before its Rq returned
 // is read by this call with the serial it came with.

@@ -10,6 +10,14 @@
 // length), WM_COM_STATUS (wParam server, lParam state) and WM_COPYDATA
 // (wParam server, code = state, data = text). Statuses are taken only from the
 // communication process (the owner of the "QZCOM" window).
+//
+// Everything runs on the thread that owns the window. While the library sends a
+// request (or subscribes, cancels, connects), notifications to this thread's
+// windows are served, so a reply handler may run inside a send. It may send,
+// stop (RqStopProc), delete its form outright or open a message box there: a
+// request stopped or deleted meanwhile ends without an event, one whose time ran
+// out meanwhile ends at the first timer tick after its send (unless its reply came
+// meanwhile), and every request ends once: its reply, or one failure.
 
 #include "net/UKivoComponent.h"
 #include "net/UKivoHXClient.h"
