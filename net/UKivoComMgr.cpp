@@ -360,6 +360,25 @@ private:
     QPointer<TKivoComMgr> mgr_;
 };
 
+class TKivoComMgr::HandlerScope {
+public:
+    explicit HandlerScope(TPacketItem* p)
+        : p_(p)
+    {
+        p->FInHandler = true;
+    }
+    ~HandlerScope()
+    {
+        if (p_)
+            p_->FInHandler = false;
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    QPointer<TPacketItem> p_;
+};
+
 std::unique_ptr<kivo::TTRItem> TKivoComMgr::TakeCopy()
 {
     if (FSpareCopies.empty())
@@ -657,6 +676,7 @@ void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
                 if (!guard)
                     return;
                 try {
+                    const HandlerScope told(guard);  // a tick inside its handler does not end it again
                     guard->Fail(ComRecvErrorMsg());
                 } catch (...) {
                     qWarning("TKivoComMgr::SendRq: a lost request failed");
@@ -769,18 +789,25 @@ void TKivoComMgr::RqTimerTick()
             const int serial = p->Serial;
             qWarning("TKivoComMgr::RqTimerTick: request %d (%s) timed out", serial, qUtf8Printable(p->TRID));
             if (p->IsItem()) {
-                p->TimeOut();
-                delete guard.data();
+                {
+                    const HandlerScope told(p);  // a tick inside its handler does not end it again
+                    p->TimeOut();
+                }
+                if (self)
+                    delete guard.data();
                 continue;
             }
             p->TimeOut();
+            // Without a handler it waits one more tick for GetRP.
             if (OnRecvRpData) {
                 const TKivoRecvRpDataEvent handler = OnRecvRpData;
-                handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
+                {
+                    const HandlerScope told(p);
+                    handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
+                }
                 if (self)
                     delete guard.data();
             }
-            // Without a handler it waits one more tick for GetRP.
         } catch (...) {
             qWarning("TKivoComMgr::RqTimerTick: a time-out failed");
         }
@@ -914,8 +941,8 @@ void TKivoComMgr::HandOver(TPacketItem* p, int iSerial, int iRecvLen)
 {
     QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
+    const HandlerScope told(p);
     p->RecvLen = iRecvLen;
-    p->FInHandler = true;
     if (p->IsItem()) {
         // Out of the list first, so that nothing the item's handlers do
         // meets it again.
@@ -940,8 +967,6 @@ void TKivoComMgr::HandOver(TPacketItem* p, int iSerial, int iRecvLen)
         const TKivoRecvRpDataEvent handler = OnRecvRpData;
         handler(p->Server, iSerial, p->RecvLen, p->ClientUse1, p->ClientUse2, p->TRID);
     }
-    if (self && guard)
-        guard->FInHandler = false;
 }
 
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)

@@ -276,6 +276,8 @@ private:
     // reply (or the first push of a subscription): such notifications wait
     // until the serial or id is known, then are replayed in their order.
     class SendScope;
+    // Marks a packet as being handed over while the scope lasts (also when a handler throws).
+    class HandlerScope;
     void Replay();
     void RunReplay(const std::vector<TEarlyNotice>& Batch);
     int FSending = 0;

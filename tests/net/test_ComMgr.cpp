@@ -328,6 +328,38 @@ TEST_F(ComMgrTest, AHandlerRunDuringASendMayStopDeleteOrWaitAndEachRequestEndsOn
     }
 }
 
+// A time-out's handler that opens a message box while the timer runs on: the
+// request is told once, item or raw.
+TEST_F(ComMgrTest, ATimeOutIsToldOnceWhenItsHandlerRunsTheTimer)
+{
+    MakeHost();
+    comMgr->SetMaxDelayTime(1);
+    ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
+    int items = 0;
+    trMgr->OnRecvData = [&](QObject*, TTRItem*, const QString&, int, int, int, const QString&) {
+        ++items;
+        for (int i = 0; i < 3; ++i)
+            comMgr->RqTimerTick();
+    };
+    ASSERT_TRUE(trMgr->RqPacket(0));
+    comMgr->RqTimerTick();
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(comMgr->RqCount(), 0);
+
+    auto mgr = NewComMgr();
+    mgr->SetMaxDelayTime(1);
+    int raws = 0;
+    mgr->OnRecvRpData = [&](int, int, int, int, int, const QString&) {
+        ++raws;
+        for (int i = 0; i < 3; ++i)
+            mgr->RqTimerTick();
+    };
+    ASSERT_TRUE(mgr->SendRq(201, 2, 0, 0, QStringLiteral("TRN99801"), QString(), "ab"));
+    mgr->RqTimerTick();
+    EXPECT_EQ(raws, 1);
+    EXPECT_EQ(mgr->RqCount(), 0);
+}
+
 // A reply too large to read that comes while its request is sent: the request
 // hears of it once, with nothing to fetch, and leaves no packet behind.
 TEST_F(ComMgrTest, ATooLargeReplyBeforeItsSerialEndsItsRawRequestOnce)
