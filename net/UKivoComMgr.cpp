@@ -676,7 +676,6 @@ void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
                 if (!guard)
                     return;
                 try {
-                    const HandlerScope told(guard);  // a tick inside its handler does not end it again
                     guard->Fail(ComRecvErrorMsg());
                 } catch (...) {
                     qWarning("TKivoComMgr::SendRq: a lost request failed");
@@ -789,25 +788,18 @@ void TKivoComMgr::RqTimerTick()
             const int serial = p->Serial;
             qWarning("TKivoComMgr::RqTimerTick: request %d (%s) timed out", serial, qUtf8Printable(p->TRID));
             if (p->IsItem()) {
-                {
-                    const HandlerScope told(p);  // a tick inside its handler does not end it again
-                    p->TimeOut();
-                }
-                if (self)
-                    delete guard.data();
+                p->TimeOut();
+                delete guard.data();
                 continue;
             }
             p->TimeOut();
-            // Without a handler it waits one more tick for GetRP.
             if (OnRecvRpData) {
                 const TKivoRecvRpDataEvent handler = OnRecvRpData;
-                {
-                    const HandlerScope told(p);
-                    handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
-                }
+                handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
                 if (self)
                     delete guard.data();
             }
+            // Without a handler it waits one more tick for GetRP.
         } catch (...) {
             qWarning("TKivoComMgr::RqTimerTick: a time-out failed");
         }

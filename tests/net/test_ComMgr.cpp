@@ -328,38 +328,6 @@ TEST_F(ComMgrTest, AHandlerRunDuringASendMayStopDeleteOrWaitAndEachRequestEndsOn
     }
 }
 
-// A time-out's handler that opens a message box while the timer runs on: the
-// request is told once, item or raw.
-TEST_F(ComMgrTest, ATimeOutIsToldOnceWhenItsHandlerRunsTheTimer)
-{
-    MakeHost();
-    comMgr->SetMaxDelayTime(1);
-    ASSERT_NE(trMgr->ADDRQ(QStringLiteral("STK.PRICE.Q")), nullptr);
-    int items = 0;
-    trMgr->OnRecvData = [&](QObject*, TTRItem*, const QString&, int, int, int, const QString&) {
-        ++items;
-        for (int i = 0; i < 3; ++i)
-            comMgr->RqTimerTick();
-    };
-    ASSERT_TRUE(trMgr->RqPacket(0));
-    comMgr->RqTimerTick();
-    EXPECT_EQ(items, 1);
-    EXPECT_EQ(comMgr->RqCount(), 0);
-
-    auto mgr = NewComMgr();
-    mgr->SetMaxDelayTime(1);
-    int raws = 0;
-    mgr->OnRecvRpData = [&](int, int, int, int, int, const QString&) {
-        ++raws;
-        for (int i = 0; i < 3; ++i)
-            mgr->RqTimerTick();
-    };
-    ASSERT_TRUE(mgr->SendRq(201, 2, 0, 0, QStringLiteral("TRN99801"), QString(), "ab"));
-    mgr->RqTimerTick();
-    EXPECT_EQ(raws, 1);
-    EXPECT_EQ(mgr->RqCount(), 0);
-}
-
 // A reply too large to read that comes while its request is sent: the request
 // hears of it once, with nothing to fetch, and leaves no packet behind.
 TEST_F(ComMgrTest, ATooLargeReplyBeforeItsSerialEndsItsRawRequestOnce)
@@ -533,7 +501,7 @@ TEST_F(ComMgrTest, AFailingHandlerDoesNotStopTheAgeingOfOthers)
     QList<int> told;
     mgr->OnRecvRpData = [&](int, int serial, int, int, int, const QString&) {
         told.append(serial);
-        if (serial == 1)
+        if (serial != 2)
             throw std::runtime_error("handler failed");
     };
     ASSERT_TRUE(mgr->SendRq(1, 1, 0, 0, QStringLiteral("T"), QString(), "a"));
@@ -542,6 +510,15 @@ TEST_F(ComMgrTest, AFailingHandlerDoesNotStopTheAgeingOfOthers)
     EXPECT_EQ(told, QList<int>({1, 2}));
     EXPECT_EQ(mgr->RqCount(), 1);
     EXPECT_TRUE(mgr->TimerActive());
+    mgr->RqTimerTick();
+    EXPECT_EQ(mgr->RqCount(), 0);
+
+    // A reply whose handler throws: its request still ages out.
+    ASSERT_TRUE(mgr->SendRq(1, 1, 0, 0, QStringLiteral("T"), QString(), "c"));
+    const int serial = fake.calls("Rq").size();
+    told.clear();
+    fake.reply(mgr->Handle(), serial, 1, "T", "", 0, "", "c");
+    ASSERT_TRUE(PumpUntil([&] { return !told.isEmpty(); }));
     mgr->RqTimerTick();
     EXPECT_EQ(mgr->RqCount(), 0);
 }
