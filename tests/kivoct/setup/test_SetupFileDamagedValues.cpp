@@ -345,6 +345,7 @@ TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReporte
         {"BAND1_1_0", "기준_BASE_VALUE", "4.", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "+4", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "--4", false},
+        {"BAND1_0_1", "기간", "-26", false},  // a period
         // A plot's settings are whole, whatever type code registered them.
         {"BAND1_0_1_PLOT_0", "COLOR", "2.55", false},
         {"BAND1_0_1_PLOT_0", "TRANSPARENT", "7.0", false},
@@ -413,7 +414,7 @@ TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreRep
         {"1MA_PLOT_0", "TRANSPARENT", "7.0", false},
         {"1MA_PLOT_0", "LINEWIDTH", "-2", false},
         {"1MA_PLOT_0", "COLOR", "65535", true},
-        {"1MA_VAR_0", "VALUE", "-3", true},
+        {"1MA_VAR_0", "VALUE", "-3", false},  // a period: registered as a whole number of 0 or more
         {"1MA_VAR_0", "VALUE", "0.4", true},
     };
     ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
