@@ -152,9 +152,8 @@ bool TSetupChartVar::Assign(const QObject* Source)
 
 bool TSetupChartVar::MayBeNegative() const
 {
-    // The default's code, not the value's: a load or the setup dialog makes the value a double.
-    const int code = FDefault.Type();
-    return code != TSetupValue::varByte && code != TSetupValue::varWord && code != TSetupValue::varLongWord;
+    // The default, not the value: a load or the setup dialog makes the value a double.
+    return !FDefault.IsOrdinal() || FDefault.ToDouble() < 0;
 }
 
 void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)

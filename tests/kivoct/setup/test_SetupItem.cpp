@@ -414,7 +414,7 @@ TEST(SetupItem, AMinusIsTakenOnlyByAParameterThatMayBeBelowZero)
         {"a byte-sized period", TSetupValue(26), "7.5", true, 7.5},
         {"a word-sized count", TSetupValue(300), "-120", false, 300},
         {"a double", TSetupValue(0.3), "-0.5", true, -0.5},
-        {"an integer", TSetupValue::Integer(5), "-5", true, -5},
+        {"an integer", TSetupValue::Integer(5), "-5", false, 5},
         {"a negative default", TSetupValue(-100), "-3", true, -3},
     };
     for (const auto& c : cases) {
