@@ -52,12 +52,12 @@ USER_ID=demo01
 PASSWORD=demo
 mode=demo
 for arg in "$@"; do
-  [ "$arg" = --update ] && mode=update
+  if [ "$arg" = --update ]; then mode=update; fi
 done
 if [ "$mode" = update ]; then
   # The updater takes nothing more: any other option was left unread.
   for arg in "$@"; do
-    [ "$arg" = --update ] || usage_error "--update takes no other option: $arg"
+    if [ "$arg" != --update ]; then usage_error "--update takes no other option: $arg"; fi
   done
   [ "$#" -eq 1 ] || usage_error "--update given $# times"
   shift
