@@ -34,11 +34,13 @@ bool AllDigits(const QString& Text)
     return !Text.isEmpty() && std::all_of(Text.cbegin(), Text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// An instrument code is letters and digits ("005930", "101W9000"): a blank or
-// a punctuation mark would be requested and subscribed as it stands.
+// An instrument code is Latin letters and digits ("005930", "101W9000"): a
+// blank or a punctuation mark would be requested and subscribed as it stands.
 bool InstrumentCode(const QString& Text)
 {
-    return std::all_of(Text.cbegin(), Text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ bool ParseDemoOptions(const QStringList& Args, DemoOptions& Options, QString& Er
         }
         if (text) {
             if (text->Field == &DemoOptions::Code && !InstrumentCode(value)) {
-                Error = QStringLiteral("%1 \"%2\": not an instrument code (letters and digits)").arg(name, value);
+                Error = QStringLiteral("%1 \"%2\": not an instrument code (Latin letters and digits)").arg(name, value);
                 return false;
             }
             Options.*(text->Field) = value;

@@ -153,15 +153,23 @@ QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QStr
     const QString text = Inf.ReadUntrimmedString(Section, Key, QString());
     if (text.isEmpty() && !Inf.ValueExists(Section, Key))
         return Current;
-    const bool market = Part == TSetupKeyPart::Market;
-    const bool held = std::all_of(text.cbegin(), text.cend(), [market](QChar c) {
-        return market ? c >= u'0' && c <= u'9' : c.isLetterOrNumber();
+    const bool held = std::all_of(text.cbegin(), text.cend(), [Part](QChar c) {
+        const bool digit = c >= u'0' && c <= u'9';
+        switch (Part) {
+        case TSetupKeyPart::Market:
+            return digit;
+        case TSetupKeyPart::Category:
+            return c.isLetterOrNumber();
+        case TSetupKeyPart::Code:
+            break;
+        }
+        return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
     });
     if (held)
         return text;
-    const char* kind = market ? "a market (digits)"
+    const char* kind = Part == TSetupKeyPart::Market     ? "a market (digits)"
                        : Part == TSetupKeyPart::Category ? "a category (letters and digits)"
-                                                          : "an instrument code (letters and digits)";
+                                                         : "an instrument code (Latin letters and digits)";
     Unconverted(Section, Key, text, kind);
     return Current;
 }

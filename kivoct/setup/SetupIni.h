@@ -51,11 +51,11 @@ QString SetupShownText(const QString& Text);
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current);
 
 // A part of an instrument key ("market.category.code") as the layout holds it.
-// A market is digits, a category or code letters and digits ("1.F.101W9000",
-// a Korean category among them); any part may be empty (no instrument yet,
-// "2..001"). A blank, a control byte or a punctuation mark ('.' would split
-// the key) is in no instrument's key: such a text keeps the current value and
-// is noted. A missing key gives Current.
+// A market is digits, a category letters and digits (a Korean one among them),
+// a code Latin letters and digits ("1.F.101W9000"); any part may be empty (no
+// instrument yet, "2..001"). A blank, a control byte or a punctuation mark
+// ('.' would split the key) is in no instrument's key: such a text keeps the
+// current value and is noted. A missing key gives Current.
 enum class TSetupKeyPart {
     Market,
     Category,

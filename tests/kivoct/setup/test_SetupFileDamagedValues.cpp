@@ -372,6 +372,7 @@ TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReporte
         {"PROP_MAIN", "CODE", "101W$000", false},
         {"PROP_MAIN", "CODE", "101W9000\x7f", false},
         {"PROP_MAIN", "CODE", "1+1", false},
+        {"PROP_MAIN", "CODE", "101W가000", false},  // a byte made a lead byte: a Hangul syllable
         // Forms the chart writes.
         {"PROP_1", "VIEW_CNT", "0", true},
         {"PROP_MAIN", "MARKET", "2", true},
