@@ -14,6 +14,11 @@
 #
 #   bash scripts/run.sh --update
 #
+# --update with another option, or a KIVO_RUN_BIN that is no folder, is said
+# with the usage before anything is built or started (exit code 2); a bad
+# kivo_demo option is said by kivo_demo, which starts nothing (the run's exit
+# code is its 2).
+#
 # Every run has a scope of its own (a private runtime folder and a copy of the
 # installation folder), so runs at the same time, or from two clones, never
 # meet; whatever the run started, HXCOM included, is ended when it ends or is
@@ -35,12 +40,26 @@ if [ -n "$(trap -p INT)" ] && env --default-signal=INT true 2>/dev/null; then
 fi
 cd "$(dirname "$0")/.."
 
+# What is wrong with the command line or a setting: said before anything is
+# built or started, with the usage, as kivo_demo says it of its options.
+usage_error() {
+  printf 'run: %s\nusage: bash scripts/run.sh [kivo_demo options]\n       bash scripts/run.sh --update\n' "$1" >&2
+  exit 2
+}
+
 # The login the simulated broker admits: the demo's defaults.
 USER_ID=demo01
 PASSWORD=demo
 mode=demo
-if [ "${1:-}" = --update ]; then
-  mode=update
+for arg in "$@"; do
+  if [ "$arg" = --update ]; then mode=update; fi
+done
+if [ "$mode" = update ]; then
+  # The updater takes nothing more: any other option was left unread.
+  for arg in "$@"; do
+    if [ "$arg" != --update ]; then usage_error "--update takes no other option: $arg"; fi
+  done
+  [ "$#" -eq 1 ] || usage_error "--update given $# times"
   shift
   # The updater's version user: this run's own.
   USER_ID='VERSION%'
@@ -51,7 +70,9 @@ needed="kivo_sim_broker HXCOM libHXClient.so kivo_demo DEMO.RQ DEMO.SB"
 [ "$mode" = update ] && needed="kivo_sim_broker HXCOM libHXClient.so HXUpdate hxupdate_fake_login"
 
 if [ -n "${KIVO_RUN_BIN:-}" ]; then
-  BIN=$(cd "$KIVO_RUN_BIN" && pwd)
+  # Not the shell's "cd: ... No such file or directory": the setting is named.
+  BIN=$(cd -- "$KIVO_RUN_BIN" 2>/dev/null && pwd) ||
+    usage_error "KIVO_RUN_BIN=$KIVO_RUN_BIN is no folder (KIVO_RUN_BIN: a folder of programs built by a run)"
   for f in $needed; do
     [ -f "$BIN/$f" ] || { echo "run: $BIN has no $f (KIVO_RUN_BIN: a folder of programs built by a run)" >&2; exit 1; }
   done

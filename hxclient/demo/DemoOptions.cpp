@@ -1,5 +1,8 @@
 #include "DemoOptions.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace kivo::demo {
 namespace {
 
@@ -26,18 +29,18 @@ const TextOption kTextOptions[] = {
 const char kPushes[] = "--pushes";
 
 // Digits only: a sign, a blank or a point is no count of pushes.
-bool ReadCount(const QString& Text, int& Count)
+bool AllDigits(const QString& Text)
 {
-    if (Text.isEmpty())
-        return false;
-    for (QChar c : Text)
-        if (c < u'0' || c > u'9')
-            return false;
-    bool ok = false;
-    const int n = Text.toInt(&ok);
-    if (ok)
-        Count = n;
-    return ok;
+    return !Text.isEmpty() && std::all_of(Text.cbegin(), Text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// An instrument code is Latin letters and digits ("005930", "101W9000"): a
+// blank or a punctuation mark would be requested and subscribed as it stands.
+bool InstrumentCode(const QString& Text)
+{
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
 }
 
 }  // namespace
@@ -74,10 +77,27 @@ bool ParseDemoOptions(const QStringList& Args, DemoOptions& Options, QString& Er
             Error = QStringLiteral("%1 without its value").arg(name);
             return false;
         }
+        // An empty value names nothing: "--code ''" subscribed to an empty code.
+        if (value.isEmpty()) {
+            Error = QStringLiteral("%1 \"\": an empty value").arg(name);
+            return false;
+        }
         if (text) {
+            if (text->Field == &DemoOptions::Code && !InstrumentCode(value)) {
+                Error = QStringLiteral("%1 \"%2\": not an instrument code (Latin letters and digits)").arg(name, value);
+                return false;
+            }
             Options.*(text->Field) = value;
-        } else if (!ReadCount(value, Options.Pushes)) {
+            continue;
+        }
+        if (!AllDigits(value)) {
             Error = QStringLiteral("%1 %2: not a whole number of 0 or more").arg(name, value);
+            return false;
+        }
+        bool ok = false;
+        Options.Pushes = value.toInt(&ok);
+        if (!ok) {
+            Error = QStringLiteral("%1 %2: too large (at most %3)").arg(name, value).arg(INT_MAX);
             return false;
         }
     }

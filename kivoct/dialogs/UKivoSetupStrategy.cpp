@@ -38,6 +38,8 @@ namespace kivo {
 namespace {
 
 constexpr int kMaxBaseWidth = 99;
+// A number cell's least value, where it has one (a parameter that may not be below 0).
+constexpr int kLeastRole = Qt::UserRole + 1;
 
 // A grid over one of the dialog's tables: rows in table order (the variables
 // are written back by position, so it never sorts), "< 데이터가 없습니다 >"
@@ -106,13 +108,15 @@ public:
     {
         return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         auto* validator = new QDoubleValidator(edit);
         validator->setNotation(QDoubleValidator::StandardNotation);
         validator->setLocale(edit->locale());
+        if (const QVariant least = index.data(kLeastRole); least.isValid())
+            validator->setBottom(least.toDouble());
         edit->setValidator(validator);
         return edit;
     }
@@ -128,8 +132,9 @@ public:
         auto* edit = static_cast<QLineEdit*>(editor);
         bool ok = false;
         const double value = edit->locale().toDouble(edit->text().trimmed(), &ok);
-        // A value cell never takes a text that is not a number.
-        if (ok && std::isfinite(value))
+        // A value cell never takes a text that is not a number, nor one below its least.
+        const QVariant least = index.data(kLeastRole);
+        if (ok && std::isfinite(value) && (!least.isValid() || value >= least.toDouble()))
             model->setData(index, value, Qt::EditRole);
     }
 };
@@ -366,8 +371,11 @@ void TfrmSetupStrategy::FormShow()
     TSetupChartVars* vars = item->Vars();
     for (int i = 0; i < vars->Count(); ++i) {
         const TSetupChartVar* v = vars->Items(i);
-        mdVars->appendRow({TextCell(v->Name()), NumberCell(v->AsDouble(), true),
-                           NumberCell(v->DefaultValue().ToDouble(), false)});
+        QStandardItem* value = NumberCell(v->AsDouble(), true);
+        // A period typed as -26 would be saved, and the next load would refuse the file.
+        if (!v->MayBeNegative())
+            value->setData(0.0, kLeastRole);
+        mdVars->appendRow({TextCell(v->Name()), value, NumberCell(v->DefaultValue().ToDouble(), false)});
     }
 
     const bool signal = item->ChartType() == ctSignal;

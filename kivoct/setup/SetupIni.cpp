@@ -4,6 +4,8 @@
 #include "kivoct/util/SetupValue.h"
 #include "platform/vcl/IniFiles.h"
 
+#include <algorithm>
+
 namespace kivo {
 namespace {
 
@@ -142,6 +144,34 @@ bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QString& K
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current)
 {
     return Inf.ReadString(Section, Key, Current);
+}
+
+QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current,
+                         TSetupKeyPart Part)
+{
+    // Untrimmed: a blank at an end is a damage too, which a trimmed read hides.
+    const QString text = Inf.ReadUntrimmedString(Section, Key, QString());
+    if (text.isEmpty() && !Inf.ValueExists(Section, Key))
+        return Current;
+    const bool held = std::all_of(text.cbegin(), text.cend(), [Part](QChar c) {
+        const bool digit = c >= u'0' && c <= u'9';
+        switch (Part) {
+        case TSetupKeyPart::Market:
+            return digit;
+        case TSetupKeyPart::Category:
+            return c.isLetterOrNumber();
+        case TSetupKeyPart::Code:
+            break;
+        }
+        return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    });
+    if (held)
+        return text;
+    const char* kind = Part == TSetupKeyPart::Market     ? "a market (digits)"
+                       : Part == TSetupKeyPart::Category ? "a category (letters and digits)"
+                                                         : "an instrument code (Latin letters and digits)";
+    Unconverted(Section, Key, text, kind);
+    return Current;
 }
 
 }  // namespace kivo

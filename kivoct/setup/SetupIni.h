@@ -49,6 +49,20 @@ inline bool SetupReadBool(TCustomIniFile& Inf, const QString& Section, const QSt
 // Text with its control bytes shown as "<0x10>", for a reason that names a value.
 QString SetupShownText(const QString& Text);
 QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current);
+
+// A part of an instrument key ("market.category.code") as the layout holds it.
+// A market is digits, a category letters and digits (a Korean one among them),
+// a code Latin letters and digits ("1.F.101W9000"); any part may be empty (no
+// instrument yet, "2..001"). A blank, a control byte or a punctuation mark
+// ('.' would split the key) is in no instrument's key: such a text keeps the
+// current value and is noted. A missing key gives Current.
+enum class TSetupKeyPart {
+    Market,
+    Category,
+    Code,
+};
+QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current,
+                         TSetupKeyPart Part);
 // Whether Section is in the file; a missing one is noted ("[Section] missing").
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section);
 // At the end of a load: notes every section, key or line of the file that

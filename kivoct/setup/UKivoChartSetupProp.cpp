@@ -365,10 +365,11 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
     FAdjustStock = SetupReadBool(inf, s, QStringLiteral("ADJUST_STOCK"), true, FAdjustStock);
     FFilePeriod = SetupReadInteger(inf, s, QStringLiteral("PERIOD"), 1);
     FFileStep = SetupReadInteger(inf, s, QStringLiteral("STEP"), FStep);
-    // Straight into the fields: IndexKey keeps what it was.
-    FMarket = inf.ReadString(s, QStringLiteral("MARKET"), FMarket);
-    FCategory = inf.ReadString(s, QStringLiteral("CATEGORY"), FCategory);
-    FCode = inf.ReadString(s, QStringLiteral("CODE"), FCode);
+    // Straight into the fields: IndexKey keeps what it was. A part no
+    // instrument's key holds ("$1", "00593.") is damage: the field stays.
+    FMarket = SetupReadKeyPart(inf, s, QStringLiteral("MARKET"), FMarket, TSetupKeyPart::Market);
+    FCategory = SetupReadKeyPart(inf, s, QStringLiteral("CATEGORY"), FCategory, TSetupKeyPart::Category);
+    FCode = SetupReadKeyPart(inf, s, QStringLiteral("CODE"), FCode, TSetupKeyPart::Code);
     UpdateProp();
     SetupNoteLeftOver(inf);
     return FFiles.Loaded(name, report, Error);

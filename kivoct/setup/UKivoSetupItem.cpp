@@ -106,7 +106,8 @@ TSetupChartVar* TSetupChartItem::LoadVar(TCustomIniFile& Inf, const QString& Sec
         v = static_cast<TSetupChartVar*>(FVars->Add());
         v->SetName(VarName);
     }
-    v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble(), TSetupNumber::SignedDecimal)));
+    const TSetupNumber form = v->MayBeNegative() ? TSetupNumber::SignedDecimal : TSetupNumber::Decimal;
+    v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble(), form)));
     return v;
 }
 

@@ -150,11 +150,20 @@ bool TSetupChartVar::Assign(const QObject* Source)
     return true;
 }
 
+bool TSetupChartVar::MayBeNegative() const
+{
+    // The default, not the value: a load or the setup dialog makes the value a double.
+    return !FDefault.IsOrdinal() || FDefault.ToDouble() < 0;
+}
+
 void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
 {
+    // "-26" for a period is damage, not a setting: read as is, it became a period of 0.
+    const bool signedForm = MayBeNegative();
     switch (FValueType) {
     case TSetupValue::varInteger:
-        SetValue(TSetupValue::Integer(SetupReadInteger(Inf, Section, FName, FValue.ToInteger(), TSetupNumber::Signed)));
+        SetValue(TSetupValue::Integer(SetupReadInteger(Inf, Section, FName, FValue.ToInteger(),
+                                                       signedForm ? TSetupNumber::Signed : TSetupNumber::Count)));
         break;
     case TSetupValue::varBoolean:
         // A missing key gives false, not the current value.
@@ -164,7 +173,8 @@ void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
         SetValue(TSetupValue(SetupReadString(Inf, Section, FName, FValue.ToString())));
         break;
     default:
-        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble(), TSetupNumber::SignedDecimal)));
+        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble(),
+                                            signedForm ? TSetupNumber::SignedDecimal : TSetupNumber::Decimal)));
         break;
     }
 }

@@ -96,6 +96,12 @@ public:
     void SetVarDbl(double Value);
     void SetVarStr(const QString& Value);
 
+    // False for a parameter registered with a whole number of 0 or more (a
+    // period, a count, a 0/1 switch), whose file value then takes no '-'; true
+    // for any other (a double, a boolean, which the catalogue writes as -1, a
+    // number below 0, or one without a default).
+    bool MayBeNegative() const;
+
     double Min() const { return FMin; }
     void SetMin(double Value) { FMin = Value; }
     double Max() const { return FMax; }

@@ -5,7 +5,8 @@
 # script, SIGINT to the script alone) ends with 130 and leaves no process and no
 # shared memory of its scope, and the next run works; two runs at once both
 # work; a wrong password is refused with the server's message; --update brings
-# a scratch installation up to date from the served release, twice.
+# a scratch installation up to date from the served release, twice. Bad options
+# and settings are refused with their own message and exit 2.
 #
 #   run_command_test.sh <source folder> <folder of the built programs> <build folder>
 set -uo pipefail
@@ -66,6 +67,31 @@ done
 KIVO_RUN_BIN=$work/partial/bin bash "$root/scripts/run.sh" --update >"$work/partial.out" 2>&1 &&
   bad "a run without the stand-in login program succeeded"
 grep -q "^run: .* has no hxupdate_fake_login" "$work/partial.out" || { bad "no word of the missing program"; cat "$work/partial.out"; }
+
+# Bad options and settings, each with its own message and the usage, exit 2:
+# the run's own said before anything starts (not the shell's "cd: ..."), the
+# demo's through the run, which leaves nothing behind.
+refused() {  # what, the line said, the command
+  local what=$1 said=$2 rc
+  shift 2
+  "$@" >"$work/refused.out" 2>&1
+  rc=$?
+  [ "$rc" -eq 2 ] || bad "$what: exit code $rc, not 2"
+  grep -q -- "$said" "$work/refused.out" || { bad "$what: no \"$said\""; cat "$work/refused.out"; }
+  grep -q "^usage: " "$work/refused.out" || bad "$what: no usage"
+  grep -q "No such file or directory" "$work/refused.out" && bad "$what: the shell's message, not the run's"
+}
+refused "--update with another option" "^run: --update takes no other option: --bogus$" \
+  bash "$root/scripts/run.sh" --update --bogus
+refused "an option before --update" "^run: --update takes no other option: --pushes$" \
+  bash "$root/scripts/run.sh" --pushes 3 --update
+refused "a KIVO_RUN_BIN that is no folder" "^run: KIVO_RUN_BIN=$work/none is no folder" \
+  env KIVO_RUN_BIN="$work/none" bash "$root/scripts/run.sh"
+refused "an empty code" '^kivo_demo: --code "": an empty value$' bash "$root/scripts/run.sh" --code ''
+refused "a count of pushes too large" "^kivo_demo: --pushes 99999999999: too large" \
+  bash "$root/scripts/run.sh" --pushes 99999999999
+[ -z "$(left_over)" ] || bad "processes left after the refused runs"
+ls -d "$work"/kivo-run.* >/dev/null 2>&1 && bad "a refused run left its runtime folder"
 
 # 1. Interrupted midway: a Ctrl-C at a terminal (SIGINT to the process group); the
 # same for a run started in the background of a script, which inherits SIGINT
@@ -133,5 +159,5 @@ grep -q "^  log: .*update complete: 1 files$" "$work/f.out" || bad "the second u
 [ "$(grep -c '^  HXUpdate: exit code 0$' "$work/f.out")" -eq 2 ] || bad "the updater did not end with 0 twice"
 
 [ -z "$(left_over)" ] || bad "processes left at the end"
-[ "$fail" -eq 0 ] && echo "run command: what it builds, interrupted three ways, again, two at once, a wrong password and the update all as expected"
+[ "$fail" -eq 0 ] && echo "run command: what it builds, bad options, interrupted three ways, again, two at once, a wrong password and the update all as expected"
 exit "$fail"

@@ -186,6 +186,34 @@ TEST(SetupStrategy, ValueCellTakesNumbersOnlyInTheLocalesNotation)
     QLocale::setDefault(old);
 }
 
+// A period saved below 0 would make the next load refuse the catalogue: its
+// cell takes no minus. A parameter that may be below 0 takes one.
+TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoMinus)
+{
+    IndicatorFixture f;
+    f.Item.AddVar(QStringLiteral("간격"), 0.3);
+    TfrmSetupStrategy dlg;
+    dlg.SetSetupItem(&f.Item);
+    dlg.show();
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("-7"));
+    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 7.0);  // the minus cannot be typed
+    const QModelIndex cell = dlg.mdVars->index(1, 1);
+    dlg.grdVars->setCurrentIndex(cell);
+    dlg.grdVars->edit(cell);
+    auto* edit = kivo::test::OpenEditor(dlg.grdVars);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("-26"));  // put in by other means: refused
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 20.0);
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("-0.5"));
+
+    QTest::mouseClick(dlg.btnApply, Qt::LeftButton);
+    EXPECT_EQ(f.Item.Vars()->Items(0)->AsDouble(), 7.0);
+    EXPECT_EQ(f.Item.Vars()->Items(1)->AsDouble(), 20.0);
+    EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), -0.5);
+}
+
 TEST(SetupStrategy, CloseWithoutApplyChangesNothing)
 {
     IndicatorFixture f;

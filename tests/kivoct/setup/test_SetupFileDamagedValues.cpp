@@ -6,6 +6,7 @@
 // as it was, or took the damaged value as written: a text still of its kind,
 // which no load can tell from a text the user wrote (as a digit for another).
 
+#include "kivoct/setup/SetupIni.h"
 #include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoChartSetupBand.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
@@ -215,7 +216,7 @@ void ExpectNumberForms(const test::TempHome& home, const QByteArray& whole, std:
             EXPECT_TRUE(DamagedValuesRead(again).contains("\r\n" + ToAnsi(line) + "\r\n"));
             continue;
         }
-        EXPECT_TRUE(why.contains(line)) << why.toStdString();
+        EXPECT_TRUE(why.contains(SetupShownText(line))) << why.toStdString();
         EXPECT_TRUE(why.contains(file + QStringLiteral(".damaged"))) << why.toStdString();
         EXPECT_EQ(DamagedValuesRead(file + QStringLiteral(".damaged")), bytes);
         QFile::remove(file + QStringLiteral(".damaged"));
@@ -245,7 +246,7 @@ protected:
         day->SetViewDefault(120);
         prop.SetAlarmTitle(1, QStringLiteral("점심"));
         prop.SetAlarmTime(1, QStringLiteral("113000"));
-        prop.SetCode(QStringLiteral("101W9000"));
+        prop.SetIndexKey(QStringLiteral("1.F.101W9000"));
         ASSERT_TRUE(prop.Save(home.file(QStringLiteral("whole.INF"))));
     }
 
@@ -270,7 +271,7 @@ TEST_F(SetupDamagedValues, InTheLayoutAreReportedOrTakenAsWritten)
         "^(?:\\[PROP_1\\] (VIEW_CNT|MAX_CNT)|\\[BAND1_0\\] VERT_END|\\[BAND1_0_1\\] (ACTIVE|기간|PLOT_COUNT)"
         "|\\[BAND1_0_1_PLOT_0\\] (SERIES|COLOR|TRANSPARENT|LINEWIDTH|LINESTYLE|COLOR_CENTER)"
         "|\\[BAND1_0_0\\] SIGNAL_LOSS_RATE"
-        "|\\[BAND1_1_0\\] 기준_BASE_VALUE|\\[PROP_MAIN\\] (ALARM_TIME1|ALARM_TITLE[12]|CODE))$"));
+        "|\\[BAND1_1_0\\] 기준_BASE_VALUE|\\[PROP_MAIN\\] (ALARM_TIME1|ALARM_TITLE[12]|MARKET|CATEGORY|CODE))$"));
     DamagedValuesExpectNone(SweepDamagedValues(
         home, home.read(QStringLiteral("whole.INF")), pick, [] {},
         [&](const QString& f, QString* why) { return loaded.Load(f, why); },
@@ -321,8 +322,10 @@ TEST_F(SetupDamagedValues, InTheCatalogueAreReportedOrTakenAsWritten)
 
 // A number is what the chart writes: its digits, a '-' where the value may
 // be below 0, a point where it may have decimals. '$' (read as hexadecimal),
-// '+', a point first or last, a '-' before a count: each is reported.
-TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReported)
+// '+', a point first or last, a '-' before a count: each is reported. So is
+// an instrument's market that is no whole number, and a category or code with
+// a byte no instrument's key has (a blank, a control byte, a punctuation mark).
+TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReported)
 {
     TKivoChartSetup setup(nullptr, &registry);
     SaveLayout(setup);
@@ -342,6 +345,7 @@ TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReport
         {"BAND1_1_0", "기준_BASE_VALUE", "4.", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "+4", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "--4", false},
+        {"BAND1_0_1", "기간", "-26", false},  // a period
         // A plot's settings are whole, whatever type code registered them.
         {"BAND1_0_1_PLOT_0", "COLOR", "2.55", false},
         {"BAND1_0_1_PLOT_0", "TRANSPARENT", "7.0", false},
@@ -350,8 +354,34 @@ TEST_F(SetupDamagedValues, InTheLayoutNumbersInFormsTheChartNeverWritesAreReport
         {"BAND1_0_1_PLOT_0", "LINESTYLE", "-2", false},
         {"BAND1_0_1_PLOT_0", "COLOR_CENTER", "6553.5", false},
         {"BAND1_0_1_PLOT_0", "COLOR_UP", "2e2", false},
+        {"PROP_MAIN", "MARKET", "$1", false},
+        {"PROP_MAIN", "MARKET", "+1", false},
+        {"PROP_MAIN", "MARKET", "1.", false},
+        {"PROP_MAIN", "MARKET", "0x1", false},
+        {"PROP_MAIN", "MARKET", "-1", false},
+        {"PROP_MAIN", "MARKET", "1 ", false},
+        {"PROP_MAIN", "MARKET", "\x7f", false},
+        {"PROP_MAIN", "MARKET", "F", false},
+        {"PROP_MAIN", "CATEGORY", "F.", false},
+        {"PROP_MAIN", "CATEGORY", "$F", false},
+        {"PROP_MAIN", "CATEGORY", "\x7f", false},
+        {"PROP_MAIN", "CATEGORY", " F", false},
+        {"PROP_MAIN", "CODE", "00593.", false},
+        {"PROP_MAIN", "CODE", "101W9000 ", false},
+        {"PROP_MAIN", "CODE", "\t101W9000", false},
+        {"PROP_MAIN", "CODE", "101W$000", false},
+        {"PROP_MAIN", "CODE", "101W9000\x7f", false},
+        {"PROP_MAIN", "CODE", "1+1", false},
+        {"PROP_MAIN", "CODE", "101W가000", false},  // a byte made a lead byte: a Hangul syllable
         // Forms the chart writes.
         {"PROP_1", "VIEW_CNT", "0", true},
+        {"PROP_MAIN", "MARKET", "2", true},
+        {"PROP_MAIN", "MARKET", "", true},  // no instrument yet
+        {"PROP_MAIN", "CATEGORY", "", true},  // "2..001"
+        {"PROP_MAIN", "CATEGORY", "선물", true},
+        {"PROP_MAIN", "CODE", "005930", true},
+        {"PROP_MAIN", "CODE", "101WC000", true},
+        {"PROP_MAIN", "CODE", "", true},
         {"PROP_MAIN", "BACK_COLOR", "-16777201", true},  // a system colour
         {"BAND1_0_0", "SIGNAL_LOSS_RATE", "0.25", true},
         {"BAND1_1_0", "기준_BASE_VALUE", "-3", true},
@@ -385,7 +415,7 @@ TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreRep
         {"1MA_PLOT_0", "TRANSPARENT", "7.0", false},
         {"1MA_PLOT_0", "LINEWIDTH", "-2", false},
         {"1MA_PLOT_0", "COLOR", "65535", true},
-        {"1MA_VAR_0", "VALUE", "-3", true},
+        {"1MA_VAR_0", "VALUE", "-3", false},  // a period: registered as a whole number of 0 or more
         {"1MA_VAR_0", "VALUE", "0.4", true},
     };
     ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,

@@ -1,3 +1,4 @@
+#include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/setup/UKivoFunctionClass.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/vcl/IniFiles.h"
@@ -392,4 +393,60 @@ TEST(SetupItems, DamagedCountsStayBounded)
     // No more entries than sections; the missing ones, without a strategy, add nothing.
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.GetItem(0)->Strategy(), "A");
+}
+
+// A parameter registered with a whole number of 0 or more (a period, a count)
+// is never below 0: a '-' in its file value is damage, told, and the value
+// stays, in the catalogue (VALUE of its own section) and in the layout (a key
+// of its item's section). Any other parameter takes one.
+TEST(SetupItem, AMinusIsTakenOnlyByAParameterThatMayBeBelowZero)
+{
+    const struct {
+        const char* what;
+        TSetupValue registered;
+        const char* text;
+        bool taken;
+        double value;  // after the load
+    } cases[] = {
+        {"a byte-sized period", TSetupValue(26), "-26", false, 26},
+        {"a byte-sized period", TSetupValue(26), "-0.5", false, 26},
+        {"a byte-sized period", TSetupValue(26), "12", true, 12},
+        {"a byte-sized period", TSetupValue(26), "7.5", true, 7.5},
+        {"a word-sized count", TSetupValue(300), "-120", false, 300},
+        {"a double", TSetupValue(0.3), "-0.5", true, -0.5},
+        {"an integer", TSetupValue::Integer(5), "-5", false, 5},
+        {"a negative default", TSetupValue(-100), "-3", true, -3},
+    };
+    for (const auto& c : cases) {
+        for (const bool catalogue : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 in the %3")
+                             .arg(QLatin1String(c.what), QLatin1String(c.text),
+                                  catalogue ? QStringLiteral("catalogue") : QStringLiteral("layout"))
+                             .toStdString());
+            TSetupChartItem item;
+            TSetupChartVar* v = item.AddVar("P", c.registered);
+            TMemIniFile ini{QString()};
+            ini.WriteString("S", catalogue ? "VALUE" : "P", c.text);
+            TSetupLoadReport report;
+            if (catalogue)
+                item.LoadVar(ini, "S", "P");
+            else
+                v->Load(ini, "S");
+            EXPECT_EQ(report.Whole(), c.taken) << report.Text().toStdString();
+            EXPECT_EQ(v->AsDouble(), c.value);
+            if (!c.taken) {
+                EXPECT_TRUE(report.Text().contains(QStringLiteral("=%1 is not").arg(QLatin1String(c.text))))
+                    << report.Text().toStdString();
+            }
+        }
+    }
+    // The catalogue writes a boolean true as -1 (the layout as 1).
+    TSetupChartItem item;
+    TSetupChartVar* flag = item.AddVar("P", false);
+    TMemIniFile ini{QString()};
+    ini.WriteString("S", "VALUE", "-1");
+    TSetupLoadReport report;
+    item.LoadVar(ini, "S", "P");
+    EXPECT_TRUE(report.Whole()) << report.Text().toStdString();
+    EXPECT_TRUE(flag->AsBoolean());
 }

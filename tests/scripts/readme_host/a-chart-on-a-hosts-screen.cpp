@@ -135,19 +135,19 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                "a chart made without setup files does not show price on top, volume below");
 
         const std::vector<DailyBar> first = ReadmeBars(250, 300.0);
-        ShowHistory(chart, key, first);
+        ShowHistory(chart, key, 2, first);
         expect(chart.ChartBar()->TrackPosition() == 120, "the first history does not show 120 bars");
         expect(ReadmeDrawnClose(chart) == first.back().Close, "the first history's last close is not drawn");
 
         const std::vector<DailyBar> second = ReadmeBars(200, 350.0);
-        ShowHistory(chart, key, second);
+        ShowHistory(chart, key, 2, second);
         expect(ReadmeDrawnClose(chart) == second.back().Close, "a new history's last close is not drawn");
 
         ShowTick(chart, key, second.back().Date, QStringLiteral("151500"), 362.25, 5000, 0);
         expect(ReadmeDrawnClose(chart) == 362.25, "a tick's price is not drawn on the last bar");
 
         const QString picture = folder + QStringLiteral("/chart.png");
-        expect(FuturesChartPicture(chart, quote, key, picture) && !QImage(picture).isNull(),
+        expect(FuturesChartPicture(chart, key, picture) && !QImage(picture).isNull(),
                "the chart's picture was not written");
         expect(quote.Find(key)->Float() == 2, "the futures' decimal places are not set");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("MACD")) &&
@@ -164,6 +164,13 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
 
         expect(chart.Save(folder + QStringLiteral("/CHART.INF"), &why), "the layout was not saved");
         expect(setup.Save(folder + QStringLiteral("/SETUP.INF"), &why), "the catalogue was not saved");
+
+        // Another futures instrument on the same chart: its prices with their decimals, 337.45 not "337".
+        const std::vector<DailyBar> call = ReadmeBars(120, 331.50);
+        ShowHistory(chart, QStringLiteral("1.F.101WC000"), 2, call);
+        expect(ReadmeDrawnClose(chart) == call.back().Close, "another futures instrument's last close is not drawn");
+        expect(ReadmePriceLabel(chart).mid(0, 2) == QStringList({QStringLiteral("337.45"), QStringLiteral("▲0.05")}),
+               "another futures instrument's price label does not show its decimals");
     }
     {
         // One screen switched from one stock to another and back: each history
@@ -186,7 +193,7 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
         auto& [setup, quote, zoom, scroll, chart, why] = screen;
         expect(MakeChart(chart, setup, quote, zoom, scroll, samsung, stocks, why), "MakeChart for a stock is not true");
         for (const auto& s : shown) {
-            ShowHistory(chart, s.key, s.bars);
+            ShowHistory(chart, s.key, 0, s.bars);
             expect(chart.ChartBar()->TrackPosition() == 120, "a switched instrument's history does not show 120 bars");
             expect(ReadmeDrawnClose(chart) == s.bars.back().Close, "a switched instrument's last close is not drawn");
             expect(ReadmePriceLabel(chart).mid(0, 2) == s.label, "a switched instrument's price label is wrong");
@@ -209,7 +216,7 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                    chart.ChartGroup()->Find(ctChart, QStringLiteral("MACD")) &&
                    chart.ChartGroup()->Find(ctSignal, QStringLiteral("MBC")),
                "the saved layout did not bring its panes back");
-        ShowHistory(chart, key, ReadmeBars(250, 300.0));
+        ShowHistory(chart, key, 2, ReadmeBars(250, 300.0));
         expect(chart.ChartBar()->TrackPosition() == 120, "the saved layout does not show 120 bars");
         expect(ReadmePanesTopDown(chart) ==
                    QStringList({QStringLiteral("가격"), QStringLiteral("거래량"), QStringLiteral("MACD")}),
@@ -236,7 +243,7 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                        ReadmeCount(chart, QStringLiteral("가격")) == panes.count(QStringLiteral("가격")) &&
                        ReadmeCount(chart, QStringLiteral("거래량")) == panes.count(QStringLiteral("거래량")),
                    "a layout with a damaged view count got price and volume added to its own panes");
-            ShowHistory(chart, key, ReadmeBars(250, 300.0));
+            ShowHistory(chart, key, 2, ReadmeBars(250, 300.0));
             expect(chart.ChartBar()->TrackPosition() == 120, "a layout with a damaged view count does not show 120 bars");
         }
     }
@@ -264,7 +271,7 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
                "MakeChart with a layout of another period is not true");
         expect(ReadmePanesTopDown(chart) == QStringList({QStringLiteral("가격"), QStringLiteral("거래량")}),
                "a period the layout file never showed has no price pane on top and volume below");
-        ShowHistory(chart, key, ReadmeBars(250, 300.0));
+        ShowHistory(chart, key, 2, ReadmeBars(250, 300.0));
         expect(chart.ChartBar()->TrackPosition() == 120, "a period the layout file never showed does not show 120 bars");
     }
 }
