@@ -48,7 +48,11 @@ void TLadderGrid::UpdatePrice(const TTRItem& Item)
 
 void TLadderGrid::UpdateJango(const TTRItem& Item)
 {
+    const TRepaintBatch batch(*this);
     FCore.UpdateJango(Item);
+    // The position's frame stands on the row of its average price: repainting
+    // the summaries alone left it on the old average until the next rebuild.
+    PriceListChanged();
 }
 
 void TLadderGrid::UpdateMatch(const TTRItem& Item)

@@ -36,7 +36,8 @@ public:
 protected:
     explicit TLadderGrid(QWidget* AOwner);
 
-    // Made public by the ladders that have them.
+    // Made public by the ladders that have them. A position update also
+    // repaints the price block, where the position's frame stands.
     void UpdateJango(const TTRItem& Item);
     void UpdateMatchReal(const TTRItem& Item);
     void ResetList();

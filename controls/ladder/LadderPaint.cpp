@@ -22,11 +22,6 @@ QString FormatSigned(int Digits, double v)
     return v > 0 ? QStringLiteral("+") + s : s;
 }
 
-QRect InflateBy(const QRect& r, int n)
-{
-    return r.adjusted(-n, -n, n, n);
-}
-
 Qt::Alignment CellAlignFlags(TCellAlign a)
 {
     switch (a) {
@@ -139,7 +134,9 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
             fonts.Current = f;
         }
         p.setPen(ColorToQColor(c.TextColor));
-        fonts.TextsOf(f).Draw(p, InflateBy(c.Rect, -2), c.Text, CellAlignFlags(c.Align));
+        // The whole height: in short rows the ink needs all of it, and the
+        // line stays centred where the 2-pixel inset centred it.
+        fonts.TextsOf(f).Draw(p, c.Rect.adjusted(2, 0, -2, 0), c.Text, CellAlignFlags(c.Align));
     }
     if (clip)
         p.setClipping(false);

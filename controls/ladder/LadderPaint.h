@@ -41,7 +41,6 @@ struct TCellPaint {
 QString FormatNumber(int Digits, double v);
 // FormatNumber with "+" in front when v is above 0.
 QString FormatSigned(int Digits, double v);
-QRect InflateBy(const QRect& r, int n);
 Qt::Alignment CellAlignFlags(TCellAlign a);
 
 // A price in hundredths, halves to even: how the family compares prices on screen.
@@ -73,8 +72,8 @@ struct TPaintFonts {
 };
 
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in
-// the rectangle shrunk by 2 pixels, one line, vertically centred, from the
-// font's text cache. A joined rectangle is clipped to the cell being painted,
+// the rectangle 2 pixels in from its sides, one line, vertically centred, from
+// the font's text cache (smaller where it is too wide or its ink too tall). A joined rectangle is clipped to the cell being painted,
 // which takes the lines inside the block beside it (CellGrid::DrawCell), so
 // the block shows no line. Every painter setting that the cell uses is set
 // here, so nothing carries over from the cell before.

@@ -32,7 +32,8 @@ void DrawEdge(QPainter& p, const QRect& r, TEdgeKind kind, unsigned sides);
 void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const QRect& r, int Steps);
 
 // One line, vertically centred, in the painter's pen, inside r: in the
-// painter's font, or as FitCellText (CellText.h) fits it when too wide.
+// painter's font, or as FitCellText (CellText.h) fits it to r when too wide
+// or its ink too tall.
 void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal);
 
 }  // namespace kivo

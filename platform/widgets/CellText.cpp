@@ -1,6 +1,7 @@
 #include "platform/widgets/CellText.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,14 @@ TCellTextProbe& Probe()
     return probe;
 }
 
-bool Fits(const QFont& font, int width, const QString& text)
+bool FitsWidth(const QFont& font, int width, const QString& text)
 {
     return QFontMetricsF(font).horizontalAdvance(text) <= width;
+}
+
+bool Fits(const QFont& font, int width, int height, const QString& text)
+{
+    return FitsWidth(font, width, text) && (height < 0 || InkFits(CellInk(font, text), height));
 }
 
 bool PixelSized(const QFont& font)
@@ -39,9 +45,36 @@ bool IsNumberText(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-TCellText FitCellText(const QFont& font, int width, const QString& text)
+TCellInk CellInk(const QFont& font, const QString& text, qreal ascent, qreal descent)
 {
-    if (text.isEmpty() || Fits(font, width, text))
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
+    return {ascent + descent, ascent + ink.top(), ascent + ink.bottom()};
+}
+
+TCellInk CellInk(const QFont& font, const QString& text)
+{
+    // One line as drawText lays it out: a fallback font for some of the
+    // glyphs may make it taller than the font's own ascent and descent.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    layout.endLayout();
+    return CellInk(font, text, line.ascent(), line.descent());
+}
+
+bool InkFits(const TCellInk& ink, int height)
+{
+    const qreal top = (height - ink.LineHeight) / 2;
+    return top + ink.Top >= 0 && top + ink.Bottom <= height;
+}
+
+TCellText FitCellText(const QFont& font, int width, int height, const QString& text)
+{
+    if (text.isEmpty() || Fits(font, width, height, text))
         return {text, font, true};
     const bool pixels = PixelSized(font);
     const double step = pixels ? 1.0 : 0.5;
@@ -52,10 +85,12 @@ TCellText FitCellText(const QFont& font, int width, const QString& text)
             smaller.setPixelSize(int(size));
         else
             smaller.setPointSizeF(size);
-        if (Fits(smaller, width, text))
+        if (Fits(smaller, width, height, text))
             return {text, smaller, true};
     }
     if (!IsNumberText(text)) {
+        if (FitsWidth(smaller, width, text))
+            return {text, smaller, true};
         const QString cut = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
         return {cut, font, false};
     }

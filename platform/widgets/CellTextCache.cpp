@@ -20,6 +20,7 @@ struct TCellTextCache::TLaid {
     qreal Advance = 0;  // what the alignment takes off the rectangle, and the fitting measures
     qreal Natural = 0;  // what must lie inside the rectangle unclipped
     qreal Height = 0;   // ascent and descent
+    TCellInk Ink;       // what must lie inside the rectangle uncut
 };
 
 namespace {
@@ -101,6 +102,7 @@ const TCellTextCache::TLaid& TCellTextCache::Add(const QString& text)
     laid->Advance = line.horizontalAdvance();
     laid->Natural = line.naturalTextWidth();
     laid->Height = line.ascent() + line.descent();
+    laid->Ink = CellInk(FFont, text, line.ascent(), line.descent());
     // The older generation goes when the newer one is full: texts not drawn
     // for a generation are laid out again when they come back.
     if (FNew.size() >= kGeneration)
@@ -108,7 +110,7 @@ const TCellTextCache::TLaid& TCellTextCache::Add(const QString& text)
     return *FNew.emplace(text, std::move(laid)).first->second;
 }
 
-bool TCellTextCache::SurelyFits(const QString& text, int width)
+bool TCellTextCache::SurelyFits(const QString& text, int width, int height)
 {
     static const QString signs = QStringLiteral("0123456789+-.,/() ");
     for (QChar c : text)
@@ -121,9 +123,11 @@ bool TCellTextCache::SurelyFits(const QString& text, int width)
         FNumberWidth = 0;
         for (QChar c : signs)
             FNumberWidth = std::max(FNumberWidth, metrics.horizontalAdvance(c));
+        // On one line the signs ink at least as far up and down as any of them.
+        FNumberInk = CellInk(FFont, signs);
     }
     // A pixel for any kerning between them.
-    return text.size() * FNumberWidth + 1 <= width;
+    return text.size() * FNumberWidth + 1 <= width && InkFits(FNumberInk, height);
 }
 
 bool TCellTextCache::FirstSight(const QString& text)
@@ -147,14 +151,14 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
     }
     Hold(p);
     const TLaid* laid = Find(text);
-    if (!laid && SurelyFits(text, r.width()) && FirstSight(text)) {
+    if (!laid && SurelyFits(text, r.width(), r.height()) && FirstSight(text)) {
         // Whole, as the fitting would find it: drawn as it draws a whole text.
         p.drawText(r, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), text);
         Probe(p, r, text);
         return;
     }
     const TLaid& t = laid ? *laid : Add(text);
-    if (t.Advance > r.width()) {
+    if (t.Advance > r.width() || !InkFits(t.Ink, r.height())) {
         DrawCellText(p, r, text, horizontal);
         return;
     }

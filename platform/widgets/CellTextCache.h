@@ -4,20 +4,23 @@
 // every quote): each text's width, to fit it to its cell without measuring it
 // again, and its laid-out glyphs, to draw it without shaping it again. Draw
 // shows exactly what DrawCellText (BevelPainter.h) shows, pixel for pixel: a
-// text that fits is drawn whole from the cache; a text too wide for its cell,
-// or one the cache does not lay out (spaces at its ends, tabs, line breaks,
+// text that fits is drawn whole from the cache; a text too wide for its cell
+// or with ink too tall for it, or one the cache does not lay out (spaces at its ends, tabs, line breaks,
 // right-to-left painting, a turned or scaled painter), goes to DrawCellText,
 // which fits it (smaller, or marked). The probe of CellText.h sees both.
 // The texts of the last paints are kept (two generations of at most
 // kGeneration texts each, about a kilobyte a text); all are dropped when the
 // painter's font or resolution changes. A number seen for the first time in
 // a cell it surely fits (no wider than its length in the font's widest digit
-// or sign) is drawn as it is and kept only when it comes again, so a grid of
+// or sign, and tall enough for the ink of all of them) is drawn as it is and
+// kept only when it comes again, so a grid of
 // numbers that never repeat costs no more than drawing them. Any thread that
 // owns the painter and the cache.
 //
 //   TCellTextCache texts;  // one per font the grid paints in, kept with the grid
 //   texts.Draw(p, rect.adjusted(2, 2, -2, -2), "12,845", Qt::AlignRight);
+
+#include "platform/widgets/CellText.h"
 
 #include <QFont>
 #include <QRect>
@@ -60,14 +63,15 @@ private:
     const TLaid* Find(const QString& text);
     // Lays text out in the held font and keeps it.
     const TLaid& Add(const QString& text);
-    // Whether text is a number that fits width whatever its characters.
-    bool SurelyFits(const QString& text, int width);
+    // Whether text is a number that fits width by height whatever its characters.
+    bool SurelyFits(const QString& text, int width, int height);
     // Whether text was not drawn lately; it is from now on.
     bool FirstSight(const QString& text);
 
     QFont FFont;
     int FDpi = 0;
     qreal FNumberWidth = -1;  // the widest digit or sign; -1: not measured
+    TCellInk FNumberInk;      // the ink of all digits and signs on one line
     TTexts FNew, FOld;
     std::array<quint32, 512> FSeen{};  // hashes of texts drawn lately, by their low bits
 };

@@ -1,8 +1,9 @@
 // Every number a ladder draws is whole or marked: each of the five ladders
-// with a busy futures book (totals in the ten-thousands, a negative summary,
-// prices like 352.85) painted at widths from 260 to 700 pixels; the drawn
-// texts taken from the cell painter and a few cells measured at pixels. And
-// a block of joined cells looks like one cell: no grid line inside it.
+// in each layout with a busy futures book (totals in the ten-thousands, a
+// negative summary, prices like 352.85) painted at widths from 260 to 700
+// pixels and heights from 280 to 420; the drawn texts taken from the cell
+// painter and the cells measured at pixels. And a block of joined cells looks
+// like one cell: no grid line inside it.
 
 #include "controls/ladder/LadderGridBase.h"
 #include "controls/ladder/UKivoSpeed3OrderGrid.h"
@@ -15,7 +16,9 @@
 #include "tests/support/CellTextRecorder.h"
 #include "tests/support/Pixels.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -23,8 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
+#include <type_traits>
 
 using namespace kivo;
 using namespace kivo::ladder;
@@ -69,6 +76,60 @@ void FeedItems(G& g)
     g.UpdatePrice(host.Price(352.85, 351.50, 354.10, 350.20));
 }
 
+// The quantity and exchange ladders hold a position (the exchange ladder
+// with its target and cut as well).
+template <class G>
+std::unique_ptr<QWidget> QtyLadder(TColumStyle layout)
+{
+    auto g = std::make_unique<G>();
+    g->SetColumStyle(layout);
+    g->SetJango(true);
+    g->SetCode(kFut);
+    if constexpr (std::is_same_v<G, TKivoSpeed2OrderGrid>) {
+        g->SetTot5Hoga(true);
+    } else {
+        g->SetExchType(etGlobal);
+        g->SetTickSize(0.05);
+    }
+    FeedItems(*g);
+    HostItems host;
+    g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
+    if constexpr (std::is_same_v<G, TKivoSpeed4OrderGrid>)
+        g->UpdateStopLose(353.45, 351.25, 0, 0);
+    return g;
+}
+
+// The market-column and match-column ladders.
+template <class G>
+std::unique_ptr<QWidget> BookLadder(typename G::TColumStyle layout)
+{
+    auto g = std::make_unique<G>();
+    g->SetColumStyle(layout);
+    if constexpr (std::is_same_v<G, TKivoSpeedOrderGrid>)
+        g->SetTot5Hoga(true);
+    g->SetHogaCount(20);
+    g->SetCode(kFut);
+    FeedItems(*g);
+    return g;
+}
+
+std::unique_ptr<QWidget> RawLadder(kivo::UKivoSpeedGrid::TColumStyle layout)
+{
+    using namespace kivo::UKivoSpeedGrid;
+    using namespace kivo::UKivoSpeedGrid::test;
+    auto g = std::make_unique<TKivoSpeedGrid>();
+    g->SetColumStyle(layout);
+    g->SetTot5Hoga(true);
+    g->SetPriceMastInfo(AsBytes(MastRec(kFut, 35200)));
+    g->SetPriceCurrInfo(AsBytes(CurrRec(35285)));
+    std::vector<RawLevel> levels;
+    for (int i = 0; i < 5; ++i)
+        levels.push_back({35285 + 5 * i, 35280 - 5 * i, kSellQty[i], kBuyQty[i], 23 + 41 * i, 19 + 37 * i});
+    g->SetPriceHogaInfo(AsBytes(HogaRec(levels, 12845, 11962)));
+    g->SetOrderMatchInfo(AsBytes(TableRec({{kFut, 101, 2, 35270, 1150}, {kFut, 102, 1, 35300, 2040}})));
+    return g;
+}
+
 struct LadderCase {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -76,85 +137,25 @@ struct LadderCase {
 };
 
 const LadderCase kLadders[] = {
-    {"quantity_9_columns",
-     [] {
-         auto g = std::make_unique<TKivoSpeed2OrderGrid>();
-         g->SetColumStyle(cs9Colum);
-         g->SetTot5Hoga(true);
-         g->SetJango(true);
-         g->SetCode(kFut);
-         FeedItems(*g);
-         HostItems host;
-         g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
-         return std::unique_ptr<QWidget>(std::move(g));
-     },
-     true},
-    {"quantity_7_columns",
-     [] {
-         auto g = std::make_unique<TKivoSpeed2OrderGrid>();
-         g->SetColumStyle(cs7Colum);
-         g->SetTot5Hoga(true);
-         g->SetCode(kFut);
-         FeedItems(*g);
-         return std::unique_ptr<QWidget>(std::move(g));
-     }},
-    {"exchange_11_columns",
-     [] {
-         auto g = std::make_unique<TKivoSpeed4OrderGrid>();
-         g->SetColumStyle(cs9Colum);
-         g->SetExchType(etGlobal);
-         g->SetTickSize(0.05);
-         g->SetJango(true);
-         g->SetCode(kFut);
-         FeedItems(*g);
-         HostItems host;
-         g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
-         g->UpdateStopLose(353.45, 351.25, 0, 0);
-         return std::unique_ptr<QWidget>(std::move(g));
-     },
-     true},
-    {"market_7_columns",
-     [] {
-         auto g = std::make_unique<TKivoSpeed3OrderGrid>();
-         g->SetColumStyle(TKivoSpeed3OrderGrid::cs7Colum);
-         g->SetHogaCount(20);
-         g->SetCode(kFut);
-         FeedItems(*g);
-         return std::unique_ptr<QWidget>(std::move(g));
-     },
-     true},
-    {"match_7_columns",
-     [] {
-         auto g = std::make_unique<TKivoSpeedOrderGrid>();
-         g->SetColumStyle(TKivoSpeedOrderGrid::cs7Colum);
-         g->SetTot5Hoga(true);
-         g->SetHogaCount(20);
-         g->SetCode(kFut);
-         FeedItems(*g);
-         return std::unique_ptr<QWidget>(std::move(g));
-     }},
-    {"raw_7_columns",
-     [] {
-         using namespace kivo::UKivoSpeedGrid;
-         using namespace kivo::UKivoSpeedGrid::test;
-         auto g = std::make_unique<TKivoSpeedGrid>();
-         g->SetColumStyle(kivo::UKivoSpeedGrid::cs7Colum);
-         g->SetTot5Hoga(true);
-         g->SetPriceMastInfo(AsBytes(MastRec(kFut, 35200)));
-         g->SetPriceCurrInfo(AsBytes(CurrRec(35285)));
-         std::vector<RawLevel> levels;
-         for (int i = 0; i < 5; ++i)
-             levels.push_back({35285 + 5 * i, 35280 - 5 * i, kSellQty[i], kBuyQty[i], 23 + 41 * i, 19 + 37 * i});
-         g->SetPriceHogaInfo(AsBytes(HogaRec(levels, 12845, 11962)));
-         g->SetOrderMatchInfo(AsBytes(TableRec({{kFut, 101, 2, 35270, 1150}, {kFut, 102, 1, 35300, 2040}})));
-         return std::unique_ptr<QWidget>(std::move(g));
-     }},
+    {"quantity_9_columns", [] { return QtyLadder<TKivoSpeed2OrderGrid>(cs9Colum); }, true},
+    {"quantity_7_columns", [] { return QtyLadder<TKivoSpeed2OrderGrid>(cs7Colum); }},
+    {"exchange_11_columns", [] { return QtyLadder<TKivoSpeed4OrderGrid>(cs9Colum); }, true},
+    {"exchange_9_columns", [] { return QtyLadder<TKivoSpeed4OrderGrid>(cs7Colum); }, true},
+    {"market_7_columns", [] { return BookLadder<TKivoSpeed3OrderGrid>(TKivoSpeed3OrderGrid::cs7Colum); }, true},
+    {"market_5_columns", [] { return BookLadder<TKivoSpeed3OrderGrid>(TKivoSpeed3OrderGrid::cs5Colum); }},
+    {"match_7_columns", [] { return BookLadder<TKivoSpeedOrderGrid>(TKivoSpeedOrderGrid::cs7Colum); }},
+    {"match_5_columns", [] { return BookLadder<TKivoSpeedOrderGrid>(TKivoSpeedOrderGrid::cs5Colum); }},
+    {"raw_7_columns", [] { return RawLadder(kivo::UKivoSpeedGrid::cs7Colum); }},
+    {"raw_5_columns", [] { return RawLadder(kivo::UKivoSpeedGrid::cs5Colum); }},
 };
 
-// The check run on each ladder made and on the screen, in a trader's font.
-void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check)
+// The check run on each ladder made and on the screen, in a trader's font
+// or, when given, in another one.
+void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check, const QFont* other = nullptr)
 {
     TraderFont font;
+    if (other)
+        QApplication::setFont(*other);
     for (const LadderCase& c : kLadders) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QWidget> w = c.make();
@@ -164,10 +165,10 @@ void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check)
     }
 }
 
-// Paints the ladder at the width and returns what its cells drew.
-std::vector<DrawnCellText> PaintAt(QWidget& w, int width, QImage* shot = nullptr)
+// Paints the ladder at the size and returns what its cells drew.
+std::vector<DrawnCellText> PaintAt(QWidget& w, int width, QImage* shot = nullptr, int height = 600)
 {
-    w.resize(width, 600);
+    w.resize(width, height);
     CellTextRecorder probe;
     const QImage img = w.grab().toImage();
     if (shot)
@@ -207,6 +208,59 @@ QImage RepaintOverLines(CellGrid& g, QSize size, const QColor& line)
     p.setClipRegion(asked);
     p.drawImage(0, 0, painted);
     return shown;
+}
+
+// Whether row y of img holds ink between columns x0 and x1: a pixel away
+// from the colour most of the row has between x0 and x1 by more than least
+// (the sum over red, green and blue).
+bool InkInRow(const QImage& img, int y, int x0, int x1, int least)
+{
+    std::map<QRgb, int> counts;
+    for (int x = x0; x <= x1; ++x)
+        ++counts[img.pixel(x, y)];
+    const QRgb b = std::max_element(counts.begin(), counts.end(), [](const auto& l, const auto& r) {
+                       return l.second < r.second;
+                   })->first;
+    for (int x = x0; x <= x1; ++x) {
+        const QRgb a = img.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > least)
+            return true;
+    }
+    return false;
+}
+
+// The rows a text drawn alone inks, unclipped, in black on white, placed in
+// r as a cell places it: those of any ink and those of dark ink.
+struct InkRows {
+    int top = INT_MAX, bottom = INT_MIN;
+    std::vector<int> dark;
+};
+InkRows AloneInkRows(const DrawnCellText& d, Qt::Alignment align)
+{
+    // Rows around the rectangle only; moved by whole pixels, the text inks alike.
+    const int margin = 24, y0 = d.rect.top() - margin;
+    QImage img(d.rect.right() + margin, d.rect.height() + 2 * margin, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setFont(d.drawn.Font);
+        p.setPen(Qt::black);
+        p.drawText(d.rect.translated(0, -y0), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+                   d.drawn.Text);
+    }
+    InkRows ink;
+    for (int y = 0; y < img.height(); ++y) {
+        int darkest = 255;
+        for (int x = 0; x < img.width(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        if (darkest < 255 - 20) {
+            ink.top = std::min(ink.top, y + y0);
+            ink.bottom = std::max(ink.bottom, y + y0);
+        }
+        if (darkest < 128)
+            ink.dark.push_back(y + y0);
+    }
+    return ink;
 }
 
 bool Drew(const std::vector<DrawnCellText>& texts, const QString& text)
@@ -315,4 +369,60 @@ TEST(LadderCellText, JoinedBlocksShowNoLineInside)
         }
         EXPECT_EQ(most > 0, c.joins);
     });
+}
+
+// Short rows (20 price rows in 280 to 420 pixels, rows of 10 to 17 pixels) in
+// both fonts: every number's ink lies inside its row, clear of the lines, and
+// shows whole on the screen; "352.95" keeps its point, "1,771" its comma. A
+// row tall enough for the font keeps the font.
+TEST(LadderCellText, NumbersAreWholeInShortRows)
+{
+    const QFont fonts[] = {QFont(QStringLiteral("NanumGothic"), 9), QFont(QStringLiteral("Sans Serif"), 9)};
+    for (const QFont& f : fonts) {
+        SCOPED_TRACE(f.family().toStdString());
+        OnEachLadder([&f](const LadderCase& c, QWidget& w) {
+            auto& g = dynamic_cast<TLadderGridBase&>(w);
+            for (int height : {280, 300, 320, 340, 360, 380, 420}) {
+                SCOPED_TRACE(height);
+                QImage shot;
+                const std::vector<DrawnCellText> texts = PaintAt(w, 560, &shot, height);
+                if (height == 280 || height == 340 || height == 420)
+                    shot.save(QDir(PngOutDir()).filePath(QStringLiteral("cell_height_%1_%2_%3.png")
+                                                             .arg(c.name, f.family().remove(u' '))
+                                                             .arg(height)));
+                int checked = 0;
+                for (const DrawnCellText& d : texts) {
+                    if (!IsNumberText(d.asked))
+                        continue;
+                    EXPECT_TRUE(HoldsWholeOrMark(d));
+                    if (!d.drawn.Whole)
+                        continue;
+                    ++checked;
+                    const TGridCoord at = g.MouseCoord(d.rect.center().x(), d.rect.center().y());
+                    const QRect cell = g.CellRect(at.X, at.Y);
+                    const InkRows ink = AloneInkRows(d, CellAlignFlags(g.CellSpec(at.X, at.Y).Align));
+                    const std::string where = QStringLiteral("\"%1\" at %2,%3 in a row of %4 px: ink rows %5-%6")
+                                                  .arg(d.asked)
+                                                  .arg(d.rect.x())
+                                                  .arg(cell.y())
+                                                  .arg(cell.height())
+                                                  .arg(ink.top)
+                                                  .arg(ink.bottom)
+                                                  .toStdString();
+                    EXPECT_GE(ink.top, cell.top()) << where;
+                    EXPECT_LE(ink.bottom, cell.bottom()) << where;
+                    for (int y : ink.dark)
+                        if (y >= cell.top() && y <= cell.bottom())
+                            EXPECT_TRUE(InkInRow(shot, y, d.rect.left(), d.rect.right(), 60)) << where << ", row " << y;
+                    // Only the width may take a number below the ladder's font at 420 px.
+                    if (height == 420 && d.drawn.Font.pointSizeF() != f.pointSizeF()) {
+                        QFont own = d.drawn.Font;
+                        own.setPointSizeF(f.pointSizeF());
+                        EXPECT_GT(QFontMetricsF(own).horizontalAdvance(d.asked), d.rect.width()) << where;
+                    }
+                }
+                EXPECT_GT(checked, 20);
+            }
+        }, &f);
+    }
 }

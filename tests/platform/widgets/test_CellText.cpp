@@ -1,9 +1,13 @@
-// How a cell text fits its width: whole in its font, whole in a smaller font
-// no lower than the floor, else the mark ("#"s for a number, "…" for a label).
+// How a cell text fits its width and height: whole in its font, whole in a
+// smaller font no lower than the floor, else the mark ("#"s for a number, "…"
+// for a label).
 
+#include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -18,10 +22,11 @@ double Advance(const QFont& f, const QString& s)
     return QFontMetricsF(f).horizontalAdvance(s);
 }
 
-QFont PointFont(double size)
+QFont PointFont(double size, bool bold = false)
 {
     QFont f(QStringLiteral("NanumGothic"));
     f.setPointSizeF(size);
+    f.setBold(bold);
     return f;
 }
 
@@ -97,4 +102,53 @@ TEST(CellText, ANarrowCellStillShowsOneMark)
     EXPECT_FALSE(t.Whole);
     EXPECT_EQ(t.Text, QStringLiteral("#"));
     EXPECT_TRUE(FitCellText(PointFont(9), 0, QString()).Text.isEmpty());
+}
+
+// In rows from roomy to too short for the floor, a number is drawn whole
+// with its ink inside the row (the picture is the text drawn unclipped), or
+// marked; never cut at the top or the bottom.
+TEST(CellText, ANumberTooTallForItsRowIsDrawnSmallerOrMarkedNeverCut)
+{
+    const QFont fonts[] = {PointFont(9), PixelFont(12), PointFont(9, true)};
+    const QString texts[] = {"352.95", "1,771", "3(+2)", "-1,156"};
+    for (const QFont& font : fonts)
+        for (const QString& text : texts)
+            for (int height = 16; height >= 5; --height) {
+                SCOPED_TRACE(QStringLiteral("'%1' %2pt/%3px in %4 px")
+                                 .arg(text)
+                                 .arg(font.pointSizeF())
+                                 .arg(font.pixelSize())
+                                 .arg(height)
+                                 .toStdString());
+                const QRect r(4, 20, 120, height);
+                QImage drawn(130, 60, QImage::Format_RGB32), whole(130, 60, QImage::Format_RGB32);
+                drawn.fill(Qt::white);
+                whole.fill(Qt::white);
+                TCellText shown;
+                const TCellTextProbe old = SetCellTextProbe(
+                    [&](const QRect&, const QString&, const TCellText& t) { shown = t; });
+                {
+                    QPainter p(&drawn);
+                    p.setFont(font);
+                    DrawCellText(p, r, text, Qt::AlignRight);
+                }
+                SetCellTextProbe(old);
+                if (!shown.Whole) {
+                    EXPECT_EQ(shown.Text.count(u'#'), shown.Text.size());
+                    EXPECT_LE(height, 9);
+                    continue;
+                }
+                {
+                    QPainter p(&whole);
+                    p.setFont(shown.Font);
+                    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+                }
+                EXPECT_TRUE(drawn == whole);
+                for (int y = 0; y < whole.height(); ++y)
+                    for (int x = 0; x < whole.width(); ++x)
+                        if (whole.pixel(x, y) != qRgb(255, 255, 255))
+                            ASSERT_TRUE(r.contains(x, y)) << "ink at " << x << "," << y;
+                if (height == 16)
+                    EXPECT_EQ(shown.Font, font);
+            }
 }
