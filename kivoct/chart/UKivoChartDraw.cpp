@@ -367,8 +367,26 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
         if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
-        if (prop->RightLable()) canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
+        const int w = canvas->TextWidth(Text);
+        if (prop->RightLable() && !UnderPriceLabel(Sender, QRect(X - w, Y, w, canvas->TextHeight())))
+            canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
+}
+
+bool TChartDraw::UnderPriceLabel(const ChartAxis* Axis, const QRect& Label) const
+{
+    const TChartGroup* group = FChartGroup.data();
+    if (!group) return false;
+    for (int i = 0; i < group->Count(); ++i) {
+        const TChartItem* pane = group->GetItem(i);
+        if (pane->RightAxis() != Axis) continue;
+        const TSubChartGroup* subs = pane->SubChart();
+        for (int j = 0; j < subs->Count(); ++j)
+            if (const auto* candle = dynamic_cast<const TCandleFunction*>(subs->GetItem(j)->Func()))
+                for (const QRect& row : candle->PriceRows())
+                    if (row.intersects(Label)) return true;
+    }
+    return false;
 }
 
 double TChartDraw::PaneUnit(const ChartAxis* Axis) const

@@ -2,6 +2,7 @@
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/chart/UKivoChart.h"
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartFactory.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/setup/UKivoChartSetupBand.h"
@@ -18,6 +19,7 @@
 #include <QDebug>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -210,11 +212,14 @@ void TChartItem::FindYMinMax()
         return f;
     };
     std::vector<TMarkReach> reach;
+    int corner = 0;
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
             f->MarkReach(startPos, endPos, reach);
         }
+    for (int i = 0; i < FSubChart->Count(); ++i)
+        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func())) corner += f->CornerHeight();
     if (minPos == -1 && maxPos == -1) return;
 
     try {
@@ -226,6 +231,18 @@ void TChartItem::FindYMinMax()
             } else {
                 FRightAxis->SetMaximumOffset(18);
                 FRightAxis->SetMinimumOffset(5);
+            }
+            // Rows in the top right corner (the average's turn-and-cross
+            // levels) went down into the bars and covered the newest: the
+            // pane keeps the legend row and the rows under it above its
+            // values, and the highest price label's rise (8 pixels over its
+            // bar) under them.
+            if (corner > 0 && chart->ChartDraw()) {
+                const int top = chart->ChartDraw()->LegendBottom(FRightAxis) - FRightAxis->IStartPos() + corner + 9;
+                if (FRightAxis->Inverted())
+                    FRightAxis->SetMinimumOffset(std::max(FRightAxis->MinimumOffset(), top));
+                else
+                    FRightAxis->SetMaximumOffset(std::max(FRightAxis->MaximumOffset(), top));
             }
             if (!reach.empty()) {
                 // Marks stacked on a bar reach rows past its high and low: a

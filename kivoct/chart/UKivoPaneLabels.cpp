@@ -128,17 +128,25 @@ std::optional<QRect> TPaneLabels::PlaceLevel(const TRequest& Request, int* Freed
             const int bottom = top + Request.Size.height() - 1;
             if (top < room.top() || bottom > room.bottom())
                 break;
-            // The left edges at which it would cover a text, or have another
-            // level's line between it and its own: a trader reads a label as
-            // the line nearest it, and across another line it named that one.
+            // The left edges at which it would cover a text, or stand about as
+            // near another level's line as its own: a trader reads a label as
+            // the line nearest it. Across another line, or a row off its own
+            // and right against another, it named that one.
             blocked.clear();
             const auto block = [&](int Left, int Right) { blocked.emplace_back(Left - Gap - w + 1, Right + Gap); };
             for (const QRect& t : FTaken)
                 if (t.top() <= bottom && t.bottom() >= top)
                     block(t.left(), t.right());
-            for (const QRect& l : FLines)
-                if (l.top() != level && l.top() >= std::min(top, level) && l.top() <= std::max(bottom, level))
+            // A line beyond its own (its own line between them) is no matter.
+            const int own = side < 0 ? level - bottom : top - level;
+            for (const QRect& l : FLines) {
+                const int y = l.top();
+                if (y == level || (side < 0 ? y > level : y < level))
+                    continue;
+                const int near = y < top ? top - y : y > bottom ? y - bottom : 0;
+                if (near <= own + Gap / 2)
                     block(l.left(), l.right());
+            }
             std::sort(blocked.begin(), blocked.end());
             // The free left edges, run by run; the first at or right of x,
             // else the last left of it.

@@ -62,12 +62,15 @@ public:
     // 2 pixels under it) for 1, else up to two rows of the font further out,
     // else the same on the other side; moved right or left of what it would
     // cover while over half of it stands over its line; never with another
-    // level's line between it and its own. Left out where no place is clear.
+    // level's line over its columns less than 4 pixels further off than its
+    // own (lines beyond its own aside). Left out where no place is clear.
     void AddLevel(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, const ChartFont& Font,
                   std::optional<int> X, const QString& Owner);
     // Rows of Lines one below the other, each in its colour, ending 5 pixels
     // short of Right, from Top down: where that covers something, lower, or
-    // failing that further left.
+    // failing that further left. The pane keeps room for them above its
+    // values (TObjectFunction::CornerHeight), so under the legend row they
+    // cover no bar.
     void AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
                    int Top, const QString& Owner);
 

@@ -480,20 +480,26 @@ void TCandleFunction::DrawReverse(int Top, int Bottom, int Left, int Right, QPoi
     canvas->SetFontColor(saved);
 }
 
+std::vector<QRect> TCandleFunction::PriceRows() const
+{
+    ChartSeries* series = ParentSeries();
+    ChartWidget* chart = series ? series->ParentChart() : nullptr;
+    ChartAxis* axis = series ? series->GetVertAxis() : nullptr;
+    if (!chart || !axis || !QuoteValue() || QuoteValue()->Count() < 2 || !C())
+        return {};
+    const int y = axis->CalcPosValue(C()->GetValue(Index()));
+    return PriceLabelRows(chart->ChartRect().right(), chart->ChartWidth() - 1, y, axis->IStartPos(), axis->IEndPos());
+}
+
 void TCandleFunction::DrawPrice()
 {
     ChartSeries* series = ParentSeries();
     ChartWidget* chart = series ? series->ParentChart() : nullptr;
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
-    ChartAxis* axis = series ? series->GetVertAxis() : nullptr;
-    if (!canvas || !axis || !QuoteValue() || QuoteValue()->Count() < 2 || !C())
+    const std::vector<QRect> rows = PriceRows();
+    if (!canvas || rows.empty())
         return;
     const double change = PriceChange();
-    const int y = axis->CalcPosValue(C()->GetValue(Index()));
-    const std::vector<QRect> rows =
-        PriceLabelRows(chart->ChartRect().right(), chart->ChartWidth() - 1, y, axis->IStartPos(), axis->IEndPos());
-    if (rows.empty())
-        return;
     const TColor colour = change > 0 ? clRed : (change == 0 ? Grey : clBlue);
     const QStringList texts = PriceTexts();
     const ChartFont saved = canvas->Font();

@@ -59,6 +59,9 @@ public:
     QStringList PriceTexts() const;
     // The price label's font: the chart's own at 8 points.
     QFont PriceFont() const;
+    // The price label's three rows where DrawPrice draws them now (once the
+    // chart placed its axes); none when it draws none.
+    std::vector<QRect> PriceRows() const;
     // The highest and lowest price texts for a price and date label.
     QString MaxText(double Price, const QString& DateLabel) const;
     QString MinText(double Price, const QString& DateLabel) const;

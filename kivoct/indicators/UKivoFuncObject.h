@@ -158,6 +158,10 @@ public:
     // Appends how far the function's marks on bars aStartPos..aEndPos reach
     // in pixels past their levels; the pane fits its range to hold them.
     virtual void MarkReach(int aStartPos, int aEndPos, std::vector<TMarkReach>& aReach) const;
+    // Pixels the rows the function writes in its pane's top right corner
+    // take (TLevelLabels::WriteCorner), 0 for none: the pane keeps them
+    // clear of its values.
+    virtual int CornerHeight() const { return 0; }
     virtual void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                       QPoint& RightTop, QPoint& RightBottom);
     virtual void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

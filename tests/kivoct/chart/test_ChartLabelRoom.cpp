@@ -5,7 +5,8 @@
 // of thousands and millions and a fall of a third, from 480 x 300 up, the
 // left ticks level with the right ones at the values' rows; and the
 // cross-hair's value and date boxes, which read back as the value inside the
-// chart at every size with either font.
+// chart at every size with either font; no value label shows in part under
+// the price label, in the README's picture (the demo's chart) either.
 // KIVO_SCREENS=<folder> keeps the pictures for a look.
 
 #include "kivoct/chart/UKivoChart.h"
@@ -24,6 +25,8 @@
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
+#include "hxclient/demo/DemoChart.h"
+#include "tests/comproc/SimBroker.h"
 #include "tests/support/TraderFont.h"
 
 #include <QApplication>
@@ -34,6 +37,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -364,6 +368,93 @@ TEST(ChartLabelRoom, CrossHairBoxesReadTheWholeValueInsideTheChart)
             }
         }
     }
+}
+
+// Ink in the margin's columns of Rows (the price label's) on the two pixel
+// rows against their top and bottom edge: a value label the rows cover in
+// part shows half a number there; a whole one leaves its blank leading.
+// Rows outside the pane (Top to Bottom) and rows inked across most of the
+// margin (a grid line) are left out.
+int InkAgainstPriceLabel(const QImage& Image, const std::vector<QRect>& Rows, QRgb Back, int Top, int Bottom)
+{
+    int n = 0;
+    const int left = Rows.front().left(), right = Image.width() - 2;
+    const int top = Rows.front().top(), bottom = Rows.back().bottom();
+    for (const int y : {top - 2, top - 1, bottom + 1, bottom + 2}) {
+        int row = 0;
+        for (int x = left; x <= right && y >= Top && y <= Bottom; ++x)
+            row += RoomInk(Image.pixel(x, y), Back);
+        n += row * 10 > (right - left + 1) * 8 ? 0 : row;
+    }
+    return n;
+}
+
+TEST(ChartLabelRoom, NoValueLabelShowsPartlyUnderThePriceLabel)
+{
+    for (const bool trader : {false, true}) {
+        std::optional<test::TraderFont> font;
+        if (trader) font.emplace();
+        for (const TRoomCase& c : kCursorCases)
+            for (const QSize size : kCursorSizes) {
+                SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()) + (trader ? ", NanumGothic 9" : ", default font"));
+                TRoomChart room(c, size);
+                TKivoChart& chart = room.Chart;
+                const QImage image = chart.RenderToImage();
+                Keep(image, QStringLiteral("price_label%1").arg(trader ? "_nanum" : ""), c, size);
+                auto* candle = dynamic_cast<TCandleFunction*>(room.Price->Func());
+                ASSERT_NE(candle, nullptr);
+                const std::vector<QRect> rows = candle->PriceRows();
+                ASSERT_EQ(rows.size(), 3u);
+                const ChartAxis* axis = candle->ParentSeries()->GetVertAxis();
+                EXPECT_EQ(InkAgainstPriceLabel(image, rows, image.pixel(chart.ChartRect().center()), axis->IStartPos(),
+                                               axis->IEndPos()), 0)
+                    << "rows " << rows.front().top() << ".." << rows.back().bottom();
+            }
+    }
+}
+
+// The README's picture (kivo_demo_chart.png): the demo's chart of the
+// simulated broker's 250 daily bars, drawn as kivo_demo draws it.
+TEST(ChartLabelRoom, TheReadmePictureShowsNoHalfNumberUnderThePriceLabel)
+{
+    const std::string body = sim::DemoDailyBars(250);
+    demo::DemoBars bars;
+    // A count of 4 digits, then records of date 8, open, high, low, close 8 each, volume 10.
+    for (size_t at = 4; at + 50 <= body.size(); at += 50) {
+        const auto field = [&](size_t Off, size_t Len) { return QString::fromStdString(body.substr(at + Off, Len)); };
+        bars.Date << field(0, 8);
+        bars.Open << field(8, 8);
+        bars.High << field(16, 8);
+        bars.Low << field(24, 8);
+        bars.Close << field(32, 8);
+        bars.Volume << field(40, 10);
+    }
+    ASSERT_EQ(bars.Date.size(), 250);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("kivo_demo_chart.png"));
+    QString why;
+    ASSERT_TRUE(demo::WriteChartPng(bars, path, 1000, 760, &why)) << why.toStdString();
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(1000, 760));
+    if (const QByteArray folder = qgetenv("KIVO_SCREENS"); !folder.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("kivo_demo_chart.png")));
+    // The price label's first row, filled in the change's colour against the right edge.
+    const int x = image.width() - 3;
+    int top = -1;
+    for (int y = 0; y + 14 < image.height() && top < 0; ++y) {
+        const QRgb p = image.pixel(x, y);
+        const bool fill = p == qRgb(255, 0, 0) || p == qRgb(0, 0, 255);
+        if (fill && image.pixel(x, y + 13) == p && image.pixel(x, y + 14) != p)
+            top = y;
+    }
+    ASSERT_GE(top, 0);
+    int left = x;
+    while (left > 0 && image.pixel(left - 1, top) == image.pixel(x, top)) --left;
+    const std::vector<QRect> rows = {QRect(QPoint(left, top), QPoint(image.width() - 1, top + 14 * 3 - 1))};
+    EXPECT_EQ(InkAgainstPriceLabel(image, rows, qRgb(255, 255, 255), 0, image.height() - 1), 0)
+        << "rows " << top << ".." << top + 41;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -252,13 +253,14 @@ const QSize textsSizes[] = {{1100, 650}, {800, 500}, {600, 360}, {480, 300}};
 
 // A chart of Chart at Size with the limit, 2N and expected levels (in
 // Order) and a 5-day average with its turn-and-cross rows, drawn (into
-// png/house_<Picture>.png when named).
+// png/house_<Picture>.png when named), its font at Points.
 std::unique_ptr<THouseChart> TextsDrawn(const TTextsChart& Chart, QSize Size,
                                         std::vector<const char16_t*> Order = {u"HIGHLOW", u"2N", u"FORECASTING"},
-                                        const QString& Picture = QString())
+                                        const QString& Picture = QString(), int Points = 8)
 {
     auto chart = std::make_unique<THouseChart>(Chart.Bars, Chart.Period, Chart.Step, Size);
     chart->Store().Group()->SetFloat(Chart.Float);
+    chart->Chart().Font().Font.setPointSize(Points);
     for (const char16_t* extra : Chart.Extra)
         EXPECT_NE(chart->Add(extra), nullptr);
     for (const char16_t* level : Order)
@@ -344,6 +346,76 @@ TEST(PricePaneLabels, EveryTextStandsClearOfTheOthersAndEachLevelLabelByItsOwnLi
         all += n;
     for (const auto& [owner, n] : leftOut)
         EXPECT_LE(2 * n, all) << owner.toStdString() << " " << n << " of " << all;
+}
+
+// Where the lines crowd, a label a row off its own line stood right against
+// another and named that one; the average's rows, moved down under "최고가",
+// covered the newest bars and the level lines on their box. Both fonts.
+TEST(PricePaneLabels, EachLevelLabelIsClearlyNearestItsLineAndTheCornerRowsHideNoBarNorLine)
+{
+    // Pixels another level's line over a label's columns stands further off than its own, at least.
+    constexpr int clearer = 3;
+    for (const int points : {8, 11})
+        for (size_t n = 0; n < TextsCharts().size(); ++n)
+            for (const QSize size : textsSizes) {
+                const TTextsChart& c = TextsCharts()[n];
+                const std::string name =
+                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
+                const std::unique_ptr<THouseChart> chart = TextsDrawn(
+                    c, size, {u"HIGHLOW", u"2N", u"FORECASTING"},
+                    QStringLiteral("level_nearest_%1_%2_%3").arg(n).arg(size.width()).arg(points), points);
+                const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
+                ASSERT_NE(pane, nullptr) << name;
+                TKivoChart& view = chart->Chart();
+                const ChartAxis* axis = view.ChartGroup()->GetItem(0)->RightAxis();
+                const ChartAxis* bottom = view.BottomAxis();
+                // The rows' boxes: at the top right, under the legend row at the lowest.
+                std::vector<QRect> boxes;
+                int right = 0;
+                for (const TChartDraw::TPaneLabels::TLabel& t : pane->Labels())
+                    if (t.Line.isEmpty() && t.Owner == QStringLiteral("MA")) {
+                        boxes.push_back(t.Rect.adjusted(-2, 0, 2, 0));
+                        right = std::max(right, t.Rect.right());
+                    }
+                ASSERT_EQ(boxes.size(), c.Period == 1 ? 3u : 2u) << name;
+                EXPECT_EQ(right, bottom->IEndPos() - 6) << name;
+                EXPECT_LE(boxes.front().top(), view.ChartDraw()->LegendBottom(axis) + 3) << name;
+                const auto across = [](const QRect& Box, int Left, int Right) {
+                    return Right >= Box.left() && Left <= Box.right();
+                };
+                const int last = chart->Store().Count() - 1;
+                const int half = view.Tag() / 2 + 1;
+                for (int i = std::max(0, int(std::ceil(bottom->Minimum()))); i <= last; ++i) {
+                    const int x = bottom->CalcPosValue(i);
+                    const int high = axis->CalcPosValue(chart->Store().High()->GetValue(i));
+                    for (const QRect& box : boxes)
+                        EXPECT_FALSE(across(box, x - half, x + half) && high <= box.bottom())
+                            << name << " bar " << i << (i == last ? " (the newest)" : "") << " under the rows";
+                }
+                for (const QRect& l : pane->Lines())
+                    for (const QRect& box : boxes) {
+                        const bool under = box.top() <= l.top() && l.top() <= box.bottom();
+                        EXPECT_FALSE(under && across(box, l.left(), l.right()))
+                            << name << " the level line at " << l.top() << " under the rows";
+                    }
+                // Each level label clearly nearest its own line: lines beyond its own are no matter.
+                for (const TChartDraw::TPaneLabels::TLabel& t : pane->Labels()) {
+                    if (t.Line.isEmpty())
+                        continue;
+                    const int level = t.Line.top();
+                    const bool above = t.Rect.bottom() < level;
+                    const int own = above ? level - t.Rect.bottom() : t.Rect.top() - level;
+                    for (const QRect& l : pane->Lines()) {
+                        const int y = l.top();
+                        if (y == level || (above ? y > level : y < level) || !across(t.Rect, l.left(), l.right()))
+                            continue;
+                        const QRect& r = t.Rect;
+                        const int near = y < r.top() ? r.top() - y : y > r.bottom() ? y - r.bottom() : 0;
+                        EXPECT_GT(near, own + clearer) << name << " \"" << t.Text.toStdString() << "\" " << own
+                                                       << " px from its line, " << near << " from the line at " << y;
+                    }
+                }
+            }
 }
 
 TEST(PricePaneLabels, WhatIsLeftOutDoesNotDependOnTheOrderTheFunctionsDraw)
