@@ -10,6 +10,7 @@
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/indicators/UKivoFuncLabels.h"
+#include "kivoct/chart/UKivoPaneLabels.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
@@ -576,7 +577,9 @@ void TCandleFunction::DrawMaxMin()
         canvas->Line(label.Place.ArrowFrom.x(), label.Place.ArrowFrom.y(), label.Point.x(), label.Point.y());
         canvas->Polyline(label.Place.Head);
         canvas->SetFontColor(label.Colour);
-        canvas->TextOut(label.Place.Text.left(), label.Place.Text.top(), label.Text);
+        // A level line at the highest or lowest price ran through the letters.
+        WriteOnBack(*canvas, label.Place.Text.left(), label.Place.Text.top(), label.Text, ChartTextAlign::Left,
+                    chart->BackColor());
     }
     canvas->SetFont(saved);
 }

@@ -21,6 +21,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,58 @@ TEST(PricePaneLabels, EachLevelLabelIsClearlyNearestItsLineAndTheCornerRowsHideN
                     }
                 }
             }
+}
+
+// A level at the highest or lowest price (the highest close of a run to a
+// new high) ran its line through the letters of "최고가": under a label's
+// text, what is not its letters is the background, a line or a bar seen
+// faintly through it. Both fonts, the small sizes, where lines crowd most.
+TEST(PricePaneLabels, NoLevelLineRunsThroughTheHighAndLowLabels)
+{
+    int crossed = 0;
+    for (const int points : {8, 11})
+        for (size_t n = 0; n < TextsCharts().size(); ++n)
+            for (const QSize size : {QSize(600, 360), QSize(480, 300)}) {
+                const TTextsChart& c = TextsCharts()[n];
+                const std::string name =
+                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
+                const std::unique_ptr<THouseChart> chart = TextsDrawn(c, size, {u"HIGHLOW", u"2N", u"FORECASTING"},
+                                                                      QString(), points);
+                const QImage image = chart->Render().convertToFormat(QImage::Format_RGB32);
+                const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
+                TCandleFunction* price = LabelsPrice(*chart);
+                ASSERT_TRUE(pane && price) << name;
+                for (const TCandleFunction::TPriceLabel& l : price->MaxMinLabels()) {
+                    const QRect text = l.Place.Text;
+                    for (const QRect& line : pane->Lines())
+                        crossed += line.top() >= text.top() && line.top() <= text.bottom() &&
+                                   line.left() <= text.right() && line.right() >= text.left();
+                    // The letters alone, a pixel wider all round for their smoothing.
+                    QImage letters(image.size(), QImage::Format_ARGB32);
+                    letters.fill(Qt::transparent);
+                    {
+                        QPainter p(&letters);
+                        p.setFont(l.Font);
+                        p.setPen(Qt::black);
+                        p.drawText(text.left(), text.top() + QFontMetrics(l.Font).ascent(), l.Text);
+                    }
+                    int strong = 0;
+                    const QRect r = text.intersected(image.rect());
+                    for (int y = r.top(); y <= r.bottom(); ++y)
+                        for (int x = r.left() + 1; x < r.right(); ++x) {
+                            bool ink = false;
+                            for (int dy = -1; dy <= 1 && !ink; ++dy)
+                                for (int dx = -1; dx <= 1 && !ink; ++dx)
+                                    ink = letters.rect().contains(x + dx, y + dy) &&
+                                          qAlpha(letters.pixel(x + dx, y + dy)) > 0;
+                            const QRgb px = image.pixel(x, y);
+                            strong += !ink && std::min({qRed(px), qGreen(px), qBlue(px)}) < 170;
+                        }
+                    EXPECT_EQ(strong, 0) << name << " \"" << l.Text.toStdString() << "\"";
+                }
+            }
+    // The charts hold such a meeting, else this shows nothing.
+    EXPECT_GT(crossed, 0);
 }
 
 TEST(PricePaneLabels, WhatIsLeftOutDoesNotDependOnTheOrderTheFunctionsDraw)
