@@ -129,6 +129,7 @@ struct Subscription {
     char trid[8];
     char subject[32];
     int32_t clientValue;
+    kivo::HWND com;  // the communication process's window that gave the id
 };
 
 // Watches the communication process a window is registered with: its end is
@@ -248,6 +249,9 @@ bool Send(kivo::HWND com, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l, kivo::
 // reach: it ended (a new one hands out the same serials again), so their
 // replies never come. Each fails at once: the window hears message 3030 with
 // length 0, and GetRp, which no longer knows the serial, answers state -1.
+// Subscriptions made with it ended with it (a new one hands out the same ids
+// again, for other subscriptions): the window hears message 3032 with the id
+// and length 0 for each, once.
 void FailLost(Window& w, kivo::HWND liveCom)
 {
     std::vector<int32_t> lost;
@@ -259,14 +263,30 @@ void FailLost(Window& w, kivo::HWND liveCom)
             ++it;
         }
     }
-    if (lost.empty())
-        return;
-    std::erase_if(w.pendingOrder, [&](int32_t s) { return std::find(lost.begin(), lost.end(), s) != lost.end(); });
-    qCWarning(lcHXClient) << lost.size() << "request(s) of window" << w.hwnd
-                          << "lost: the communication process they went to has ended";
+    std::vector<int32_t> ended;
+    std::erase_if(w.subs, [&](const Subscription& s) {
+        if (s.com == liveCom)
+            return false;
+        ended.push_back(s.id);
+        return true;
+    });
+    if (!lost.empty()) {
+        std::erase_if(w.pendingOrder,
+                      [&](int32_t s) { return std::find(lost.begin(), lost.end(), s) != lost.end(); });
+        qCWarning(lcHXClient) << lost.size() << "request(s) of window" << w.hwnd
+                              << "lost: the communication process they went to has ended";
+    }
+    if (!ended.empty())
+        qCWarning(lcHXClient) << ended.size() << "subscription(s) of window" << w.hwnd
+                              << "ended with the communication process that made them";
+    const kivo::HWND hwnd = w.hwnd;
     for (const int32_t serial : lost) {
         kivo::LRESULT r = 0;
-        kivo::SendMessageTimeout(w.hwnd, WM_RP_DATA, kivo::WPARAM(uint32_t(serial)), 0, 0, &r);
+        kivo::SendMessageTimeout(hwnd, WM_RP_DATA, kivo::WPARAM(uint32_t(serial)), 0, 0, &r);
+    }
+    for (const int32_t id : ended) {
+        kivo::LRESULT r = 0;
+        kivo::SendMessageTimeout(hwnd, WM_PB_DATA, kivo::WPARAM(uint32_t(id) & 0xFFFFu), 0, 0, &r);
     }
 }
 
@@ -291,8 +311,10 @@ bool Register(Window& w, kivo::HWND com, int code)
                               << int(kivo::LastSendFailure());
         return false;
     }
-    if (com != w.com)
+    if (com != w.com) {
         w.lastPush = 0;  // a new process numbers its pushes from 1 again
+        FailLost(w, com);
+    }
     w.com = com;
     w.shmemCode = code;
     WatchCom(w.hwnd, w, com);
@@ -466,6 +488,7 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
         std::memcpy(s.trid, head.trid, 8);
         std::memcpy(s.subject, head.subject, 32);
         s.clientValue = clientValue;
+        s.com = w->com;
         std::erase_if(w->subs, [&](const Subscription& o) {
             return std::memcmp(o.trid, s.trid, 8) == 0 && std::memcmp(o.subject, s.subject, 32) == 0;
         });
@@ -655,6 +678,12 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
               char* lpData, int32_t* iClientUse)
 {
     PushOut out{wServer, lpTrID, lpSubject, lpData, iClientUse};
+    if (nTotalLen == 0) {
+        // The notice that a subscription ended with its communication process: nothing to read, nothing lost.
+        if (iClientUse)
+            *iClientUse = 0;
+        return -1;
+    }
     const std::shared_ptr<Window> w = Find(hWnd);
     ReadError error = ReadError::NoMapping;
     int result = -1;

@@ -56,6 +56,10 @@ int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
 // the pushed record. lpTrID 12 bytes, lpSubject 33, lpData nTotalLen. Returns the
 // body length, -1 when the push memory no longer holds that push, it is of none
 // of this window's subscriptions, or it is longer than a push may be.
+// Message 3032 with length 0 tells that the subscription of that id (low word)
+// ended with the communication process that made it (which has ended; a new one
+// hands out its ids again): no push of it comes any more, and there is nothing to get.
+// Requests handed to an ended process are told alike: message 3030 with length 0.
 int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpSubject,
               char* lpData, int32_t* iClientUse);
 

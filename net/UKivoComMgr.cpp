@@ -362,20 +362,25 @@ private:
 
 class TKivoComMgr::HandlerScope {
 public:
-    explicit HandlerScope(TPacketItem* p)
-        : p_(p)
+    HandlerScope(TKivoComMgr* mgr, TPacketItem* p, int serial)
+        : mgr_(mgr)
+        , p_(p)
     {
         p->FInHandler = true;
+        mgr->FHandlers.push_back({p, serial});
     }
     ~HandlerScope()
     {
         if (p_)
             p_->FInHandler = false;
+        if (mgr_ && !mgr_->FHandlers.empty())
+            mgr_->FHandlers.pop_back();
     }
     HandlerScope(const HandlerScope&) = delete;
     HandlerScope& operator=(const HandlerScope&) = delete;
 
 private:
+    QPointer<TKivoComMgr> mgr_;
     QPointer<TPacketItem> p_;
 };
 
@@ -647,9 +652,10 @@ bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iCli
 // A communication process never hands out a serial that is still waiting for
 // its reply; one given again comes from a new process, and the older request with
 // it went to one that has ended. It no longer answers to that serial. Unless its
-// reply came already (it is handed over as it waits), it fails now (no reply can
-// meet it any more): an item with state -1 and the receive-error message, after
-// the current call; a raw request is dropped at the next tick.
+// reply came already (it is handed over as it waits, or waits for GetRP, which
+// tells the two apart), it fails now (no reply can meet it any more): an item
+// with state -1 and the receive-error message, after the current call; a raw
+// request as a time-out is, with that message.
 void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
 {
     if (!Fresh)
@@ -658,17 +664,20 @@ void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
         TPacketItem* p = FRqPackets->Items(i);
         if (p == Fresh || p->Serial != Fresh->Serial)
             continue;
-        if (p->InHandler())
-            continue;  // a raw request being handed over: its handler may still fetch it
-        p->Serial = 0;
-        if (p->HasEarlyReply())
+        // Answered, or ended already: failing it would throw away the reply it holds.
+        if (p->Ended() || p->InHandler())
             continue;
+        if (p->HasEarlyReply()) {
+            p->Serial = 0;
+            continue;
+        }
         qWarning("TKivoComMgr::SendRq: serial %d given again; the earlier request (%s) is lost", Fresh->Serial,
                  qUtf8Printable(p->TRID));
         if (!p->IsItem()) {
-            p->Fail(ComRecvErrorMsg());
+            LoseRaw(p);
             continue;
         }
+        p->Serial = 0;
         QPointer<TPacketItem> guard(p);
         QMetaObject::invokeMethod(
             this,
@@ -686,10 +695,65 @@ void TKivoComMgr::DropRepeatedSerial(TPacketItem* Fresh)
     }
 }
 
+// It keeps its serial, so that GetRP finds it without a handler (in the tick it
+// waits, as a time-out does); no notice takes it, being ended.
+void TKivoComMgr::LoseRaw(TPacketItem* p)
+{
+    const int serial = p->Serial;
+    p->Fail(ComRecvErrorMsg());
+    if (!OnRecvRpData)
+        return;
+    p->FTelling = true;  // the timer leaves it to this call
+    QPointer<TPacketItem> guard(p);
+    QMetaObject::invokeMethod(
+        this,
+        [this, guard, serial] {
+            if (!guard || FDestroying)
+                return;
+            QPointer<TKivoComMgr> self(this);
+            TPacketItem* lost = guard;
+            lost->FTelling = false;
+            if (OnRecvRpData) {
+                const TKivoRecvRpDataEvent handler = OnRecvRpData;
+                try {
+                    const HandlerScope told(this, lost, serial);
+                    handler(lost->Server, serial, 0, lost->ClientUse1, lost->ClientUse2, lost->TRID);
+                } catch (...) {
+                    qWarning("TKivoComMgr::SendRq: a lost request's handler failed");
+                }
+            }
+            if (self)
+                delete guard.data();
+        },
+        Qt::QueuedConnection);
+}
+
+TPacketItem* TKivoComMgr::RawToFetch(int iSerial) const
+{
+    for (auto it = FHandlers.rbegin(); it != FHandlers.rend(); ++it)
+        if (it->Packet && it->Serial == iSerial && !it->Packet->IsItem())
+            return it->Packet;
+    const TPacketItem* waiting = nullptr;
+    for (int i = 0; i < FRqPackets->Count(); ++i) {
+        TPacketItem* p = FRqPackets->Items(i);
+        if (p->IsItem() || p->Serial != iSerial)
+            continue;
+        if (p->Ended())
+            return p;
+        waiting = p;
+    }
+    // Taking it would end a request that its reply is still to reach (after a
+    // restart, another request's serial may be asked for).
+    if (waiting)
+        qWarning("TKivoComMgr::GetRP: the reply of %d (%s) has not come; the request waits on", iSerial,
+                 qUtf8Printable(waiting->TRID));
+    return nullptr;
+}
+
 bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState,
                         QString& sRecvMsg)
 {
-    TPacketItem* p = FRqPackets->Find(iSerial);
+    TPacketItem* p = RawToFetch(iSerial);
     if (!p)
         return false;
     const bool ok = p->GetRp(lpData, BufSize, sKeyData, iRecvState, sRecvMsg);
@@ -700,9 +764,75 @@ bool TKivoComMgr::GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& s
 bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
 {
     bool sent = false;
-    if (TRItem)
-        SendNew(FSbPackets, false, [&](TPacketItem* p) { return p->SendSb(TRItem); }, &sent);
+    if (!TRItem)
+        return false;
+    QPointer<TKivoComMgr> self(this);
+    TPacketItem* p = SendNew(FSbPackets, false, [&](TPacketItem* q) { return q->SendSb(TRItem); }, &sent);
+    if (self && p)
+        DropRepeatedSb(p);
     return sent;
+}
+
+// A communication process never gives one id to two live subscriptions; an id
+// given again comes from a new process, and the older subscription with it was
+// made with one that has ended: it would take the new one's pushes (and lose
+// them as another instrument's). It takes none from now on and ends, told after
+// the current call.
+void TKivoComMgr::DropRepeatedSb(TPacketItem* Fresh)
+{
+    for (int i = 0; i < FSbPackets->Count(); ++i) {
+        TPacketItem* p = FSbPackets->Items(i);
+        if (p == Fresh || p->Serial <= 0 || (p->Serial & 0xFFFF) != (Fresh->Serial & 0xFFFF))
+            continue;
+        const int id = p->Serial;
+        p->Serial = 0;
+        qWarning("TKivoComMgr::SendSb: subscription id %d given again; the earlier subscription (%s) has ended", id,
+                 qUtf8Printable(p->TRID));
+        QPointer<TPacketItem> guard(p);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard, id] {
+                if (!guard || FDestroying)
+                    return;
+                try {
+                    EndSubscription(guard, id);
+                } catch (...) {
+                    qWarning("TKivoComMgr::SendSb: an ended subscription failed");
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Forgotten first: its handlers may make the subscription again.
+void TKivoComMgr::EndSubscription(TPacketItem* p, int iSubId)
+{
+    QPointer<TKivoComMgr> self(this);
+    QPointer<kivo::TTRItem> item = p->TRItem;
+    const int server = p->Server;
+    const int cu1 = p->ClientUse1;
+    const int cu2 = p->ClientUse2;
+    const QString trid = p->TRID;
+    delete p;
+    if (kivo::TTRItem* it = item) {
+        it->SvcType = 5;
+        it->SetRecvLength(0);
+        it->RecvState = -1;
+        it->RecvMsg = ComRecvErrorMsg();
+        it->MakeRecvData();
+    }
+    if (self && OnRecvPbData) {
+        const TKivoRecvPbDataEvent handler = OnRecvPbData;
+        handler(server, iSubId, 0, cu1, cu2, trid);
+    }
+}
+
+bool TKivoComMgr::HoldsSubscription(const kivo::TTRItem* Item) const
+{
+    for (int i = 0; Item && i < FSbPackets->Count(); ++i)
+        if (FSbPackets->Items(i)->TRItem == Item)
+            return true;
+    return false;
 }
 
 bool TKivoComMgr::SendSbc(kivo::TTRItem* TRItem)
@@ -770,7 +900,7 @@ void TKivoComMgr::RqTimerTick()
             ++p->DelayCount;
             // Being sent (it ends at the first tick after its send), answered and
             // waiting to be handed over, or being handed over: not timed out.
-            if (p->Sending() || p->HasEarlyReply() || p->InHandler())
+            if (p->Sending() || p->HasEarlyReply() || p->InHandler() || p->FTelling)
                 continue;
             if (p->TimedOut()) {
                 delete p;  // the extra tick of an unfetched raw request
@@ -778,8 +908,8 @@ void TKivoComMgr::RqTimerTick()
             }
             if (p->DelayCount < FMaxDelayTime)
                 continue;
-            if (p->HasData() && OnRecvRpData) {
-                // Its reply was told already; one request, one outcome.
+            if (p->Answered() && OnRecvRpData) {
+                // Its reply (or that it could not be read) was told already; one request, one outcome.
                 qWarning("TKivoComMgr::RqTimerTick: raw reply %d (%s) was not fetched", p->Serial,
                          qUtf8Printable(p->TRID));
                 delete p;
@@ -795,7 +925,11 @@ void TKivoComMgr::RqTimerTick()
             p->TimeOut();
             if (OnRecvRpData) {
                 const TKivoRecvRpDataEvent handler = OnRecvRpData;
-                handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
+                {
+                    // GetRP(serial) in it reads this request, whatever else carries the serial.
+                    const HandlerScope told(this, p, serial);
+                    handler(p->Server, serial, 0, p->ClientUse1, p->ClientUse2, p->TRID);
+                }
                 if (self)
                     delete guard.data();
             }
@@ -912,8 +1046,7 @@ void TKivoComMgr::GetRpData(int iSerial, int iRecvLen)
     TPacketItem* p = nullptr;
     for (int i = 0; i < FRqPackets->Count() && !p && iSerial > 0; ++i) {
         TPacketItem* q = FRqPackets->Items(i);
-        if (q->Serial == iSerial && !q->Sending() && !q->HasEarlyReply() && !q->InHandler() && !q->HasData() &&
-            !q->TimedOut())
+        if (q->Serial == iSerial && !q->Sending() && !q->HasEarlyReply() && !q->InHandler() && !q->Ended())
             p = q;
     }
     if (!p) {
@@ -933,8 +1066,9 @@ void TKivoComMgr::HandOver(TPacketItem* p, int iSerial, int iRecvLen)
 {
     QPointer<TKivoComMgr> self(this);
     QPointer<TPacketItem> guard(p);
-    const HandlerScope told(p);
+    const HandlerScope told(this, p, iSerial);
     p->RecvLen = iRecvLen;
+    p->FAnswered = !p->IsItem();
     if (p->IsItem()) {
         // Out of the list first, so that nothing the item's handlers do
         // meets it again.
@@ -964,6 +1098,12 @@ void TKivoComMgr::HandOver(TPacketItem* p, int iSerial, int iRecvLen)
 void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
 {
     TPacketItem* p = FSbPackets->FindSb(iSubId);
+    if (!p && iRecvLen == 0) {
+        // The end of a subscription no longer held; not kept for a replay, where
+        // a subscription being made now may have taken its id.
+        qDebug("Not Found Key!!!");
+        return;
+    }
     if (!p && FSending > 0) {
         if (FEarly.size() >= 1024) {
             LosePush(iPbSerial, iSubId, "too many before the subscription was known");
@@ -978,6 +1118,13 @@ void TKivoComMgr::GetPbData(int iSubId, int iPbSerial, int iRecvLen)
     }
     if (!p) {
         qDebug("Not Found Key!!!");
+        return;
+    }
+    if (iRecvLen == 0) {
+        // No push is that short: the library's word that the subscription ended with its process.
+        qWarning("TKivoComMgr::GetPbData: subscription %d (%s) ended with the communication process", iSubId,
+                 qUtf8Printable(p->TRID));
+        EndSubscription(p, iSubId);
         return;
     }
     QPointer<TKivoComMgr> self(this);

@@ -110,6 +110,10 @@ public:
     bool InHandler() const { return FInHandler; }
     // Its reply came while it was being sent and waits to be handed over.
     bool HasEarlyReply() const { return FEarlyReply != nullptr; }
+    // A raw request whose reply (or its failure) was handed over: it waits only for GetRP.
+    bool Answered() const { return FAnswered; }
+    // Its outcome is settled: answered, failed or timed out.
+    bool Ended() const { return FAnswered || FTimedOut; }
 
 protected:
     std::unique_ptr<kivo::TTRItem> FCopy;  // the item as it was sent
@@ -121,6 +125,8 @@ protected:
     std::int32_t FToken = 0;
     bool FSending = false;
     bool FInHandler = false;
+    bool FAnswered = false;
+    bool FTelling = false;  // a raw request lost with its process, to be told so
     std::shared_ptr<TEarlyReply> FEarlyReply;
     friend class TKivoComMgr;
 };
@@ -202,10 +208,16 @@ public:
                 const QString& sSubject, const char* lpData);
     // The raw reply of iSerial: its data into lpData (BufSize bytes there;
     // false when it does not fit or there is no data). The packet goes.
+    // After the communication process restarted, two raw requests may carry one
+    // serial: called in a reply handler (or in a loop a handler runs), it reads
+    // the request that handler was told of; elsewhere the one answered first. A
+    // request still waiting for its reply is never taken.
     bool GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState, QString& sRecvMsg);
     bool SendSb(kivo::TTRItem* TRItem);
     bool SendSbc(kivo::TTRItem* TRItem);
     bool AllSBC();
+    // A subscription of this item is held (made, and neither cancelled, forgotten nor ended).
+    bool HoldsSubscription(const kivo::TTRItem* Item) const;
 
     void RqDelete(int iPacketIndex);
     void RqStopProc();
@@ -244,6 +256,11 @@ public:
     TKivoRecvRpDataEvent OnRecvRpData;
     // Also raised for a push that could not be read, with length 0; the
     // subscription's packet and item then hold state -1 and the message.
+    // A subscription that ended with the communication process that made it
+    // (the library tells so, or a new process gives its id to another one) is
+    // told once the same way, after its item's receive event with service 5,
+    // state -1 and the receive-error message; it is then forgotten and may be
+    // made again.
     TKivoRecvPbDataEvent OnRecvPbData;
 
 protected:
@@ -268,6 +285,12 @@ private:
                          bool* sent);
     bool SendRequest(const std::function<bool(TPacketItem*)>& Send);
     void DropRepeatedSerial(TPacketItem* Fresh);
+    // A raw request of an ended process fails; its handler hears of it once, after the current call.
+    void LoseRaw(TPacketItem* p);
+    void DropRepeatedSb(TPacketItem* Fresh);
+    void EndSubscription(TPacketItem* p, int iSubId);
+    // The ended raw request GetRP(iSerial) reads, or null.
+    TPacketItem* RawToFetch(int iSerial) const;
     std::int32_t NextToken();
     bool FromComProcess() const;
     QString LibText(const char* data, qsizetype size) const;
@@ -278,6 +301,12 @@ private:
     class SendScope;
     // Marks a packet as being handed over while the scope lasts (also when a handler throws).
     class HandlerScope;
+    // The packets whose handlers run, innermost last, with the serial each was told.
+    struct TTold {
+        QPointer<TPacketItem> Packet;
+        int Serial = 0;
+    };
+    std::vector<TTold> FHandlers;
     void Replay();
     void RunReplay(const std::vector<TEarlyNotice>& Batch);
     int FSending = 0;

@@ -370,6 +370,19 @@ TTRItem* TKivoTRMgr::NewInUse(TTRItem* Source, const QString& Subject)
     return copy;
 }
 
+// A subscription that ended with the communication process that made it is
+// still in use here; it may be made again.
+bool TKivoTRMgr::DropEnded(const QString& TRID, const QString& Subject)
+{
+    TTRItem* copy = FindInUse(TRID, Subject);
+    if (!copy)
+        return true;
+    if (!FComMgr || FComMgr->HoldsSubscription(copy))
+        return false;
+    delete copy;
+    return true;
+}
+
 bool TKivoTRMgr::SbPacket(int Seq)
 {
     if (Seq < 0 || Seq >= FSBList->Count())
@@ -389,7 +402,7 @@ bool TKivoTRMgr::SbPacket(int Seq)
 bool TKivoTRMgr::SbPacket(const QString& TRID, const QString& Subject)
 {
     TTRItem* item = FindSB(TRID);
-    if (!item || FindInUse(TRID, Subject))
+    if (!item || !DropEnded(TRID, Subject))
         return false;
     if (!FComMgr) {
         qWarning("TKivoTRMgr::SbPacket: %s not subscribed: no communication manager", qUtf8Printable(TRID));
@@ -411,7 +424,7 @@ bool TKivoTRMgr::SbPacket(const QString& TRID, const QStringList& Values)
         return false;
     const QString& subject = Values[0];
     TTRItem* item = FindSB(TRID);
-    if (!item || FindInUse(TRID, subject))
+    if (!item || !DropEnded(TRID, subject))
         return false;
     if (!FComMgr) {
         qWarning("TKivoTRMgr::SbPacket: %s not subscribed: no communication manager", qUtf8Printable(TRID));

@@ -147,6 +147,8 @@ private:
     void WritePathTRMgr(const QString& Value);
     TTRItem* FindInUse(const QString& TRID, const QString& Subject) const;
     TTRItem* NewInUse(TTRItem* Source, const QString& Subject);
+    // False while a subscription of TRID and Subject is held; the copy of one that ended goes.
+    bool DropEnded(const QString& TRID, const QString& Subject);
     void ResetList(TTRItemList* List, const QString& Ext);
     void InstallHandler(TTRItem* Item);
 

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -382,24 +385,29 @@ TEST_F(ComMgrTest, AHandlerThatDeletesItsFormWhileSubscriptionsAreCancelledEndsT
 }
 
 // A raw request's handler that leaves the reply unfetched while a message box
-// runs the timer: it hears of its reply once, never a time-out after it.
+// runs the timer: it hears of its reply once, never a time-out after it; also
+// of a reply that could not be read.
 TEST_F(ComMgrTest, ARawReplyIsToldOnceEvenWhenItsHandlerOutlastsMaxDelayTime)
 {
-    auto mgr = NewComMgr();
-    mgr->SetMaxDelayTime(2);
-    QList<int> lengths;
-    mgr->OnRecvRpData = [&](int, int, int len, int, int, const QString&) {
-        lengths.append(len);
+    for (const long total : {2L, long(ComMaxRecvSize) + 1}) {
+        SCOPED_TRACE(total);
+        fake.reset();
+        auto mgr = NewComMgr();
+        mgr->SetMaxDelayTime(2);
+        QList<int> lengths;
+        mgr->OnRecvRpData = [&](int, int, int len, int, int, const QString&) {
+            lengths.append(len);
+            for (int i = 0; i < 3; ++i)
+                mgr->RqTimerTick();
+        };
+        ASSERT_TRUE(mgr->SendRq(201, 2, 0, 0, QStringLiteral("TRN99801"), QString(), "ab"));
+        fake.reply(mgr->Handle(), 1, 201, "TRN99801", "", 0, "", "xy", 0, total);
+        ASSERT_TRUE(PumpUntil([&] { return !lengths.isEmpty(); }));
         for (int i = 0; i < 3; ++i)
             mgr->RqTimerTick();
-    };
-    ASSERT_TRUE(mgr->SendRq(201, 2, 0, 0, QStringLiteral("TRN99801"), QString(), "ab"));
-    fake.reply(mgr->Handle(), 1, 201, "TRN99801", "", 0, "", "xy");
-    ASSERT_TRUE(PumpUntil([&] { return !lengths.isEmpty(); }));
-    for (int i = 0; i < 3; ++i)
-        mgr->RqTimerTick();
-    EXPECT_EQ(lengths.size(), 1);
-    EXPECT_EQ(mgr->RqCount(), 0);
+        EXPECT_EQ(lengths.size(), 1);
+        EXPECT_EQ(mgr->RqCount(), 0);
+    }
 }
 
 TEST_F(ComMgrTest, RefusedSendsLeaveNoPacket)
@@ -557,6 +565,164 @@ TEST_F(ComMgrTest, ASerialGivenAgainFailsTheEarlierRequest)
     EXPECT_EQ(recv[1].state, 0);
     EXPECT_EQ(second->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 2);
     EXPECT_EQ(comMgr->RqCount(), 0);
+}
+
+// After a restart of the communication process, a raw request may be given the
+// serial of one whose reply waits unread: in a message box its handler opened, or
+// for a GetRP later. Each reads its own reply, once.
+TEST_F(ComMgrTest, RawRequestsGivenOneSerialAcrossARestartEachReadTheirOwnReply)
+{
+    enum class Way { BoxInTheHandler, FirstLater, BothLater };
+    const struct {
+        Way way;
+        QStringList read;  // <first client value>:<data read>, in the order read
+    } cases[] = {
+        {Way::BoxInTheHandler, {"2:BBBBBB", "1:AAAAAA"}},
+        {Way::FirstLater, {"2:BBBBBB", "1:AAAAAA"}},
+        {Way::BothLater, {"1:AAAAAA", "2:BBBBBB"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.way));
+        fake.reset();
+        auto mgr = NewComMgr();
+        const HWND h = mgr->Handle();
+        QStringList read;
+        std::map<int, int> told;
+        std::vector<std::pair<int, int>> later;  // serial, first client value
+        auto fetch = [&](int serial, int cu1) {
+            QByteArray buf(8, '\0');
+            QString key, msg;
+            int state = 0;
+            const bool ok = mgr->GetRP(serial, buf.data(), buf.size(), key, state, msg);
+            read.append(QString::number(cu1) + u':' + (ok ? QString::fromLatin1(buf.constData()) : msg));
+        };
+        // The new process gives the next request the held one's serial; its reply comes.
+        auto sendAgain = [&] {
+            ASSERT_TRUE(mgr->SendRq(301, 6, 2, 0, QStringLiteral("TRQ00009"), QString(), "BBBBBB"));
+            fake.reply(h, 6, 301, "TRQ00009", "", 0, "", "BBBBBB");
+            ASSERT_TRUE(PumpUntil([&] { return told[2] == 1; }));
+        };
+        mgr->OnRecvRpData = [&](int, int serial, int, int cu1, int, const QString&) {
+            ++told[cu1];
+            if (cu1 == 1 && c.way == Way::BoxInTheHandler) {
+                sendAgain();
+                fetch(serial, cu1);
+            } else if (cu1 == 1 || c.way == Way::BothLater) {
+                later.emplace_back(serial, cu1);
+            } else {
+                fetch(serial, cu1);
+            }
+        };
+        fake.setAnswer("Rq", 6);
+        ASSERT_TRUE(mgr->SendRq(301, 6, 1, 0, QStringLiteral("TRQ00009"), QString(), "AAAAAA"));
+        fake.reply(h, 6, 301, "TRQ00009", "", 0, "", "AAAAAA");
+        ASSERT_TRUE(PumpUntil([&] { return told[1] == 1; }));
+        if (c.way != Way::BoxInTheHandler)
+            sendAgain();
+        for (const auto& [serial, cu1] : later)
+            fetch(serial, cu1);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(told, (std::map<int, int>{{1, 1}, {2, 1}}));
+        EXPECT_EQ(mgr->RqCount(), 0);
+    }
+}
+
+// A raw request of a process that has ended, its serial given again: its handler
+// hears once that it failed, and GetRP there reads that failure; a GetRP of the
+// serial elsewhere does not take the new request, which still waits for its reply.
+TEST_F(ComMgrTest, ARawRequestLostWithItsProcessIsToldOnceAndTakesNoOtherRequest)
+{
+    auto mgr = NewComMgr();
+    const HWND h = mgr->Handle();
+    std::map<int, QStringList> ends;
+    mgr->OnRecvRpData = [&](int, int serial, int len, int cu1, int, const QString&) {
+        QByteArray buf(8, '\0');
+        QString key, msg;
+        int state = 0;
+        const bool ok = mgr->GetRP(serial, buf.data(), buf.size(), key, state, msg);
+        ends[cu1].append(QString::number(len) + u'|' + (ok ? QString::fromLatin1(buf.constData()) : msg) + u'|' +
+                         QString::number(state));
+    };
+    fake.setAnswer("Rq", 4);
+    ASSERT_TRUE(mgr->SendRq(301, 6, 1, 0, QStringLiteral("TRQ00009"), QString(), "AAAAAA"));
+    ASSERT_TRUE(mgr->SendRq(301, 6, 2, 0, QStringLiteral("TRQ00009"), QString(), "BBBBBB"));
+    ASSERT_TRUE(PumpUntil([&] { return !ends[1].isEmpty(); }));
+    EXPECT_EQ(ends[1], QStringList({"0|" + ComRecvErrorMsg() + "|-1"}));
+
+    QString key, msg;
+    int state = 0;
+    char buf[8];
+    EXPECT_FALSE(mgr->GetRP(4, buf, sizeof buf, key, state, msg));
+    EXPECT_EQ(mgr->RqCount(), 1);
+    fake.reply(h, 4, 301, "TRQ00009", "", 0, "", "BBBBBB");
+    ASSERT_TRUE(PumpUntil([&] { return !ends[2].isEmpty(); }));
+    EXPECT_EQ(ends[2], QStringList({"6|BBBBBB|0"}));
+    mgr->RqTimerTick();
+    EXPECT_EQ(ends[1].size(), 1);
+    EXPECT_EQ(mgr->RqCount(), 0);
+}
+
+// A subscription made with a process that has ended gets no more pushes: the
+// library says so (a push of length 0), or a new process gives its id to another
+// subscription. The screen hears it once; the new subscription gets its pushes,
+// and the ended one may be made again.
+TEST_F(ComMgrTest, ASubscriptionOfAnEndedProcessIsToldOnceAndTakesNoneOfANewOnesPushes)
+{
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told by the library" : "its id given again");
+        fake.reset();
+        recv.clear();
+        MakeHost();
+        QList<RpEvent> pushes;
+        comMgr->OnRecvPbData = [&](int server, int serial, int len, int cu1, int cu2, const QString& trid) {
+            pushes.append({server, serial, len, cu1, cu2, trid});
+        };
+        ASSERT_NE(trMgr->ADDSB(QStringLiteral("STK.TICK.S")), nullptr);
+        const HWND h = comMgr->Handle();
+        fake.setNextSbId(2);
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930")));
+        TTRItem* old = trMgr->SbUseList()->Items(0);
+        ASSERT_TRUE(fake.push(h, 2, 1, 301, "TRN20001", "005930", "005930" + Le32(71000)));
+        ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 1; }));
+
+        if (told) {
+            ASSERT_TRUE(PostMessage(h, 3032, WPARAM(2), 0));
+            ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 2; }));
+            EXPECT_EQ(comMgr->SbCount(), 0);
+        }
+        fake.setNextSbId(2);
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("000660")));
+        ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 2; }));
+        EXPECT_EQ(pushes[1].serial, 2);
+        EXPECT_EQ(pushes[1].len, 0);
+        ASSERT_EQ(recv.size(), 2);
+        EXPECT_EQ(recv[1].item, old);
+        EXPECT_EQ(recv[1].svcType, 5);
+        EXPECT_EQ(recv[1].state, -1);
+        EXPECT_EQ(recv[1].msg, ComRecvErrorMsg());
+        EXPECT_EQ(comMgr->SbCount(), 1);
+
+        ASSERT_TRUE(fake.push(h, 2, 2, 301, "TRN20001", "000660", "000660" + Le32(150000)));
+        ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 3; }));
+        EXPECT_EQ(pushes[2].len, 10);
+        ASSERT_EQ(recv.size(), 3);
+        EXPECT_EQ(recv[2].state, 0);
+        EXPECT_EQ(recv[2].item->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 150000);
+        EXPECT_EQ(comMgr->LostPushes(), 0);
+
+        // Made again, with an id of its own.
+        fake.setNextSbId(3);
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930")));
+        EXPECT_FALSE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930")));
+        ASSERT_TRUE(fake.push(h, 3, 3, 301, "TRN20001", "005930", "005930" + Le32(72000)));
+        ASSERT_TRUE(PumpUntil([&] { return pushes.size() == 4; }));
+        EXPECT_EQ(recv.back().state, 0);
+        EXPECT_EQ(comMgr->SbCount(), 2);
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(pushes.size(), 4);
+        trMgr->SbcAll();
+        form.reset();
+    }
 }
 
 TEST_F(ComMgrTest, SubscriptionPushesAndCancel)

@@ -317,7 +317,8 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         const long long before = host_->Cmd("rq 1 301 TRQ00009 - first 1");
         ASSERT_GT(before, 0);
         EXPECT_EQ(host_->Next("rp", "1", std::to_string(before))[9], "first");
-        ASSERT_GT(host_->Cmd("sb 1 301 TRS00001 005930 0"), 0);
+        const long long sub = host_->Cmd("sb 1 301 TRS00001 005930 0");
+        ASSERT_GT(sub, 0);
         ASSERT_TRUE(SimBroker::WaitFor([&] { return !broker_->subscriptions(301).empty(); }, kWaitMs));
         for (int i = 0; i < 3; ++i)
             broker_->Push(301, "TRS00001", "005930", "B" + std::to_string(i));
@@ -325,6 +326,11 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
             EXPECT_EQ(host_->Next("pb", "1")[8], "B" + std::to_string(i));
 
         ASSERT_NO_FATAL_FAILURE(restart());
+        // The subscription ended with the process that made it: told once, with length 0.
+        const Fields ended = host_->Next("pb", "1");
+        EXPECT_EQ(ended[2], std::to_string(sub & 0xFFFF));
+        EXPECT_EQ(ended[3], "0");
+        EXPECT_EQ(ended[4], "-1");
         const long long after = host_->Cmd("rq 1 301 TRQ00009 - second 2");
         ASSERT_GT(after, 0) << ComLog();
         const Fields rp = host_->Next("rp", "1", std::to_string(after));

@@ -32,6 +32,21 @@
 //                                 <during> is sending: stop (RqStopProc), delete (the form,
 //                                 outright) or box (a nested event loop of ms, as a message
 //                                 box); prints fired|<n>|<action> first
+//
+// Raw requests (the communication manager's own SendRq and GetRP) of TRQ00009 at
+// server 301, whose reply echoes the six-digit code sent (also the first client value):
+//   raw <n> <code>               -> ok|raw|<n>|<SendRq's result>
+//   rawarm <n> box|hold          what screen n's next raw reply handler does before
+//                                 GetRP: box opens a message box (a nested event loop)
+//                                 until unbox; hold returns without GetRP, which fetch
+//                                 calls later. Otherwise the handler calls GetRP at once.
+//   unbox <n>                    ends the box
+//   rawhold <n> 0|1              every raw reply handler of screen n holds (1) or not (0)
+//   fetch <n> <serial> <code>    GetRP(serial) outside any handler, for the request of code
+// and prints
+//   rt|<n>|<serial>|<code>|<len>              OnRecvRpData (told: reply, or length 0)
+//   fired|<n>|box  /  held|<n>|<serial>|<code>
+//   rr|<n>|<serial>|<code>|<GetRP's result>|<data>|<state>|<msg>
 //   quit
 
 #include "net/UKivoComMgr.h"
@@ -42,6 +57,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -85,6 +101,9 @@ struct Armed {
     int during = 0;
 };
 
+constexpr int kRawServer = 301;
+const QString kRawTrid = QStringLiteral("TRQ00009");
+
 class Screen : public QObject {
 public:
     explicit Screen(int n)
@@ -106,6 +125,27 @@ public:
             if (slowMs > 0 || stallMs > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(slowMs + stallMs));
             stallMs = 0;
+        };
+        com->OnRecvRpData = [this, w](int, int serial, int len, int cu1, int, const QString&) {
+            Out(QStringLiteral("rt|") + w + u'|' + QString::number(serial) + u'|' + QString::number(cu1) + u'|' +
+                QString::number(len));
+            const QString mode = rawHold ? QStringLiteral("hold") : rawArmed;
+            rawArmed.clear();
+            if (mode == u"hold") {
+                Out(QStringLiteral("held|") + w + u'|' + QString::number(serial) + u'|' + QString::number(cu1));
+                return;
+            }
+            QPointer<TKivoComMgr> guard(com);
+            if (mode == u"box") {
+                Out(QStringLiteral("fired|") + w + QStringLiteral("|box"));
+                QEventLoop loop;
+                box = &loop;
+                loop.exec();
+                box = nullptr;
+                if (!guard)
+                    return;
+            }
+            Fetch(serial, cu1);
         };
         tr->OnRecvData = [this, w](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
                                    const QString& msg) {
@@ -142,12 +182,27 @@ public:
 
     bool Alive() const { return form != nullptr; }
 
+    void Fetch(int serial, int code)
+    {
+        QByteArray data(64, '\0');
+        QString key, msg;
+        int state = 0;
+        const bool ok = com->GetRP(serial, data.data(), data.size(), key, state, msg);
+        Out(QStringLiteral("rr|") + QString::number(n_) + u'|' + QString::number(serial) + u'|' +
+            QString::number(code) + u'|' + (ok ? u'1' : u'0') + u'|' +
+            (ok ? QString::fromLatin1(data.constData()).trimmed() : QString()) + u'|' + QString::number(state) + u'|' +
+            msg);
+    }
+
     std::unique_ptr<TForm> form;
     TKivoComMgr* com;
     TKivoTRMgr* tr;
     int slowMs = 0;
     int stallMs = 0;
     std::optional<Armed> armed;
+    QString rawArmed;
+    bool rawHold = false;
+    QEventLoop* box = nullptr;
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override
@@ -274,6 +329,22 @@ void Run(const QString& line)
         r = RqLoop(n, a);
     else if (cmd == u"arm") {
         s.armed = Armed{a.value(2), a.value(3).toInt(), a.value(4).toInt()};
+        r = 1;
+    } else if (cmd == u"raw") {
+        const QByteArray code = a.value(2).toLatin1().left(6);
+        r = s.com->SendRq(kRawServer, int(code.size()), a.value(2).toInt(), 0, kRawTrid, QString(), code.constData());
+    } else if (cmd == u"rawarm") {
+        s.rawArmed = a.value(2);
+        r = 1;
+    } else if (cmd == u"rawhold") {
+        s.rawHold = a.value(2) == u"1";
+        r = 1;
+    } else if (cmd == u"unbox") {
+        r = s.box != nullptr;
+        if (s.box)
+            s.box->quit();
+    } else if (cmd == u"fetch") {
+        s.Fetch(a.value(2).toInt(), a.value(3).toInt());
         r = 1;
     } else if (cmd == u"maxdelay") {
         s.com->SetMaxDelayTime(a.value(2).toInt());

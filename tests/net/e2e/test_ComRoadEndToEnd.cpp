@@ -22,11 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,6 +168,8 @@ protected:
         ASSERT_TRUE(SimBroker::WaitFor(
             [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
     }
+
+    void RestartedByAnotherHost(Host& second);
 
     void LoginOk(int form)
     {
@@ -619,6 +623,187 @@ TEST_F(ComRoadEndToEnd, AMessageBoxInAHandlerDuringAnotherScreensSendTimesOutNoA
     for (const auto& [code, list] : ledger.ends)
         if (list[0][4] != "0")
             EXPECT_EQ(list[0][5], "제한시간 내에 응답을 받지 못했습니다.") << code;
+}
+
+// HXCOM ended, then started again and logged in by a second host program, as
+// another trader's terminal on the machine would.
+void ComRoadEndToEnd::RestartedByAnotherHost(Host& second)
+{
+    ASSERT_NO_FATAL_FAILURE(KillCom());
+    ASSERT_TRUE(second.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
+    ASSERT_GT(second.Cmd("form 1"), 0);
+    bool started = false;
+    for (int i = 0; i < 3 && !started; ++i)
+        started = second.Cmd("serverstart 1") == 1;
+    ASSERT_TRUE(started);
+    ASSERT_EQ(second.Cmd("login 1 0001 user01 secret"), 0);
+    ASSERT_EQ(second.Next("st", "1", "101")[3], "1");
+}
+
+// What the raw requests of screen 1 ended with: told (rt) and read (rr), by code.
+struct RawLedger {
+    std::map<std::string, std::vector<Fields>> told, read;
+
+    void Take(Host& host)
+    {
+        Fields f;
+        while (host.Wait([](const Fields& l) { return (l[0] == "rt" || l[0] == "rr") && l.size() >= 5; }, &f, 0))
+            (f[0] == "rt" ? told : read)[f[3]].push_back(f);
+    }
+    // Waits until every code was told (OnRecvRpData's line) or read (GetRP's), or the time is up.
+    bool AwaitRead(Host& host, const std::vector<std::string>& codes) { return Await(host, read, codes); }
+    bool AwaitTold(Host& host, const std::vector<std::string>& codes) { return Await(host, told, codes); }
+    bool Await(Host& host, const std::map<std::string, std::vector<Fields>>& lines, const std::vector<std::string>& codes)
+    {
+        QDeadlineTimer deadline(kWaitMs);
+        for (;;) {
+            Take(host);
+            if (std::all_of(codes.begin(), codes.end(), [&](const std::string& c) { return lines.count(c) != 0; }))
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            host.Wait([](const Fields&) { return false; }, nullptr, 100);  // reads what came
+        }
+    }
+    std::string Serial(const std::string& code) const
+    {
+        const auto it = told.find(code);
+        return it == told.end() ? std::string() : it->second[0][2];
+    }
+    // Told once, read once, and what was read is the request's own echo.
+    void ExpectOwnReplyOnce(const std::string& code) const
+    {
+        const auto t = told.find(code);
+        const auto r = read.find(code);
+        ASSERT_TRUE(t != told.end() && r != read.end()) << code << " did not end";
+        EXPECT_EQ(t->second.size(), 1u) << code << " told " << t->second.size() << " times";
+        ASSERT_EQ(r->second.size(), 1u) << code << " read " << r->second.size() << " times";
+        const Fields& rr = r->second[0];
+        EXPECT_EQ(rr[4], "1") << code << ": GetRP failed, state " << rr[6] << " " << rr[7];
+        EXPECT_EQ(rr[5], code) << "request " << code << " (serial " << rr[2] << ") read another request's reply";
+    }
+};
+
+// A raw request's reply, told to its handler, waits unread: in a message box the
+// handler opens, or for a later GetRP. Meanwhile HXCOM is ended and started again,
+// and the window sends raw requests, one of which the new HXCOM gives the waiting
+// request's serial. Each request reads its own reply, once; none is taken by
+// another's GetRP. Held both: the two with one serial are read in the order they
+// were answered.
+TEST_F(ComRoadEndToEnd, ARawReplyHeldAcrossAnHXCOMRestartIsReadByItsOwnRequest)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    const std::vector<std::string> ways{"box", "hold", "both"};
+    std::vector<std::unique_ptr<Host>> others;
+    for (size_t round = 0; round < ways.size(); ++round) {
+        const std::string& way = ways[round];
+        SCOPED_TRACE(way);
+        const std::string r = std::to_string(round + 1);
+        const std::string held = r + "10001";
+        ASSERT_EQ(host_->Cmd(std::string("rawarm 1 ") + (way == "box" ? "box" : "hold")), 1);
+        ASSERT_EQ(host_->Cmd("raw 1 " + held), 1);
+        RawLedger ledger;
+        Fields f;
+        ASSERT_TRUE(host_->Wait([&](const Fields& l) { return l.size() >= 3 && (l[0] == "fired" || l[0] == "held"); }, &f));
+        ledger.Take(*host_);
+        const std::string serial = ledger.Serial(held);
+        ASSERT_FALSE(serial.empty());
+
+        others.push_back(std::make_unique<Host>());
+        ASSERT_NO_FATAL_FAILURE(RestartedByAnotherHost(*others.back()));
+        if (way == "both")
+            ASSERT_EQ(host_->Cmd("rawhold 1 1"), 1);
+        // From inside the box, when it is open: the new HXCOM numbers its serials from 1.
+        std::vector<std::string> fresh;
+        for (int i = 0; i <= std::stoi(serial); ++i) {
+            fresh.push_back(r + std::to_string(20001 + i));
+            ASSERT_EQ(host_->Cmd("raw 1 " + fresh.back()), 1) << fresh.back();
+        }
+        if (way == "both") {
+            ASSERT_TRUE(ledger.AwaitTold(*host_, fresh));
+            ASSERT_EQ(host_->Cmd("rawhold 1 0"), 1);
+            ASSERT_EQ(host_->Cmd("fetch 1 " + serial + " " + held), 1);
+            for (const std::string& code : fresh)
+                ASSERT_EQ(host_->Cmd("fetch 1 " + ledger.Serial(code) + " " + code), 1);
+        } else {
+            ASSERT_TRUE(ledger.AwaitRead(*host_, fresh));
+            if (way == "box")
+                ASSERT_EQ(host_->Cmd("unbox 1"), 1);
+            else
+                ASSERT_EQ(host_->Cmd("fetch 1 " + serial + " " + held), 1);
+        }
+        std::vector<std::string> all = fresh;
+        all.push_back(held);
+        ASSERT_TRUE(ledger.AwaitRead(*host_, all));
+        EXPECT_TRUE(std::any_of(fresh.begin(), fresh.end(), [&](const std::string& c) { return ledger.Serial(c) == serial; }))
+            << "no request was given serial " << serial << " again";
+        for (const std::string& code : all)
+            ledger.ExpectOwnReplyOnce(code);
+        EXPECT_EQ(host_->Cmd("count 1"), 0);
+        ledger.Take(*host_);
+        EXPECT_EQ(ledger.told.size(), all.size()) << "an outcome for a request not sent";
+    }
+}
+
+// A window's subscription ends with the HXCOM that made it: the screen hears so
+// once (its item: service 5, state -1, the receive error; the manager: a push of
+// length 0), and may make it again. Subscriptions made with the new HXCOM, which
+// numbers its ids from 1 again, get every push of their own.
+TEST_F(ComRoadEndToEnd, SubscriptionsAfterAnHXCOMRestartGetEveryPushAndTheOldOneIsToldItEnded)
+{
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    ASSERT_EQ(host_->Cmd("sb 1 TRS00001 005930"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 1; }, kWaitMs));
+    broker_->Push(301, "TRS00001", "005930", "00593000071000");
+    const std::string oldId = host_->Next("pb", "1")[2];
+    EXPECT_EQ(host_->Next("rd", "1", "TRS00001")[4], "0");
+
+    Host second;
+    ASSERT_NO_FATAL_FAILURE(RestartedByAnotherHost(second));
+    Fields rd = host_->Next("rd", "1", "TRS00001");
+    EXPECT_EQ(rd[3], "5");
+    EXPECT_EQ(rd[4], "-1");
+    EXPECT_EQ(rd[5], "데이터 수신시 에러 입니다.");
+    EXPECT_EQ(rd[8], "005930");
+    Fields pb = host_->Next("pb", "1");
+    EXPECT_EQ(pb[2], oldId);
+    EXPECT_EQ(pb[3], "0");
+
+    // A new instrument takes the ended one's id; the ended one is made again.
+    ASSERT_EQ(host_->Cmd("sb 1 TRS00001 000660"), 1);
+    ASSERT_EQ(host_->Cmd("sb 1 TRS00001 005930"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+    constexpr int kPushes = 20;
+    const std::map<std::string, int> base{{"000660", 10000000}, {"005930", 20000000}};
+    for (int i = 0; i < kPushes; ++i)
+        for (const auto& [code, price] : base)
+            broker_->Push(301, "TRS00001", code, code + std::to_string(price + i));
+    std::map<std::string, std::vector<std::string>> got;
+    for (int n = 0; n < 2 * kPushes; ++n) {
+        rd = host_->Next("rd", "1", "TRS00001");
+        ASSERT_EQ(rd[4], "0") << rd[5];
+        got[rd[8]].push_back(rd[7]);
+    }
+    for (const auto& [code, price] : base) {
+        ASSERT_EQ(got[code].size(), size_t(kPushes)) << code;
+        for (int i = 0; i < kPushes; ++i)
+            EXPECT_EQ(got[code][size_t(i)], "CODE=" + code + ",PRICE=" + std::to_string(price + i)) << code;
+    }
+    std::set<std::string> ids;
+    for (int n = 0; n < 2 * kPushes; ++n) {
+        pb = host_->Next("pb", "1");
+        EXPECT_NE(pb[3], "0") << "a push was lost";
+        ids.insert(pb[2]);
+    }
+    EXPECT_EQ(ids.size(), 2u);
+    EXPECT_EQ(host_->Cmd("lost 1"), 0);
+    EXPECT_FALSE(host_->Wait([](const Fields& l) { return l[0] == "rd" && l.size() > 4 && l[4] != "0"; }, nullptr, 0))
+        << "a subscription ended twice";
 }
 
 // A screen that stalls while the market runs on (its two instruments among
