@@ -201,7 +201,7 @@ void BM_SetCellStrFloorQPainter(benchmark::State& state)
         const QRect& r = rects[size_t(n % (kCols * kRows))];
         p.fillRect(r, back);
         p.setPen(text);
-        p.drawText(r.adjusted(2, 1, -2, 1), int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine), ValueOf(n));
+        p.drawText(r.adjusted(2, 1, -2, 0), int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine), ValueOf(n));
         ++n;
     }
     state.SetItemsProcessed(state.iterations());

@@ -1,6 +1,7 @@
 #include "controls/code/UKivoBoxGrid.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
@@ -570,6 +571,7 @@ void TKivoBoxGrid::PaintBegin(QPainter& p)
 {
     if (p.font() != font())
         p.setFont(font());
+    fTextLine = QFontMetrics(p.font()).height();
     // System colours are looked up in the palette once per paint.
     for (bool& known : fSystemKnown)
         known = false;
@@ -612,6 +614,11 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
     }
     p.fillRect(area, PaintColor(back));
 
+    // The text's rows lie inside the cell, clear of the lines drawn over its
+    // edges: the whole cell moved down a pixel gave a short row's number a
+    // pixel row the cell does not have, where its point and commas were lost
+    // ("352 45"), as under a frame or the border.
+    int textTop = area.top(), textBottom = area.bottom();
     if (data->Frame) {
         QRect frame = area;
         if (GridLineWidth() == 0) {
@@ -622,10 +629,19 @@ void TKivoBoxGrid::DrawCell(QPainter& p, int ACol, int ARow, const QRect&)
                 frame.setBottom(frame.bottom() + 1);
         }
         FrameRect(p, frame, PaintColor(data->FrameColor));
+        textTop = frame.top() + 1;
+        textBottom = std::min(textBottom, frame.bottom() - 1);
     }
+    if (fBorderDraw) {
+        textTop = std::max(textTop, rect().top() + 1);
+        textBottom = std::min(textBottom, rect().bottom() - 1);
+    }
+    // A pixel down from the cell's top where the row has one to spare.
+    if (textTop == area.top() && textBottom - textTop + 1 > fTextLine)
+        ++textTop;
 
     const QImage& picture = SignPicture(data->Diff);
-    QRect textRect = area.adjusted(2, 1, -2, 1);
+    QRect textRect(QPoint(area.left() + 2, textTop), QPoint(area.right() - 2, textBottom));
     // A number under the sign picture lost its first digits to it (812,000
     // read 12,000): the text's room begins a pixel after the picture.
     if (!picture.isNull())

@@ -364,6 +364,7 @@ private:
     bool fDragAccepted = false;
     QImage fPictures[4];  // HIGH, UP, LOW, DOWN
     TCellTextCache fTexts;  // the cell texts drawn, kept from paint to paint
+    int fTextLine = 0;      // the height of a line of the font painted in
     QColor fSystemColors[32];
     bool fSystemKnown[32] = {};
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 namespace kivo::ladder {
 
@@ -410,10 +411,40 @@ void TLadderCore::UpdateHoga(const TTRItem& Item, bool HogaMove, int CenterPos)
 void TLadderCore::UpdatePrice(const TTRItem& Item)
 {
     const double held = Data.CurrPrice;
+    const double open = Data.OpenPrice, high = Data.HighPrice, low = Data.LowPrice;
     Data.UpdatePrice(Item);
     const double now = Data.CurrPrice;
     Data.CurrPrice = held;
+    // The price cells are shaded, bold and coloured by the day's range and
+    // open: repainting the last prices' cells alone left a new high or low
+    // on the old range until the price list was rebuilt.
+    RepaintDayRange(open, high, low);
     TakeLastPrice(now);
+}
+
+void TLadderCore::RepaintDayRange(double open, double high, double low)
+{
+    // A price outside every span from an old to a new value compares with
+    // each of them as it did.
+    std::array<std::pair<double, double>, 3> spans;
+    size_t n = 0;
+    for (const auto& [was, is] : {std::pair{open, Data.OpenPrice}, std::pair{high, Data.HighPrice},
+                                  std::pair{low, Data.LowPrice}}) {
+        const double a = Rule.Scaled(was), b = Rule.Scaled(is);
+        if (a != b)
+            spans[n++] = std::minmax(a, b);
+    }
+    if (n == 0)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        const double p = Rule.Scaled(fHogaList[size_t(i)]);
+        for (size_t k = 0; k < n; ++k) {
+            if (spans[k].first <= p && p <= spans[k].second) {
+                FView.RepaintRowCell(TLadderCol::Price, i);
+                break;
+            }
+        }
+    }
 }
 
 bool TLadderCore::IsLastPrice(double Price) const

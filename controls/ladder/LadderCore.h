@@ -208,7 +208,13 @@ public:
     void UpdateHoga(const TTRItem& Item, bool HogaMove, int CenterPos);
     // The rebuild rule and the mappings on the quote already held.
     void ResetHoga(bool HogaMove, int CenterPos);
+    // The data model's update, the price cells the day's new open, high and
+    // low change (RepaintDayRange), then the new last price (TakeLastPrice).
     void UpdatePrice(const TTRItem& Item);
+    // Repaints the price cells of the rows whose price compares otherwise
+    // with the day's open, high or low held now than with open, high and low:
+    // those from the old to the new value of one of them.
+    void RepaintDayRange(double open, double high, double low);
     // Whether Price is a last price at all: 0 is none (logged).
     bool IsLastPrice(double Price) const;
     // A new last price: CurrPrice; when it is another price than the one last

@@ -43,6 +43,7 @@ void TLadderGrid::UpdateHoga(const TTRItem& Item)
 
 void TLadderGrid::UpdatePrice(const TTRItem& Item)
 {
+    const TRepaintBatch batch(*this);  // a new high or low repaints a span of prices
     FCore.UpdatePrice(Item);
 }
 

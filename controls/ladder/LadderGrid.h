@@ -25,7 +25,9 @@ public:
     // ---- public operations
     void UpdateMaster(const TTRItem& Item);
     void UpdateHoga(const TTRItem& Item);
-    void UpdatePrice(const TTRItem& Item);
+    // Virtual: the exchange ladder repaints its open, high and low marks too,
+    // which stayed stale when a host held it by this base.
+    virtual void UpdatePrice(const TTRItem& Item);
     void UpdateMatch(const TTRItem& Item);
     void MoveHoga(int iTic);
     void MoveCenter();

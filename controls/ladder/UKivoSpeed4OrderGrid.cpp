@@ -46,7 +46,8 @@ void TKivoSpeed4OrderGrid::ResetHoga()
 
 void TKivoSpeed4OrderGrid::UpdatePrice(const TTRItem& Item)
 {
-    FCore.UpdatePrice(Item);
+    const TRepaintBatch batch(*this);
+    TLadderGrid::UpdatePrice(Item);
     RepaintPriceRows(fHogaLeftCol);  // the day's open, high and low may have moved
 }
 

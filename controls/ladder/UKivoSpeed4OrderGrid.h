@@ -47,7 +47,7 @@ public:
 
     // ---- public operations
     // UpdatePrice also repaints the day's open, high and low beside the prices.
-    void UpdatePrice(const TTRItem& Item);
+    void UpdatePrice(const TTRItem& Item) override;
     // The part of UpdateHoga after the data model's update, on the quote held.
     void ResetHoga();
     void UpdateStopLose(double dBenefit, double dLoss, double dTS, double dTSBase);

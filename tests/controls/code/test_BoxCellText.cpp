@@ -2,7 +2,8 @@
 // the grid with stock figures in the ten-millions and negative changes at
 // widths from 220 to 700 pixels, the selector from 60 to 200; the drawn texts
 // taken from the cell painter and the selector's number measured at pixels.
-// A number beside a sign picture is never under it.
+// A number beside a sign picture is never under it. In short rows a number's
+// ink stays inside its own cell.
 
 #include "controls/code/UKivoAccntComboBox.h"
 #include "controls/code/UKivoBoxGrid.h"
@@ -14,9 +15,14 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <set>
 
 using namespace kivo;
 using namespace kivo::test;
@@ -31,6 +37,49 @@ namespace {
 QString ShotPath(const QString& name)
 {
     return QDir(PngDir(QStringLiteral("cell_text_png"))).filePath(name + QStringLiteral(".png"));
+}
+
+// The rows a text drawn alone inks, unclipped, black on white, placed in its
+// rectangle as a cell aligning it by align places it: those of any ink and
+// those of dark ink.
+struct InkRows {
+    int top = INT_MAX, bottom = INT_MIN;
+    std::vector<int> dark;
+};
+InkRows AloneInkRows(const DrawnCellText& d, Qt::Alignment align)
+{
+    const int margin = 24, y0 = d.rect.top() - margin;
+    QImage img(d.rect.right() + margin, d.rect.height() + 2 * margin, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setFont(d.drawn.Font);
+        p.setPen(Qt::black);
+        p.drawText(d.rect.translated(0, -y0), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+                   d.drawn.Text);
+    }
+    InkRows ink;
+    for (int y = 0; y < img.height(); ++y) {
+        int darkest = 255;
+        for (int x = 0; x < img.width(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        if (darkest < 255 - 20) {
+            ink.top = std::min(ink.top, y + y0);
+            ink.bottom = std::max(ink.bottom, y + y0);
+        }
+        if (darkest < 128)
+            ink.dark.push_back(y + y0);
+    }
+    return ink;
+}
+
+// Whether row y of img holds dark ink between columns x0 and x1 on a white cell.
+bool DarkInRow(const QImage& img, int y, int x0, int x1)
+{
+    for (int x = x0; x <= x1; ++x)
+        if (qGray(img.pixel(x, y)) < 160)
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -170,5 +219,81 @@ TEST(BoxCellText, NumbersStayClearOfTheSignPicture)
                     changed += shot.pixel(x, y) != bare.pixel(x, y);
             EXPECT_EQ(changed, 0) << "pixels under the picture";
         }
+    }
+}
+
+// Rows of 10 to 14 pixels in both fonts: every number's ink lies inside its
+// own cell, clear of a frame and the grid's border, and shows on the screen,
+// so "352.45" keeps its point and "987,654,321" its commas.
+TEST(BoxCellText, NumbersStayInsideTheirCellsInShortRows)
+{
+    TraderFont trader;
+    TKivoBoxGrid grid;
+    grid.SetBoxColCount(4);
+    grid.SetBoxRowCount(5);
+    const char* rows[5][4] = {{"거래량", "15234567", "352.45", "-1156"},
+                              {"거래대금", "987654321", "71200", "+2350"},
+                              {"시가총액", "4251873000", "1234.5", "-0.25"},
+                              {"고가", "352.95", "1771", "0.05"},
+                              {"저가", "350.20", "1902", "-2.10"}};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) {
+            TCellDataItem* cell = grid.GetCellItem(c, r);
+            ASSERT_NE(cell, nullptr);
+            if (c > 0) {
+                cell->CellType = ctNumber;
+                cell->Prec = QByteArray(rows[r][c]).contains('.') ? 2 : 0;
+                cell->Align = TCellAlign::taRightJustify;
+            }
+            // A framed row: the frame's lines are no room for the text.
+            cell->Frame = r == 3;
+            grid.SetCellStr(c, r, QString::fromUtf8(rows[r][c]));
+        }
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QFont fonts[] = {QFont(QStringLiteral("NanumGothic"), 9), QFont(QStringLiteral("Sans Serif"), 9)};
+    for (const QFont& f : fonts) {
+        SCOPED_TRACE(f.family().toStdString());
+        grid.setFont(f);
+        std::set<int> heights;
+        // Five rows of 10 to 14 pixels between their lines.
+        for (int height = 5 * 10 + 4; height <= 5 * 14 + 4; ++height) {
+            SCOPED_TRACE(height);
+            grid.resize(420, height);
+            CellTextRecorder probe;
+            const QImage shot = grid.grab().toImage();
+            if (height == 5 * 10 + 4 || height == 5 * 11 + 4 || height == 5 * 13 + 4)
+                shot.save(ShotPath(QStringLiteral("box_grid_rows_%1_%2").arg(f.family().remove(u' ')).arg(height)));
+            int whole = 0;
+            for (const DrawnCellText& d : probe.texts) {
+                if (!IsNumberText(d.asked))
+                    continue;
+                EXPECT_TRUE(HoldsWholeOrMark(d));
+                if (!d.drawn.Whole)
+                    continue;
+                ++whole;
+                const TGridCoord at = grid.MouseCoord(d.rect.center().x(), d.rect.center().y());
+                const QRect cell = grid.CellRect(at.X, at.Y);
+                heights.insert(cell.height());
+                const InkRows ink = AloneInkRows(d, Qt::AlignRight);
+                const std::string where = QStringLiteral("\"%1\" in a row of %2 px at y %3: ink rows %4-%5")
+                                              .arg(d.asked)
+                                              .arg(cell.height())
+                                              .arg(cell.y())
+                                              .arg(ink.top)
+                                              .arg(ink.bottom)
+                                              .toStdString();
+                // The frame's rows, and the border's below the last row.
+                const int top = cell.top() + (at.Y == 3 || at.Y == 0 ? 1 : 0);
+                const int bottom = cell.bottom() - (at.Y == 3 || at.Y == 4 ? 1 : 0);
+                EXPECT_GE(ink.top, top) << where;
+                EXPECT_LE(ink.bottom, bottom) << where;
+                for (int y : ink.dark)
+                    if (y >= top && y <= bottom)
+                        EXPECT_TRUE(DarkInRow(shot, y, d.rect.left(), d.rect.right())) << where << ", row " << y;
+            }
+            EXPECT_GT(whole, 10);
+        }
+        EXPECT_EQ(heights, (std::set<int>{10, 11, 12, 13, 14}));
     }
 }
