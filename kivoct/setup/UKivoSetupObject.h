@@ -101,6 +101,10 @@ public:
     // for any other (a double, a boolean, which the catalogue writes as -1, a
     // number below 0, or one without a default).
     bool MayBeNegative() const;
+    // True for a parameter registered with a whole number (a period, a count),
+    // whose file value then takes no point and no exponent and no more than an
+    // int holds; false for one registered with decimals, a boolean or a text.
+    bool WholeNumber() const;
 
     double Min() const { return FMin; }
     void SetMin(double Value) { FMin = Value; }
