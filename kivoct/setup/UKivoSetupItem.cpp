@@ -458,7 +458,11 @@ void TSetupChartItems::Save(TCustomIniFile& Inf) const
             const TSetupChartVar* v = vars->Items(j);
             const QString vs = s + kVarPart + QString::number(j);
             Inf.WriteString(vs, kName, v->Name());
-            Inf.WriteFloat(vs, kValue, v->AsDouble());
+            // As the item's own section: a whole number as the indicators read it.
+            if (v->WholeNumber())
+                Inf.WriteInteger(vs, kValue, v->AsInteger());
+            else
+                Inf.WriteFloat(vs, kValue, v->AsDouble());
         }
     }
 }

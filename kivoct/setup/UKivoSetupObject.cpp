@@ -202,7 +202,12 @@ void TSetupChartVar::Save(TCustomIniFile& Inf, const QString& Section) const
         Inf.WriteString(Section, FName, FValue.ToString());
         break;
     default:
-        Inf.WriteFloat(Section, FName, FValue.ToDouble());
+        // A whole number's 2.5, set in code, was written as it stood and
+        // refused by the next load: the whole number the indicators read is.
+        if (WholeNumber())
+            Inf.WriteInteger(Section, FName, FValue.ToInteger());
+        else
+            Inf.WriteFloat(Section, FName, FValue.ToDouble());
         break;
     }
 }

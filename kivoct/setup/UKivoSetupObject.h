@@ -103,7 +103,9 @@ public:
     bool MayBeNegative() const;
     // True for a parameter registered with a whole number (a period, a count),
     // whose file value then takes no point and no exponent and no more than an
-    // int holds; false for one registered with decimals, a boolean or a text.
+    // int holds, and is written as the whole number the indicators read (a 2.5
+    // set in code as 2); false for one registered with decimals, a boolean or
+    // a text.
     bool WholeNumber() const;
 
     double Min() const { return FMin; }

@@ -512,4 +512,24 @@ TEST(SetupItem, AParameterRegisteredAsAWholeNumberTakesNoPointNoExponentAndNothi
             }
         }
     }
+    // What the chart writes it takes back: a whole number's 2.5, set in code,
+    // is written as the 2 the indicators read; decimals stay where registered.
+    const struct {
+        TSetupValue registered;
+        double set;
+        const char* written;
+    } saved[] = {{TSetupValue(26), 2.5, "2"}, {TSetupValue(26), 3.5, "4"}, {TSetupValue(0.3), 2.5, "2.5"}};
+    for (const auto& c : saved) {
+        SCOPED_TRACE(c.written);
+        TSetupChartItem item;
+        TSetupChartVar* v = item.AddVar("P", c.registered);
+        v->SetVarDbl(c.set);
+        TMemIniFile ini{QString()};
+        v->Save(ini, "S");
+        EXPECT_EQ(ini.ReadString("S", "P", QString()), QLatin1String(c.written));
+        TSetupLoadReport report;
+        v->Load(ini, "S");
+        EXPECT_TRUE(report.Whole()) << report.Text().toStdString();
+        EXPECT_EQ(v->AsDouble(), QString::fromLatin1(c.written).toDouble());
+    }
 }
