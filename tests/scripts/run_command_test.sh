@@ -193,12 +193,12 @@ folders() {  # what, the programs' folder, the picture, then the command
   fi
   ls -d "$bin"/../run.* >/dev/null 2>&1 && bad "$what: the run's installation copy was left"
 }
-folders "an absolute KIVO_RUN_BIN and a relative --chart" "$real_bin" "$work/elsewhere/deeper/a.png" \
-  env KIVO_RUN_BIN="$real_bin" bash "$root/scripts/run.sh" --pushes 1 --chart a.png
-folders "a relative KIVO_RUN_BIN and an absolute --chart" "$real_bin" "$work/b.png" \
-  env KIVO_RUN_BIN="$bin_rel" bash "$root/scripts/run.sh" --pushes=1 --chart="$work/b.png"
-folders "an absolute KIVO_RUN_BUILD" "$work/abs-build/bin" "$work/abs-build/bin/kivo_demo_chart.png" \
-  env -u KIVO_RUN_BIN KIVO_RUN_BUILD="$work/abs-build" bash "$work/built/scripts/run.sh" --pushes 1
+# (An absolute KIVO_RUN_BIN from another folder: every other run here.)
+folders "a relative KIVO_RUN_BIN and a relative --chart" "$real_bin" "$work/elsewhere/deeper/a.png" \
+  env KIVO_RUN_BIN="$bin_rel" bash "$root/scripts/run.sh" --pushes 1 --chart a.png
+folders "an absolute KIVO_RUN_BUILD and an absolute --chart" "$work/abs-build/bin" "$work/b.png" \
+  env -u KIVO_RUN_BIN KIVO_RUN_BUILD="$work/abs-build" bash "$work/built/scripts/run.sh" --pushes=1 \
+  --chart="$work/b.png"
 folders "a relative KIVO_RUN_BUILD" "$work/elsewhere/deeper/rel/build/bin" \
   "$work/elsewhere/deeper/rel/build/bin/kivo_demo_chart.png" \
   env -u KIVO_RUN_BIN KIVO_RUN_BUILD=rel/build bash "$work/built/scripts/run.sh" --pushes 1
