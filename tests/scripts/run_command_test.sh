@@ -175,10 +175,9 @@ printf '#!/bin/sh\necho "setup: nothing missing"\n' >"$work/built/scripts/setup.
   echo "done"
 } >"$work/buildfakes/cmake"
 chmod +x "$work/buildfakes/cmake"
-bin_rel=$(realpath --relative-to="$work/elsewhere/deeper" "$real_bin")
-folders() {  # what, the programs' folder, the picture, then the command
-  local what=$1 bin=$2 picture=$3 rc
-  shift 3
+folders() {  # what, the folder it builds in (none: no build), the programs' folder, the picture, the command
+  local what=$1 build=$2 bin=$3 picture=$4 rc
+  shift 4
   rm -f "$picture" "$work/configured"
   (cd "$work/elsewhere/deeper" && env PATH="$work/buildfakes:$PATH" "$@" >"$work/g.out" 2>&1)
   rc=$?
@@ -187,21 +186,22 @@ folders() {  # what, the programs' folder, the picture, then the command
   [ "$(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     bad "$what: $picture is no PNG"
   grep -q "^push 1: PRICE=" "$work/g.out" || bad "$what: no pushed quote"
-  if [ "${bin#"$real_bin"}" = "$bin" ]; then
-    [ "$(cat "$work/configured" 2>/dev/null)" = "${bin%/bin}" ] || bad "$what: not configured in ${bin%/bin}"
-    grep -qF "run: building the programs in ${bin%/bin} " "$work/g.out" || bad "$what: not said where it builds"
+  if [ -n "$build" ]; then
+    [ "$(cat "$work/configured" 2>/dev/null)" = "$build" ] || bad "$what: not configured in $build"
+    grep -qF "run: building the programs in $build " "$work/g.out" || bad "$what: not said where it builds"
   fi
   ls -d "$bin"/../run.* >/dev/null 2>&1 && bad "$what: the run's installation copy was left"
 }
 # (An absolute KIVO_RUN_BIN from another folder: every other run here.)
-folders "a relative KIVO_RUN_BIN and a relative --chart" "$real_bin" "$work/elsewhere/deeper/a.png" \
-  env KIVO_RUN_BIN="$bin_rel" bash "$root/scripts/run.sh" --pushes 1 --chart a.png
-folders "an absolute KIVO_RUN_BUILD and an absolute --chart" "$work/abs-build/bin" "$work/b.png" \
+folders "an absolute KIVO_RUN_BUILD and an absolute --chart" "$work/abs-build" "$work/abs-build/bin" "$work/b.png" \
   env -u KIVO_RUN_BIN KIVO_RUN_BUILD="$work/abs-build" bash "$work/built/scripts/run.sh" --pushes=1 \
   --chart="$work/b.png"
-folders "a relative KIVO_RUN_BUILD" "$work/elsewhere/deeper/rel/build/bin" \
+folders "a relative KIVO_RUN_BUILD" "$work/elsewhere/deeper/rel/build" "$work/elsewhere/deeper/rel/build/bin" \
   "$work/elsewhere/deeper/rel/build/bin/kivo_demo_chart.png" \
   env -u KIVO_RUN_BIN KIVO_RUN_BUILD=rel/build bash "$work/built/scripts/run.sh" --pushes 1
+# The programs that build made, named from here: from the project they are no folder.
+folders "a relative KIVO_RUN_BIN and a relative --chart" "" "$work/abs-build/bin" "$work/elsewhere/deeper/a.png" \
+  env KIVO_RUN_BIN=../../abs-build/bin bash "$root/scripts/run.sh" --pushes 1 --chart a.png
 [ -z "$(left_over)" ] || bad "processes left after the runs from another folder"
 
 # 1. Interrupted midway: a Ctrl-C at a terminal (SIGINT to the process group); the
