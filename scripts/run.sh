@@ -3,7 +3,8 @@
 # broker on 127.0.0.1, the communication process HXCOM started by the client
 # library, and kivo_demo, which logs in, sends the request of DEMO.RQ, prints
 # its reply fields, draws the daily bars it asks for into a PNG (printing its
-# path), prints a few pushed quotes, cancels and shuts HXCOM down.
+# path; kivo_demo_chart.png beside the programs unless --chart names another),
+# prints a few pushed quotes, cancels and shuts HXCOM down.
 #
 #   bash scripts/run.sh [kivo_demo options, e.g. --password wrong or --pushes 10]
 #
@@ -14,10 +15,10 @@
 #
 #   bash scripts/run.sh --update
 #
-# --update with another option, or a KIVO_RUN_BIN that is no folder, is said
-# with the usage before anything is built or started (exit code 2); a bad
-# kivo_demo option is said by kivo_demo, which starts nothing (the run's exit
-# code is its 2).
+# The command line and the settings are read before anything is set up, built
+# or started: --help prints the usage (exit code 0); --update with another
+# option, a KIVO_RUN_BIN that is no folder, or a bad kivo_demo option is said
+# with the usage (exit code 2), a kivo_demo option as kivo_demo says it.
 #
 # Every run has a scope of its own (a private runtime folder and a copy of the
 # installation folder), so runs at the same time, or from two clones, never
@@ -27,9 +28,10 @@
 # The build makes the programs of both runs and everything `cmake --install`
 # puts out, so the build folder can be installed after a run.
 #
-# Settings (environment):
+# Settings (environment; a relative folder is read from the folder the run is
+# started in, as a relative --chart file is):
 #   KIVO_JOBS       build jobs (default: the number of processors)
-#   KIVO_RUN_BUILD  build folder (default: build/release)
+#   KIVO_RUN_BUILD  build folder (default: build/release in the project)
 #   KIVO_RUN_BIN    a folder of programs already built; no setup and no build
 set -euo pipefail
 # Started in the background of another shell, the run inherits SIGINT ignored,
@@ -38,13 +40,129 @@ set -euo pipefail
 if [ -n "$(trap -p INT)" ] && env --default-signal=INT true 2>/dev/null; then
   exec env --default-signal=INT bash "$0" "$@"
 fi
+# The folder the run was started in: the user's relative names are read from
+# there, not from the project folder the run works in.
+unset CDPATH
+here=$PWD
 cd "$(dirname "$0")/.."
+# A name the user gave, as a path from the folder the run was started in.
+from_here() {
+  case $1 in
+    /*) printf '%s' "$1" ;;
+    *) printf '%s/%s' "$here" "$1" ;;
+  esac
+}
 
+run_usage='usage: bash scripts/run.sh [kivo_demo options]
+       bash scripts/run.sh --update
+'
+run_about="Builds the programs (Release) and runs kivo_demo once against the simulated
+broker on 127.0.0.1; its picture goes to kivo_demo_chart.png beside the
+programs unless --chart names another. --update runs the updater instead.
+Settings: KIVO_JOBS, KIVO_RUN_BUILD, KIVO_RUN_BIN (the top of scripts/run.sh).
+
+kivo_demo's options:
+"
 # What is wrong with the command line or a setting: said before anything is
 # built or started, with the usage, as kivo_demo says it of its options.
 usage_error() {
-  printf 'run: %s\nusage: bash scripts/run.sh [kivo_demo options]\n       bash scripts/run.sh --update\n' "$1" >&2
+  printf 'run: %s\n%s' "$1" "$run_usage" >&2
   exit 2
+}
+
+# kivo_demo's options, checked here as kivo_demo checks them
+# (hxclient/demo/DemoOptions.cpp) and said in its words, so that a typo or a
+# --help is answered at once: on a fresh clone kivo_demo is not built yet, and
+# its answer would come after the setup, the build and the broker's start.
+demo_usage='usage: kivo_demo [--user U] [--password P] [--group G] [--rq FILE.MAP.NAME]
+                 [--code C] [--sb FILE.MAP.NAME] [--bars FILE.MAP.NAME]
+                 [--chart FILE.png] [--pushes N] [--help]
+'
+demo_help="${demo_usage}
+Logs in through HXCOM, sends a request and prints its reply, prints N pushed
+quotes of a subscription, cancels it and shuts HXCOM down.
+
+  --user U              the user to log in (demo01)
+  --password P          the password (KIVO_DEMO_PASSWORD, else demo)
+  --group G             the login group (0001)
+  --rq FILE.MAP.NAME    the request sent (DEMO.PRICE.Q)
+  --code C              the code requested and subscribed (005930); the
+                        simulated broker answers each request with its
+                        scripted instrument, whatever the code
+  --sb FILE.MAP.NAME    the subscription (DEMO.TICK.S)
+  --bars FILE.MAP.NAME  the request of the daily bars (DEMO.DAYBAR.Q)
+  --chart FILE.png      draw the daily bars into that picture (none)
+  --pushes N            pushes printed before the subscription is cancelled (3)
+  --help                this text
+"
+demo_error() {
+  printf 'kivo_demo: %s\n%s' "$1" "$demo_usage" >&2
+  exit 2
+}
+# Checks the options and sets demo_args to them as kivo_demo is to get them: a
+# relative --chart file read from here; without --chart, the picture beside
+# the programs (chart_given empty).
+check_demo_options() {
+  local i=0 arg name value text digits help=
+  local -a args=("$@")
+  demo_args=()
+  chart_given=
+  while [ "$i" -lt "${#args[@]}" ]; do
+    arg=${args[$i]}
+    i=$((i + 1))
+    if [ "$arg" = --help ] || [ "$arg" = -h ]; then
+      help=1
+      continue
+    fi
+    case $arg in
+      --*) ;;
+      *) demo_error "unexpected argument \"$arg\"" ;;
+    esac
+    name=${arg%%=*}
+    case $name in
+      --user | --password | --group | --rq | --code | --sb | --bars | --chart) text=1 ;;
+      --pushes) text= ;;
+      *) demo_error "unknown option $name" ;;
+    esac
+    # "--user --code X": the option after it is no user name.
+    if [ "$name" != "$arg" ]; then
+      value=${arg#*=}
+    elif [ "$i" -lt "${#args[@]}" ] && [[ ${args[$i]} != --* ]]; then
+      value=${args[$i]}
+      i=$((i + 1))
+    else
+      demo_error "$name without its value"
+    fi
+    [ -n "$value" ] || demo_error "$name \"\": an empty value"
+    if [ -n "$text" ]; then
+      case $name in
+        --code)
+          case $value in
+            *[!0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz]*)
+              demo_error "$name \"$value\": not an instrument code (Latin letters and digits)" ;;
+          esac ;;
+        --chart)
+          chart_given=1
+          value=$(from_here "$value") ;;
+      esac
+    else
+      case $value in
+        *[!0123456789]*) demo_error "$name $value: not a whole number of 0 or more" ;;
+      esac
+      digits=$value
+      while [ "${#digits}" -gt 1 ] && [ "${digits:0:1}" = 0 ]; do digits=${digits:1}; done
+      if [ "${#digits}" -gt 10 ] || ((10#$digits > 2147483647)); then
+        demo_error "$name $value: too large (at most 2147483647)"
+      fi
+    fi
+    # One word: a value that starts with "--" stays its value.
+    demo_args+=("$name=$value")
+  done
+  if [ -n "$help" ]; then
+    printf '%s\n%s\n%s' "$run_usage" "$run_about" "$demo_help"
+    exit 0
+  fi
+  return 0
 }
 
 # The login the simulated broker admits: the demo's defaults.
@@ -64,6 +182,8 @@ if [ "$mode" = update ]; then
   # The updater's version user: this run's own.
   USER_ID='VERSION%'
   PASSWORD=walk$RANDOM$RANDOM
+else
+  check_demo_options "$@"
 fi
 # The programs the run takes from the build.
 needed="kivo_sim_broker HXCOM libHXClient.so kivo_demo DEMO.RQ DEMO.SB"
@@ -71,14 +191,19 @@ needed="kivo_sim_broker HXCOM libHXClient.so kivo_demo DEMO.RQ DEMO.SB"
 
 if [ -n "${KIVO_RUN_BIN:-}" ]; then
   # Not the shell's "cd: ... No such file or directory": the setting is named.
-  BIN=$(cd -- "$KIVO_RUN_BIN" 2>/dev/null && pwd) ||
+  BIN=$(cd -- "$(from_here "$KIVO_RUN_BIN")" 2>/dev/null && pwd) ||
     usage_error "KIVO_RUN_BIN=$KIVO_RUN_BIN is no folder (KIVO_RUN_BIN: a folder of programs built by a run)"
   for f in $needed; do
     [ -f "$BIN/$f" ] || { echo "run: $BIN has no $f (KIVO_RUN_BIN: a folder of programs built by a run)" >&2; exit 1; }
   done
 else
   bash scripts/setup.sh
-  BUILD=${KIVO_RUN_BUILD:-build/release}
+  # As given when absolute ("$PWD//abs/..." was no folder), else from here.
+  if [ -n "${KIVO_RUN_BUILD:-}" ]; then
+    BUILD=$(from_here "$KIVO_RUN_BUILD")
+  else
+    BUILD=$PWD/build/release
+  fi
   mkdir -p "$BUILD"
   log=$BUILD/build.log
   echo "run: building the programs in $BUILD (log: $log)"
@@ -94,7 +219,7 @@ else
   fi
   flock -u 9
   exec 9>&-
-  BIN=$PWD/$BUILD/bin
+  BIN=$BUILD/bin
 fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -211,7 +336,9 @@ printf "$main"'[SERVER]\r\nSERVER_IP=127.0.0.1\r\nSERVER_PORT=%s\r\nMAIN_THREAD=
 # to the script alone would wait for the whole run.
 if [ "$mode" = demo ]; then
   set +e
-  "$inst/kivo_demo" "$@" --chart "$BIN/kivo_demo_chart.png" &
+  # The user's --chart is kivo_demo's (it takes the last one given).
+  [ -n "$chart_given" ] || demo_args+=(--chart "$BIN/kivo_demo_chart.png")
+  "$inst/kivo_demo" "${demo_args[@]}" &
   wait $!
   rc=$?
   set -e

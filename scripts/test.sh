@@ -7,13 +7,20 @@
 #
 # Settings (environment):
 #   KIVO_JOBS        build and test jobs (default: the number of processors)
-#   KIVO_TEST_BUILD  build folder (default: build/test)
+#   KIVO_TEST_BUILD  build folder (default: build/test in the project; a
+#                    relative one is read from the folder the command is
+#                    started in, as the run command reads its folders)
 set -euo pipefail
+here=$PWD
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-BUILD=${KIVO_TEST_BUILD:-build/test}
+case ${KIVO_TEST_BUILD:-} in
+  "") BUILD=build/test ;;
+  /*) BUILD=$KIVO_TEST_BUILD ;;
+  *) BUILD=$here/$KIVO_TEST_BUILD ;;
+esac
 jobs=${KIVO_JOBS:-$(nproc)}
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \

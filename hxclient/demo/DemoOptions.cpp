@@ -13,6 +13,8 @@ struct TextOption {
     const char* What;
 };
 
+// scripts/run.sh checks these options, in these words, before it sets up,
+// builds or starts anything (kivo_demo may not be built yet): change both.
 const TextOption kTextOptions[] = {
     {"--user", "U", &DemoOptions::User, "the user to log in (demo01)"},
     {"--password", "P", &DemoOptions::Password, "the password (KIVO_DEMO_PASSWORD, else demo)"},

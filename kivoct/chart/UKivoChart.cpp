@@ -246,6 +246,10 @@ void TKivoChart::ChartUpdate(const QString& IndexKey, int Period, int Step, cons
     // New history: the time-axis labels are built afresh.
     bar->InvalidateLabels();
     bar->ChangeTrack();
+    // And the value ranges: a pane with nothing in view (a history without
+    // bars) kept the prices of the history before on its axis.
+    for (int i = 0; i < FChartGroup->Count(); ++i)
+        if (ChartAxis* axis = FChartGroup->GetItem(i)->RightAxis()) axis->SetMinMax(0, 0);
     FChartGroup->FindYMinMax();
     item->SetViewDefault(viewDefault);
     RefreshLastValue();

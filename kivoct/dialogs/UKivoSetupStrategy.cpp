@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cmath>
 
 namespace kivo {
@@ -40,6 +41,20 @@ namespace {
 constexpr int kMaxBaseWidth = 99;
 // A number cell's least value, where it has one (a parameter that may not be below 0).
 constexpr int kLeastRole = Qt::UserRole + 1;
+// A number cell of a whole number (a parameter registered with one): no decimals.
+constexpr int kWholeRole = Qt::UserRole + 2;
+
+// Whether Value may stand in a number cell: finite, not below its least, and
+// in a whole number's cell whole and within what an int holds.
+bool CellTakes(const QModelIndex& Index, double Value)
+{
+    if (!std::isfinite(Value))
+        return false;
+    if (const QVariant least = Index.data(kLeastRole); least.isValid() && Value < least.toDouble())
+        return false;
+    return !Index.data(kWholeRole).toBool() ||
+           (Value == std::trunc(Value) && Value >= double(INT_MIN) && Value <= double(INT_MAX));
+}
 
 // A grid over one of the dialog's tables: rows in table order (the variables
 // are written back by position, so it never sorts), "< 데이터가 없습니다 >"
@@ -98,6 +113,14 @@ private:
     QPointer<QWidget> FEditor;
 };
 
+// A whole number's cell takes no decimals: a text with them is not rounded
+// into a whole number (26.5 is no period of 27), it is refused.
+class TWholeValidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+    void fixup(QString&) const override {}
+};
+
 // Number cells: shown and typed in the locale's notation; a text that is not a
 // number leaves the cell as it was.
 class TNumberDelegate : public QStyledItemDelegate {
@@ -112,11 +135,18 @@ public:
     {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        auto* validator = new QDoubleValidator(edit);
+        const bool whole = index.data(kWholeRole).toBool();
+        auto* validator = whole ? new TWholeValidator(edit) : new QDoubleValidator(edit);
         validator->setNotation(QDoubleValidator::StandardNotation);
         validator->setLocale(edit->locale());
         if (const QVariant least = index.data(kLeastRole); least.isValid())
             validator->setBottom(least.toDouble());
+        if (whole) {
+            validator->setDecimals(0);
+            validator->setTop(double(INT_MAX));
+            if (validator->bottom() < double(INT_MIN))
+                validator->setBottom(double(INT_MIN));
+        }
         edit->setValidator(validator);
         return edit;
     }
@@ -132,9 +162,9 @@ public:
         auto* edit = static_cast<QLineEdit*>(editor);
         bool ok = false;
         const double value = edit->locale().toDouble(edit->text().trimmed(), &ok);
-        // A value cell never takes a text that is not a number, nor one below its least.
-        const QVariant least = index.data(kLeastRole);
-        if (ok && std::isfinite(value) && (!least.isValid() || value >= least.toDouble()))
+        // A value cell never takes a text that is not a number, nor one below
+        // its least, nor decimals where a whole number stands.
+        if (ok && CellTakes(index, value))
             model->setData(index, value, Qt::EditRole);
     }
 };
@@ -372,9 +402,11 @@ void TfrmSetupStrategy::FormShow()
     for (int i = 0; i < vars->Count(); ++i) {
         const TSetupChartVar* v = vars->Items(i);
         QStandardItem* value = NumberCell(v->AsDouble(), true);
-        // A period typed as -26 would be saved, and the next load would refuse the file.
+        // A period typed as -26 or 2.6 would be saved, and the next load would refuse the file.
         if (!v->MayBeNegative())
             value->setData(0.0, kLeastRole);
+        if (v->WholeNumber())
+            value->setData(true, kWholeRole);
         mdVars->appendRow({TextCell(v->Name()), value, NumberCell(v->DefaultValue().ToDouble(), false)});
     }
 

@@ -3,6 +3,7 @@
 #include "kivoct/setup/SetupLoadReport.h"
 #include "kivoct/util/SetupValue.h"
 #include "platform/vcl/IniFiles.h"
+#include "platform/win32/CodePage.h"
 
 #include <algorithm>
 
@@ -66,6 +67,16 @@ bool WrittenForm(QStringView Text, TSetupNumber Form)
     return i == Text.size();
 }
 
+// The kind a whole number's text is not, for its reason: in the form but
+// larger than an int holds ("260000000000"), with the bounds.
+const char* IntegerName(TSetupNumber Form, QStringView Text)
+{
+    if (!WrittenForm(Text, Form))
+        return FormName(Form);
+    return Form == TSetupNumber::Signed ? "an integer of -2147483648 to 2147483647"
+                                        : "a whole number of 0 to 2147483647";
+}
+
 // The text of a number's key into Text, as its line holds it (the blanks a
 // read trims would hide a number cut short); false when the key is missing.
 // A key without a value is no number: it goes on to be noted as such.
@@ -112,7 +123,24 @@ int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const QString&
     int v = 0;
     if (WrittenForm(text, Form) && TextToInteger(text, v))
         return v;
-    Unconverted(Section, Key, text, FormName(Form));
+    Unconverted(Section, Key, text, IntegerName(Form, text));
+    return Current;
+}
+
+double SetupReadWhole(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,
+                      TSetupNumber Form)
+{
+    QString text;
+    if (!NumberText(Inf, Section, Key, text))
+        return Current;
+    // Decimals of the form are no whole number: "2.6" or "2e1" for a period.
+    const TSetupNumber whole = Form == TSetupNumber::Signed || Form == TSetupNumber::SignedDecimal
+                                   ? TSetupNumber::Signed
+                                   : TSetupNumber::Count;
+    int v = 0;
+    if (WrittenForm(text, whole) && TextToInteger(text, v))
+        return v;
+    Unconverted(Section, Key, text, IntegerName(whole, text));
     return Current;
 }
 
@@ -146,14 +174,9 @@ QString SetupReadString(TCustomIniFile& Inf, const QString& Section, const QStri
     return Inf.ReadString(Section, Key, Current);
 }
 
-QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current,
-                         TSetupKeyPart Part)
+bool SetupKeyPartHeld(const QString& Text, TSetupKeyPart Part)
 {
-    // Untrimmed: a blank at an end is a damage too, which a trimmed read hides.
-    const QString text = Inf.ReadUntrimmedString(Section, Key, QString());
-    if (text.isEmpty() && !Inf.ValueExists(Section, Key))
-        return Current;
-    const bool held = std::all_of(text.cbegin(), text.cend(), [Part](QChar c) {
+    const bool held = std::all_of(Text.cbegin(), Text.cend(), [Part](QChar c) {
         const bool digit = c >= u'0' && c <= u'9';
         switch (Part) {
         case TSetupKeyPart::Market:
@@ -165,12 +188,36 @@ QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QStr
         }
         return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
     });
-    if (held)
+    return held && (Part != TSetupKeyPart::Category || FromAnsi(ToAnsi(Text)) == Text);
+}
+
+QString SetupKeyPartRefused(const QString& Section, const QString& Key, const QString& Text, TSetupKeyPart Part)
+{
+    const QString shown = QStringLiteral("[%1] %2=%3 is not ").arg(Section, Key, SetupShownText(Text));
+    switch (Part) {
+    case TSetupKeyPart::Market:
+        return shown + QStringLiteral("a market (digits)");
+    case TSetupKeyPart::Category:
+        break;
+    case TSetupKeyPart::Code:
+        return shown + QStringLiteral("an instrument code (Latin letters and digits)");
+    }
+    // A letter the code page lacks would be written as '?', which no load takes.
+    const bool letters = std::all_of(Text.cbegin(), Text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    return shown + (letters ? QStringLiteral("a category (letters and digits of CP949)")
+                            : QStringLiteral("a category (letters and digits)"));
+}
+
+QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current,
+                         TSetupKeyPart Part)
+{
+    // Untrimmed: a blank at an end is a damage too, which a trimmed read hides.
+    const QString text = Inf.ReadUntrimmedString(Section, Key, QString());
+    if (text.isEmpty() && !Inf.ValueExists(Section, Key))
+        return Current;
+    if (SetupKeyPartHeld(text, Part))
         return text;
-    const char* kind = Part == TSetupKeyPart::Market     ? "a market (digits)"
-                       : Part == TSetupKeyPart::Category ? "a category (letters and digits)"
-                                                         : "an instrument code (Latin letters and digits)";
-    Unconverted(Section, Key, text, kind);
+    TSetupLoadReport::Note(SetupKeyPartRefused(Section, Key, text, Part) + QStringLiteral(": the current value stays"));
     return Current;
 }
 

@@ -33,6 +33,13 @@ inline int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const Q
 {
     return SetupReadInteger(Inf, Section, Key, Current, Current, Form);
 }
+// A parameter registered with a whole number (a period, a count): digits, a
+// '-' before them only in a Signed or SignedDecimal form, and no larger than
+// an int holds; a point or an exponent is no whole number. Any other text is
+// noted and Current stays, as is a missing key. The value is given as the
+// double the parameter keeps.
+double SetupReadWhole(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,
+                      TSetupNumber Form);
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
                       double Current, TSetupNumber Form = TSetupNumber::Decimal);
 inline double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,
@@ -63,6 +70,13 @@ enum class TSetupKeyPart {
 };
 QString SetupReadKeyPart(TCustomIniFile& Inf, const QString& Section, const QString& Key, const QString& Current,
                          TSetupKeyPart Part);
+// Whether Text is a part of that kind that the layout holds and a load takes
+// back as it was (written in CP949, a character the code page lacks becomes '?').
+bool SetupKeyPartHeld(const QString& Text, TSetupKeyPart Part);
+// What a load says of a part it does not take, for a save that refuses to
+// write one: "[PROP_MAIN] CODE=101-W9 is not an instrument code (Latin
+// letters and digits)".
+QString SetupKeyPartRefused(const QString& Section, const QString& Key, const QString& Text, TSetupKeyPart Part);
 // Whether Section is in the file; a missing one is noted ("[Section] missing").
 bool SetupSectionThere(TCustomIniFile& Inf, const QString& Section);
 // At the end of a load: notes every section, key or line of the file that

@@ -378,6 +378,22 @@ bool TChartSetupProp::Load(const QString& sFileName, QString* Error)
 bool TChartSetupProp::Save(const QString& sFileName, QString* Error)
 {
     const QString name = sFileName.isEmpty() ? DefaultFileName() : sFileName;
+    // A key part the next load refuses ("1.F.101-W9", "선물.2612.101W3") was
+    // written and the save said true: the layout did not load back.
+    QStringList refused;
+    const struct {
+        const char* Key;
+        const QString& Text;
+        TSetupKeyPart Part;
+    } parts[] = {{"MARKET", FMarket, TSetupKeyPart::Market},
+                 {"CATEGORY", FCategory, TSetupKeyPart::Category},
+                 {"CODE", FCode, TSetupKeyPart::Code}};
+    for (const auto& p : parts)
+        if (!SetupKeyPartHeld(p.Text, p.Part))
+            refused << SetupKeyPartRefused(kPropMain, QString::fromLatin1(p.Key), p.Text, p.Part);
+    if (!refused.isEmpty())
+        return SetupFailed("TChartSetupProp::Save",
+                           QStringLiteral("%1: %2 not written").arg(refused.join(QStringLiteral("; ")), name), Error);
     if (!FFiles.MayWrite(name, Error))
         return false;
     // A fresh image: nothing of the old file survives, and sections come in

@@ -244,7 +244,8 @@ public:
     void SetSetup(TKivoChartSetup* Value);
     const QString& IndexKey() const { return FIndexKey; }
     // Exactly three parts ("2..001" has three): Market, Category and Code
-    // from them; any other count changes nothing.
+    // from them; any other count changes nothing. A key whose parts a layout
+    // cannot hold ("1.S.삼성전자") is taken, and Save refuses it.
     void SetIndexKey(const QString& Value);
     const QString& Market() const { return FMarket; }
     void SetMarket(const QString& Value);
@@ -290,8 +291,10 @@ public:
     bool Load(const QString& sFileName = QString(), QString* Error = nullptr);
     // Writes a fresh file and replaces the old one only once the new one is
     // complete. False (old file whole, a log line, Error) when it cannot be
-    // written, or when it is a file that did not load whole and could not be
-    // kept aside; what was wrong is added to Error (true leaves it as it was).
+    // written, when it is a file that did not load whole and could not be
+    // kept aside, or when a part of the instrument's key is one the next load
+    // would refuse (SetupKeyPartHeld: "1.F.101-W9"; the reason is the load's);
+    // what was wrong is added to Error (true leaves it as it was).
     bool Save(const QString& sFileName = QString(), QString* Error = nullptr);
 
 private:

@@ -106,6 +106,13 @@ TSetupChartVar* TSetupChartItem::LoadVar(TCustomIniFile& Inf, const QString& Sec
         v = static_cast<TSetupChartVar*>(FVars->Add());
         v->SetName(VarName);
     }
+    // A parameter registered with a whole number takes no point, no exponent
+    // and no more than an int holds: "2.6" for a period is damage.
+    if (v->WholeNumber()) {
+        const TSetupNumber form = v->MayBeNegative() ? TSetupNumber::Signed : TSetupNumber::Count;
+        v->SetValue(TSetupValue(SetupReadWhole(Inf, Section, kValue, v->AsDouble(), form)));
+        return v;
+    }
     const TSetupNumber form = v->MayBeNegative() ? TSetupNumber::SignedDecimal : TSetupNumber::Decimal;
     v->SetValue(TSetupValue(SetupReadFloat(Inf, Section, kValue, v->AsDouble(), form)));
     return v;
@@ -451,7 +458,11 @@ void TSetupChartItems::Save(TCustomIniFile& Inf) const
             const TSetupChartVar* v = vars->Items(j);
             const QString vs = s + kVarPart + QString::number(j);
             Inf.WriteString(vs, kName, v->Name());
-            Inf.WriteFloat(vs, kValue, v->AsDouble());
+            // As the item's own section: a whole number as the indicators read it.
+            if (v->WholeNumber())
+                Inf.WriteInteger(vs, kValue, v->AsInteger());
+            else
+                Inf.WriteFloat(vs, kValue, v->AsDouble());
         }
     }
 }

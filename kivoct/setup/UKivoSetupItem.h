@@ -122,7 +122,8 @@ public:
     TSetupChartVar* AddVar(const QString& VarName, const TSetupValue& Value);
     // Sets an existing parameter; nullptr (nothing created) when missing.
     TSetupChartVar* SetVar(const QString& VarName, const TSetupValue& Value);
-    // Finds or appends the parameter; its value := the float "VALUE" of Section.
+    // Finds or appends the parameter; its value := the float "VALUE" of Section
+    // (a whole number for a parameter registered with one).
     TSetupChartVar* LoadVar(TCustomIniFile& Inf, const QString& Section, const QString& VarName);
     // An existing plot is returned unchanged; else a new one of that kind and period.
     TSetupChartPlot* AddPlot(const QString& PlotName, const QString& SeriesName, int Period);

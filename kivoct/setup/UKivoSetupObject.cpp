@@ -156,6 +156,11 @@ bool TSetupChartVar::MayBeNegative() const
     return !FDefault.IsOrdinal() || FDefault.ToDouble() < 0;
 }
 
+bool TSetupChartVar::WholeNumber() const
+{
+    return FDefault.IsOrdinal();
+}
+
 void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
 {
     // "-26" for a period is damage, not a setting: read as is, it became a period of 0.
@@ -173,8 +178,13 @@ void TSetupChartVar::Load(TCustomIniFile& Inf, const QString& Section)
         SetValue(TSetupValue(SetupReadString(Inf, Section, FName, FValue.ToString())));
         break;
     default:
-        SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble(),
-                                            signedForm ? TSetupNumber::SignedDecimal : TSetupNumber::Decimal)));
+        // So is "2.6" or "2e1": the period became 2.6, silently.
+        if (WholeNumber())
+            SetValue(TSetupValue(SetupReadWhole(Inf, Section, FName, FValue.ToDouble(),
+                                                signedForm ? TSetupNumber::Signed : TSetupNumber::Count)));
+        else
+            SetValue(TSetupValue(SetupReadFloat(Inf, Section, FName, FValue.ToDouble(),
+                                                signedForm ? TSetupNumber::SignedDecimal : TSetupNumber::Decimal)));
         break;
     }
 }
@@ -192,7 +202,12 @@ void TSetupChartVar::Save(TCustomIniFile& Inf, const QString& Section) const
         Inf.WriteString(Section, FName, FValue.ToString());
         break;
     default:
-        Inf.WriteFloat(Section, FName, FValue.ToDouble());
+        // A whole number's 2.5, set in code, was written as it stood and
+        // refused by the next load: the whole number the indicators read is.
+        if (WholeNumber())
+            Inf.WriteInteger(Section, FName, FValue.ToInteger());
+        else
+            Inf.WriteFloat(Section, FName, FValue.ToDouble());
         break;
     }
 }

@@ -101,6 +101,12 @@ public:
     // for any other (a double, a boolean, which the catalogue writes as -1, a
     // number below 0, or one without a default).
     bool MayBeNegative() const;
+    // True for a parameter registered with a whole number (a period, a count),
+    // whose file value then takes no point and no exponent and no more than an
+    // int holds, and is written as the whole number the indicators read (a 2.5
+    // set in code as 2); false for one registered with decimals, a boolean or
+    // a text.
+    bool WholeNumber() const;
 
     double Min() const { return FMin; }
     void SetMin(double Value) { FMin = Value; }

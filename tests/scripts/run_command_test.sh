@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # scripts/run.sh as a user meets it, on the programs of this build: its build
-# makes what both its runs take and what the install puts out; a run
+# makes what both its runs take and what the install puts out; options are
+# answered before anything is set up, built or started, as kivo_demo answers
+# them; its folders and --chart's file are taken from another working folder,
+# absolute or relative to it; a run
 # interrupted midway (a Ctrl-C at a terminal, the same in the background of a
 # script, SIGINT to the script alone) ends with 130 and leaves no process and no
 # shared memory of its scope, and the next run works; two runs at once both
@@ -93,6 +96,114 @@ refused "a count of pushes too large" "^kivo_demo: --pushes 99999999999: too lar
 [ -z "$(left_over)" ] || bad "processes left after the refused runs"
 ls -d "$work"/kivo-run.* >/dev/null 2>&1 && bad "a refused run left its runtime folder"
 
+# Options are answered before anything is set up, built or started, as
+# kivo_demo answers them: on a checkout with nothing built (a setup and a
+# cmake that record their call), and with programs that record their start
+# (the broker first). kivo_demo's own answer is the measure.
+real_bin=$KIVO_RUN_BIN
+started=$work/started
+mkdir -p "$work/fresh/scripts" "$work/fakes" "$work/fakebin"
+cp "$root/scripts/run.sh" "$work/fresh/scripts/run.sh"
+for f in "$work/fresh/scripts/setup.sh" "$work/fakes/cmake" "$work/fakes/ninja"; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "${f##*/}" "$started" >"$f"
+  chmod +x "$f"
+done
+for f in kivo_sim_broker HXCOM libHXClient.so kivo_demo DEMO.RQ DEMO.SB; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\nexit 1\n' "$f" "$started" >"$work/fakebin/$f"
+  chmod +x "$work/fakebin/$f"
+done
+answered() {  # what, exit code, then the options
+  local what=$1 code=$2 rc where
+  shift 2
+  "$real_bin/kivo_demo" "$@" >"$work/demo.out" 2>"$work/demo.err"
+  rc=$?
+  [ "$rc" -eq "$code" ] || bad "$what: kivo_demo itself exits $rc, not $code"
+  for where in fresh built; do
+    rm -f "$started"
+    if [ "$where" = fresh ]; then
+      (cd "$work" && env -u KIVO_RUN_BIN PATH="$work/fakes:$PATH" bash "$work/fresh/scripts/run.sh" "$@" \
+         >"$work/run.out" 2>"$work/run.err")
+    else
+      (cd "$work" && KIVO_RUN_BIN=$work/fakebin bash "$root/scripts/run.sh" "$@" >"$work/run.out" 2>"$work/run.err")
+    fi
+    rc=$?
+    [ "$rc" -eq "$code" ] || { bad "$what ($where): exit code $rc, not $code"; cat "$work/run.out" "$work/run.err"; }
+    [ -f "$started" ] && bad "$what ($where): answered after starting $(tr '\n' ';' <"$started")"
+    if [ "$code" -eq 0 ]; then
+      grep -qxF -- "usage: bash scripts/run.sh [kivo_demo options]" "$work/run.out" || bad "$what ($where): no usage of the run"
+      [[ $(cat "$work/run.out") == *"$(cat "$work/demo.out")"* ]] || bad "$what ($where): not kivo_demo's own text"
+    else
+      cmp -s "$work/run.err" "$work/demo.err" ||
+        { bad "$what ($where): not kivo_demo's answer"; diff "$work/run.err" "$work/demo.err"; }
+      [ -s "$work/run.out" ] && bad "$what ($where): said on standard output"
+    fi
+  done
+}
+answered "--help" 0 --help
+answered "-h" 0 -h
+answered "--help with other options" 0 --pushes 1 --help
+answered "an unknown option" 2 --bogus
+answered "an unexpected argument" 2 005930
+answered "--chart without its file" 2 --chart
+answered "--chart with an empty file" 2 --chart=
+answered "--chart before another option" 2 --chart --pushes 1
+answered "a count of pushes with a point" 2 --pushes 2.5
+answered "a count of pushes too large" 2 --pushes 2147483648
+answered "a code of other signs" 2 --code 101-W9
+answered "--help with a bad option" 2 --help --bogus
+# A whole command line goes on to the setup.
+rm -f "$started"
+(cd "$work" && env -u KIVO_RUN_BIN PATH="$work/fakes:$PATH" bash "$work/fresh/scripts/run.sh" --chart a.png \
+   --pushes 007 >/dev/null 2>&1)
+grep -q "^setup.sh" "$started" 2>/dev/null || bad "a good command line was not set up"
+
+# The folders of the settings and --chart's file from another working folder:
+# absolute, and relative ones read from that folder. The build folder's
+# programs are built by a cmake that links this build's programs there.
+mkdir -p "$work/elsewhere/deeper" "$work/built/scripts" "$work/buildfakes"
+cp "$root/scripts/run.sh" "$work/built/scripts/run.sh"
+printf '#!/bin/sh\necho "setup: nothing missing"\n' >"$work/built/scripts/setup.sh"
+{
+  echo '#!/usr/bin/env bash'
+  echo "# The configure step records its build folder; the build links the programs there."
+  echo "if [ \"\$1\" = -S ]; then echo \"\$4\" >>'$work/configured'; exit 0; fi"
+  echo "[ \"\$1\" = --build ] || exit 1"
+  echo "mkdir -p \"\$2/bin\""
+  echo "for f in kivo_sim_broker HXCOM kivo_demo DEMO.RQ DEMO.SB '$real_bin'/*.so*; do"
+  echo "  f=\${f##*/}"
+  echo "  ln -f '$real_bin'/\"\$f\" \"\$2/bin/\$f\" 2>/dev/null || cp -p '$real_bin'/\"\$f\" \"\$2/bin/\$f\""
+  echo "done"
+} >"$work/buildfakes/cmake"
+chmod +x "$work/buildfakes/cmake"
+folders() {  # what, the folder it builds in (none: no build), the programs' folder, the picture, the command
+  local what=$1 build=$2 bin=$3 picture=$4 rc
+  shift 4
+  rm -f "$picture" "$work/configured"
+  (cd "$work/elsewhere/deeper" && env PATH="$work/buildfakes:$PATH" "$@" >"$work/g.out" 2>&1)
+  rc=$?
+  [ "$rc" -eq 0 ] || { bad "$what: exit code $rc"; cat "$work/g.out"; return; }
+  grep -qxF "chart: $picture" "$work/g.out" || { bad "$what: no \"chart: $picture\""; cat "$work/g.out"; }
+  [ "$(head -c 8 "$picture" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    bad "$what: $picture is no PNG"
+  grep -q "^push 1: PRICE=" "$work/g.out" || bad "$what: no pushed quote"
+  if [ -n "$build" ]; then
+    [ "$(cat "$work/configured" 2>/dev/null)" = "$build" ] || bad "$what: not configured in $build"
+    grep -qF "run: building the programs in $build " "$work/g.out" || bad "$what: not said where it builds"
+  fi
+  ls -d "$bin"/../run.* >/dev/null 2>&1 && bad "$what: the run's installation copy was left"
+}
+# (An absolute KIVO_RUN_BIN from another folder: every other run here.)
+folders "an absolute KIVO_RUN_BUILD and an absolute --chart" "$work/abs-build" "$work/abs-build/bin" "$work/b.png" \
+  env -u KIVO_RUN_BIN KIVO_RUN_BUILD="$work/abs-build" bash "$work/built/scripts/run.sh" --pushes=1 \
+  --chart="$work/b.png"
+folders "a relative KIVO_RUN_BUILD" "$work/elsewhere/deeper/rel/build" "$work/elsewhere/deeper/rel/build/bin" \
+  "$work/elsewhere/deeper/rel/build/bin/kivo_demo_chart.png" \
+  env -u KIVO_RUN_BIN KIVO_RUN_BUILD=rel/build bash "$work/built/scripts/run.sh" --pushes 1
+# The programs that build made, named from here: from the project they are no folder.
+folders "a relative KIVO_RUN_BIN and a relative --chart" "" "$work/abs-build/bin" "$work/elsewhere/deeper/a.png" \
+  env KIVO_RUN_BIN=../../abs-build/bin bash "$root/scripts/run.sh" --pushes 1 --chart a.png
+[ -z "$(left_over)" ] || bad "processes left after the runs from another folder"
+
 # 1. Interrupted midway: a Ctrl-C at a terminal (SIGINT to the process group); the
 # same for a run started in the background of a script, which inherits SIGINT
 # ignored; SIGINT to the script alone. A command started with '&' here ignores
@@ -159,5 +270,5 @@ grep -q "^  log: .*update complete: 1 files$" "$work/f.out" || bad "the second u
 [ "$(grep -c '^  HXUpdate: exit code 0$' "$work/f.out")" -eq 2 ] || bad "the updater did not end with 0 twice"
 
 [ -z "$(left_over)" ] || bad "processes left at the end"
-[ "$fail" -eq 0 ] && echo "run command: what it builds, bad options, interrupted three ways, again, two at once, a wrong password and the update all as expected"
+[ "$fail" -eq 0 ] && echo "run command: what it builds, options answered at once, folders from elsewhere, interrupted three ways, again, two at once, a wrong password and the update all as expected"
 exit "$fail"

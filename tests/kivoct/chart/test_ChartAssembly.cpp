@@ -702,6 +702,26 @@ TEST(KivoChartUpdate, FullUpdateSetsSliderAndScrollBar)
     }
 }
 
+// A history without bars (a new instrument not traded yet, a request that
+// found nothing): every pane's value range is that of a chart that never had
+// bars, not the prices of the history before.
+TEST(KivoChartUpdate, AHistoryWithoutBarsLeavesNoValueRangeOfTheOneBefore)
+{
+    test::InteractionChart shown(121);
+    ASSERT_GT(shown.price->ChartItem()->RightAxis()->Maximum(), 200);
+    shown.bars->Clear();
+    shown.chart->SetValue(shown.bars);
+    shown.chart->ChartUpdate(test::kKey, 1, 0, {});
+    test::InteractionChart never(0);
+    for (const auto& [was, fresh] : {std::pair{shown.price, never.price}, std::pair{shown.volume, never.volume},
+                                     std::pair{shown.simrido, never.simrido}}) {
+        SCOPED_TRACE(was->Strategy().toStdString());
+        const ChartAxis* axis = was->ChartItem()->RightAxis();
+        EXPECT_EQ(axis->Minimum(), fresh->ChartItem()->RightAxis()->Minimum());
+        EXPECT_EQ(axis->Maximum(), fresh->ChartItem()->RightAxis()->Maximum());
+    }
+}
+
 TEST(KivoChartUpdate, CandleSkipSkipsARepeatButNotAVolumeChange)
 {
     ChartFixture fx;

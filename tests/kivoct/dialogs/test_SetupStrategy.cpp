@@ -131,10 +131,10 @@ TEST(SetupStrategy, AppliedParameterIsStoredAsFloatAndRecalculatesOncePerPress)
     EXPECT_EQ(f.Func.Seen, std::vector<double>{12.0});
     EXPECT_TRUE(dlg.isVisible());
 
-    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("7.5"));
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("7"));
     QTest::mouseClick(dlg.btnApply, Qt::LeftButton);
     EXPECT_EQ(f.Func.Resets, 2);
-    EXPECT_EQ(f.Func.Seen, (std::vector<double>{12.0, 7.5}));
+    EXPECT_EQ(f.Func.Seen, (std::vector<double>{12.0, 7.0}));
     EXPECT_TRUE(dlg.isVisible());
 }
 
@@ -161,11 +161,12 @@ TEST(SetupStrategy, ValueCellTakesNumbersOnlyInTheLocalesNotation)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     {
         IndicatorFixture f;
+        f.Item.AddVar(QStringLiteral("간격"), 0.3);  // registered with decimals
         TfrmSetupStrategy dlg;
         dlg.SetSetupItem(&f.Item);
         dlg.show();
-        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("2,5"));
-        EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 2.5);
+        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("2,5"));
+        EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 2.5);
 
         // Letters cannot be typed; a text put in by other means is refused.
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("4x"));
@@ -180,7 +181,7 @@ TEST(SetupStrategy, ValueCellTakesNumbersOnlyInTheLocalesNotation)
         EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 4.0);
 
         QTest::mouseClick(dlg.btnApply, Qt::LeftButton);
-        EXPECT_EQ(f.Item.Vars()->Items(0)->AsDouble(), 2.5);
+        EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), 2.5);
         EXPECT_EQ(f.Item.Vars()->Items(1)->AsDouble(), 4.0);
     }
     QLocale::setDefault(old);
@@ -212,6 +213,40 @@ TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoMinus)
     EXPECT_EQ(f.Item.Vars()->Items(0)->AsDouble(), 7.0);
     EXPECT_EQ(f.Item.Vars()->Items(1)->AsDouble(), 20.0);
     EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), -0.5);
+}
+
+// A period saved as 2.6 or beyond what an int holds would make the next load
+// refuse the catalogue: its cell takes whole numbers only. A parameter
+// registered with decimals takes them.
+TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoDecimals)
+{
+    IndicatorFixture f;
+    f.Item.AddVar(QStringLiteral("간격"), 0.3);
+    TfrmSetupStrategy dlg;
+    dlg.SetSetupItem(&f.Item);
+    dlg.show();
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("2.6"));
+    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 2.0);  // the decimals cannot be typed
+    // Put in by other means: refused, the cell as it was.
+    for (const char* text : {"26.5", "3000000000", "2e1"}) {
+        SCOPED_TRACE(text);
+        const QModelIndex cell = dlg.mdVars->index(1, 1);
+        dlg.grdVars->setCurrentIndex(cell);
+        dlg.grdVars->edit(cell);
+        auto* edit = kivo::test::OpenEditor(dlg.grdVars);
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 20.0);
+    }
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("2147483647"));
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("0.45"));
+
+    QTest::mouseClick(dlg.btnApply, Qt::LeftButton);
+    EXPECT_EQ(f.Item.Vars()->Items(0)->AsDouble(), 2.0);
+    EXPECT_EQ(f.Item.Vars()->Items(1)->AsDouble(), 2147483647.0);
+    EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), 0.45);
 }
 
 TEST(SetupStrategy, CloseWithoutApplyChangesNothing)

@@ -152,6 +152,10 @@ TEST(StdCatalogue, EveryStandardIndicatorRegistersItsTableRow)
     }
 }
 
+// A fractional parameter comes back from the file where it is registered with
+// decimals (the interval line's gap). Where it is registered with a whole
+// number (the envelope's percentages, whole in its formula) the file holds the
+// whole number the indicator draws with, which the next load takes back.
 TEST(StdCatalogue, AFractionalParameterComesBackFromTheCatalogueFile)
 {
     QTemporaryDir dir;
@@ -159,16 +163,24 @@ TEST(StdCatalogue, AFractionalParameterComesBackFromTheCatalogueFile)
     {
         TKivoChartSetup setup;
         TSetupChartItem* env = setup.GetSetupGroup(1)->Find(ctChart, QStringLiteral("Envelop"));
+        TSetupChartItem* line = setup.GetSetupGroup(1)->Find(ctChart, QStringLiteral("인터벌선"));
         ASSERT_NE(env, nullptr);
+        ASSERT_NE(line, nullptr);
         env->Vars()->Find(u"상한")->SetVarDbl(2.5);
+        EXPECT_EQ(env->Vars()->Find(u"상한")->AsInteger(), 2);  // what the envelope draws with
+        line->Vars()->Find(u"간격")->SetVarDbl(2.5);
         ASSERT_TRUE(setup.Save(file));
     }
     TKivoChartSetup loaded;
-    ASSERT_TRUE(loaded.Load(file));
+    QString why;
+    ASSERT_TRUE(loaded.Load(file, &why)) << why.toStdString();
     const TSetupChartItem* env = loaded.GetSetupGroup(1)->Find(ctChart, QStringLiteral("Envelop"));
+    const TSetupChartItem* line = loaded.GetSetupGroup(1)->Find(ctChart, QStringLiteral("인터벌선"));
     ASSERT_NE(env, nullptr);
-    EXPECT_EQ(env->Vars()->Find(u"상한")->AsDouble(), 2.5);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(env->Vars()->Find(u"상한")->AsDouble(), 2);
     EXPECT_EQ(env->Vars()->Find(u"하한")->AsDouble(), 8);
+    EXPECT_EQ(line->Vars()->Find(u"간격")->AsDouble(), 2.5);
 }
 
 TEST(StdCatalogue, EverySubLineRegistersItsTableRow)

@@ -292,6 +292,103 @@ TEST_F(Props, IndexKeyNeedsExactlyThreeParts)
     }
 }
 
+// Every key form a layout holds (market digits, category letters and digits,
+// Hangul among them, code Latin letters and digits, any part empty) saves and
+// loads back whole. A key with a part the load would refuse was written and
+// the save said true, and the next load refused the file: the save refuses it
+// with the load's reason and a log line, and the file on disk stays.
+TEST_F(Props, AKeySavesOnlyWhenTheLayoutLoadsItBack)
+{
+    struct Case {
+        const char* key;
+        const char* refused;  // the part the load refuses; nullptr: held
+    };
+    const Case cases[] = {
+        {"2..001", nullptr},
+        {"1..005930", nullptr},
+        {"1.S.005930", nullptr},
+        {"1.K.005930", nullptr},
+        {"1.F.101W9000", nullptr},
+        {"1.F.101WC000", nullptr},
+        {"1.F.101w9000", nullptr},
+        {"1.F.101", nullptr},
+        {"4.x.101", nullptr},
+        {"2.O.201W9250", nullptr},
+        {"2.선물.101W9000", nullptr},
+        {"1.코스피200.101", nullptr},
+        {"2.2612.101W3", nullptr},
+        {"..", nullptr},
+        {"1..", nullptr},
+        {".F.101W9000", nullptr},
+        {"선물.2612.101W3", "MARKET"},
+        {"1.F.101-W9", "CODE"},
+        {"1.F.101_W9", "CODE"},
+        {"1.F.101 W9", "CODE"},
+        {"1.S.삼성전자", "CODE"},
+        {"1.F .101W9000", "CATEGORY"},
+        {"1.F/.101W9000", "CATEGORY"},
+        {"1 .F.101W9000", "MARKET"},
+        {"+1.F.101W9000", "MARKET"},
+    };
+    const QString file = home.file("chart.INF");
+    const QString other = home.file("other.INF");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromUtf8(c.key);
+        auto prop = make();
+        prop->SetIndexKey(key);
+        ASSERT_EQ(prop->IndexKey(), key);  // taken as it is: the chart shows it
+        if (!c.refused) {
+            QString why;
+            EXPECT_TRUE(prop->Save(file, &why)) << why.toStdString();
+            auto loaded = make();
+            EXPECT_TRUE(loaded->Load(file, &why)) << why.toStdString();
+            EXPECT_EQ(QStringList({loaded->Market(), loaded->Category(), loaded->Code()}).join(u'.'), key);
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+            continue;
+        }
+        // What the load says of a file holding that key.
+        auto writer = make();
+        writer->SetIndexKey(QStringLiteral("1.F.101W9000"));
+        ASSERT_TRUE(writer->Save(other));
+        QByteArray bytes = home.read("other.INF");
+        const QStringList parts = key.split(u'.');
+        bytes.replace("\r\nMARKET=1\r\n", "\r\nMARKET=" + ToAnsi(parts[0]) + "\r\n");
+        bytes.replace("\r\nCATEGORY=F\r\n", "\r\nCATEGORY=" + ToAnsi(parts[1]) + "\r\n");
+        bytes.replace("\r\nCODE=101W9000\r\n", "\r\nCODE=" + ToAnsi(parts[2]) + "\r\n");
+        home.write("other.INF", bytes);
+        QString loadWhy;
+        EXPECT_FALSE(make()->Load(other, &loadWhy));
+        const QRegularExpression reason(QStringLiteral("\\[PROP_MAIN\\] %1=[^\\n]*? is not [^:]*\\)").arg(c.refused));
+        const QString said = reason.match(loadWhy).captured();
+        ASSERT_FALSE(said.isEmpty()) << loadWhy.toStdString();
+
+        // The save refuses the key with that reason, and the file it had stays.
+        ASSERT_TRUE(writer->Save(file));
+        const QByteArray before = home.read("chart.INF");
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+        QString why = QStringLiteral("before");
+        const bool saved = prop->Save(file, &why);
+        qInstallMessageHandler(previous);
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(why.startsWith(QStringLiteral("before\n"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(said + QStringLiteral(": ") + file + QStringLiteral(" not written")))
+            << why.toStdString() << "\nthe load said: " << said.toStdString();
+        EXPECT_EQ(logged.filter(said).size(), 1) << logged.join(u'\n').toStdString();
+        EXPECT_EQ(home.read("chart.INF"), before);
+    }
+    // A category of letters the file's code page lacks would come back as '?'.
+    auto prop = make();
+    prop->SetIndexKey(QStringLiteral("1.ไทย.101"));
+    QString why;
+    EXPECT_FALSE(prop->Save(file, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("[PROP_MAIN] CATEGORY=ไทย is not a category (letters and digits of CP949)")))
+        << why.toStdString();
+}
+
 TEST_F(Props, ViewCountSetterLimitsAndEvent)
 {
     ChartWidget chart;

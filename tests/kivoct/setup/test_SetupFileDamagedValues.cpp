@@ -223,12 +223,32 @@ void ExpectNumberForms(const test::TempHome& home, const QByteArray& whole, std:
     }
 }
 
+// The fake of that row of the order with, beside its period "기간" (a whole
+// number), a parameter registered with decimals ("간격" 0.3, as a house
+// indicator's gap).
+void RegisterWithAGap(TFunctionClassRegistry& registry, int row)
+{
+    TFunctionClassRegistry* r = &registry;
+    registry.Register(
+        QString::fromUtf16(CatalogueOrder[size_t(row)].ClassName),
+        [](QObject* owner) -> QObject* { return new test::FakeFunction(owner); },
+        [r, row](TSetupChartItem* item) { test::FakeRegClass(r, row, item); },
+        [row](TSetupChartItem* item) {
+            test::FakeRegSetup(row, item);
+            item->AddVar(QStringLiteral("간격"), 0.3);
+        });
+}
+
 // A few fakes keep the files small: the price function (a plot of lines, a
 // parameter, modes), a signal (its trade settings) and an indicator with a
 // pane of its own (a base line), and for the catalogue the moving average.
 class SetupDamagedValues : public ::testing::Test {
 protected:
-    void SetUp() override { test::RegisterFakeRows(registry, {9, 41, 49}); }
+    void SetUp() override
+    {
+        test::RegisterFakeRows(registry, {41, 49});
+        RegisterWithAGap(registry, 9);
+    }
 
     // The day's layout, saved as whole.INF: the price function and a signal
     // in one pane, an indicator in another, and chart-wide texts.
@@ -346,6 +366,12 @@ TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReporte
         {"BAND1_1_0", "기준_BASE_VALUE", "+4", false},
         {"BAND1_1_0", "기준_BASE_VALUE", "--4", false},
         {"BAND1_0_1", "기간", "-26", false},  // a period
+        {"BAND1_0_1", "기간", "2.6", false},  // a period is whole: no point, no exponent, an int
+        {"BAND1_0_1", "기간", "26.5", false},
+        {"BAND1_0_1", "기간", "6.0", false},
+        {"BAND1_0_1", "기간", "2e1", false},
+        {"BAND1_0_1", "기간", "260000000000", false},
+        {"BAND1_0_1", "기간", "2147483648", false},
         // A plot's settings are whole, whatever type code registered them.
         {"BAND1_0_1_PLOT_0", "COLOR", "2.55", false},
         {"BAND1_0_1_PLOT_0", "TRANSPARENT", "7.0", false},
@@ -391,6 +417,12 @@ TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReporte
         {"BAND1_0_1_PLOT_0", "COLOR", "16711680", true},
         {"BAND1_0_1_PLOT_0", "COLOR_UP", "-16777201", true},  // a system colour
         {"BAND1_0_1_PLOT_0", "TRANSPARENT", "70", true},
+        {"BAND1_0_1", "기간", "26", true},
+        {"BAND1_0_1", "기간", "2147483647", true},
+        {"BAND1_0_1", "간격", "0.45", true},  // registered with decimals
+        {"BAND1_0_1", "간격", "-0.5", true},
+        {"BAND1_0_1", "간격", "1e-05", true},
+        {"BAND1_0_1", "간격", "26.5", true},
     };
     ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
                       [&](const QString& f, QString* why, const QString& again) {
@@ -402,7 +434,7 @@ TEST_F(SetupDamagedValues, InTheLayoutValuesInFormsTheChartNeverWritesAreReporte
 
 TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreReported)
 {
-    test::RegisterFakeRows(registry, {46});
+    RegisterWithAGap(registry, 46);
     TKivoChartSetup setup(nullptr, &registry);
     ASSERT_TRUE(setup.Save(home.file(QStringLiteral("whole.INF"))));
     const NumberFormCase cases[] = {
@@ -416,7 +448,15 @@ TEST_F(SetupDamagedValues, InTheCatalogueNumbersInFormsTheChartNeverWritesAreRep
         {"1MA_PLOT_0", "LINEWIDTH", "-2", false},
         {"1MA_PLOT_0", "COLOR", "65535", true},
         {"1MA_VAR_0", "VALUE", "-3", false},  // a period: registered as a whole number of 0 or more
-        {"1MA_VAR_0", "VALUE", "0.4", true},
+        {"1MA_VAR_0", "VALUE", "0.4", false},  // so no point, no exponent, an int
+        {"1MA_VAR_0", "VALUE", "2.6", false},
+        {"1MA_VAR_0", "VALUE", "6.0", false},
+        {"1MA_VAR_0", "VALUE", "2e1", false},
+        {"1MA_VAR_0", "VALUE", "260000000000", false},
+        {"1MA_VAR_0", "VALUE", "20", true},
+        {"1MA_VAR_1", "VALUE", "0.4", true},  // "간격": registered with decimals
+        {"1MA_VAR_1", "VALUE", "-0.5", true},
+        {"1MA_VAR_1", "VALUE", "1e-05", true},
     };
     ExpectNumberForms(home, home.read(QStringLiteral("whole.INF")), cases,
                       [&](const QString& f, QString* why, const QString& again) {

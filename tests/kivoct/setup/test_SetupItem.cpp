@@ -411,7 +411,7 @@ TEST(SetupItem, AMinusIsTakenOnlyByAParameterThatMayBeBelowZero)
         {"a byte-sized period", TSetupValue(26), "-26", false, 26},
         {"a byte-sized period", TSetupValue(26), "-0.5", false, 26},
         {"a byte-sized period", TSetupValue(26), "12", true, 12},
-        {"a byte-sized period", TSetupValue(26), "7.5", true, 7.5},
+        {"a byte-sized period", TSetupValue(26), "7.5", false, 26},  // no decimals either
         {"a word-sized count", TSetupValue(300), "-120", false, 300},
         {"a double", TSetupValue(0.3), "-0.5", true, -0.5},
         {"an integer", TSetupValue::Integer(5), "-5", false, 5},
@@ -449,4 +449,87 @@ TEST(SetupItem, AMinusIsTakenOnlyByAParameterThatMayBeBelowZero)
     item.LoadVar(ini, "S", "P");
     EXPECT_TRUE(report.Whole()) << report.Text().toStdString();
     EXPECT_TRUE(flag->AsBoolean());
+}
+
+// A period or a count takes a whole number as an int holds it: "2.6", "2e1"
+// or "260000000000" for the MACD's 26, from a layout or from the catalogue,
+// is damage told with its reason, and the parameter keeps its value, as for
+// a minus. A parameter registered with decimals keeps taking them.
+TEST(SetupItem, AParameterRegisteredAsAWholeNumberTakesNoPointNoExponentAndNothingLargerThanAnInt)
+{
+    const struct {
+        const char* what;
+        TSetupValue registered;
+        const char* text;
+        const char* reason;  // empty: taken
+        double value;        // after the load
+    } cases[] = {
+        {"a period", TSetupValue(26), "2.6", "is not a whole number of 0 or more", 26},
+        {"a period", TSetupValue(26), "26.5", "is not a whole number of 0 or more", 26},
+        {"a period", TSetupValue(26), "26.0", "is not a whole number of 0 or more", 26},
+        {"a period", TSetupValue(26), "2e1", "is not a whole number of 0 or more", 26},
+        {"a period", TSetupValue(26), "2E+1", "is not a whole number of 0 or more", 26},
+        {"a period", TSetupValue(26), "260000000000", "is not a whole number of 0 to 2147483647", 26},
+        {"a period", TSetupValue(26), "2147483648", "is not a whole number of 0 to 2147483647", 26},
+        {"a period", TSetupValue(26), "2147483647", "", 2147483647},
+        {"a period", TSetupValue(26), "0", "", 0},
+        {"a period", TSetupValue(26), "12", "", 12},
+        {"a word-sized count", TSetupValue(300), "120.25", "is not a whole number of 0 or more", 300},
+        {"an integer", TSetupValue::Integer(5), "5.5", "is not a whole number of 0 or more", 5},
+        {"an integer", TSetupValue::Integer(5), "4294967301", "is not a whole number of 0 to 2147483647", 5},
+        {"a negative default", TSetupValue(-100), "-2.5", "is not an integer", -100},
+        {"a negative default", TSetupValue(-100), "-1e2", "is not an integer", -100},
+        {"a negative default", TSetupValue(-100), "-2147483649", "is not an integer of -2147483648 to 2147483647",
+         -100},
+        {"a negative default", TSetupValue(-100), "-2147483648", "", -2147483648.0},
+        {"a double", TSetupValue(0.3), "2.6", "", 2.6},
+        {"a double", TSetupValue(0.3), "2e1", "", 20},
+        {"a double", TSetupValue(0.3), "260000000000", "", 260000000000.0},
+        {"a double", TSetupValue(0.3), "-0.5", "", -0.5},
+    };
+    for (const auto& c : cases) {
+        for (const bool catalogue : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 in the %3")
+                             .arg(QLatin1String(c.what), QLatin1String(c.text),
+                                  catalogue ? QStringLiteral("catalogue") : QStringLiteral("layout"))
+                             .toStdString());
+            TSetupChartItem item;
+            TSetupChartVar* v = item.AddVar("P", c.registered);
+            TMemIniFile ini{QString()};
+            ini.WriteString("S", catalogue ? "VALUE" : "P", c.text);
+            TSetupLoadReport report;
+            if (catalogue)
+                item.LoadVar(ini, "S", "P");
+            else
+                v->Load(ini, "S");
+            const bool taken = *c.reason == 0;
+            EXPECT_EQ(report.Whole(), taken) << report.Text().toStdString();
+            EXPECT_EQ(v->AsDouble(), c.value);
+            if (!taken) {
+                EXPECT_TRUE(report.Text().contains(
+                    QStringLiteral("=%1 %2: the current value stays").arg(QLatin1String(c.text), QLatin1String(c.reason))))
+                    << report.Text().toStdString();
+            }
+        }
+    }
+    // What the chart writes it takes back: a whole number's 2.5, set in code,
+    // is written as the 2 the indicators read; decimals stay where registered.
+    const struct {
+        TSetupValue registered;
+        double set;
+        const char* written;
+    } saved[] = {{TSetupValue(26), 2.5, "2"}, {TSetupValue(26), 3.5, "4"}, {TSetupValue(0.3), 2.5, "2.5"}};
+    for (const auto& c : saved) {
+        SCOPED_TRACE(c.written);
+        TSetupChartItem item;
+        TSetupChartVar* v = item.AddVar("P", c.registered);
+        v->SetVarDbl(c.set);
+        TMemIniFile ini{QString()};
+        v->Save(ini, "S");
+        EXPECT_EQ(ini.ReadString("S", "P", QString()), QLatin1String(c.written));
+        TSetupLoadReport report;
+        v->Load(ini, "S");
+        EXPECT_TRUE(report.Whole()) << report.Text().toStdString();
+        EXPECT_EQ(v->AsDouble(), QString::fromLatin1(c.written).toDouble());
+    }
 }

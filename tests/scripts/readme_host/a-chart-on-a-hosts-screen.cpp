@@ -7,6 +7,7 @@
 #include <kivo/kivoct/indicators/UKivoFuncCandle.h>
 #include <kivo/kivoct/indicators/UKivoFuncInter.h>
 #include <kivo/kivoct/script/UKivoScriptPlot.h>
+#include <kivo/platform/chart/ChartAxis.h>
 
 #include <QDate>
 #include <QDir>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -72,6 +74,14 @@ QStringList ReadmePriceLabel(const kivo::TKivoChart& chart)
     kivo::TSubChartItem* price = chart.ChartGroup()->Find(kivo::ctChart, QStringLiteral("가격"));
     auto* candle = price ? dynamic_cast<kivo::TCandleFunction*>(price->Func()) : nullptr;
     return candle ? candle->PriceTexts() : QStringList();
+}
+
+// The price pane's value range: its axis' minimum and maximum ({} without a price pane).
+std::pair<double, double> ReadmePriceRange(const kivo::TKivoChart& chart)
+{
+    kivo::TSubChartItem* price = chart.ChartGroup()->Find(kivo::ctChart, QStringLiteral("가격"));
+    const kivo::ChartAxis* axis = price && price->ChartItem() ? price->ChartItem()->RightAxis() : nullptr;
+    return axis ? std::pair(axis->Minimum(), axis->Maximum()) : std::pair(0.0, 0.0);
 }
 
 // A layout file as a chart of one period saves it: panes of those indicators
@@ -149,6 +159,12 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
         const QString picture = folder + QStringLiteral("/chart.png");
         expect(FuturesChartPicture(chart, key, picture) && !QImage(picture).isNull(),
                "the chart's picture was not written");
+        // Laid out at its own size: the same chart updated again at that size draws it alike
+        // (the bars kept the layout of the widget's earlier size: narrower candles, thin volume).
+        chart.ChartUpdate(key, 1, 0, {});
+        expect(chart.size() == QSize(1000, 760) &&
+                   QImage(picture).convertToFormat(QImage::Format_RGB32) == chart.RenderToImage(),
+               "the picture's bars are not laid out for its size");
         expect(quote.Find(key)->Float() == 2, "the futures' decimal places are not set");
         expect(chart.ChartGroup()->Find(ctChart, QStringLiteral("MACD")) &&
                    chart.ChartGroup()->Find(ctSignal, QStringLiteral("MBC")) &&
@@ -204,6 +220,40 @@ void ReadmeChartSteps(const QString& folder, const std::function<void(bool, cons
             ShowTick(chart, s.other, s.bars.back().Date, QStringLiteral("151501"), 99000, 6000, 0);
             expect(ReadmeDrawnClose(chart) == s.tick && ReadmePriceLabel(chart).mid(0, 2) == s.ticked,
                    "a tick of an instrument not shown changed the chart");
+        }
+    }
+    {
+        // A history of 0, 1 or 2 bars after one of 200 of the same stock: the change is from
+        // the close before the last bar, a lone bar's from its open, and no history shows what a
+        // screen that never had one shows (no price, no price range of the history before).
+        const QString few = folder + QStringLiteral("/few");
+        QDir().mkpath(few);
+        const QString hynix = QStringLiteral("1.S.000660");
+        ReadmeScreen empty;
+        expect(MakeChart(empty.chart, empty.setup, empty.quote, empty.zoom, empty.scroll, hynix, few, empty.why),
+               "MakeChart for a stock is not true");
+        ShowHistory(empty.chart, hynix, 0, {});
+        const struct {
+            int bars;  // the last close 190,000 + 500 a bar, opened 1,000 below it
+            QStringList label;
+        } rows[] = {
+            {0, ReadmePriceLabel(empty.chart)},
+            {1, {"190,000", "▲1,000", "(0.53%)"}},
+            {2, {"190,500", "▲500", "(0.26%)"}},
+        };
+        for (const auto& r : rows) {
+            ReadmeScreen screen;
+            auto& [setup, quote, zoom, scroll, chart, why] = screen;
+            expect(MakeChart(chart, setup, quote, zoom, scroll, hynix, few, why), "MakeChart for a stock is not true");
+            ShowHistory(chart, hynix, 0, ReadmeBars(200, 84500, 500));
+            ShowHistory(chart, hynix, 0, ReadmeBars(r.bars, 190000, 500));
+            expect(ReadmePriceLabel(chart) == r.label,
+                   r.bars == 0   ? "an empty history's price label is not that of a chart without a history"
+                   : r.bars == 1 ? "a one-bar history's change is not from its open"
+                                 : "a two-bar history's change is not from the first bar's close");
+            if (r.bars == 0)
+                expect(ReadmePriceRange(chart) == ReadmePriceRange(empty.chart),
+                       "an empty history shows the price range of the history before");
         }
     }
     {
