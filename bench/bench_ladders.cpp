@@ -2,10 +2,14 @@
 // live option book asks of it (1,000 pushes a second, each painted): both
 // ladders, 20 and 100 price rows, 0 and 500 open orders, over ten quotes in
 // turn; and (Fresh) over a thousand, whose changed sizes and totals are
-// numbers the ladder has not drawn before. Beside it the floor: the same
-// cells painted with bare QPainter fills and texts into the same image, in
-// the same run. Counters: cells painted per push, and for the floor the same
-// cell count.
+// numbers the ladder has not drawn before. The third argument is the rows'
+// height: 0 for the roomy rows of a 40 + 24 x rows pixel control; 16 down
+// to 10 for short rows, where the numbers are drawn smaller (half the rows
+// a pixel taller, as a control of any height shares its pixels out). The
+// font is NanumGothic 9 (KIVO_BENCH_LADDER_FONT names another family, or
+// "default" for the platform's). Beside it the floor: the same cells painted with bare QPainter fills and texts
+// into the same image, in the same run. Counters: cells painted per push,
+// and for the floor the same cell count.
 
 #include "bench/RunBenchmarks.h"
 #include "controls/ladder/UKivoSpeed2OrderGrid.h"
@@ -15,12 +19,14 @@
 #include "platform/win32/CodePage.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -115,10 +121,16 @@ struct Painted {
 
 template <class Grid>
 struct Setup {
-    Setup(int rows, int orders, int nquotes) : quotes(Quotes(nquotes)), img(640, 40 + rows * 24, QImage::Format_RGB32)
+    Setup(int rows, int orders, int rowHeight, int nquotes)
+        : quotes(Quotes(nquotes)), img(640, 40 + rows * 24, QImage::Format_RGB32)
     {
         grid.SetHogaCount(rows);
         grid.SetCode(kCode);
+        if (rowHeight > 0) {
+            // Rows of rowHeight pixels and one line each, half of them a pixel taller.
+            const int n = grid.RowCount();
+            img = QImage(640, n * (rowHeight + 1) + n / 2 + 1, QImage::Format_RGB32);
+        }
         grid.resize(img.size());
         grid.setAttribute(Qt::WA_DontShowOnScreen);
         grid.show();
@@ -154,6 +166,14 @@ struct Setup {
             }
         return out;
     }
+    // The price rows' height (the shortest of them).
+    int ShortestRow() const
+    {
+        int least = INT_MAX;
+        for (int r = 0; r < grid.RowCount(); ++r)
+            least = std::min(least, grid.RowHeights(r));
+        return least;
+    }
     Grid grid;
     std::vector<std::unique_ptr<TTRItem>> quotes;
     QImage img;
@@ -162,7 +182,7 @@ struct Setup {
 template <class Grid>
 void QuotePush(benchmark::State& state, int nquotes)
 {
-    Setup<Grid> s(int(state.range(0)), int(state.range(1)), nquotes);
+    Setup<Grid> s(int(state.range(0)), int(state.range(1)), int(state.range(2)), nquotes);
     size_t k = 0;
     long long cells = 0, pushes = 0;
     for (auto _ : state) {
@@ -171,13 +191,14 @@ void QuotePush(benchmark::State& state, int nquotes)
         ++pushes;
     }
     state.counters["cells/push"] = benchmark::Counter(double(cells) / double(std::max(1LL, pushes)));
+    state.counters["row_px"] = s.ShortestRow();
 }
 
 // The floor: the same cells of the same pushes, filled and lettered with bare QPainter calls.
 template <class Grid>
 void QuotePushFloor(benchmark::State& state, int nquotes)
 {
-    Setup<Grid> s(int(state.range(0)), int(state.range(1)), nquotes);
+    Setup<Grid> s(int(state.range(0)), int(state.range(1)), int(state.range(2)), nquotes);
     std::vector<std::vector<Painted>> pushes;
     for (auto& q : s.quotes)
         pushes.push_back(s.Cells(q.get()));
@@ -195,6 +216,7 @@ void QuotePushFloor(benchmark::State& state, int nquotes)
         ++n;
     }
     state.counters["cells/push"] = benchmark::Counter(double(cells) / double(std::max(1LL, n)));
+    state.counters["row_px"] = s.ShortestRow();
 }
 
 template <class Grid>
@@ -227,11 +249,17 @@ void BM_QuotePushFreshFloor(benchmark::State& state)
     QuotePushFloor<Grid>(state, FreshQuotes());
 }
 
+// Twenty price rows in short rows: from 16 pixels, where the font holds, to
+// 10, where the numbers are drawn two or three sizes smaller.
+const int kShortRows[] = {16, 14, 13, 12, 11, 10};
+
 void Args(benchmark::internal::Benchmark* b)
 {
     for (int rows : {20, 100})
         for (int orders : {0, 500})
-            b->Args({rows, orders});
+            b->Args({rows, orders, 0});
+    for (int height : kShortRows)
+        b->Args({20, 0, height});
     b->Unit(benchmark::kMicrosecond);
     if (qEnvironmentVariableIsSet("KIVO_BENCH_SHORT"))
         b->Iterations(20);
@@ -240,7 +268,9 @@ void Args(benchmark::internal::Benchmark* b)
 void FreshArgs(benchmark::internal::Benchmark* b)
 {
     for (int rows : {20, 100})
-        b->Args({rows, 0});
+        b->Args({rows, 0, 0});
+    for (int height : kShortRows)
+        b->Args({20, 0, height});
     b->Unit(benchmark::kMicrosecond);
     if (qEnvironmentVariableIsSet("KIVO_BENCH_SHORT"))
         b->Iterations(20);
@@ -261,5 +291,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // A trader's font, as the ladder tests draw with; KIVO_BENCH_LADDER_FONT
+    // names another family ("default": the platform's own font).
+    const QString family = qEnvironmentVariable("KIVO_BENCH_LADDER_FONT", QStringLiteral("NanumGothic"));
+    if (family != QStringLiteral("default"))
+        QApplication::setFont(QFont(family, 9));
     return kivo::bench::RunBenchmarks(argc, argv);
 }

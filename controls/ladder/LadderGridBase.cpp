@@ -346,6 +346,15 @@ void TLadderGridBase::PaintBegin(QPainter&)
 {
     FFonts.Reset(font(), FFixedFont);
     FBackColor = ColorToQColor(Color());
+    // Every text sized for the shortest row of numbers (from the summary to
+    // the totals; the header's and tail's labels take no more than their
+    // own): rows a pixel apart show one size.
+    int shortest = -1;
+    const bool rows = LaidOut();
+    for (int r = rows ? 1 : 0; r <= (rows ? FTotHogaRow : RowCount() - 1); ++r)
+        if (RowHeights(r) > 0 && (shortest < 0 || RowHeights(r) < shortest))
+            shortest = RowHeights(r);
+    FFonts.TextHeight = shortest;
 }
 
 void TLadderGridBase::DrawCell(QPainter& p, int ACol, int ARow, const QRect& ARect)

@@ -102,6 +102,36 @@ TCellTextCache& TPaintFonts::TextsOf(const QFont* f)
     return f == &Bold ? BoldTexts : f == &Fixed ? FixedTexts : f == &FixedBold ? FixedBoldTexts : NormalTexts;
 }
 
+namespace {
+
+double SizeOf(const QFont& f)
+{
+    return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+}
+
+}  // namespace
+
+TFrameLook FrameLook(const QPainter& p, const TCellPaint& c, const QRect& text, TCellTextCache& texts,
+                      const TCellSizing& sizing)
+{
+    // Where no width leaves the text whole, the frame's lines beside it.
+    TFrameLook look{c.FrameWidth, true, text & c.FrameRect.adjusted(c.FrameWidth, 0, -c.FrameWidth, 0)};
+    double largest = -1;
+    for (int w = c.FrameWidth; w >= 1; --w) {
+        const QRect inside = text & c.FrameRect.adjusted(w, w, -w, -w);
+        const TCellText t = texts.Fit(p, inside, c.Text, sizing);
+        if (!t.Whole)
+            continue;
+        // The thinner frame only for a larger text.
+        const double size = SizeOf(t.Font);
+        if (size > largest) {
+            look = {w, false, inside};
+            largest = size;
+        }
+    }
+    return look;
+}
+
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
 {
     const bool clip = c.Rect != cell;
@@ -111,32 +141,54 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
         FillGradient(p, c.Back, clNone, false, c.Rect, 1);
     else if (c.Fill == TCellPaint::fGradient)
         FillGradient(p, c.From, c.Back, false, c.Rect, 24);
-    if (c.FrameWidth > 0) {
-        QPen pen(ColorToQColor(c.FrameColor), c.FrameWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        p.setPen(pen);
-        if (c.FrameFill != clNone)
-            p.setBrush(ColorToQColor(c.FrameFill));
-        else
-            p.setBrush(Qt::NoBrush);
-        // A pen of width w centred on the rectangle of the Windows call.
-        const QRectF r = QRectF(c.FrameRect).adjusted(c.FrameWidth / 2.0, c.FrameWidth / 2.0, -c.FrameWidth / 2.0,
-                                                      -c.FrameWidth / 2.0);
-        p.drawRect(r);
-        p.setBrush(Qt::NoBrush);
-    }
-    if (c.EdgeSides)
-        DrawEdge(p, c.Rect, c.Edge, c.EdgeSides);
+    TCellTextCache* texts = nullptr;
     if (!c.Text.isEmpty()) {
         const QFont* f = c.FixedFont ? (c.Bold ? &fonts.FixedBold : &fonts.Fixed) : (c.Bold ? &fonts.Bold : &fonts.Normal);
         if (fonts.Current != f) {
             p.setFont(*f);
             fonts.Current = f;
         }
+        texts = &fonts.TextsOf(f);
+    }
+    // The whole height: in short rows the ink needs all of it, and the line
+    // stays centred where the 2-pixel inset centred it.
+    QRect text = c.Rect.adjusted(2, 0, -2, 0);
+    TCellSizing sizing{fonts.TextHeight, 0};
+    if (c.FrameWidth > 0) {
+        // A framed text is sized alone, the largest its frame leaves room
+        // for, but no larger than its column's.
+        if (texts) {
+            const TCellText column = texts->Fit(p, text, c.Text, sizing);
+            sizing = {-1, column.Whole ? SizeOf(column.Font) : 0};
+        }
+        const TFrameLook look = texts ? FrameLook(p, c, text, *texts, sizing) : TFrameLook{c.FrameWidth, false, text};
+        text = look.Text;
+        const QColor color = ColorToQColor(c.FrameColor);
+        const int w = look.Width;
+        const QRect& f = c.FrameRect;
+        if (look.SidesOnly) {
+            if (c.FrameFill != clNone)
+                p.fillRect(f.adjusted(w, 0, -w, 0), ColorToQColor(c.FrameFill));
+            p.fillRect(QRect(f.left(), f.top(), w, f.height()), color);
+            p.fillRect(QRect(f.right() - w + 1, f.top(), w, f.height()), color);
+        } else {
+            QPen pen(color, w);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setPen(pen);
+            if (c.FrameFill != clNone)
+                p.setBrush(ColorToQColor(c.FrameFill));
+            else
+                p.setBrush(Qt::NoBrush);
+            // A pen of width w centred on the rectangle of the Windows call.
+            p.drawRect(QRectF(f).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+            p.setBrush(Qt::NoBrush);
+        }
+    }
+    if (c.EdgeSides)
+        DrawEdge(p, c.Rect, c.Edge, c.EdgeSides);
+    if (texts) {
         p.setPen(ColorToQColor(c.TextColor));
-        // The whole height: in short rows the ink needs all of it, and the
-        // line stays centred where the 2-pixel inset centred it.
-        fonts.TextsOf(f).Draw(p, c.Rect.adjusted(2, 0, -2, 0), c.Text, CellAlignFlags(c.Align));
+        texts->Draw(p, text, c.Text, CellAlignFlags(c.Align), sizing);
     }
     if (clip)
         p.setClipping(false);

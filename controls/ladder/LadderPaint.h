@@ -62,21 +62,40 @@ void SetHoverFrame(TCellPaint& s);
 void SetSelected(TCellPaint& s, TColor back);
 
 // The fonts of one paint: the control's and the header font, each also bold;
-// and the texts drawn in each, kept from paint to paint.
+// the texts drawn in each, kept from paint to paint; and the height every
+// text is sized for, the ladder's shortest row (-1: each its own cell's).
 struct TPaintFonts {
     QFont Normal, Bold, Fixed, FixedBold;
     const QFont* Current = nullptr;  // what the painter holds
     TCellTextCache NormalTexts, BoldTexts, FixedTexts, FixedBoldTexts;
+    int TextHeight = -1;
     void Reset(const QFont& font, const QFont& fixed);
     TCellTextCache& TextsOf(const QFont* f);
 };
 
+// How a cell's frame is drawn around its text (in the text rectangle of an
+// unframed cell, sized as asked): the look's width, or 1 pixel where the
+// text is drawn larger inside that (the position frame in a short row); at
+// the sides alone where no width leaves the text whole inside; and the
+// rectangle the text then takes, clear of the frame.
+struct TFrameLook {
+    int Width = 0;
+    bool SidesOnly = false;
+    QRect Text;
+};
+TFrameLook FrameLook(const QPainter& p, const TCellPaint& c, const QRect& text, TCellTextCache& texts,
+                     const TCellSizing& sizing);
+
 // Draws the cell: fill, frame, edge, then the text with a transparent brush in
-// the rectangle 2 pixels in from its sides, one line, vertically centred, from
-// the font's text cache (smaller where it is too wide or its ink too tall). A joined rectangle is clipped to the cell being painted,
-// which takes the lines inside the block beside it (CellGrid::DrawCell), so
-// the block shows no line. Every painter setting that the cell uses is set
-// here, so nothing carries over from the cell before.
+// the rectangle 2 pixels in from its sides and inside its frame, one line,
+// vertically centred, from the font's text cache: sized for
+// fonts.TextHeight (smaller where it is too wide, or its ink too tall). A
+// frame leaves the text the pixels it needs (FrameLook), and the text inside
+// it is sized alone, no larger than unframed in its column. A joined rectangle
+// is clipped to the cell being painted, which takes the lines inside the
+// block beside it (CellGrid::DrawCell), so the block shows no line. Every
+// painter setting that the cell uses is set here, so nothing carries over
+// from the cell before.
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts);
 
 }  // namespace kivo::ladder

@@ -84,14 +84,14 @@ void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const 
     p.restore();
 }
 
-void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal)
+void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal, const TCellSizing& sizing)
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0)
         return;
     // Clipped to the cell, a right-aligned 12,845 read "2,845" and -1,156
     // "1,156", and in a short row 352.95 "352 95": a text too wide or too
     // tall is drawn smaller, or marked, never cut.
-    const TCellText shown = FitCellText(p.font(), r.width(), r.height(), text);
+    const TCellText shown = FitCellText(p.font(), r.width(), r.height(), text, sizing);
     const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
     if (shown.Font == p.font()) {
         p.drawText(r, flags, shown.Text);

@@ -9,6 +9,7 @@
 //   DrawCellText(p, rect.adjusted(2, 2, -2, -2), "호가", Qt::AlignCenter);
 
 #include "platform/vcl/Colors.h"
+#include "platform/widgets/CellText.h"
 
 #include <QRect>
 #include <QString>
@@ -32,8 +33,9 @@ void DrawEdge(QPainter& p, const QRect& r, TEdgeKind kind, unsigned sides);
 void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const QRect& r, int Steps);
 
 // One line, vertically centred, in the painter's pen, inside r: in the
-// painter's font, or as FitCellText (CellText.h) fits it to r when too wide
-// or its ink too tall.
-void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal);
+// painter's font, or as FitCellText (CellText.h) fits it to r, sized as
+// asked, when too wide or its ink too tall.
+void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
+                  const TCellSizing& sizing = {});
 
 }  // namespace kivo

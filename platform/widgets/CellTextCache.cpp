@@ -1,35 +1,80 @@
 #include "platform/widgets/CellTextCache.h"
 
 #include "platform/widgets/BevelPainter.h"
-#include "platform/widgets/CellText.h"
 
-#include <QFontMetricsF>
 #include <QHashFunctions>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace kivo {
 
 // A text laid out on one line as QPainter::drawText lays out a single-line
 // text in a rectangle, with the measures that place it there.
-struct TCellTextCache::TLaid {
+struct TCellTextCache::TLine {
     QTextLayout Layout;
     qreal Advance = 0;  // what the alignment takes off the rectangle, and the fitting measures
     qreal Natural = 0;  // what must lie inside the rectangle unclipped
     qreal Height = 0;   // ascent and descent
-    TCellInk Ink;       // what must lie inside the rectangle uncut
+
+    TLine(const QString& text, const QFont& font)
+    {
+        Layout.setText(text);
+        Layout.setFont(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        Layout.setTextOption(option);
+        Layout.setCacheEnabled(true);
+        Layout.beginLayout();
+        QTextLine line = Layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        Layout.endLayout();
+        Advance = line.horizontalAdvance();
+        Natural = line.naturalTextWidth();
+        Height = line.ascent() + line.descent();
+    }
+
+    // Placed as QPainter::drawText places one line in a rectangle.
+    void Draw(QPainter& p, const QRect& r, Qt::Alignment horizontal) const
+    {
+        const qreal x = (horizontal & Qt::AlignRight)     ? r.width() - Advance
+                        : (horizontal & Qt::AlignHCenter) ? (r.width() - Advance) / 2
+                                                          : 0;
+        const qreal y = (r.height() - Height) / 2;
+        const bool clip = Natural > r.width() || Height > r.height();
+        if (clip) {
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+        }
+        Layout.lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
+        if (clip)
+            p.restore();
+    }
+};
+
+// A kept text: laid out in the font, its advance in each size measured so
+// far, how it last fitted and in which rectangle, and its layout in the
+// smaller size it fitted last.
+struct TCellTextCache::TLaid {
+    TLine Own;
+    std::vector<qreal> Advances;  // by face; below 0: not measured
+    int FitWidth = -1, FitHeight = -1;
+    TCellSizing FitSizing;
+    TCellFitter::TFit Fit;
+    std::unique_ptr<TLine> Smaller;
+    int SmallerFace = -1;
+
+    TLaid(const QString& text, const QFont& font, int faces) : Own(text, font), Advances(size_t(faces), -1)
+    {
+        Advances[0] = Own.Advance;
+    }
 };
 
 namespace {
-
-void Probe(const QPainter& p, const QRect& r, const QString& text)
-{
-    if (const TCellTextProbe& probe = CellTextProbe())
-        probe(r, text, {text, p.font(), true});
-}
 
 // Texts that QPainter::drawText lays out otherwise than one plain line: its
 // own placement rules take them.
@@ -46,6 +91,22 @@ bool Plain(const QString& text)
     return true;
 }
 
+// Drawn as DrawCellText draws what the fitting shows.
+void DrawShown(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal, const TCellText& shown)
+{
+    const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
+    if (shown.Font == p.font()) {
+        p.drawText(r, flags, shown.Text);
+    } else {
+        const QFont font = p.font();
+        p.setFont(shown.Font);
+        p.drawText(r, flags, shown.Text);
+        p.setFont(font);
+    }
+    if (const TCellTextProbe& probe = CellTextProbe())
+        probe(r, text, shown);
+}
+
 }  // namespace
 
 TCellTextCache::TCellTextCache() = default;
@@ -60,17 +121,17 @@ void TCellTextCache::Hold(const QPainter& p)
 {
     const QFont& font = p.font();
     const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
-    if (dpi == FDpi && font == FFont)
+    if (FFitter && dpi == FDpi && font == FFont)
         return;
     FNew.clear();
     FOld.clear();
     FSeen.fill(0);
     FFont = font;
     FDpi = dpi;
-    FNumberWidth = -1;
+    FFitter = std::make_unique<TCellFitter>(font);
 }
 
-const TCellTextCache::TLaid* TCellTextCache::Find(const QString& text)
+TCellTextCache::TLaid* TCellTextCache::Find(const QString& text)
 {
     if (auto at = FNew.find(text); at != FNew.end())
         return at->second.get();
@@ -85,24 +146,9 @@ const TCellTextCache::TLaid* TCellTextCache::Find(const QString& text)
     return FNew.emplace(text, std::move(laid)).first->second.get();
 }
 
-const TCellTextCache::TLaid& TCellTextCache::Add(const QString& text)
+TCellTextCache::TLaid& TCellTextCache::Add(const QString& text)
 {
-    auto laid = std::make_unique<TLaid>();
-    laid->Layout.setText(text);
-    laid->Layout.setFont(FFont);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    laid->Layout.setTextOption(option);
-    laid->Layout.setCacheEnabled(true);
-    laid->Layout.beginLayout();
-    QTextLine line = laid->Layout.createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    laid->Layout.endLayout();
-    laid->Advance = line.horizontalAdvance();
-    laid->Natural = line.naturalTextWidth();
-    laid->Height = line.ascent() + line.descent();
-    laid->Ink = CellInk(FFont, text, line.ascent(), line.descent());
+    auto laid = std::make_unique<TLaid>(text, FFont, FFitter->Faces());
     // The older generation goes when the newer one is full: texts not drawn
     // for a generation are laid out again when they come back.
     if (FNew.size() >= kGeneration)
@@ -110,24 +156,15 @@ const TCellTextCache::TLaid& TCellTextCache::Add(const QString& text)
     return *FNew.emplace(text, std::move(laid)).first->second;
 }
 
-bool TCellTextCache::SurelyFits(const QString& text, int width, int height)
+TCellFitter::TFit TCellTextCache::FitOf(TLaid& t, const QString& text, const QRect& r, const TCellSizing& sizing)
 {
-    static const QString signs = QStringLiteral("0123456789+-.,/() ");
-    for (QChar c : text)
-        if (!signs.contains(c))
-            return false;
-    if (FFont.letterSpacing() != 0 || FFont.wordSpacing() != 0)
-        return false;
-    if (FNumberWidth < 0) {
-        const QFontMetricsF metrics(FFont);
-        FNumberWidth = 0;
-        for (QChar c : signs)
-            FNumberWidth = std::max(FNumberWidth, metrics.horizontalAdvance(c));
-        // On one line the signs ink at least as far up and down as any of them.
-        FNumberInk = CellInk(FFont, signs);
+    if (t.FitWidth != r.width() || t.FitHeight != r.height() || !(t.FitSizing == sizing)) {
+        t.Fit = FFitter->Fit(r.width(), r.height(), text, sizing, t.Advances.data());
+        t.FitWidth = r.width();
+        t.FitHeight = r.height();
+        t.FitSizing = sizing;
     }
-    // A pixel for any kerning between them.
-    return text.size() * FNumberWidth + 1 <= width && InkFits(FNumberInk, height);
+    return t.Fit;
 }
 
 bool TCellTextCache::FirstSight(const QString& text)
@@ -140,42 +177,63 @@ bool TCellTextCache::FirstSight(const QString& text)
     return first;
 }
 
-void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal)
+TCellText TCellTextCache::Fit(const QPainter& p, const QRect& r, const QString& text, const TCellSizing& sizing)
+{
+    if (text.isEmpty() || r.width() <= 0 || r.height() <= 0 || !Plain(text))
+        return FitCellText(p.font(), r.width(), r.height(), text, sizing);
+    Hold(p);
+    TLaid* laid = Find(text);
+    TLaid& t = laid ? *laid : Add(text);
+    return FFitter->Shown(FitOf(t, text, r, sizing), text, r.width());
+}
+
+void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
+                          const TCellSizing& sizing)
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0)
         return;
     if (!Plain(text) || p.layoutDirection() == Qt::RightToLeft || p.transform().type() > QTransform::TxTranslate ||
         (horizontal & Qt::AlignJustify)) {
-        DrawCellText(p, r, text, horizontal);
+        DrawCellText(p, r, text, horizontal, sizing);
         return;
     }
     Hold(p);
-    const TLaid* laid = Find(text);
-    if (!laid && SurelyFits(text, r.width(), r.height()) && FirstSight(text)) {
-        // Whole, as the fitting would find it: drawn as it draws a whole text.
-        p.drawText(r, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), text);
-        Probe(p, r, text);
+    TLaid* laid = Find(text);
+    TCellFitter::TFit fit;
+    const bool fitted = !laid && TCellFitter::SignText(text);
+    if (fitted) {
+        // A number seen for the first time in a cell it surely fits (by the
+        // ink and widths of its digits and signs, in the font or smaller):
+        // drawn as DrawCellText draws it, kept when it comes again.
+        fit = FFitter->Fit(r.width(), r.height(), text, sizing, nullptr);
+        if (fit.Whole && !fit.Measured && FirstSight(text)) {
+            DrawShown(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+            return;
+        }
+    }
+    TLaid& t = laid ? *laid : Add(text);
+    if (fitted) {
+        t.Fit = fit;
+        t.FitWidth = r.width();
+        t.FitHeight = r.height();
+        t.FitSizing = sizing;
+    }
+    fit = FitOf(t, text, r, sizing);
+    if (!fit.Whole) {
+        DrawShown(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
         return;
     }
-    const TLaid& t = laid ? *laid : Add(text);
-    if (t.Advance > r.width() || !InkFits(t.Ink, r.height())) {
-        DrawCellText(p, r, text, horizontal);
-        return;
+    if (fit.Face == 0) {
+        t.Own.Draw(p, r, horizontal);
+    } else {
+        if (t.SmallerFace != fit.Face) {
+            t.Smaller = std::make_unique<TLine>(text, FFitter->Face(fit.Face));
+            t.SmallerFace = fit.Face;
+        }
+        t.Smaller->Draw(p, r, horizontal);
     }
-    // Placed as QPainter::drawText places one line in a rectangle.
-    const qreal x = (horizontal & Qt::AlignRight)     ? r.width() - t.Advance
-                    : (horizontal & Qt::AlignHCenter) ? (r.width() - t.Advance) / 2
-                                                      : 0;
-    const qreal y = (r.height() - t.Height) / 2;
-    const bool clip = t.Natural > r.width() || t.Height > r.height();
-    if (clip) {
-        p.save();
-        p.setClipRect(r, Qt::IntersectClip);
-    }
-    t.Layout.lineAt(0).draw(&p, QPointF(r.x() + x, r.y() + y));
-    if (clip)
-        p.restore();
-    Probe(p, r, text);
+    if (const TCellTextProbe& probe = CellTextProbe())
+        probe(r, text, {text, FFitter->Face(fit.Face), true});
 }
 
 }  // namespace kivo

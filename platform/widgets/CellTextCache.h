@@ -1,26 +1,29 @@
 #pragma once
 // The cell texts of one font, laid out once and kept, for grids that paint
 // the same texts again and again (a ladder repaints its prices and sizes on
-// every quote): each text's width, to fit it to its cell without measuring it
-// again, and its laid-out glyphs, to draw it without shaping it again. Draw
-// shows exactly what DrawCellText (BevelPainter.h) shows, pixel for pixel: a
-// text that fits is drawn whole from the cache; a text too wide for its cell
-// or with ink too tall for it, or one the cache does not lay out (spaces at its ends, tabs, line breaks,
-// right-to-left painting, a turned or scaled painter), goes to DrawCellText,
-// which fits it (smaller, or marked). The probe of CellText.h sees both.
+// every quote): each text's width and how it last fitted its cell, to fit it
+// again without measuring it, and its laid-out glyphs - in the font and in the
+// smaller size it was last fitted to - to draw it without shaping it again.
+// Draw shows exactly what DrawCellText (BevelPainter.h) shows, pixel for
+// pixel: a text that fits, in the font or smaller, is drawn whole from the
+// cache; a marked or cut text is drawn as DrawCellText draws it; a text the
+// cache does not lay out (spaces at its ends, tabs, line breaks, right-to-left
+// painting, a turned or scaled painter) goes to DrawCellText. The probe of
+// CellText.h sees them all. The fitting of the font (CellTextFitter.h) is kept
+// with the texts: the ink of digits and signs and the widths of the sizes.
 // The texts of the last paints are kept (two generations of at most
 // kGeneration texts each, about a kilobyte a text); all are dropped when the
-// painter's font or resolution changes. A number seen for the first time in
-// a cell it surely fits (no wider than its length in the font's widest digit
-// or sign, and tall enough for the ink of all of them) is drawn as it is and
-// kept only when it comes again, so a grid of
-// numbers that never repeat costs no more than drawing them. Any thread that
-// owns the painter and the cache.
+// painter's font or resolution changes. A number seen for the first time is
+// fitted from the ink and widths of its digits and signs (measuring it only
+// when it may be too wide), drawn as DrawCellText draws it and kept only when
+// it comes again, so a grid of numbers that never repeat costs little more
+// than drawing them. Any thread that owns the painter and the cache.
 //
 //   TCellTextCache texts;  // one per font the grid paints in, kept with the grid
 //   texts.Draw(p, rect.adjusted(2, 2, -2, -2), "12,845", Qt::AlignRight);
 
 #include "platform/widgets/CellText.h"
+#include "platform/widgets/CellTextFitter.h"
 
 #include <QFont>
 #include <QRect>
@@ -31,7 +34,6 @@
 #include <unordered_map>
 
 class QPainter;
-class QTextLayout;
 
 namespace kivo {
 
@@ -45,12 +47,16 @@ public:
     TCellTextCache& operator=(const TCellTextCache&) = delete;
 
     // One line in the painter's font and pen, vertically centred in r,
-    // aligned by horizontal, as DrawCellText draws it.
-    void Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal);
+    // aligned by horizontal, sized as asked, as DrawCellText draws it.
+    void Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
+              const TCellSizing& sizing = {});
+    // What Draw would draw in r, drawing nothing.
+    TCellText Fit(const QPainter& p, const QRect& r, const QString& text, const TCellSizing& sizing = {});
     // Texts kept now.
     size_t Size() const { return FNew.size() + FOld.size(); }
 
 private:
+    struct TLine;
     struct TLaid;
     struct THash {
         size_t operator()(const QString& s) const noexcept;
@@ -60,18 +66,17 @@ private:
     // Takes the painter's font, dropping what was kept for another.
     void Hold(const QPainter& p);
     // The kept layout of text, or null.
-    const TLaid* Find(const QString& text);
+    TLaid* Find(const QString& text);
     // Lays text out in the held font and keeps it.
-    const TLaid& Add(const QString& text);
-    // Whether text is a number that fits width by height whatever its characters.
-    bool SurelyFits(const QString& text, int width, int height);
+    TLaid& Add(const QString& text);
+    // How the kept text fits r, sized as asked.
+    TCellFitter::TFit FitOf(TLaid& t, const QString& text, const QRect& r, const TCellSizing& sizing);
     // Whether text was not drawn lately; it is from now on.
     bool FirstSight(const QString& text);
 
     QFont FFont;
     int FDpi = 0;
-    qreal FNumberWidth = -1;  // the widest digit or sign; -1: not measured
-    TCellInk FNumberInk;      // the ink of all digits and signs on one line
+    std::unique_ptr<TCellFitter> FFitter;
     TTexts FNew, FOld;
     std::array<quint32, 512> FSeen{};  // hashes of texts drawn lately, by their low bits
 };

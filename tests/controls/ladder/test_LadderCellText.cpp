@@ -6,13 +6,10 @@
 // like one cell: no grid line inside it.
 
 #include "controls/ladder/LadderGridBase.h"
-#include "controls/ladder/UKivoSpeed3OrderGrid.h"
 #include "controls/ladder/UKivoSpeed4OrderGrid.h"
-#include "controls/ladder/UKivoSpeedGrid.h"
-#include "controls/ladder/UKivoSpeedOrderGrid.h"
+#include "tests/controls/ladder/support_LadderCases.h"
 #include "tests/controls/ladder/support_LadderHarness.h"
 #include "tests/controls/ladder/support_LadderPng.h"
-#include "tests/controls/ladder/support_RawRecords.h"
 #include "tests/support/CellTextRecorder.h"
 #include "tests/support/Pixels.h"
 
@@ -31,7 +28,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <type_traits>
 
 using namespace kivo;
 using namespace kivo::ladder;
@@ -45,110 +41,6 @@ using kivo::test::PixelsOf;
 
 namespace {
 
-const QString kFut = "101W9000";
-const int kSellQty[5] = {1204, 2317, 986, 3045, 1771};
-const int kBuyQty[5] = {1156, 2480, 1902, 2203, 3390};
-
-// A KOSPI200 future around 352.85 on a 0.05 tick.
-Quote FuturesQuote()
-{
-    Quote q = LadderQuote(352.85, 352.80, 0.05);
-    for (int i = 0; i < 5; ++i) {
-        q.sell[i].qty = kSellQty[i];
-        q.buy[i].qty = kBuyQty[i];
-        q.sell[i].cnt = 23 + 41 * i;
-        q.buy[i].cnt = 19 + 37 * i;
-    }
-    q.totSell = 12845;
-    q.totBuy = 11962;
-    q.totSellCnt = 1687;
-    q.totBuyCnt = 1520;
-    return q;
-}
-
-template <class G>
-void FeedItems(G& g)
-{
-    HostItems host;
-    g.UpdateMaster(host.Master(352.00, 387.20, 316.80));
-    g.UpdateHoga(host.Hoga(FuturesQuote()));
-    g.UpdateMatch(host.Match({{kFut, 101, 2, 352.70, 1150}, {kFut, 102, 1, 353.00, 2040}}));
-    g.UpdatePrice(host.Price(352.85, 351.50, 354.10, 350.20));
-}
-
-// The quantity and exchange ladders hold a position (the exchange ladder
-// with its target and cut as well).
-template <class G>
-std::unique_ptr<QWidget> QtyLadder(TColumStyle layout)
-{
-    auto g = std::make_unique<G>();
-    g->SetColumStyle(layout);
-    g->SetJango(true);
-    g->SetCode(kFut);
-    if constexpr (std::is_same_v<G, TKivoSpeed2OrderGrid>) {
-        g->SetTot5Hoga(true);
-    } else {
-        g->SetExchType(etGlobal);
-        g->SetTickSize(0.05);
-    }
-    FeedItems(*g);
-    HostItems host;
-    g->UpdateJango(host.Jango({{kFut, 2, 1204, 351.95}}));
-    if constexpr (std::is_same_v<G, TKivoSpeed4OrderGrid>)
-        g->UpdateStopLose(353.45, 351.25, 0, 0);
-    return g;
-}
-
-// The market-column and match-column ladders.
-template <class G>
-std::unique_ptr<QWidget> BookLadder(typename G::TColumStyle layout)
-{
-    auto g = std::make_unique<G>();
-    g->SetColumStyle(layout);
-    if constexpr (std::is_same_v<G, TKivoSpeedOrderGrid>)
-        g->SetTot5Hoga(true);
-    g->SetHogaCount(20);
-    g->SetCode(kFut);
-    FeedItems(*g);
-    return g;
-}
-
-std::unique_ptr<QWidget> RawLadder(kivo::UKivoSpeedGrid::TColumStyle layout)
-{
-    using namespace kivo::UKivoSpeedGrid;
-    using namespace kivo::UKivoSpeedGrid::test;
-    auto g = std::make_unique<TKivoSpeedGrid>();
-    g->SetColumStyle(layout);
-    g->SetTot5Hoga(true);
-    g->SetPriceMastInfo(AsBytes(MastRec(kFut, 35200)));
-    g->SetPriceCurrInfo(AsBytes(CurrRec(35285)));
-    std::vector<RawLevel> levels;
-    for (int i = 0; i < 5; ++i)
-        levels.push_back({35285 + 5 * i, 35280 - 5 * i, kSellQty[i], kBuyQty[i], 23 + 41 * i, 19 + 37 * i});
-    g->SetPriceHogaInfo(AsBytes(HogaRec(levels, 12845, 11962)));
-    g->SetOrderMatchInfo(AsBytes(TableRec({{kFut, 101, 2, 35270, 1150}, {kFut, 102, 1, 35300, 2040}})));
-    return g;
-}
-
-struct LadderCase {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> make;
-    bool joins = false;  // has buttons or totals over joined cells
-};
-
-const LadderCase kLadders[] = {
-    {"quantity_9_columns", [] { return QtyLadder<TKivoSpeed2OrderGrid>(cs9Colum); }, true},
-    {"quantity_7_columns", [] { return QtyLadder<TKivoSpeed2OrderGrid>(cs7Colum); }},
-    {"exchange_11_columns", [] { return QtyLadder<TKivoSpeed4OrderGrid>(cs9Colum); }, true},
-    {"exchange_9_columns", [] { return QtyLadder<TKivoSpeed4OrderGrid>(cs7Colum); }, true},
-    {"market_7_columns", [] { return BookLadder<TKivoSpeed3OrderGrid>(TKivoSpeed3OrderGrid::cs7Colum); }, true},
-    {"market_5_columns", [] { return BookLadder<TKivoSpeed3OrderGrid>(TKivoSpeed3OrderGrid::cs5Colum); }},
-    {"match_7_columns", [] { return BookLadder<TKivoSpeedOrderGrid>(TKivoSpeedOrderGrid::cs7Colum); }},
-    {"match_5_columns", [] { return BookLadder<TKivoSpeedOrderGrid>(TKivoSpeedOrderGrid::cs5Colum); }},
-    {"raw_7_columns", [] { return RawLadder(kivo::UKivoSpeedGrid::cs7Colum); }},
-    {"raw_5_columns", [] { return RawLadder(kivo::UKivoSpeedGrid::cs5Colum); }},
-};
-
 // The check run on each ladder made and on the screen, in a trader's font
 // or, when given, in another one.
 void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check, const QFont* other = nullptr)
@@ -156,7 +48,7 @@ void OnEachLadder(const std::function<void(const LadderCase&, QWidget&)>& check,
     TraderFont font;
     if (other)
         QApplication::setFont(*other);
-    for (const LadderCase& c : kLadders) {
+    for (const LadderCase& c : LadderCases()) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QWidget> w = c.make();
         w->show();

@@ -1,6 +1,7 @@
 // How a cell text fits its width and height: whole in its font, whole in a
 // smaller font no lower than the floor, else the mark ("#"s for a number, "…"
-// for a label).
+// for a label); its height judged by the pixels it draws; sized with the
+// rest of its column for the column's shortest row.
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <set>
+#include <utility>
 
 using namespace kivo;
 
@@ -151,4 +156,144 @@ TEST(CellText, ANumberTooTallForItsRowIsDrawnSmallerOrMarkedNeverCut)
                 if (height == 16)
                     EXPECT_EQ(shown.Font, font);
             }
+}
+
+namespace {
+
+// The first and last rows of r's height that text inks drawn by drawText in
+// font, vertically centred in r, black on white, unclipped (rows counted from
+// r's top; INT_MAX and INT_MIN: none).
+std::pair<int, int> DrawnRows(const QFont& font, const QString& text, int height)
+{
+    const int margin = 30;
+    QImage img(240, height + 2 * margin, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(8, margin, 220, height),
+                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+    }
+    int top = INT_MAX, bottom = INT_MIN;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+                top = std::min(top, y - margin);
+                bottom = std::max(bottom, y - margin);
+                break;
+            }
+    return {top, bottom};
+}
+
+QFont Family(const char* family, double points, bool bold = false)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+double Size(const QFont& f)
+{
+    return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+}
+
+}  // namespace
+
+// The ink a text is judged by is the pixels drawText draws: the rows of
+// digits and signs (from the ink of each, kept a font) and of other text
+// (drawn) are those of the text drawn in a rectangle of any height, in
+// NanumGothic and the default font, plain and bold, in points and pixels.
+TEST(CellText, InkIsTheRowsTheTextDraws)
+{
+    const QFont fonts[] = {PointFont(9), PointFont(6), PointFont(7.5, true), PixelFont(12), Family("Sans Serif", 9),
+                           Family("Sans Serif", 6.5), Family("Sans Serif", 8, true)};
+    const QString texts[] = {"352.85", "1,204 / 23", "-1,156", "3(+2)", "986", "매도시장가", "10호가"};
+    int checked = 0;
+    for (const QFont& font : fonts)
+        for (const QString& text : texts) {
+            const TCellInk ink = CellInk(font, text);
+            for (int height = 5; height <= 18; ++height) {
+                SCOPED_TRACE(QStringLiteral("'%1' %2 %3pt/%4px bold %5 in %6 px")
+                                 .arg(text, font.family())
+                                 .arg(font.pointSizeF())
+                                 .arg(font.pixelSize())
+                                 .arg(font.bold())
+                                 .arg(height)
+                                 .toStdString());
+                const auto [top, bottom] = DrawnRows(font, text, height);
+                EXPECT_EQ(ink.Top(height), top);
+                EXPECT_EQ(ink.Bottom(height), bottom);
+                EXPECT_EQ(ink.Fits(height), top >= 0 && bottom < height);
+                ++checked;
+            }
+        }
+    EXPECT_EQ(checked, 7 * 7 * 14);
+}
+
+// A number is drawn in the largest size whose pixels lie in its row - one
+// step larger would leave it - and marked only where even the floor's would
+// not: in rows of 5 to 16 pixels, NanumGothic and the default font.
+TEST(CellText, ANumberTakesTheLargestSizeItsRowHoldsAndIsMarkedOnlyWhereTheFloorCannot)
+{
+    const QFont fonts[] = {PointFont(9), PointFont(9, true), Family("Sans Serif", 9)};
+    const QString texts[] = {"352.95", "1,771", "3(+2)", "-1,156", "23"};
+    for (const QFont& font : fonts)
+        for (const QString& text : texts)
+            for (int height = 16; height >= 5; --height) {
+                SCOPED_TRACE(QStringLiteral("'%1' %2 bold %3 in %4 px")
+                                 .arg(text, font.family())
+                                 .arg(font.bold())
+                                 .arg(height)
+                                 .toStdString());
+                const TCellText t = FitCellText(font, 120, height, text);
+                auto whole = [&](double size) {
+                    QFont f = font;
+                    f.setPointSizeF(size);
+                    const auto [top, bottom] = DrawnRows(f, text, height);
+                    return top >= 0 && bottom < height;
+                };
+                if (!t.Whole) {
+                    EXPECT_FALSE(whole(CellFontFloor(font)));
+                    continue;
+                }
+                EXPECT_TRUE(whole(Size(t.Font)));
+                if (Size(t.Font) < Size(font)) {
+                    EXPECT_FALSE(whole(Size(t.Font) + 0.5));
+                }
+            }
+}
+
+// Sized for the shortest row of a grid, numbers take one size whatever their
+// digits and whichever of the rows a pixel apart they stand in; where that
+// size would be below the floor, a number whole in its own row is drawn
+// there rather than marked; no size above the largest asked for is taken.
+TEST(CellText, NumbersSizedForAColumnTakeOneSize)
+{
+    const QString texts[] = {"986", "1,204", "352.85", "-1,156", "12"};
+    for (const QFont& font : {PointFont(9), Family("Sans Serif", 9)})
+        for (int shortest = 9; shortest <= 14; ++shortest) {
+            SCOPED_TRACE(QStringLiteral("%1 in rows of %2 px").arg(font.family()).arg(shortest).toStdString());
+            std::set<double> sizes;
+            for (const QString& text : texts)
+                for (int height : {shortest, shortest + 1}) {
+                    const TCellText t = FitCellText(font, 120, height, text, {shortest, 0});
+                    EXPECT_TRUE(t.Whole) << text.toStdString();
+                    sizes.insert(Size(t.Font));
+                    const auto [top, bottom] = DrawnRows(t.Font, text, height);
+                    EXPECT_TRUE(top >= 0 && bottom < height) << text.toStdString();
+                }
+            EXPECT_EQ(sizes.size(), 1u);
+        }
+    // A column of 7-pixel rows is too short for NanumGothic's floor with a
+    // comma beside; "352.95" is whole at the floor in its own 9 pixels.
+    const TCellText t = FitCellText(PointFont(9), 120, 9, "352.95", {7, 0});
+    EXPECT_TRUE(t.Whole);
+    EXPECT_EQ(Size(t.Font), 6.0);
+    for (double largest : {8.0, 7.5, 6.0, 4.0}) {
+        const TCellText capped = FitCellText(PointFont(9), 120, 30, "352.95", {-1, largest});
+        EXPECT_TRUE(capped.Whole);
+        EXPECT_EQ(Size(capped.Font), std::max(largest, 6.0));
+    }
 }

@@ -3,9 +3,9 @@
 // and large; numbers, labels, inner and outer spaces, tabs; wide, narrow
 // (fitted smaller or marked), short (clipped) rectangles and ones just wide
 // enough and a pixel less; three alignments; seen first, drawn again and
-// taken from the cache. Kept are the numbers that come again and every text
-// that may not fit; the cache forgets them with the font and keeps no more
-// than two generations.
+// taken from the cache; sized for a column's shortest row and capped. Kept
+// are the numbers that come again and every text that may not fit; the cache
+// forgets them with the font and keeps no more than two generations.
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
@@ -124,4 +124,51 @@ TEST(CellTextCache, KeepsWhatComesAgainForgetsItWithTheFontAndKeepsTwoGeneration
         cache.Draw(p, r, QStringLiteral("가%1").arg(i), Qt::AlignRight);
     EXPECT_LE(cache.Size(), 2 * TCellTextCache::kGeneration);
     EXPECT_GE(cache.Size(), TCellTextCache::kGeneration);
+}
+
+// Sized for a column's shortest row, or capped, the cache draws what
+// DrawCellText draws too: numbers and a label in short rows a pixel apart,
+// NanumGothic and the default font, seen first, drawn again and taken from
+// the cache, and the same text in another cell between.
+TEST(CellTextCache, DrawsWhatDrawCellTextDrawsSizedForItsColumn)
+{
+    QFont sans(QStringLiteral("Sans Serif"));
+    sans.setPointSizeF(9);
+    const QFont fonts[] = {Font(9), Font(9, true), sans, Font(0, false, 12)};
+    const QString texts[] = {"12,845", "352.85", "1,204 /  23", "3(+2)", "매도시장가"};
+    const TCellSizing sizings[] = {{10, 0}, {12, 0}, {-1, 7.5}, {11, 8}};
+    int cases = 0;
+    for (const QFont& font : fonts) {
+        TCellTextCache cache;
+        for (const QString& text : texts)
+            for (const TCellSizing& sizing : sizings)
+                for (int height = 9; height <= 13; height += 2) {
+                    const QRect r(3, 4, 80, height), other(3, 4, 30, height + 1);
+                    SCOPED_TRACE(QStringLiteral("'%1' %2 %3pt/%4px bold %5 in %6 px sized for %7, at most %8")
+                                     .arg(text, font.family())
+                                     .arg(font.pointSizeF())
+                                     .arg(font.pixelSize())
+                                     .arg(font.bold())
+                                     .arg(height)
+                                     .arg(sizing.Height)
+                                     .arg(sizing.Largest)
+                                     .toStdString());
+                    const Drawn plain =
+                        DrawWith(font, [&](QPainter& p) { DrawCellText(p, r, text, Qt::AlignRight, sizing); });
+                    const Drawn plainOther =
+                        DrawWith(font, [&](QPainter& p) { DrawCellText(p, other, text, Qt::AlignHCenter, sizing); });
+                    for (int time = 0; time < 3; ++time) {
+                        const Drawn cached =
+                            DrawWith(font, [&](QPainter& p) { cache.Draw(p, r, text, Qt::AlignRight, sizing); });
+                        EXPECT_TRUE(cached.image == plain.image) << "drawn the " << time + 1 << ". time";
+                        EXPECT_EQ(cached.probed, plain.probed);
+                        const Drawn cachedOther =
+                            DrawWith(font, [&](QPainter& p) { cache.Draw(p, other, text, Qt::AlignHCenter, sizing); });
+                        EXPECT_TRUE(cachedOther.image == plainOther.image) << "drawn the " << time + 1 << ". time";
+                        EXPECT_EQ(cachedOther.probed, plainOther.probed);
+                    }
+                    ++cases;
+                }
+    }
+    EXPECT_EQ(cases, 4 * 5 * 4 * 3);
 }

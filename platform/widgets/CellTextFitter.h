@@ -1,0 +1,78 @@
+#pragma once
+// The fitting of CellText.h for one font, with what it measured kept: its
+// size steps down to the floor (faces), the ink of the digits and signs at
+// each, and the ink of other texts it measured. FitCellText makes one for a
+// call; a text cache keeps one for its font, so that fitting a text again
+// costs lookups, not layouts. Any thread that owns it.
+//
+//   TCellFitter fit(font);
+//   const TCellFitter::TFit f = fit.Fit(width, height, "12,845", {}, nullptr);
+//   if (f.Whole) draw in fit.Face(f.Face);
+
+#include "platform/widgets/CellText.h"
+
+#include <QFont>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace kivo {
+
+class TCellFitter {
+public:
+    explicit TCellFitter(const QFont& font);
+    ~TCellFitter();
+    TCellFitter(const TCellFitter&) = delete;
+    TCellFitter& operator=(const TCellFitter&) = delete;
+
+    // Face: the size step the text is whole in (0: the font itself), or -1
+    // when it is marked (a number) or cut (a label) in the font.
+    struct TFit {
+        int Face = 0;
+        bool Whole = true;
+        bool Measured = false;  // the text was shaped to measure its width
+    };
+    // FitCellText(font, width, height, text, sizing) as a face. advances,
+    // when given, holds Faces() advances of the text (below 0: not known
+    // yet), filled as they are measured.
+    TFit Fit(int width, int height, const QString& text, const TCellSizing& sizing, qreal* advances);
+    // What that fit draws.
+    TCellText Shown(const TFit& fit, const QString& text, int width);
+
+    const QFont& Font() const { return FFaces.front().Font; }
+    int Faces() const { return int(FFaces.size()); }
+    const QFont& Face(int i) const { return FFaces[size_t(i)].Font; }
+    // Whether text is digits, signs and spaces alone: its width is bounded
+    // by the widest of them and its ink is theirs.
+    static bool SignText(const QString& text);
+    // The text's own ink in face i.
+    TCellInk InkOf(int i, const QString& text);
+
+    // The ink of the digits and signs of one font, kept for every font.
+    struct TSigns;
+
+private:
+    struct TFace {
+        QFont Font;
+        std::shared_ptr<const TSigns> Signs;  // measured when first asked
+        qreal SignWidth = -1;                 // the widest digit or sign; -1: not measured
+        QHash<QString, TCellInk> Inks;        // other texts measured
+    };
+    const TSigns& SignsOf(TFace& f);
+    double SizeOf(int i) const;
+    // The ink text is judged by: its own, with the signs of every number when asked.
+    TCellInk InkOf(TFace& f, const QString& text, bool withSigns);
+    bool WidthFits(int i, const QString& text, int width, qreal* advances);
+    TFit FitFaces(int width, int height, const QString& text, const TCellSizing& sizing, qreal* advances);
+    // The first face from first on that holds text in width by height
+    // (below 0: any height), judged by its ink with the signs when asked;
+    // -1: none.
+    int Largest(int first, int width, int height, const QString& text, bool withSigns, qreal* advances);
+
+    std::vector<TFace> FFaces;
+    bool FMeasured = false;  // the fit going on shaped the text
+};
+
+}  // namespace kivo
