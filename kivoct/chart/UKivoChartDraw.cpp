@@ -84,6 +84,11 @@ void TChartDraw::ChartBeforeDraw()
     // and both ends of a price label's "(-34.90%)" on the right: each side
     // takes the room of its widest text instead (the axes are placed after
     // this handler). The vertical placing does not depend on the margins.
+    // A pane whose room above its values was fitted to other pixels (a
+    // resize, a font) kept the room of the size before.
+    if (TChartGroup* group = FChartGroup.data())
+        for (int i = 0; i < group->Count(); ++i)
+            group->GetItem(i)->FitToPixels();
     const ChartFont savedFont = canvas->Font();
     const int labels = LabelRoom(*canvas);
     const int left = prop->LeftLable() ? labels : 0;
@@ -205,6 +210,19 @@ void TChartDraw::DrawLegend()
             labels.Keep(QRect(QPoint(left, bottom), QPoint(bottomLeft.x() - 1, rowBottom)));
         if (rightBottom.x() < right)
             labels.Keep(QRect(QPoint(rightBottom.x(), bottom), QPoint(right, rowBottom)));
+        // The bars and lines the corner rows stand above, where they are seen.
+        if (labels.CornerAsked()) {
+            std::vector<TCornerReach> reach;
+            for (int j = 0; j < subs->Count(); ++j)
+                if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                    f->CornerReach(chart->BottomAxis()->IStartPos(), right, reach);
+            for (const TCornerReach& r : reach) {
+                const int y = axis->CalcPosValue(r.Value);
+                if (y >= axis->IStartPos() && y <= axis->IEndPos())
+                    labels.KeepUnderCorner(QRect(QPoint(r.Left, std::max(axis->IStartPos(), y - r.Rise)),
+                                                 QPoint(r.Right, axis->IEndPos())));
+            }
+        }
         labels.Write(*canvas, chart->BackColor());
     }
     FDrawingLegends = false;
@@ -367,8 +385,12 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
         if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
-        const int w = canvas->TextWidth(Text);
-        if (prop->RightLable() && !UnderPriceLabel(Sender, QRect(X - w, Y, w, canvas->TextHeight())))
+        // Its letters with the 2 rows that set them apart, not its whole
+        // box: a box reaching a row into the price label's lost numbers
+        // whose letters stood clear of it.
+        const QFontMetrics metrics = canvas->Painter().fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(Text).translated(X - metrics.horizontalAdvance(Text), Y + metrics.ascent());
+        if (prop->RightLable() && !UnderPriceLabel(Sender, ink.adjusted(0, -2, 0, 2)))
             canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
 }

@@ -28,11 +28,13 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/vcl/Collection.h"
 
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 
@@ -103,12 +105,27 @@ public:
     TSubChartItem* MovSubItem(TSubChartItem* SubItem);
     // Fits the right axis to the values in view.
     void FindYMinMax();
+    // Fits it again where the room it keeps for corner rows was sized for
+    // other pixels: the pane's rows, the chart's width or font since
+    // changed (the chart asks before it draws).
+    void FitToPixels();
     // The bar range FindYMinMax asks the indicators about (tests).
     void ViewRange(int& StartPos, int& EndPos) const;
 
     TChartGroup* ChartGroup() const;
 
 private:
+    // What the room for corner rows was sized for.
+    struct TFitPixels {
+        int Top = 0, Bottom = 0, Width = 0;
+        QFont Font, Legend;
+        bool operator==(const TFitPixels&) const = default;
+    };
+    TFitPixels FitPixels() const;
+    // The pixels the top offset grows by for the rows in the pane's top
+    // right corner, with the values from MinValue to MaxValue.
+    int CornerRoom(double MinValue, double MaxValue) const;
+
     int FPos = 0;
     QPointer<TKivoChart> FChart;
     bool FIsCandle = false;
@@ -122,6 +139,7 @@ private:
     QPointer<TColorLineToolEx> FColorLine;      // owned
     TPlotItem* FSignal;                         // owned
     bool FSignalMade = false;
+    std::optional<TFitPixels> FFitPixels;
 };
 
 class TSubChartGroup : public TCollection {
