@@ -385,12 +385,11 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
         if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
-        // Its letters with the 2 rows that set them apart, not its whole
-        // box: a box reaching a row into the price label's lost numbers
-        // whose letters stood clear of it.
+        // Its letters, not its whole box: a box reaching a row into the
+        // price label's lost numbers whose letters stood clear of it.
         const QFontMetrics metrics = canvas->Painter().fontMetrics();
         const QRect ink = metrics.tightBoundingRect(Text).translated(X - metrics.horizontalAdvance(Text), Y + metrics.ascent());
-        if (prop->RightLable() && !UnderPriceLabel(Sender, ink.adjusted(0, -2, 0, 2)))
+        if (prop->RightLable() && !UnderPriceLabel(Sender, ink))
             canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
 }

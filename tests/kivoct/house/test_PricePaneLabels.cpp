@@ -630,27 +630,10 @@ std::vector<TRoomValue> RoomValues(TKivoChart& Chart, ChartAxis* Axis, int Float
     return out;
 }
 
-// Ink in the right margin's columns of Rows (the price label's) on the two
-// pixel rows against their top and bottom edge, rows inked across most of
-// the margin (a grid line) aside: a value label the rows cover in part
-// shows half a number there.
-int RoomAgainstPriceLabel(const QImage& Image, const std::vector<QRect>& Rows, int Top, int Bottom)
-{
-    int n = 0;
-    const int left = Rows.front().left(), right = Image.width() - 2;
-    for (const int y : {Rows.front().top() - 2, Rows.front().top() - 1, Rows.back().bottom() + 1, Rows.back().bottom() + 2}) {
-        int row = 0;
-        for (int x = left; x <= right && y >= Top && y <= Bottom; ++x)
-            row += RoomInk(Image.pixel(x, y));
-        n += row * 10 > (right - left + 1) * 8 ? 0 : row;
-    }
-    return n;
-}
-
 // The price pane's right value labels in Image: each one whose letters
-// stand 2 rows or more clear of the price label shows whole (its ink as
-// the text written alone), and none shows in part against the price
-// label's edges. Returns how many show whole.
+// stand clear of the price label's rows shows whole (its ink as the text
+// written alone), and of the others none shows in part beside the rows.
+// Returns how many show whole clear of them.
 int RoomRightValuesRead(THouseChart& Chart, const QImage& Image, const std::string& Name)
 {
     TKivoChart& view = Chart.Chart();
@@ -662,25 +645,34 @@ int RoomRightValuesRead(THouseChart& Chart, const QImage& Image, const std::stri
         return 0;
     }
     const std::vector<QRect> rows = price->PriceRows();
+    // What shows beside the price label's rows.
+    QImage beside = Image;
+    if (!rows.empty()) {
+        QPainter p(&beside);
+        p.fillRect(QRect(QPoint(0, rows.front().top()), QPoint(beside.width() - 1, rows.back().bottom())), Qt::white);
+    }
     const QFont font = axis->LabelsFont().Font;
-    const int plotRight = view.ChartRect().right();
     int read = 0;
     for (const TRoomValue& v : RoomValues(view, axis, Chart.Store().Group()->Float(), &Image)) {
+        if (v.Y < axis->IStartPos() + 20)
+            continue;  // the close button's rows
         const TRoomText text = RoomText(v.Text, font, &Image);
         const int top = v.Y + text.Top, bottom = v.Y + text.Bottom;
-        bool clear = v.Y >= axis->IStartPos() + 20;  // the close button's rows aside
+        bool clear = true;
         for (const QRect& r : rows)
-            clear = clear && (bottom + 2 < r.top() || top - 2 > r.bottom());
-        if (!clear)
-            continue;
-        const QImage drawn = RoomInkOf(Image, QRect(QPoint(plotRight + 5, top - 1), QPoint(Image.width() - 1, bottom + 1)));
-        EXPECT_TRUE(drawn == text.Ink) << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
-                                       << " does not read whole";
-        read += drawn == text.Ink;
+            clear = clear && (bottom < r.top() || top > r.bottom());
+        // Between the axis' ticks and the chart's frame.
+        const QImage drawn =
+            RoomInkOf(beside, QRect(QPoint(axis->PosAxis() + axis->TickLength() + 2, top), QPoint(Image.width() - 2, bottom)));
+        if (clear) {
+            EXPECT_TRUE(drawn == text.Ink) << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
+                                           << " does not read whole";
+            read += drawn == text.Ink;
+        } else {
+            EXPECT_TRUE(drawn.isNull() || drawn == text.Ink)
+                << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y << " shows in part by the price label";
+        }
     }
-    if (!rows.empty())
-        EXPECT_EQ(RoomAgainstPriceLabel(Image, rows, axis->IStartPos(), axis->IEndPos()), 0)
-            << Name << " half a number against the price label " << rows.front().top() << ".." << rows.back().bottom();
     return read;
 }
 
@@ -872,6 +864,32 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                     EXPECT_GE(RoomRightValuesRead(*chart, image, config), 2) << config;
                 }
             }
+}
+
+// The house pictures (the classes on a daily and a five-minute chart at
+// 480 x 300): a right value label whose box met the price label's percent
+// row by a pixel, its letters clear of it, was left out ("340" near the
+// last price 363 of the minutes, "10000" of the days), leaving no number
+// between the ones above and below the price label.
+TEST(PricePaneLabels, TheHousePicturesKeepEveryRightValueWhoseLettersStandClearOfThePriceLabel)
+{
+    const std::vector<HarnessBar> days = HouseBars(TBarKind::Day, 260);
+    const std::vector<HarnessBar> minutes = HouseBars(TBarKind::Minute, 400, 5);
+    const std::vector<TNetRecord> records = NetRecords(131, 5, 3);
+    for (const int points : {8, 11})
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = std::string(k == 0 ? "days" : "minutes") + " " + std::to_string(points) + " pt";
+            THouseChart chart(k == 0 ? days : minutes, k == 0 ? 1 : 5, k == 0 ? 0 : 5, QSize(480, 300));
+            chart.Chart().Font().Font.setPointSize(points);
+            for (const TNetRecord& r : records)
+                for (const QString& key : {THouseChart::Key, QStringLiteral("2..001")})
+                    AppendNet(chart.Quote(), key, r);
+            ASSERT_NE(chart.Add(u"순매매 물결"), nullptr) << name;
+            chart.Update();
+            const QImage image =
+                chart.Render(QStringLiteral("wave_values_%1_%2").arg(k).arg(points)).convertToFormat(QImage::Format_RGB32);
+            EXPECT_GE(RoomRightValuesRead(chart, image, name), 3) << name;
+        }
 }
 
 }  // namespace
