@@ -84,11 +84,6 @@ void TChartDraw::ChartBeforeDraw()
     // and both ends of a price label's "(-34.90%)" on the right: each side
     // takes the room of its widest text instead (the axes are placed after
     // this handler). The vertical placing does not depend on the margins.
-    // A pane whose room above its values was fitted to other pixels (a
-    // resize, a font) kept the room of the size before.
-    if (TChartGroup* group = FChartGroup.data())
-        for (int i = 0; i < group->Count(); ++i)
-            group->GetItem(i)->FitToPixels();
     const ChartFont savedFont = canvas->Font();
     const int labels = LabelRoom(*canvas);
     const int left = prop->LeftLable() ? labels : 0;
@@ -99,10 +94,16 @@ void TChartDraw::ChartBeforeDraw()
     if (TChartGroup* group = FChartGroup.data())
         for (int i = 0; i < group->Count(); ++i)
             if (ChartAxis* axis = group->GetItem(i)->RightAxis()) axis->SetLabelsSize(labelsSize);
-    if (left == chart->MarginLeft() && right == chart->MarginRight()) return;
-    chart->SetMarginLeft(left);
-    chart->SetMarginRight(right);
-    ChangeSize();  // the bar width follows the plotting width
+    if (left != chart->MarginLeft() || right != chart->MarginRight()) {
+        chart->SetMarginLeft(left);
+        chart->SetMarginRight(right);
+        ChangeSize();  // the bar width follows the plotting width
+    }
+    // A pane whose room above its values was fitted to other pixels (a
+    // resize, a font, these margins) kept the room of the size before.
+    if (TChartGroup* group = FChartGroup.data())
+        for (int i = 0; i < group->Count(); ++i)
+            group->GetItem(i)->FitToPixels();
 }
 
 int TChartDraw::LabelRoom(ChartCanvas& Canvas) const

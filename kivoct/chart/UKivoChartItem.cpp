@@ -278,7 +278,10 @@ void TChartItem::FindYMinMax()
 
 void TChartItem::FitToPixels()
 {
-    if (FFitPixels && !(*FFitPixels == FitPixels()))
+    if (!FFitPixels || !FChart)
+        return;
+    FChart->CalcAxes();
+    if (!(*FFitPixels == FitPixels()))
         FindYMinMax();
 }
 
@@ -290,7 +293,8 @@ TChartItem::TFitPixels TChartItem::FitPixels() const
         return pixels;
     pixels.Top = FRightAxis->IStartPos();
     pixels.Bottom = FRightAxis->IEndPos();
-    pixels.Width = chart->ChartWidth();
+    pixels.Left = chart->BottomAxis()->IStartPos();
+    pixels.Right = chart->BottomAxis()->IEndPos();
     pixels.Font = chart->Font().Font;
     if (const TChartSetupProp* prop = chart->Prop())
         pixels.Legend = prop->LegendFont().Font;

@@ -106,8 +106,8 @@ public:
     // Fits the right axis to the values in view.
     void FindYMinMax();
     // Fits it again where the room it keeps for corner rows was sized for
-    // other pixels: the pane's rows, the chart's width or font since
-    // changed (the chart asks before it draws).
+    // other pixels: the pane's rows, the plotting area's columns or the
+    // fonts since changed (the chart asks before it draws).
     void FitToPixels();
     // The bar range FindYMinMax asks the indicators about (tests).
     void ViewRange(int& StartPos, int& EndPos) const;
@@ -117,7 +117,7 @@ public:
 private:
     // What the room for corner rows was sized for.
     struct TFitPixels {
-        int Top = 0, Bottom = 0, Width = 0;
+        int Top = 0, Bottom = 0, Left = 0, Right = 0;
         QFont Font, Legend;
         bool operator==(const TFitPixels&) const = default;
     };

@@ -21,8 +21,10 @@
 #include "support_house_chart.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -864,6 +866,42 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                     EXPECT_GE(RoomRightValuesRead(*chart, image, config), 2) << config;
                 }
             }
+}
+
+// The room above the prices for the corner rows is sized for the pane's
+// pixels: after a resize the chart draws as one made at the new size, and
+// back at the first size as it did, not with the room of the size before.
+TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
+{
+    const TTextsChart& c = TextsCharts()[5];  // a walk to a new high: rows over the newest bars
+    const QSize large(1100, 650), small(480, 300);
+    for (const int points : {8, 11}) {
+        const std::string name = std::to_string(points) + " pt";
+        // Resized as a window on screen is.
+        const auto resize = [](TKivoChart& Chart, QSize Size) {
+            QResizeEvent resized(Size, Chart.size());
+            Chart.resize(Size);
+            QCoreApplication::sendEvent(&Chart, &resized);
+        };
+        const auto drawn = [&](QSize Size) {
+            std::vector<TSubChartItem*> averages;
+            std::unique_ptr<THouseChart> chart = RoomChart(c, Size, points, averages);
+            if (averages.size() > 1)
+                averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), true);
+            resize(chart->Chart(), Size);
+            chart->Chart().ChartGroup()->FindYMinMax();
+            return chart;
+        };
+        const std::unique_ptr<THouseChart> chart = drawn(large);
+        const QImage first = chart->Render();
+        for (const QSize size : {small, large}) {
+            const QSize before = chart->Chart().size();
+            resize(chart->Chart(), size);
+            const QImage image = chart->Render();
+            EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
+                << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x" << before.height();
+        }
+    }
 }
 
 // The house pictures (the classes on a daily and a five-minute chart at
