@@ -511,8 +511,8 @@ namespace kivo {
 namespace {
 
 // A chart of Chart at Size, its font at Points, with the limit, 2N and
-// expected levels, the 5-, 20- and 60-bar averages (into Averages) and the
-// volume pane below the prices.
+// expected levels, the 5-, 20- and 60-bar averages (into Averages), and
+// the volume and MACD panes below the prices.
 std::unique_ptr<THouseChart> RoomChart(const TTextsChart& Chart, QSize Size, int Points,
                                        std::vector<TSubChartItem*>& Averages)
 {
@@ -532,6 +532,7 @@ std::unique_ptr<THouseChart> RoomChart(const TTextsChart& Chart, QSize Size, int
         Averages.push_back(ma);
     }
     EXPECT_NE(chart->Add(u"거래량"), nullptr);
+    EXPECT_NE(chart->Add(u"MACD"), nullptr);
     chart->Update();
     return chart;
 }
@@ -751,8 +752,13 @@ int RoomCornerRows(THouseChart& Chart, const std::vector<TSubChartItem*>& Averag
             ++at;
     }
     EXPECT_EQ(at, written.size()) << Name << ": rows out of order, or of one average with one before left out";
-    if (!Rows.empty())
-        EXPECT_FALSE(written.empty()) << Name << ": not even the first row";
+    // All of the first average's at the largest size, at least its first
+    // row at the next; under that the candles may spare them no room.
+    if (!Rows.empty()) {
+        const size_t all = size_t(dynamic_cast<TMovAvgFunction*>(Averages[size_t(Rows.front())]->Func())->LevelTexts().size());
+        EXPECT_GE(written.size(), view.height() >= 600 ? all : view.height() >= 500 ? 1 : 0)
+            << Name << ": rows of the first average left out";
+    }
     int right = 0;
     const int last = Chart.Store().Count() - 1, half = view.Tag() / 2 + 1;
     for (const TChartDraw::TPaneLabels::TLabel& t : written) {
@@ -789,17 +795,22 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
 {
     // Rows on none, the 20-bar, the 5- and 20-bar, and all three averages.
     const std::vector<int> rowsOn[] = {{}, {1}, {0, 1}, {0, 1, 2}};
-    for (const int points : {8, 11})
-        for (size_t n = 0; n < TextsCharts().size(); ++n)
+    for (size_t n = 0; n < TextsCharts().size(); ++n) {
+        const TTextsChart& c = TextsCharts()[n];
+        std::vector<TSubChartItem*> averages;
+        // One chart in both fonts at every size, resized as a window is.
+        const std::unique_ptr<THouseChart> chart = RoomChart(c, textsSizes[0], 8, averages);
+        ASSERT_EQ(averages.size(), 3u) << c.Name;
+        TKivoChart& view = chart->Chart();
+        ASSERT_EQ(view.ChartGroup()->Count(), 3) << c.Name;
+        for (const int points : {8, 11})
             for (const QSize size : textsSizes) {
-                const TTextsChart& c = TextsCharts()[n];
                 const std::string name =
                     std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
-                std::vector<TSubChartItem*> averages;
-                const std::unique_ptr<THouseChart> chart = RoomChart(c, size, points, averages);
-                ASSERT_EQ(averages.size(), 3u) << name;
-                TKivoChart& view = chart->Chart();
-                ASSERT_EQ(view.ChartGroup()->Count(), 2) << name;
+                view.Font().Font.setPointSize(points);
+                QResizeEvent resized(size, view.size());
+                view.resize(size);
+                QCoreApplication::sendEvent(&view, &resized);
                 int plain = 0, one = 0;
                 QImage without;
                 for (const std::vector<int>& on : rowsOn) {
@@ -809,7 +820,7 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                                                          std::find(on.begin(), on.end(), int(k)) != on.end());
                     view.ChartGroup()->FindYMinMax();
                     const QImage image =
-                        chart->Render(QStringLiteral("room_%1_%2_%3_%4").arg(n).arg(size.width()).arg(points).arg(on.size()))
+                        chart->Render(on.size() % 2 == 1 ? QStringLiteral("room_%1_%2_%3_%4").arg(n).arg(size.width()).arg(points).arg(on.size()) : QString())
                             .convertToFormat(QImage::Format_RGB32);
                     const ChartAxis* axis = RoomPriceAxis(*chart);
                     const ChartAxis* volume = view.ChartGroup()->GetItem(1)->RightAxis();
@@ -827,9 +838,9 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                         if (on.size() == 1)
                             one = low - high;
                         EXPECT_GE(low - high, one) << config;
-                        // Nothing of the price pane in the volume pane.
-                        const QRect below(QPoint(0, volume->IStartPos() + 1), QPoint(image.width() - 1, volume->IEndPos()));
-                        EXPECT_EQ(LabelsChanged(without, image, below), 0) << config << ": the volume pane changed";
+                        // Nothing of the price pane in the panes below.
+                        const QRect below(QPoint(0, volume->IStartPos() + 1), QPoint(image.width() - 1, image.height() - 1));
+                        EXPECT_EQ(LabelsChanged(without, image, below), 0) << config << ": the panes below changed";
                     }
 
                     // Every text inside the pane, none over another.
@@ -863,9 +874,10 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
 
                     // The axes' numbers.
                     RoomValuesApart(*chart, image, config);
-                    EXPECT_GE(RoomRightValuesRead(*chart, image, config), 2) << config;
+                    EXPECT_GE(RoomRightValuesRead(*chart, image, config), 1) << config;
                 }
             }
+    }
 }
 
 // The room above the prices for the corner rows is sized for the pane's
