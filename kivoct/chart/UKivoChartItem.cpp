@@ -214,7 +214,7 @@ void TChartItem::FindYMinMax()
         return f;
     };
     std::vector<TMarkReach> reach;
-    bool corner = false;
+    std::vector<QStringList> corners;
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
@@ -222,7 +222,8 @@ void TChartItem::FindYMinMax()
         }
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
-            corner = corner || !f->CornerRows().isEmpty();
+            if (QStringList rows = f->CornerRows(); !rows.isEmpty())
+                corners.push_back(std::move(rows));
     FFitPixels.reset();
     if (minPos == -1 && maxPos == -1) return;
 
@@ -244,10 +245,10 @@ void TChartItem::FindYMinMax()
             // nine rows; it is now what the rows need to stand above the
             // bars and lines in their columns, at most what the candles can
             // spare.
-            if (corner && chart->ChartDraw()) {
+            if (!corners.empty() && chart->ChartDraw()) {
                 chart->CalcAxes();
                 FFitPixels = FitPixels();
-                const int room = CornerRoom(minValue, maxValue);
+                const int room = CornerRoom(corners, minValue, maxValue);
                 if (FRightAxis->Inverted())
                     FRightAxis->SetMinimumOffset(FRightAxis->MinimumOffset() + room);
                 else
@@ -301,19 +302,12 @@ TChartItem::TFitPixels TChartItem::FitPixels() const
     return pixels;
 }
 
-int TChartItem::CornerRoom(double MinValue, double MaxValue) const
+int TChartItem::CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const
 {
     TKivoChart* chart = FChart.data();
     const TChartDraw* draw = chart ? chart->ChartDraw() : nullptr;
     const ChartAxis* axis = FRightAxis.data();
-    if (!draw || !axis || !(MinValue < MaxValue))
-        return 0;
-    std::vector<QStringList> corners;
-    for (int i = 0; i < FSubChart->Count(); ++i)
-        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
-            if (QStringList rows = f->CornerRows(); !rows.isEmpty())
-                corners.push_back(std::move(rows));
-    if (corners.empty())
+    if (!draw || !axis || Corners.empty() || !(MinValue < MaxValue))
         return 0;
     const bool inverted = axis->Inverted();
     const int above = inverted ? axis->MinimumOffset() : axis->MaximumOffset();
@@ -340,7 +334,7 @@ int TChartItem::CornerRoom(double MinValue, double MaxValue) const
     const int right = chart->BottomAxis()->IEndPos() - 6;
     std::vector<std::vector<int>> widths;
     int widest = 0;
-    for (const QStringList& rows : corners) {
+    for (const QStringList& rows : Corners) {
         std::vector<int>& w = widths.emplace_back();
         for (const QString& text : rows)
             w.push_back(std::max(w.empty() ? 0 : w.back(), metrics.horizontalAdvance(text)));

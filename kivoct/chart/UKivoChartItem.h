@@ -32,9 +32,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 
@@ -122,9 +124,10 @@ private:
         bool operator==(const TFitPixels&) const = default;
     };
     TFitPixels FitPixels() const;
-    // The pixels the top offset grows by for the rows in the pane's top
-    // right corner, with the values from MinValue to MaxValue.
-    int CornerRoom(double MinValue, double MaxValue) const;
+    // The pixels the top offset grows by for the rows of Corners (a
+    // function's each) in the pane's top right corner, with the values
+    // from MinValue to MaxValue.
+    int CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const;
 
     int FPos = 0;
     QPointer<TKivoChart> FChart;

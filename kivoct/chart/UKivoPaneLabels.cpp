@@ -277,9 +277,10 @@ void TPaneLabels::Written(ChartCanvas& Canvas, TColor Back, const TRequest& Requ
     for (int i = 0; i < Rows; ++i) {
         const int y = Rect.top() + i * Request.Row;
         WriteLines(Canvas, Rect.left(), y, {Request.Lines[i]}, Request.Colours[size_t(i)], Back);
-        if (Request.Corner)
-            FLabels.push_back({QRect(Rect.left(), y, Canvas.TextWidth(Request.Lines[i]), Request.Row), QRect(),
-                               Request.Lines[i], Request.Owner, QSize(Canvas.TextWidth(Request.Lines[i]), Request.Row)});
+        if (Request.Corner) {
+            const QSize size(Canvas.TextWidth(Request.Lines[i]), Request.Row);
+            FLabels.push_back({QRect(QPoint(Rect.left(), y), size), QRect(), Request.Lines[i], Request.Owner, size});
+        }
     }
     if (!Request.Corner)
         FLabels.push_back({Rect, Request.Line, Request.Lines.front(), Request.Owner, Rect.size()});

@@ -5,7 +5,8 @@
 // and the rows a function keeps in the pane's top right corner (the moving
 // average's turn-and-cross levels), clear of what the pane showed before
 // them (the legend's words, the highest and lowest price labels, the legend
-// texts along the bottom). The functions ask in their Draw (TLevelLabels);
+// texts along the bottom), the corner rows above the bars and level lines
+// under them. The functions ask in their Draw (TLevelLabels);
 // the chart places and writes everything once the pane's legends are done
 // (TChartDraw::DrawLegend). Placed function by function, the last one found
 // the places near its lines taken and its labels were left out, and a label
