@@ -389,7 +389,8 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
         // Its letters, not its whole box: a box reaching a row into the
         // price label's lost numbers whose letters stood clear of it.
         const QFontMetrics metrics = canvas->Painter().fontMetrics();
-        const QRect ink = metrics.tightBoundingRect(Text).translated(X - metrics.horizontalAdvance(Text), Y + metrics.ascent());
+        const QRect ink =
+            metrics.tightBoundingRect(Text).translated(X - metrics.horizontalAdvance(Text), Y + metrics.ascent());
         if (prop->RightLable() && !UnderPriceLabel(Sender, ink))
             canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }

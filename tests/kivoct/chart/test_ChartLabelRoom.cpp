@@ -436,12 +436,13 @@ TEST(ChartLabelRoom, NoValueLabelShowsPartlyUnderThePriceLabel)
                 ChartAxis* axis = candle->ParentSeries()->GetVertAxis();
                 const QRgb back = ChartCanvas::ToQColor(chart.BackColor()).rgb();
                 QImage beside = image;
-                QPainter(&beside).fillRect(QRect(QPoint(0, rows.front().top()), QPoint(beside.width() - 1, rows.back().bottom())),
-                                           QColor(back));
+                const QRect block(QPoint(0, rows.front().top()), QPoint(beside.width() - 1, rows.back().bottom()));
+                QPainter(&beside).fillRect(block, QColor(back));
                 const QFont labels = axis->LabelsFont().Font;
                 const QRgb ink = ChartCanvas::ToQColor(axis->LabelsFont().Color).rgb();
                 const int th = QFontMetrics(labels, &image).height();
-                const int lo = std::min(axis->IStartPos(), axis->IEndPos()), hi = std::max(axis->IStartPos(), axis->IEndPos());
+                const int lo = std::min(axis->IStartPos(), axis->IEndPos());
+                const int hi = std::max(axis->IStartPos(), axis->IEndPos());
                 int whole = 0;
                 for (const double v : axis->LabelValues()) {
                     const int at = axis->CalcPosValue(v), y = at - th / 2;
@@ -452,15 +453,17 @@ TEST(ChartLabelRoom, NoValueLabelShowsPartlyUnderThePriceLabel)
                                              .trimmed();
                     const auto [first, last] = TextRows(text, labels, &image);
                     // Between the axis' ticks and the chart's frame.
-                    const QRect band(QPoint(axis->PosAxis() + axis->TickLength() + 2, y + first), QPoint(image.width() - 2, y + last));
+                    const QRect band(QPoint(axis->PosAxis() + axis->TickLength() + 2, y + first),
+                                     QPoint(image.width() - 2, y + last));
                     const QImage shown = InkOf(beside, band, back), alone = TextInk(text, labels, ink, back);
                     if (band.bottom() < rows.front().top() || band.top() > rows.back().bottom()) {
                         EXPECT_TRUE(shown == alone) << text.toStdString() << " at " << y << " clear of the rows "
                                                     << rows.front().top() << ".." << rows.back().bottom();
-                        ++whole;
+                        whole += shown == alone;
                     } else {
                         EXPECT_TRUE(shown.isNull() || shown == alone)
-                            << text.toStdString() << " in part by the rows " << rows.front().top() << ".." << rows.back().bottom();
+                            << text.toStdString() << " in part by the rows " << rows.front().top() << ".."
+                            << rows.back().bottom();
                     }
                 }
                 EXPECT_GE(whole, 1);

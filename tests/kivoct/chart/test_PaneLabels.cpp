@@ -197,7 +197,8 @@ TEST(PaneLabels, CornerRowsStandAboveTheBarsUnderThemOrTheLastAreLeftOut)
         {"a bar under the third", top + 3 * row + 2, QRect(), 2, false},
         {"a bar under the first", top + row + 2, QRect(), 0, false},
         {"a bar 3 pixels clear of the third", top + 3 * row + 3, QRect(), 3, false},
-        {"under a price label, a bar under the second", 23 + 2 * row + 2, QRect(QPoint(200, 3), QPoint(380, 22)), 1, true},
+        {"under a price label, a bar under the second", 23 + 2 * row + 2, QRect(QPoint(200, 3), QPoint(380, 22)), 1,
+         true},
     };
     for (const auto& c : cases) {
         TLabelsPane p;

@@ -8,7 +8,14 @@
 // of a third and five-minute bars, at every size: no text over another, over
 // the legend or the value axis; each level label by its own line with no
 // other level's line between; the labels left out the same whatever order
-// the functions draw in, and not all of one function.
+// the functions draw in, and not all of one function. With the rows of one,
+// two and three averages (and the volume and MACD panes below), at every
+// size in both fonts: the candles keep 85 % of their height, the rows
+// stand above the bars and lines under them (the last left out where they
+// would not), nothing leaves its pane, no value label stands over another,
+// the right ones read whole where their letters stand clear of the price
+// label (the house pictures too), a level label is left out only where no
+// place by its own line is free, and the room follows a resize.
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
@@ -31,8 +38,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -502,13 +509,7 @@ TEST(PricePaneLabels, WhatIsLeftOutDoesNotDependOnTheOrderTheFunctionsDraw)
         }
 }
 
-}  // namespace
-}  // namespace kivo
-
 // ---- the room above the prices for the corner rows, and the value labels
-
-namespace kivo {
-namespace {
 
 // A chart of Chart at Size, its font at Points, with the limit, 2N and
 // expected levels, the 5-, 20- and 60-bar averages (into Averages), and
@@ -548,7 +549,8 @@ std::pair<int, int> RoomCandles(THouseChart& Chart)
     const ChartAxis* axis = RoomPriceAxis(Chart);
     const ChartAxis* bottom = Chart.Chart().BottomAxis();
     double high = -1e300, low = 1e300;
-    for (int i = std::max(0, int(std::ceil(bottom->Minimum()))); i < Chart.Store().Count() && i <= bottom->Maximum(); ++i) {
+    const int first = std::max(0, int(std::ceil(bottom->Minimum())));
+    for (int i = first; i < Chart.Store().Count() && i <= bottom->Maximum(); ++i) {
         high = std::max(high, Chart.Store().High()->GetValue(i));
         low = std::min(low, Chart.Store().Low()->GetValue(i));
     }
@@ -598,11 +600,13 @@ TRoomText RoomText(const QString& Text, const QFont& Font, const QPaintDevice* D
         p.drawText(20, 10 + fm.ascent(), Text);
     }
     TRoomText out{RoomInkOf(probe, probe.rect())};
+    bool any = false;
     for (int y = 0; y < probe.height(); ++y)
         for (int x = 0; x < probe.width(); ++x)
             if (probe.pixel(x, y) != qRgb(255, 255, 255)) {
-                out.Top = out.Bottom < out.Top ? y - 10 : out.Top;
+                out.Top = any ? out.Top : y - 10;
                 out.Bottom = y - 10;
+                any = true;
             }
     return out;
 }
@@ -665,15 +669,16 @@ int RoomRightValuesRead(THouseChart& Chart, const QImage& Image, const std::stri
         for (const QRect& r : rows)
             clear = clear && (bottom < r.top() || top > r.bottom());
         // Between the axis' ticks and the chart's frame.
-        const QImage drawn =
-            RoomInkOf(beside, QRect(QPoint(axis->PosAxis() + axis->TickLength() + 2, top), QPoint(Image.width() - 2, bottom)));
+        const QRect band(QPoint(axis->PosAxis() + axis->TickLength() + 2, top), QPoint(Image.width() - 2, bottom));
+        const QImage drawn = RoomInkOf(beside, band);
         if (clear) {
             EXPECT_TRUE(drawn == text.Ink) << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
                                            << " does not read whole";
             read += drawn == text.Ink;
         } else {
             EXPECT_TRUE(drawn.isNull() || drawn == text.Ink)
-                << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y << " shows in part by the price label";
+                << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
+                << " shows in part by the price label";
         }
     }
     return read;
@@ -721,7 +726,8 @@ std::optional<QRect> RoomFreePlace(const TChartDraw::TPaneLabels& Pane, const TC
                 const int own = side < 0 ? level - r.bottom() : r.top() - level;
                 for (const QRect& l : Pane.Lines()) {
                     const int y = l.top();
-                    if (y == level || (side < 0 ? y > level : y < level) || l.right() < r.left() || l.left() > r.right())
+                    const bool beyond = side < 0 ? y > level : y < level;
+                    if (y == level || beyond || l.right() < r.left() || l.left() > r.right())
                         continue;
                     free = free && (y < r.top() ? r.top() - y : y > r.bottom() ? y - r.bottom() : 0) > own + 3;
                 }
@@ -755,7 +761,8 @@ int RoomCornerRows(THouseChart& Chart, const std::vector<TSubChartItem*>& Averag
     // All of the first average's at the largest size, at least its first
     // row at the next; under that the candles may spare them no room.
     if (!Rows.empty()) {
-        const size_t all = size_t(dynamic_cast<TMovAvgFunction*>(Averages[size_t(Rows.front())]->Func())->LevelTexts().size());
+        const auto* first = dynamic_cast<TMovAvgFunction*>(Averages[size_t(Rows.front())]->Func());
+        const size_t all = size_t(first->LevelTexts().size());
         EXPECT_GE(written.size(), view.height() >= 600 ? all : view.height() >= 500 ? 1 : 0)
             << Name << ": rows of the first average left out";
     }
@@ -769,8 +776,10 @@ int RoomCornerRows(THouseChart& Chart, const std::vector<TSubChartItem*>& Averag
         const auto across = [&](int Left, int Right) { return Right >= box.left() && Left <= box.right(); };
         for (int i = std::max(0, int(std::ceil(bottom->Minimum()))); i <= last; ++i) {
             const int x = bottom->CalcPosValue(i);
-            EXPECT_FALSE(across(x - half, x + half) && axis->CalcPosValue(Chart.Store().High()->GetValue(i)) <= box.bottom())
-                << Name << " bar " << i << (i == last ? " (the newest)" : "") << " under \"" << t.Text.toStdString() << "\"";
+            const int high = axis->CalcPosValue(Chart.Store().High()->GetValue(i));
+            EXPECT_FALSE(across(x - half, x + half) && high <= box.bottom())
+                << Name << " bar " << i << (i == last ? " (the newest)" : "") << " under \"" << t.Text.toStdString()
+                << "\"";
         }
         for (const QRect& l : pane->Lines())
             EXPECT_FALSE(box.top() <= l.top() && l.top() <= box.bottom() && across(l.left(), l.right()))
@@ -819,9 +828,12 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                         averages[k]->SetupItem()->SetVar(QStringLiteral("TC"),
                                                          std::find(on.begin(), on.end(), int(k)) != on.end());
                     view.ChartGroup()->FindYMinMax();
-                    const QImage image =
-                        chart->Render(on.size() % 2 == 1 ? QStringLiteral("room_%1_%2_%3_%4").arg(n).arg(size.width()).arg(points).arg(on.size()) : QString())
-                            .convertToFormat(QImage::Format_RGB32);
+                    // Kept for a look with the rows of one average and of all three.
+                    const QString picture =
+                        on.size() % 2 == 1
+                            ? QStringLiteral("room_%1_%2_%3_%4").arg(n).arg(size.width()).arg(points).arg(on.size())
+                            : QString();
+                    const QImage image = chart->Render(picture).convertToFormat(QImage::Format_RGB32);
                     const ChartAxis* axis = RoomPriceAxis(*chart);
                     const ChartAxis* volume = view.ChartGroup()->GetItem(1)->RightAxis();
                     const ChartAxis* bottom = view.BottomAxis();
@@ -839,29 +851,33 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                             one = low - high;
                         EXPECT_GE(low - high, one) << config;
                         // Nothing of the price pane in the panes below.
-                        const QRect below(QPoint(0, volume->IStartPos() + 1), QPoint(image.width() - 1, image.height() - 1));
+                        const QRect below(QPoint(0, volume->IStartPos() + 1),
+                                          QPoint(image.width() - 1, image.height() - 1));
                         EXPECT_EQ(LabelsChanged(without, image, below), 0) << config << ": the panes below changed";
                     }
 
                     // Every text inside the pane, none over another.
                     const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
                     ASSERT_NE(pane, nullptr) << config;
-                    const QRect inside(QPoint(bottom->IStartPos(), axis->IStartPos()), QPoint(bottom->IEndPos(), axis->IEndPos()));
+                    const QRect inside(QPoint(bottom->IStartPos(), axis->IStartPos()),
+                                       QPoint(bottom->IEndPos(), axis->IEndPos()));
                     const std::vector<TChartDraw::TPaneLabels::TLabel>& texts = pane->Labels();
                     for (size_t k = 0; k < texts.size(); ++k) {
-                        EXPECT_TRUE(inside.contains(texts[k].Rect)) << config << " \"" << texts[k].Text.toStdString() << "\"";
+                        const std::string text = config + " \"" + texts[k].Text.toStdString() + "\"";
+                        EXPECT_TRUE(inside.contains(texts[k].Rect)) << text;
                         for (size_t j = 0; j < k; ++j)
                             EXPECT_FALSE(texts[k].Rect.intersects(texts[j].Rect))
-                                << config << " \"" << texts[k].Text.toStdString() << "\" over \"" << texts[j].Text.toStdString() << "\"";
+                                << text << " over \"" << texts[j].Text.toStdString() << "\"";
                         for (const QRect& kept : pane->Kept())
-                            EXPECT_FALSE(texts[k].Rect.intersects(kept)) << config << " \"" << texts[k].Text.toStdString() << "\"";
+                            EXPECT_FALSE(texts[k].Rect.intersects(kept)) << text << " over a text kept";
                     }
                     TCandleFunction* price = LabelsPrice(*chart);
                     ASSERT_NE(price, nullptr) << config;
                     for (const TCandleFunction::TPriceLabel& l : price->MaxMinLabels())
                         EXPECT_TRUE(inside.contains(l.Area())) << config << " " << l.Text.toStdString();
                     for (const QRect& r : price->PriceRows())
-                        EXPECT_TRUE(r.top() >= axis->IStartPos() && r.bottom() <= axis->IEndPos()) << config << " price label";
+                        EXPECT_TRUE(r.top() >= axis->IStartPos() && r.bottom() <= axis->IEndPos())
+                            << config << " price label";
 
                     RoomCornerRows(*chart, averages, on, config);
                     const QRect room(QPoint(bottom->IStartPos() + 2, view.ChartDraw()->LegendBottom(axis)),
@@ -870,7 +886,8 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
                         if (!l.Line.isEmpty())
                             if (const std::optional<QRect> free = RoomFreePlace(*pane, l, room))
                                 ADD_FAILURE() << config << " \"" << l.Text.toStdString() << "\" left out, its line at "
-                                              << l.Line.top() << ", though free at " << free->left() << "," << free->top();
+                                              << l.Line.top() << ", though free at " << free->left() << ","
+                                              << free->top();
 
                     // The axes' numbers.
                     RoomValuesApart(*chart, image, config);
@@ -911,7 +928,8 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
             resize(chart->Chart(), size);
             const QImage image = chart->Render();
             EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
-                << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x" << before.height();
+                << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x"
+                << before.height();
         }
     }
 }
@@ -936,8 +954,8 @@ TEST(PricePaneLabels, TheHousePicturesKeepEveryRightValueWhoseLettersStandClearO
                     AppendNet(chart.Quote(), key, r);
             ASSERT_NE(chart.Add(u"순매매 물결"), nullptr) << name;
             chart.Update();
-            const QImage image =
-                chart.Render(QStringLiteral("wave_values_%1_%2").arg(k).arg(points)).convertToFormat(QImage::Format_RGB32);
+            const QImage image = chart.Render(QStringLiteral("wave_values_%1_%2").arg(k).arg(points))
+                                     .convertToFormat(QImage::Format_RGB32);
             EXPECT_GE(RoomRightValuesRead(chart, image, name), 3) << name;
         }
 }
