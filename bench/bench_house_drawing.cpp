@@ -14,11 +14,18 @@
 // Paint/<chart>: one paint of the price pane with the hexagons and the stamp
 // (daily) or the word (30-minute), timed in turn with the same pane without
 // them; x_plain is the paint with them over the paint without (target: 1.2).
+// CornerFit: the price pane's fit of a tick (the limit, 2N and expected
+// levels and an average) with the average's turn-and-cross rows, which
+// sizes the room above the prices for them, timed in turn with the same fit
+// without the rows; x_plain is the one over the other (target: 5; some
+// 25 microseconds a tick, mostly in measuring and formatting the rows'
+// and the price labels' texts).
 //
 // KIVO_BENCH_SHORT shrinks the bar counts so CI runs stay short.
 
 #include "kivoct/chart/UKivoChart.h"
 #include "kivoct/chart/UKivoChartBar.h"
+#include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/quote/UKivoQuoteList.h"
@@ -739,6 +746,28 @@ void BM_Paint(benchmark::State& state, bool HalfHours)
     state.counters["x_plain"] = ms[1] / ms[0];
 }
 
+void BM_CornerFit(benchmark::State& state)
+{
+    Pane pane(false, {u"HIGHLOW", u"2N", u"FORECASTING", u"MA"});
+    TSubChartItem* ma = pane.chart->ChartGroup()->Find(ctChart, QStringLiteral("MA"));
+    if (!ma) {
+        state.SkipWithError("no average");
+        return;
+    }
+    pane.chart->RenderToImage();
+    double ms[2] = {0, 0};
+    for (auto _ : state) {
+        ma->SetupItem()->SetVar(QStringLiteral("TC"), false);
+        ms[0] += bench::TimeMs([&] { pane.chart->ChartGroup()->FindYMinMax(); });
+        ma->SetupItem()->SetVar(QStringLiteral("TC"), true);
+        const double d = bench::TimeMs([&] { pane.chart->ChartGroup()->FindYMinMax(); });
+        ms[1] += d;
+        state.SetIterationTime(d / 1000);
+    }
+    state.counters["plain_us"] = ms[0] * 1000 / double(state.iterations());
+    state.counters["x_plain"] = ms[1] / ms[0];
+}
+
 // The table: the families each class keeps, and its plain loop.
 const TMember Members[] = {
     {"TDiverFunction", false, false, false, false, LoopDiver},
@@ -764,6 +793,7 @@ void Register()
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Paint/HalfHourWord", BM_Paint, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CornerFit", BM_CornerFit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 // The closing table, in Markdown: a ratio above its goal (1.5) is marked with "!".

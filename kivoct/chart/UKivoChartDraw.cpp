@@ -94,10 +94,16 @@ void TChartDraw::ChartBeforeDraw()
     if (TChartGroup* group = FChartGroup.data())
         for (int i = 0; i < group->Count(); ++i)
             if (ChartAxis* axis = group->GetItem(i)->RightAxis()) axis->SetLabelsSize(labelsSize);
-    if (left == chart->MarginLeft() && right == chart->MarginRight()) return;
-    chart->SetMarginLeft(left);
-    chart->SetMarginRight(right);
-    ChangeSize();  // the bar width follows the plotting width
+    if (left != chart->MarginLeft() || right != chart->MarginRight()) {
+        chart->SetMarginLeft(left);
+        chart->SetMarginRight(right);
+        ChangeSize();  // the bar width follows the plotting width
+    }
+    // A pane whose room above its values was fitted to other pixels (a
+    // resize, a font, these margins) kept the room of the size before.
+    if (TChartGroup* group = FChartGroup.data())
+        for (int i = 0; i < group->Count(); ++i)
+            group->GetItem(i)->FitToPixels();
 }
 
 int TChartDraw::LabelRoom(ChartCanvas& Canvas) const
@@ -205,6 +211,19 @@ void TChartDraw::DrawLegend()
             labels.Keep(QRect(QPoint(left, bottom), QPoint(bottomLeft.x() - 1, rowBottom)));
         if (rightBottom.x() < right)
             labels.Keep(QRect(QPoint(rightBottom.x(), bottom), QPoint(right, rowBottom)));
+        // The bars and lines the corner rows stand above, where they are seen.
+        if (labels.CornerAsked()) {
+            std::vector<TCornerReach> reach;
+            for (int j = 0; j < subs->Count(); ++j)
+                if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                    f->CornerReach(chart->BottomAxis()->IStartPos(), right, reach);
+            for (const TCornerReach& r : reach) {
+                const int y = axis->CalcPosValue(r.Value);
+                if (y >= axis->IStartPos() && y <= axis->IEndPos())
+                    labels.KeepUnderCorner(QRect(QPoint(r.Left, std::max(axis->IStartPos(), y - r.Rise)),
+                                                 QPoint(r.Right, axis->IEndPos())));
+            }
+        }
         labels.Write(*canvas, chart->BackColor());
     }
     FDrawingLegends = false;
@@ -367,8 +386,12 @@ void TChartDraw::VertAxisDrawLabel(ChartAxis* Sender, int& X, int& Y, int&, QStr
     DrawLabel = false;
     if (Y > Sender->IStartPos() - 10 && Y < Sender->IEndPos() - 30) {
         if (prop->LeftLable()) canvas->TextOut(edge, Y, Text, ChartTextAlign::Right);
-        const int w = canvas->TextWidth(Text);
-        if (prop->RightLable() && !UnderPriceLabel(Sender, QRect(X - w, Y, w, canvas->TextHeight())))
+        // Its letters, not its whole box: a box reaching a row into the
+        // price label's lost numbers whose letters stood clear of it.
+        const QFontMetrics metrics = canvas->Painter().fontMetrics();
+        const QRect ink =
+            metrics.tightBoundingRect(Text).translated(X - metrics.horizontalAdvance(Text), Y + metrics.ascent());
+        if (prop->RightLable() && !UnderPriceLabel(Sender, ink))
             canvas->TextOut(X, Y, Text, ChartTextAlign::Right);
     }
 }

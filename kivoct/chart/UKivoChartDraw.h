@@ -69,8 +69,9 @@ public:
     // The multiplier the legends of the pane of Axis take off their values
     // when all its indicators share one; else 1.
     double PaneUnit(const ChartAxis* Axis) const;
-    // Whether Label, a right value label of Axis, meets the price label's
-    // rows: drawn over it, they left half a number showing under their edge.
+    // Whether Label, the letters of a right value label of Axis, meets the
+    // price label's rows: drawn over it, they left half a number showing
+    // under their edge.
     bool UnderPriceLabel(const ChartAxis* Axis, const QRect& Label) const;
     // The text an alarm label "경보n" shows: the title, else the time's hh:mm.
     static QString AlarmLabelText(const QString& Title, const QString& Time);

@@ -5,6 +5,7 @@
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartFactory.h"
 #include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoPaneLabels.h"
 #include "kivoct/setup/UKivoChartSetupBand.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/series/UKivoColorLineTool.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QMenu>
 
 #include <algorithm>
@@ -212,14 +214,17 @@ void TChartItem::FindYMinMax()
         return f;
     };
     std::vector<TMarkReach> reach;
-    int corner = 0;
+    std::vector<QStringList> corners;
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
             f->MarkReach(startPos, endPos, reach);
         }
     for (int i = 0; i < FSubChart->Count(); ++i)
-        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func())) corner += f->CornerHeight();
+        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
+            if (QStringList rows = f->CornerRows(); !rows.isEmpty())
+                corners.push_back(std::move(rows));
+    FFitPixels.reset();
     if (minPos == -1 && maxPos == -1) return;
 
     try {
@@ -234,15 +239,20 @@ void TChartItem::FindYMinMax()
             }
             // Rows in the top right corner (the average's turn-and-cross
             // levels) went down into the bars and covered the newest: the
-            // pane keeps the legend row and the rows under it above its
-            // values, and the highest price label's rise (8 pixels over its
-            // bar) under them.
-            if (corner > 0 && chart->ChartDraw()) {
-                const int top = chart->ChartDraw()->LegendBottom(FRightAxis) - FRightAxis->IStartPos() + corner + 9;
+            // pane keeps room above its values for them. Kept for every row
+            // of every function whatever stood under them, it took the
+            // candles most of their height, and more than the pane with
+            // nine rows; it is now what the rows need to stand above the
+            // bars and lines in their columns, at most what the candles can
+            // spare.
+            if (!corners.empty() && chart->ChartDraw()) {
+                chart->CalcAxes();
+                FFitPixels = FitPixels();
+                const int room = CornerRoom(corners, minValue, maxValue);
                 if (FRightAxis->Inverted())
-                    FRightAxis->SetMinimumOffset(std::max(FRightAxis->MinimumOffset(), top));
+                    FRightAxis->SetMinimumOffset(FRightAxis->MinimumOffset() + room);
                 else
-                    FRightAxis->SetMaximumOffset(std::max(FRightAxis->MaximumOffset(), top));
+                    FRightAxis->SetMaximumOffset(FRightAxis->MaximumOffset() + room);
             }
             if (!reach.empty()) {
                 // Marks stacked on a bar reach rows past its high and low: a
@@ -265,6 +275,103 @@ void TChartItem::FindYMinMax()
     } catch (...) {
         qWarning().noquote() << "FINDXY 2 ERROR";
     }
+}
+
+void TChartItem::FitToPixels()
+{
+    if (!FFitPixels || !FChart)
+        return;
+    FChart->CalcAxes();
+    if (!(*FFitPixels == FitPixels()))
+        FindYMinMax();
+}
+
+TChartItem::TFitPixels TChartItem::FitPixels() const
+{
+    TFitPixels pixels;
+    TKivoChart* chart = FChart.data();
+    if (!chart || !FRightAxis)
+        return pixels;
+    pixels.Top = FRightAxis->IStartPos();
+    pixels.Bottom = FRightAxis->IEndPos();
+    pixels.Left = chart->BottomAxis()->IStartPos();
+    pixels.Right = chart->BottomAxis()->IEndPos();
+    pixels.Font = chart->Font().Font;
+    if (const TChartSetupProp* prop = chart->Prop())
+        pixels.Legend = prop->LegendFont().Font;
+    return pixels;
+}
+
+int TChartItem::CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const
+{
+    TKivoChart* chart = FChart.data();
+    const TChartDraw* draw = chart ? chart->ChartDraw() : nullptr;
+    const ChartAxis* axis = FRightAxis.data();
+    if (!draw || !axis || Corners.empty() || !(MinValue < MaxValue))
+        return 0;
+    const bool inverted = axis->Inverted();
+    const int above = inverted ? axis->MinimumOffset() : axis->MaximumOffset();
+    const int below = inverted ? axis->MaximumOffset() : axis->MinimumOffset();
+    // The candles keep 85 % of the rows they have without corner rows.
+    const int budget = (axis->IEndPos() - axis->IStartPos() - above - below) * 3 / 20;
+    if (budget <= 0)
+        return 0;
+    // The row of Value with Room more pixels above the values, as the axis
+    // will place it.
+    const auto rowOf = [&](double Value, int Room) {
+        const double top = axis->IStartPos() + above + Room, end = axis->IEndPos() - below;
+        const double atMin = inverted ? top : end, atMax = inverted ? end : top;
+        return int(std::lrint(atMin + (Value - MinValue) * ((atMax - atMin) / (MaxValue - MinValue))));
+    };
+    // Under the legend row (beside it the rows may stand higher), ending 5
+    // pixels short of the plotting area's right on boxes 2 pixels wider,
+    // as TPaneLabels places them; with 2 pixels to spare each way, for a
+    // word at the corner taller than the legend's (the direction word) and
+    // value labels that widen the axis' margin.
+    const QFontMetrics metrics(chart->Font().Font);
+    const int row = metrics.height();
+    const int first = draw->LegendBottom(axis) + 2;
+    const int right = chart->BottomAxis()->IEndPos() - 6;
+    std::vector<std::vector<int>> widths;
+    int widest = 0;
+    for (const QStringList& rows : Corners) {
+        std::vector<int>& w = widths.emplace_back();
+        for (const QString& text : rows)
+            w.push_back(std::max(w.empty() ? 0 : w.back(), metrics.horizontalAdvance(text)));
+        widest = std::max(widest, w.back());
+    }
+    std::vector<TCornerReach> reach;
+    for (int i = 0; i < FSubChart->Count(); ++i)
+        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
+            f->CornerReach(right - widest - 3, right + 2, reach);
+    // Whether rows on columns Left.. down to row Bottom stand above all that is seen under them.
+    const auto clear = [&](int Room, int Left, int Bottom) {
+        for (const TCornerReach& r : reach) {
+            const int y = rowOf(r.Value, Room);
+            if (r.Right >= Left && y >= axis->IStartPos() && y <= axis->IEndPos() &&
+                std::max(axis->IStartPos(), y - r.Rise) <= Bottom + TPaneLabels::CornerGap)
+                return false;
+        }
+        return true;
+    };
+    // For each function the least room that holds the most of its rows,
+    // none where not even the first fits; with several, the least of
+    // these: more rows never take the candles more. Every room is tried:
+    // a line above the values comes into the pane as the room grows.
+    const auto least = [&](int Left, int Bottom) -> std::optional<int> {
+        for (int r = 0; r <= budget; ++r)
+            if (clear(r, Left, Bottom))
+                return r;
+        return std::nullopt;
+    };
+    int room = budget;
+    for (const std::vector<int>& w : widths) {
+        std::optional<int> need;
+        for (int n = int(w.size()); n > 0 && !need; --n)
+            need = least(right - w[size_t(n - 1)] - 3, first + n * row - 1);
+        room = std::min(room, need.value_or(0));
+    }
+    return room;
 }
 
 // ---- TSubChartGroup

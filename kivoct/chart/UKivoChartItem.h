@@ -28,11 +28,15 @@
 #include "platform/chart/ChartSeries.h"
 #include "platform/vcl/Collection.h"
 
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QAction;
 
@@ -103,12 +107,28 @@ public:
     TSubChartItem* MovSubItem(TSubChartItem* SubItem);
     // Fits the right axis to the values in view.
     void FindYMinMax();
+    // Fits it again where the room it keeps for corner rows was sized for
+    // other pixels: the pane's rows, the plotting area's columns or the
+    // fonts since changed (the chart asks before it draws).
+    void FitToPixels();
     // The bar range FindYMinMax asks the indicators about (tests).
     void ViewRange(int& StartPos, int& EndPos) const;
 
     TChartGroup* ChartGroup() const;
 
 private:
+    // What the room for corner rows was sized for.
+    struct TFitPixels {
+        int Top = 0, Bottom = 0, Left = 0, Right = 0;
+        QFont Font, Legend;
+        bool operator==(const TFitPixels&) const = default;
+    };
+    TFitPixels FitPixels() const;
+    // The pixels the top offset grows by for the rows of Corners (a
+    // function's each) in the pane's top right corner, with the values
+    // from MinValue to MaxValue.
+    int CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const;
+
     int FPos = 0;
     QPointer<TKivoChart> FChart;
     bool FIsCandle = false;
@@ -122,6 +142,7 @@ private:
     QPointer<TColorLineToolEx> FColorLine;      // owned
     TPlotItem* FSignal;                         // owned
     bool FSignalMade = false;
+    std::optional<TFitPixels> FFitPixels;
 };
 
 class TSubChartGroup : public TCollection {

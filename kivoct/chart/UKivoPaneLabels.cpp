@@ -30,6 +30,17 @@ void TPaneLabels::KeepLegend(const QRect& Words)
     Keep(Words);
 }
 
+void TPaneLabels::KeepUnderCorner(const QRect& Rect)
+{
+    if (!Rect.isEmpty())
+        FUnderCorner.push_back(Rect);
+}
+
+bool TPaneLabels::CornerAsked() const
+{
+    return std::any_of(FPending.begin(), FPending.end(), [](const TRequest& q) { return q.Corner; });
+}
+
 void TPaneLabels::AddLevel(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, const ChartFont& Font,
                            std::optional<int> X, const QString& Owner)
 {
@@ -66,7 +77,7 @@ TPaneLabels::TRequest& TPaneLabels::Pending(const QStringList& Lines, std::vecto
     return request;
 }
 
-std::optional<QRect> TPaneLabels::PlaceCorner(const TRequest& Request) const
+std::optional<QRect> TPaneLabels::PlaceCorner(const TRequest& Request, QSize Size, bool Left, bool* Over) const
 {
     // Ending 5 pixels short of the right; the widest row, not the first,
     // sets the rows' start: a longer "월TC" row ran over the value axis.
@@ -78,23 +89,37 @@ std::optional<QRect> TPaneLabels::PlaceCorner(const TRequest& Request) const
                 return t;
         return std::nullopt;
     };
+    // Moved down past a text the rows covered the newest bars and the level
+    // lines: what stands under their boxes' columns keeps them above it.
+    const auto over = [&](const QRect& r) {
+        return std::any_of(FUnderCorner.begin(), FUnderCorner.end(), [&](const QRect& u) {
+            return u.left() <= r.right() + 2 && u.right() >= r.left() - 2 && u.top() <= r.bottom() + CornerGap;
+        });
+    };
     const auto fits = [&](const QRect& r) { return room.contains(r); };
-    const int x = room.right() - Request.Size.width() + 1, top = std::max(Request.Top, room.top());
+    const int x = room.right() - Size.width() + 1, top = std::max(Request.Top, room.top());
     // Lower first, against the right where they are looked for; then further left.
-    for (int y = top; y + Request.Size.height() - 1 <= room.bottom(); ++y) {
-        const QRect r(QPoint(x, y), Request.Size);
-        if (!fits(r))
-            break;
-        const std::optional<QRect> t = covered(r);
-        if (!t)
-            return r;
-        y = std::max(y, t->bottom());
+    if (!Left) {
+        for (int y = top; y + Size.height() - 1 <= room.bottom(); ++y) {
+            const QRect r(QPoint(x, y), Size);
+            if (!fits(r))
+                break;
+            const std::optional<QRect> t = covered(r);
+            if (!t && over(r)) {
+                *Over = true;
+                return std::nullopt;
+            }
+            if (!t)
+                return r;
+            y = std::max(y, t->bottom());
+        }
+        return std::nullopt;
     }
-    for (int y = top; y + Request.Size.height() - 1 <= room.bottom(); ++y) {
-        QRect r(QPoint(x, y), Request.Size);
+    for (int y = top; y + Size.height() - 1 <= room.bottom(); ++y) {
+        QRect r(QPoint(x, y), Size);
         for (std::optional<QRect> t = covered(r); t && fits(r); t = covered(r))
             r.moveRight(t->left() - Gap - 1);
-        if (fits(r) && !covered(r))
+        if (fits(r) && !covered(r) && !over(r))
             return r;
     }
     return std::nullopt;
@@ -138,6 +163,9 @@ std::optional<QRect> TPaneLabels::PlaceLevel(const TRequest& Request, int* Freed
                 if (t.top() <= bottom && t.bottom() >= top)
                     block(t.left(), t.right());
             // A line beyond its own (its own line between them) is no matter.
+            // Another line counts over the label's columns only: kept 6
+            // pixels off as a text, one ending short of the label left it
+            // out where its place by its own line was free.
             const int own = side < 0 ? level - bottom : top - level;
             for (const QRect& l : FLines) {
                 const int y = l.top();
@@ -145,7 +173,7 @@ std::optional<QRect> TPaneLabels::PlaceLevel(const TRequest& Request, int* Freed
                     continue;
                 const int near = y < top ? top - y : y > bottom ? y - bottom : 0;
                 if (near <= own + Gap / 2)
-                    block(l.left(), l.right());
+                    blocked.emplace_back(l.left() - w + 1, l.right());
             }
             std::sort(blocked.begin(), blocked.end());
             // The free left edges, run by run; the first at or right of x,
@@ -183,23 +211,34 @@ void TPaneLabels::Write(ChartCanvas& Canvas, TColor Back)
     const ChartFont saved = Canvas.Font();
     for (TRequest& q : FPending) {
         Canvas.SetFont(q.Font);
-        int w = 0;
+        q.Widths.clear();
         for (const QString& line : q.Lines)
-            w = std::max(w, Canvas.TextWidth(line));
+            q.Widths.push_back(Canvas.TextWidth(line));
         q.Row = Canvas.TextHeight();
-        q.Size = QSize(w, q.Row * int(q.Lines.size()));
+        q.Size = QSize(*std::max_element(q.Widths.begin(), q.Widths.end()), q.Row * int(q.Lines.size()));
     }
     // The corner rows first, in the order asked, where the trader looks for
     // them; the 3 pixels under them part them from the next function's.
+    // Where all of them would stand over a bar or a line, the first ones;
+    // further left only past texts down to the pane's bottom.
     for (const TRequest& q : FPending) {
         if (!q.Corner)
             continue;
-        if (const std::optional<QRect> r = PlaceCorner(q)) {
-            FTaken.push_back(r->adjusted(0, 0, 0, 3));
-            Written(Canvas, Back, q, *r);
-        } else {
-            FLeftOut.push_back({QRect(), QRect(), q.Lines.front(), q.Owner});
+        std::optional<QRect> r;
+        int rows = 0;
+        bool over = false;
+        for (const bool left : {false, true})
+            for (int n = int(q.Lines.size()); n > 0 && !r && !(left && over); --n) {
+                const QSize size(*std::max_element(q.Widths.begin(), q.Widths.begin() + n), q.Row * n);
+                if ((r = PlaceCorner(q, size, left, &over)))
+                    rows = n;
+            }
+        if (r) {
+            FTaken.push_back(r->adjusted(0, 0, 0, CornerGap));
+            Written(Canvas, Back, q, *r, rows);
         }
+        for (int i = rows; i < q.Lines.size(); ++i)
+            FLeftOut.push_back({QRect(), QRect(), q.Lines[i], q.Owner, QSize(q.Widths[size_t(i)], q.Row)});
     }
     // Then the level labels, those with the fewest clear places first and the
     // others around them, top to bottom among equals: in the order the
@@ -222,28 +261,29 @@ void TPaneLabels::Write(ChartCanvas& Canvas, TColor Back)
         // A label with no clear place stood over another or named the wrong
         // line: it is left out.
         if (!r) {
-            FLeftOut.push_back({QRect(), q.Line, q.Lines.front(), q.Owner});
+            FLeftOut.push_back({QRect(), q.Line, q.Lines.front(), q.Owner, q.Size});
             continue;
         }
         FTaken.push_back(*r);
-        Written(Canvas, Back, q, *r);
+        Written(Canvas, Back, q, *r, int(q.Lines.size()));
     }
     FPending.clear();
     Canvas.SetFont(saved);
 }
 
-void TPaneLabels::Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect)
+void TPaneLabels::Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect, int Rows)
 {
     Canvas.SetFont(Request.Font);
-    for (int i = 0; i < Request.Lines.size(); ++i) {
+    for (int i = 0; i < Rows; ++i) {
         const int y = Rect.top() + i * Request.Row;
         WriteLines(Canvas, Rect.left(), y, {Request.Lines[i]}, Request.Colours[size_t(i)], Back);
-        if (Request.Corner)
-            FLabels.push_back({QRect(Rect.left(), y, Canvas.TextWidth(Request.Lines[i]), Request.Row), QRect(),
-                               Request.Lines[i], Request.Owner});
+        if (Request.Corner) {
+            const QSize size(Canvas.TextWidth(Request.Lines[i]), Request.Row);
+            FLabels.push_back({QRect(QPoint(Rect.left(), y), size), QRect(), Request.Lines[i], Request.Owner, size});
+        }
     }
     if (!Request.Corner)
-        FLabels.push_back({Rect, Request.Line, Request.Lines.front(), Request.Owner});
+        FLabels.push_back({Rect, Request.Line, Request.Lines.front(), Request.Owner, Rect.size()});
 }
 
 void WriteLines(ChartCanvas& Canvas, int X, int Y, const QStringList& Lines, TColor Colour, TColor Back)

@@ -5,7 +5,8 @@
 // and the rows a function keeps in the pane's top right corner (the moving
 // average's turn-and-cross levels), clear of what the pane showed before
 // them (the legend's words, the highest and lowest price labels, the legend
-// texts along the bottom). The functions ask in their Draw (TLevelLabels);
+// texts along the bottom), the corner rows above the bars and level lines
+// under them. The functions ask in their Draw (TLevelLabels);
 // the chart places and writes everything once the pane's legends are done
 // (TChartDraw::DrawLegend). Placed function by function, the last one found
 // the places near its lines taken and its labels were left out, and a label
@@ -42,6 +43,7 @@ public:
         QRect Line;     // the line it names; empty for a corner row
         QString Text;   // its first line
         QString Owner;  // the strategy of the function that asked
+        QSize Size;     // its text's, also of one left out
     };
 
     explicit TPaneLabels(const ChartAxis* Axis = nullptr) : FAxis(Axis) {}
@@ -55,6 +57,12 @@ public:
     // words are also kept as Legend.
     void Keep(const QRect& Rect);
     void KeepLegend(const QRect& Words);
+    // Something drawn over the columns of Rect from its top down (a bar, a
+    // level line): the corner rows stand above it, CornerGap pixels clear.
+    // A level label may stand over it.
+    void KeepUnderCorner(const QRect& Rect);
+    // Whether rows were asked for in the corner since the last Write.
+    bool CornerAsked() const;
 
     // A label of Lines in Colour and Font by the line Line (a level's
     // rectangle), from X (its left end when unset or beyond the line):
@@ -67,10 +75,13 @@ public:
     void AddLevel(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, const ChartFont& Font,
                   std::optional<int> X, const QString& Owner);
     // Rows of Lines one below the other, each in its colour, ending 5 pixels
-    // short of Right, from Top down: where that covers something, lower, or
-    // failing that further left. The pane keeps room for them above its
-    // values (TObjectFunction::CornerHeight), so under the legend row they
-    // cover no bar.
+    // short of Right, from Top down: where that covers a text, lower, or
+    // where texts cover them down to the bottom further left; never over
+    // what the pane keeps under them (KeepUnderCorner): where all of them
+    // would stand over it, the last rows are left out, on record (not
+    // moved left over the pane's middle). The pane keeps room for them
+    // above its values as far as its candles can spare it
+    // (TObjectFunction::CornerRows).
     void AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
                    int Top, const QString& Owner);
 
@@ -87,6 +98,9 @@ public:
     const std::vector<QRect>& Kept() const { return FKept; }
     QRect Legend() const { return FLegend; }
 
+    // Least pixels between the corner rows and what stands under them.
+    static constexpr int CornerGap = 3;
+
 private:
     // Least pixels between a text and another beside it.
     static constexpr int Gap = 6;
@@ -102,14 +116,17 @@ private:
         std::optional<int> X;
         int Right = 0, Top = 0;  // a corner's
         QSize Size;
+        std::vector<int> Widths;  // the rows'
         int Row = 0;  // the font's line height
     };
 
     TRequest& Pending(const QStringList& Lines, std::vector<TColor> Colours, const ChartFont& Font,
                       const QString& Owner);
-    std::optional<QRect> PlaceCorner(const TRequest& Request) const;
+    // The place of rows of Size: lower past texts against the right, else
+    // (Left) further left; Over tells that one stood over what the rows keep above.
+    std::optional<QRect> PlaceCorner(const TRequest& Request, QSize Size, bool Left, bool* Over) const;
     std::optional<QRect> PlaceLevel(const TRequest& Request, int* Freedom) const;
-    void Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect);
+    void Written(ChartCanvas& Canvas, TColor Back, const TRequest& Request, const QRect& Rect, int Rows);
 
     const ChartAxis* FAxis = nullptr;
     QRect FArea;
@@ -118,6 +135,7 @@ private:
     std::vector<QRect> FKept;
     std::vector<QRect> FTaken;  // what a new text keeps off: the kept and the written
     std::vector<QRect> FLines;
+    std::vector<QRect> FUnderCorner;
     std::vector<TRequest> FPending;
     std::vector<TLabel> FLabels;
     std::vector<TLabel> FLeftOut;

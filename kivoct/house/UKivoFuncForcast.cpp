@@ -146,6 +146,12 @@ public:
         labels.Write(FLow.Rect(), 1, {LowLabel()}, clBlue);
     }
 
+    void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const override
+    {
+        FHigh.Reach(Left, Right, Reach);
+        FLow.Reach(Left, Right, Reach);
+    }
+
     QStringList Drawing() const override
     {
         QStringList out{FHigh.Describe(QStringLiteral("IHigh")), FLow.Describe(QStringLiteral("ILow"))};

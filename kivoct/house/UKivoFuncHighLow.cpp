@@ -304,6 +304,12 @@ public:
         }
     }
 
+    void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const override
+    {
+        for (const TLine& line : FLines)
+            line.Level.Reach(Left, Right, Reach);
+    }
+
     QStringList Drawing() const override
     {
         QStringList out;

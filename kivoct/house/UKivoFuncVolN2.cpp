@@ -87,6 +87,12 @@ public:
         aMaxValue = std::max(aMaxValue, FHigh.Level());
     }
 
+    void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const override
+    {
+        FHigh.Reach(Left, Right, Reach);
+        FLow.Reach(Left, Right, Reach);
+    }
+
     QStringList Drawing() const override
     {
         QStringList out{FHigh.Describe(QStringLiteral("IHigh")), FLow.Describe(QStringLiteral("ILow"))};

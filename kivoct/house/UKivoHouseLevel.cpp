@@ -1,5 +1,6 @@
 #include "kivoct/house/UKivoHouseLevel.h"
 
+#include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartShapeSeries.h"
 
 #include <QLocale>
@@ -74,6 +75,16 @@ double THouseLevel::Level() const
 QRect THouseLevel::Rect() const
 {
     return FShape->AdjustedRectangle();
+}
+
+void THouseLevel::Reach(int Left, int Right, std::vector<TCornerReach>& Reach) const
+{
+    if (!Shown() || !FShape->ParentChart())
+        return;
+    // Its pen is 2 pixels wide: a pixel over its row.
+    const QRect line = Rect();
+    if (line.right() >= Left && line.left() <= Right)
+        Reach.push_back({line.left(), line.right(), Level(), 1});
 }
 
 QString THouseLevel::Describe(const QString& Name) const

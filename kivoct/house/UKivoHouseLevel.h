@@ -21,12 +21,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QObject;
 
 namespace kivo {
 
 class ChartSeries;
 class ChartShapeSeries;
+struct TCornerReach;
 
 class THouseLevel {
 public:
@@ -51,6 +54,9 @@ public:
     TColor Color() const { return FColor; }
     // The line's rectangle in chart pixels (valid once the chart placed its axes).
     QRect Rect() const;
+    // Appends the line where it is shown over columns Left..Right: the
+    // pane's corner rows keep above it (TObjectFunction::CornerReach).
+    void Reach(int Left, int Right, std::vector<TCornerReach>& Reach) const;
     ChartShapeSeries* Shape() const { return FShape; }
     // "Name x0 .. x1 at level", or "Name hidden".
     QString Describe(const QString& Name) const;

@@ -18,6 +18,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
@@ -554,12 +555,44 @@ std::vector<TCandleFunction::TPriceLabel> TCandleFunction::MaxMinLabels() const
         label.Text = which == 0 ? MaxText(price, dateLabel(pos)) : MinText(price, dateLabel(pos));
         label.Colour = which == 0 ? clRed : clBlue;
         label.Font = font;
+        label.Price = price;
         label.Point = QPoint(bottom->CalcPosValue(candle->XValues().Value(pos)), axis->CalcPosValue(price));
         label.Place = MaxMinLabel(label.Point, QSize(metrics.horizontalAdvance(label.Text), metrics.height()),
                                   bottom->IStartPos(), bottom->IEndPos(), which == 0 ? 240 : 40);
         labels.push_back(label);
     }
     return labels;
+}
+
+void TCandleFunction::CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const
+{
+    const ChartCandleSeries* candle = FCandle.data();
+    const ChartSeries* series = ParentSeries();
+    const ChartAxis* axis = series ? series->GetVertAxis() : nullptr;
+    const ChartAxis* bottom = candle ? candle->GetHorizAxis() : nullptr;
+    if (!candle || !candle->Active() || !axis || !bottom)
+        return;
+    // From the newest bar in view leftwards, each as wide as drawn, by the
+    // end nearest the pane's top.
+    const int w = std::max(candle->CandleWidth(), 1), left = w / 2, right = w - left;
+    for (int i = candle->Count() - 1; i >= 0; --i) {
+        const double at = candle->XValues().Value(i);
+        if (at < bottom->Minimum())
+            break;
+        const int x = candle->CalcXPos(i);
+        if (x + right < Left)
+            break;
+        if (at > bottom->Maximum() || x - left > Right || candle->IsNull(i))
+            continue;
+        const double top = axis->Inverted() ? candle->LowValues().Value(i) : candle->HighValues().Value(i);
+        Reach.push_back({x - left, x + right, top, 0});
+    }
+    // The price labels rise over their bars.
+    for (const TPriceLabel& label : MaxMinLabels()) {
+        const QRect area = label.Area();
+        if (area.right() >= Left && area.left() <= Right)
+            Reach.push_back({area.left(), area.right(), label.Price, label.Point.y() - area.top()});
+    }
 }
 
 void TCandleFunction::DrawMaxMin()

@@ -41,6 +41,8 @@ public:
               QPoint& RightBottom) override;
     void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                      QPoint& RightTop, QPoint& RightBottom) override;
+    // The bars in view and the highest and lowest price labels.
+    void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const override;
 
     void ProcHighLow(int Index);
     void ProcUpAlarm(int Index);
@@ -72,6 +74,7 @@ public:
         QString Text;
         TColor Colour = 0;
         QFont Font;
+        double Price = 0.0;
         QPoint Point;  // the bar's high or low, where the arrow points
         TMaxMinLabel Place;
         // The text with its arrow: what another label must not cover.

@@ -524,12 +524,9 @@ QStringList TMovAvgFunction::LevelTexts() const
     return lines;
 }
 
-int TMovAvgFunction::CornerHeight() const
+QStringList TMovAvgFunction::CornerRows() const
 {
-    ChartWidget* chart = ParentSeries() ? ParentSeries()->ParentChart() : nullptr;
-    const qsizetype rows = chart ? LevelTexts().size() : 0;
-    // The 3 pixels under them part them from the next function's (TPaneLabels).
-    return rows > 0 ? int(rows) * QFontMetrics(chart->Font().Font).height() + 3 : 0;
+    return ParentSeries() && ParentSeries()->ParentChart() ? LevelTexts() : QStringList();
 }
 
 QString TMovAvgFunction::GoldCrossText() const

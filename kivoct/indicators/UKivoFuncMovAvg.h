@@ -48,7 +48,7 @@ public:
     // The rows Draw writes in the pane's corner (empty without TC or a
     // store), and the text of DrawReverse (empty without GD or a store).
     QStringList LevelTexts() const;
-    int CornerHeight() const override;
+    QStringList CornerRows() const override;
     QString GoldCrossText() const;
 
     // ---- state, for the chart and the tests

@@ -318,6 +318,8 @@ void TObjectFunction::SetYMinMax(int, int, double, double) {}
 
 void TObjectFunction::MarkReach(int, int, std::vector<TMarkReach>&) const {}
 
+void TObjectFunction::CornerReach(int, int, std::vector<TCornerReach>&) const {}
+
 void TObjectFunction::Draw(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
 
 void TObjectFunction::DrawReverse(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}

@@ -54,6 +54,16 @@ class TSetupChartItem;
 class TSubChartItem;
 class TValueList;
 
+// Something a function draws over the columns Left..Right of its pane,
+// its top Rise pixels above the row of Value (toward the pane's top edge;
+// on an inverted axis a low stands there): the pane's corner rows keep
+// above it, so they cover no bar and no line.
+struct TCornerReach {
+    int Left = 0, Right = 0;
+    double Value = 0.0;
+    int Rise = 0;
+};
+
 // The missing value of the open, high and low lookups of the toolkit.
 inline constexpr double MissingValue = -999999999999999.0;
 
@@ -158,10 +168,13 @@ public:
     // Appends how far the function's marks on bars aStartPos..aEndPos reach
     // in pixels past their levels; the pane fits its range to hold them.
     virtual void MarkReach(int aStartPos, int aEndPos, std::vector<TMarkReach>& aReach) const;
-    // Pixels the rows the function writes in its pane's top right corner
-    // take (TLevelLabels::WriteCorner), 0 for none: the pane keeps them
-    // clear of its values.
-    virtual int CornerHeight() const { return 0; }
+    // The rows the function writes in its pane's top right corner
+    // (TLevelLabels::WriteCorner), in the chart's font; none by default.
+    virtual QStringList CornerRows() const { return {}; }
+    // Appends what the function draws between the chart's pixel columns
+    // Left and Right that rows in its pane's top right corner must stand
+    // above (TCornerReach): bars, level lines, the highest price label.
+    virtual void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const;
     virtual void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                       QPoint& RightTop, QPoint& RightBottom);
     virtual void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,

@@ -372,7 +372,7 @@ TEST(ChartLabelRoom, CrossHairBoxesReadTheWholeValueInsideTheChart)
 
 // Ink in the margin's columns of Rows (the price label's) on the two pixel
 // rows against their top and bottom edge: a value label the rows cover in
-// part shows half a number there; a whole one leaves its blank leading.
+// part shows half a number there (a whole one may stand against them too).
 // Rows outside the pane (Top to Bottom) and rows inked across most of the
 // margin (a grid line) are left out.
 int InkAgainstPriceLabel(const QImage& Image, const std::vector<QRect>& Rows, QRgb Back, int Top, int Bottom)
@@ -389,6 +389,33 @@ int InkAgainstPriceLabel(const QImage& Image, const std::vector<QRect>& Rows, QR
     return n;
 }
 
+// The first and last rows any letter of Text written in Font touches,
+// from the top of its line.
+std::pair<int, int> TextRows(const QString& Text, const QFont& Font, const QPaintDevice* Device)
+{
+    const QFontMetrics fm(Font, Device);
+    QImage probe(fm.horizontalAdvance(Text) + 40, fm.height() + 20, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    {
+        QPainter p(&probe);
+        p.setFont(Font);
+        p.setPen(Qt::black);
+        p.drawText(20, 10 + fm.ascent(), Text);
+    }
+    int first = -1, last = -1;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x)
+            if (probe.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = first < 0 ? y - 10 : first;
+                last = y - 10;
+            }
+    return {first, last};
+}
+
+// Each right value label of the price pane shows whole or not at all beside
+// the price label's rows, and whole where its letters stand clear of them:
+// a label whose box met the rows by a row was left out with its letters
+// clear of them.
 TEST(ChartLabelRoom, NoValueLabelShowsPartlyUnderThePriceLabel)
 {
     for (const bool trader : {false, true}) {
@@ -406,10 +433,40 @@ TEST(ChartLabelRoom, NoValueLabelShowsPartlyUnderThePriceLabel)
                 ASSERT_NE(candle, nullptr);
                 const std::vector<QRect> rows = candle->PriceRows();
                 ASSERT_EQ(rows.size(), 3u);
-                const ChartAxis* axis = candle->ParentSeries()->GetVertAxis();
-                EXPECT_EQ(InkAgainstPriceLabel(image, rows, image.pixel(chart.ChartRect().center()), axis->IStartPos(),
-                                               axis->IEndPos()), 0)
-                    << "rows " << rows.front().top() << ".." << rows.back().bottom();
+                ChartAxis* axis = candle->ParentSeries()->GetVertAxis();
+                const QRgb back = ChartCanvas::ToQColor(chart.BackColor()).rgb();
+                QImage beside = image;
+                const QRect block(QPoint(0, rows.front().top()), QPoint(beside.width() - 1, rows.back().bottom()));
+                QPainter(&beside).fillRect(block, QColor(back));
+                const QFont labels = axis->LabelsFont().Font;
+                const QRgb ink = ChartCanvas::ToQColor(axis->LabelsFont().Color).rgb();
+                const int th = QFontMetrics(labels, &image).height();
+                const int lo = std::min(axis->IStartPos(), axis->IEndPos());
+                const int hi = std::max(axis->IStartPos(), axis->IEndPos());
+                int whole = 0;
+                for (const double v : axis->LabelValues()) {
+                    const int at = axis->CalcPosValue(v), y = at - th / 2;
+                    // In the pane, clear of its close button.
+                    if (at < lo || at > hi || y < axis->IStartPos() + 20 || y >= axis->IEndPos() - 30) continue;
+                    const QString text = TChartDraw::VertLabelText(ChartAxis::LabelText(v), axis->MinimumOffset() == 5,
+                                                                   c.Float, chart.ChartDraw()->PaneUnit(axis))
+                                             .trimmed();
+                    const auto [first, last] = TextRows(text, labels, &image);
+                    // Between the axis' ticks and the chart's frame.
+                    const QRect band(QPoint(axis->PosAxis() + axis->TickLength() + 2, y + first),
+                                     QPoint(image.width() - 2, y + last));
+                    const QImage shown = InkOf(beside, band, back), alone = TextInk(text, labels, ink, back);
+                    if (band.bottom() < rows.front().top() || band.top() > rows.back().bottom()) {
+                        EXPECT_TRUE(shown == alone) << text.toStdString() << " at " << y << " clear of the rows "
+                                                    << rows.front().top() << ".." << rows.back().bottom();
+                        whole += shown == alone;
+                    } else {
+                        EXPECT_TRUE(shown.isNull() || shown == alone)
+                            << text.toStdString() << " in part by the rows " << rows.front().top() << ".."
+                            << rows.back().bottom();
+                    }
+                }
+                EXPECT_GE(whole, 1);
             }
     }
 }

@@ -4,7 +4,8 @@
 // beside it is no matter); the label with the fewest clear places is placed
 // first, whichever function asked first; one with none is left out and
 // recorded; the corner rows move under what covers them and the widest ends
-// 5 pixels short of the right.
+// 5 pixels short of the right, above the bars under them, the last rows
+// left out where all would not stand so.
 
 #include "kivoct/chart/UKivoPaneLabels.h"
 #include "platform/chart/ChartCanvas.h"
@@ -76,6 +77,10 @@ TEST(PaneLabels, ALabelTakesTheNearestClearPlaceWithNoOtherLevelBetween)
         {"another level between", 0, 140, 50, -1, false, 0},
         // The other level starts right of the label: nothing between them.
         {"another level beside", 0, 140, 200, -1, true, 0},
+        // Another level's line as near as its own but starting 4 pixels
+        // right of it (-1: there): kept 6 pixels off as a text, it moved
+        // the label off its place.
+        {"another level starting 4 pixels right of it", 0, 130, -1, -1, true, 0},
     };
     for (const auto& c : cases) {
         TLabelsPane p;
@@ -84,8 +89,9 @@ TEST(PaneLabels, ALabelTakesTheNearestClearPlaceWithNoOtherLevelBetween)
             p.Pane.Keep(QRect(QPoint(0, 152 + c.Into + p.Row), QPoint(399, 299)));
             p.Pane.Keep(QRect(QPoint(0, 20), QPoint(399, 148)));
         }
+        const int beside = 50 + QFontMetrics(p.Font.Font).horizontalAdvance(QStringLiteral("2N 1,234")) + 4;
         if (c.OtherY >= 0)
-            p.Level(c.OtherY, c.OtherLeft, 300, -1, "other");
+            p.Level(c.OtherY, c.OtherLeft < 0 ? beside : c.OtherLeft, 300, -1, "other");
         p.Level(150, 50, 300, c.Away, "2N 1,234");
         p.Pane.Write(p.Canvas, 0xFFFFFF);
         const QRect r = p.Of("2N 1,234");
@@ -167,6 +173,62 @@ TEST(PaneLabels, CornerRowsEndShortOfTheRightAndMoveUnderWhatCoversThem)
             for (int x = written[0].Rect.left(); x <= written[0].Rect.right(); ++x)
                 blue += qBlue(p.Image.pixel(x, y)) > 200 && qRed(p.Image.pixel(x, y)) < 100;
         EXPECT_GT(blue, 10) << c.Name;
+    }
+}
+
+// Moved down past a price label into the bars, the corner rows covered the
+// newest ones: they stand above what the pane keeps under them (3 pixels
+// clear), the last ones left out on record where all would not; not moved
+// left over the pane's middle; a level label may still stand over a bar.
+TEST(PaneLabels, CornerRowsStandAboveTheBarsUnderThemOrTheLastAreLeftOut)
+{
+    const QStringList rows = {QStringLiteral("추세선 9,593(-163)"), QStringLiteral("오후장 9,601(-155)"),
+                              QStringLiteral("월TC(6)10,729(973)")};
+    TLabelsPane probe;
+    const int row = probe.Row, top = 3;
+    const struct {
+        const char* Name;
+        int BarTop;      // a bar under the rows' columns, from its top down
+        QRect Kept;      // a price label
+        int Written;     // rows written from the top
+        bool UnderText;  // the first under the price label
+    } cases[] = {
+        {"nothing under them", 299, QRect(), 3, false},
+        {"a bar under the third", top + 3 * row + 2, QRect(), 2, false},
+        {"a bar under the first", top + row + 2, QRect(), 0, false},
+        {"a bar 3 pixels clear of the third", top + 3 * row + 3, QRect(), 3, false},
+        {"under a price label, a bar under the second", 23 + 2 * row + 2, QRect(QPoint(200, 3), QPoint(380, 22)), 1,
+         true},
+    };
+    for (const auto& c : cases) {
+        TLabelsPane p;
+        p.Pane.KeepLegend(QRect(QPoint(10, 3), QPoint(100, 19)));
+        p.Pane.Keep(c.Kept);
+        p.Pane.KeepUnderCorner(QRect(QPoint(370, c.BarTop), QPoint(374, 299)));
+        // A level line under the rows' columns, its label over the bar.
+        p.Level(std::min(c.BarTop + 40, 250), 300, 389, -1, "2N 9,650");
+        p.Pane.AddCorner(rows, {clBlue, clRed, clBlack}, p.Font, 390, top, QStringLiteral("MA"));
+        EXPECT_TRUE(p.Pane.CornerAsked()) << c.Name;
+        p.Pane.Write(p.Canvas, 0xFFFFFF);
+        std::vector<TPaneLabels::TLabel> written;
+        for (const TPaneLabels::TLabel& l : p.Pane.Labels())
+            if (l.Line.isEmpty())
+                written.push_back(l);
+        ASSERT_EQ(int(written.size()), c.Written) << c.Name;
+        for (int i = 0; i < c.Written; ++i) {
+            EXPECT_EQ(written[size_t(i)].Text, rows[i]) << c.Name;
+            EXPECT_EQ(written[size_t(i)].Rect.top(), (c.UnderText ? 23 : top) + i * row) << c.Name;
+            EXPECT_LE(written[size_t(i)].Rect.bottom() + 3, c.BarTop - 1) << c.Name;
+        }
+        int out = 0;
+        for (const TPaneLabels::TLabel& l : p.Pane.LeftOut())
+            if (l.Line.isEmpty()) {
+                EXPECT_EQ(l.Text, rows[c.Written + out]) << c.Name;
+                EXPECT_GT(l.Size.width(), 0) << c.Name;
+                ++out;
+            }
+        EXPECT_EQ(c.Written + out, 3) << c.Name;
+        EXPECT_FALSE(p.Of("2N 9,650").isEmpty()) << c.Name;
     }
 }
 

@@ -8,20 +8,30 @@
 // of a third and five-minute bars, at every size: no text over another, over
 // the legend or the value axis; each level label by its own line with no
 // other level's line between; the labels left out the same whatever order
-// the functions draw in, and not all of one function.
+// the functions draw in, and not all of one function. With the rows of one,
+// two and three averages (and the volume and MACD panes below), at every
+// size in both fonts: the candles keep 85 % of their height, the rows
+// stand above the bars and lines under them (the last left out where they
+// would not), nothing leaves its pane, no value label stands over another,
+// the right ones read whole where their letters stand clear of the price
+// label (the house pictures too), a level label is left out only where no
+// place by its own line is free, and the room follows a resize.
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
+#include "kivoct/indicators/UKivoFuncMovAvg.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "support_house.h"
 #include "support_house_chart.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +39,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kivo {
@@ -378,7 +389,10 @@ TEST(PricePaneLabels, EachLevelLabelIsClearlyNearestItsLineAndTheCornerRowsHideN
                         boxes.push_back(t.Rect.adjusted(-2, 0, 2, 0));
                         right = std::max(right, t.Rect.right());
                     }
-                ASSERT_EQ(boxes.size(), c.Period == 1 ? 3u : 2u) << name;
+                // All of them where the candles spare them the room, at the
+                // larger sizes; else the first ones.
+                ASSERT_GE(boxes.size(), size.height() >= 500 ? (c.Period == 1 ? 3u : 2u) : 1u) << name;
+                ASSERT_LE(boxes.size(), c.Period == 1 ? 3u : 2u) << name;
                 EXPECT_EQ(right, bottom->IEndPos() - 6) << name;
                 EXPECT_LE(boxes.front().top(), view.ChartDraw()->LegendBottom(axis) + 3) << name;
                 const auto across = [](const QRect& Box, int Left, int Right) {
@@ -492,6 +506,457 @@ TEST(PricePaneLabels, WhatIsLeftOutDoesNotDependOnTheOrderTheFunctionsDraw)
                     first = placed;
                 EXPECT_EQ(placed, first) << name << " drawn from " << QString::fromUtf16(order.front()).toStdString();
             }
+        }
+}
+
+// ---- the room above the prices for the corner rows, and the value labels
+
+// A chart of Chart at Size, its font at Points, with the limit, 2N and
+// expected levels, the 5-, 20- and 60-bar averages (into Averages), and
+// the volume and MACD panes below the prices.
+std::unique_ptr<THouseChart> RoomChart(const TTextsChart& Chart, QSize Size, int Points,
+                                       std::vector<TSubChartItem*>& Averages)
+{
+    auto chart = std::make_unique<THouseChart>(Chart.Bars, Chart.Period, Chart.Step, Size);
+    chart->Store().Group()->SetFloat(Chart.Float);
+    chart->Chart().Font().Font.setPointSize(Points);
+    for (const char16_t* extra : Chart.Extra)
+        EXPECT_NE(chart->Add(extra), nullptr);
+    for (const char16_t* level : {u"HIGHLOW", u"2N", u"FORECASTING"})
+        EXPECT_NE(chart->Add(level), nullptr);
+    for (const int period : {5, 20, 60}) {
+        TSubChartItem* ma = chart->Add(u"MA");
+        EXPECT_NE(ma, nullptr);
+        if (!ma)
+            continue;
+        ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
+        Averages.push_back(ma);
+    }
+    EXPECT_NE(chart->Add(u"거래량"), nullptr);
+    EXPECT_NE(chart->Add(u"MACD"), nullptr);
+    chart->Update();
+    return chart;
+}
+
+ChartAxis* RoomPriceAxis(THouseChart& Chart)
+{
+    return Chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+}
+
+// The rows of the highest high and the lowest low of the bars in view.
+std::pair<int, int> RoomCandles(THouseChart& Chart)
+{
+    const ChartAxis* axis = RoomPriceAxis(Chart);
+    const ChartAxis* bottom = Chart.Chart().BottomAxis();
+    double high = -1e300, low = 1e300;
+    const int first = std::max(0, int(std::ceil(bottom->Minimum())));
+    for (int i = first; i < Chart.Store().Count() && i <= bottom->Maximum(); ++i) {
+        high = std::max(high, Chart.Store().High()->GetValue(i));
+        low = std::min(low, Chart.Store().Low()->GetValue(i));
+    }
+    return {axis->CalcPosValue(high), axis->CalcPosValue(low)};
+}
+
+bool RoomInk(QRgb Pixel)
+{
+    return 765 - qRed(Pixel) - qGreen(Pixel) - qBlue(Pixel) > 120;
+}
+
+// The ink of Area (on white) cut to its bounding box, one byte a pixel;
+// null when none.
+QImage RoomInkOf(const QImage& Image, QRect Area)
+{
+    Area = Area.intersected(Image.rect());
+    QRect ink;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if (RoomInk(Image.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty())
+        return QImage();
+    QImage out(ink.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            out.setPixel(x, y, RoomInk(Image.pixel(ink.left() + x, ink.top() + y)) ? 0xFFFFFFFF : 0xFF000000);
+    return out;
+}
+
+// Text written alone in Font on white: its ink (RoomInkOf), and the first
+// and last rows any of its letters touch, from the top of its line.
+struct TRoomText {
+    QImage Ink;
+    int Top = 0, Bottom = -1;
+};
+
+TRoomText RoomText(const QString& Text, const QFont& Font, const QPaintDevice* Device)
+{
+    const QFontMetrics fm(Font, Device);
+    QImage probe(fm.horizontalAdvance(Text) + 40, fm.height() + 20, QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    {
+        QPainter p(&probe);
+        p.setFont(Font);
+        p.setPen(Qt::black);
+        p.drawText(20, 10 + fm.ascent(), Text);
+    }
+    TRoomText out{RoomInkOf(probe, probe.rect())};
+    bool any = false;
+    for (int y = 0; y < probe.height(); ++y)
+        for (int x = 0; x < probe.width(); ++x)
+            if (probe.pixel(x, y) != qRgb(255, 255, 255)) {
+                out.Top = any ? out.Top : y - 10;
+                out.Bottom = y - 10;
+                any = true;
+            }
+    return out;
+}
+
+// A value label of an axis where the chart writes it: its text and the
+// row of its top.
+struct TRoomValue {
+    QString Text;
+    int Y = 0;
+};
+
+// The value labels the chart writes beside Axis (left, and right where
+// the price label leaves them room), as the chart reads them off the axis.
+std::vector<TRoomValue> RoomValues(TKivoChart& Chart, ChartAxis* Axis, int Float, const QPaintDevice* Device)
+{
+    std::vector<TRoomValue> out;
+    const int th = QFontMetrics(Axis->LabelsFont().Font, Device).height();
+    const int lo = std::min(Axis->IStartPos(), Axis->IEndPos()), hi = std::max(Axis->IStartPos(), Axis->IEndPos());
+    for (const double v : Axis->LabelValues()) {
+        const int at = Axis->CalcPosValue(v), y = at - th / 2;
+        if (at < lo || at > hi || y <= Axis->IStartPos() - 10 || y >= Axis->IEndPos() - 30)
+            continue;
+        out.push_back({TChartDraw::VertLabelText(ChartAxis::LabelText(v), Axis->MinimumOffset() == 5, Float,
+                                                 Chart.ChartDraw()->PaneUnit(Axis))
+                           .trimmed(),
+                       y});
+    }
+    return out;
+}
+
+// The price pane's right value labels in Image: each one whose letters
+// stand clear of the price label's rows shows whole (its ink as the text
+// written alone), and of the others none shows in part beside the rows.
+// Returns how many show whole clear of them.
+int RoomRightValuesRead(THouseChart& Chart, const QImage& Image, const std::string& Name)
+{
+    TKivoChart& view = Chart.Chart();
+    ChartAxis* axis = RoomPriceAxis(Chart);
+    TSubChartItem* sub = view.ChartGroup()->Find(ctChart, QStringLiteral("가격"));
+    const auto* price = sub ? dynamic_cast<TCandleFunction*>(sub->Func()) : nullptr;
+    if (!price) {
+        ADD_FAILURE() << Name << " no price";
+        return 0;
+    }
+    const std::vector<QRect> rows = price->PriceRows();
+    // What shows beside the price label's rows.
+    QImage beside = Image;
+    if (!rows.empty()) {
+        QPainter p(&beside);
+        p.fillRect(QRect(QPoint(0, rows.front().top()), QPoint(beside.width() - 1, rows.back().bottom())), Qt::white);
+    }
+    const QFont font = axis->LabelsFont().Font;
+    int read = 0;
+    for (const TRoomValue& v : RoomValues(view, axis, Chart.Store().Group()->Float(), &Image)) {
+        if (v.Y < axis->IStartPos() + 20)
+            continue;  // the close button's rows
+        const TRoomText text = RoomText(v.Text, font, &Image);
+        const int top = v.Y + text.Top, bottom = v.Y + text.Bottom;
+        bool clear = true;
+        for (const QRect& r : rows)
+            clear = clear && (bottom < r.top() || top > r.bottom());
+        // Between the axis' ticks and the chart's frame.
+        const QRect band(QPoint(axis->PosAxis() + axis->TickLength() + 2, top), QPoint(Image.width() - 2, bottom));
+        const QImage drawn = RoomInkOf(beside, band);
+        if (clear) {
+            EXPECT_TRUE(drawn == text.Ink) << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
+                                           << " does not read whole";
+            read += drawn == text.Ink;
+        } else {
+            EXPECT_TRUE(drawn.isNull() || drawn == text.Ink)
+                << Name << " right value \"" << v.Text.toStdString() << "\" at " << v.Y
+                << " shows in part by the price label";
+        }
+    }
+    return read;
+}
+
+// The letters of no value label of any pane's axis stand over another's.
+void RoomValuesApart(THouseChart& Chart, const QImage& Image, const std::string& Name)
+{
+    TKivoChart& view = Chart.Chart();
+    for (int i = 0; i < view.ChartGroup()->Count(); ++i) {
+        ChartAxis* axis = view.ChartGroup()->GetItem(i)->RightAxis();
+        std::vector<std::pair<int, int>> inks;
+        for (const TRoomValue& v : RoomValues(view, axis, Chart.Store().Group()->Float(), &Image)) {
+            const TRoomText text = RoomText(v.Text, axis->LabelsFont().Font, &Image);
+            inks.emplace_back(v.Y + text.Top, v.Y + text.Bottom);
+        }
+        std::sort(inks.begin(), inks.end());
+        for (size_t k = 1; k < inks.size(); ++k)
+            EXPECT_GT(inks[k].first, inks[k - 1].second)
+                << Name << " pane " << i << ": value labels over each other at rows " << inks[k - 1].first << " and "
+                << inks[k].first;
+    }
+}
+
+// Whether a place by the line of Label (left out) was free: its size,
+// beside its line on either side up to two rows of the font off, over the
+// line for half its width, in Room, 6 pixels clear of every text beside
+// it, and every other level's line across its columns, but those beyond
+// its own, more than 3 pixels further off than its own.
+std::optional<QRect> RoomFreePlace(const TChartDraw::TPaneLabels& Pane, const TChartDraw::TPaneLabels::TLabel& Label,
+                                   const QRect& Room)
+{
+    const int level = Label.Line.top(), w = Label.Size.width(), h = Label.Size.height();
+    std::vector<QRect> taken = Pane.Kept();
+    for (const TChartDraw::TPaneLabels::TLabel& t : Pane.Labels())
+        taken.push_back(t.Line.isEmpty() ? t.Rect.adjusted(0, 0, 0, 3) : t.Rect);
+    const int need = std::min(w, Label.Line.width()) / 2;
+    for (const int side : {-1, 1})
+        for (int off = 0; off <= 2 * (h + 2); ++off)
+            for (int x = Label.Line.left() - w + need; x <= Label.Line.right() - need + 1; ++x) {
+                const QRect r(x, side < 0 ? level - 2 - h - off : level + 2 + off, w, h);
+                bool free = Room.contains(r);
+                for (const QRect& t : taken)
+                    free = free && !r.adjusted(-6, 0, 6, 0).intersects(t);
+                const int own = side < 0 ? level - r.bottom() : r.top() - level;
+                for (const QRect& l : Pane.Lines()) {
+                    const int y = l.top();
+                    const bool beyond = side < 0 ? y > level : y < level;
+                    if (y == level || beyond || l.right() < r.left() || l.left() > r.right())
+                        continue;
+                    free = free && (y < r.top() ? r.top() - y : y > r.bottom() ? y - r.bottom() : 0) > own + 3;
+                }
+                if (free)
+                    return r;
+            }
+    return std::nullopt;
+}
+
+// Checks Chart's corner rows, with Averages of Rows written: of each
+// average the first ones, the last left out first, at the top right on
+// boxes over no bar in view and no level line. Returns how many stand.
+int RoomCornerRows(THouseChart& Chart, const std::vector<TSubChartItem*>& Averages, const std::vector<int>& Rows,
+                   const std::string& Name)
+{
+    TKivoChart& view = Chart.Chart();
+    const ChartAxis* axis = RoomPriceAxis(Chart);
+    const ChartAxis* bottom = view.BottomAxis();
+    const TChartDraw::TPaneLabels* pane = TextsOfPrice(Chart);
+    std::vector<TChartDraw::TPaneLabels::TLabel> written;
+    for (const TChartDraw::TPaneLabels::TLabel& t : pane->Labels())
+        if (t.Line.isEmpty() && t.Owner == QStringLiteral("MA"))
+            written.push_back(t);
+    size_t at = 0;
+    for (const int k : Rows) {
+        const QStringList texts = dynamic_cast<TMovAvgFunction*>(Averages[size_t(k)]->Func())->LevelTexts();
+        for (int m = 0; m < texts.size() && at < written.size() && written[at].Text == texts[m]; ++m)
+            ++at;
+    }
+    EXPECT_EQ(at, written.size()) << Name << ": rows out of order, or of one average with one before left out";
+    // All of the first average's at the largest size, at least its first
+    // row at the next; under that the candles may spare them no room.
+    if (!Rows.empty()) {
+        const auto* first = dynamic_cast<TMovAvgFunction*>(Averages[size_t(Rows.front())]->Func());
+        const size_t all = size_t(first->LevelTexts().size());
+        EXPECT_GE(written.size(), view.height() >= 600 ? all : view.height() >= 500 ? 1 : 0)
+            << Name << ": rows of the first average left out";
+    }
+    int right = 0;
+    const int last = Chart.Store().Count() - 1, half = view.Tag() / 2 + 1;
+    for (const TChartDraw::TPaneLabels::TLabel& t : written) {
+        const QRect box = t.Rect.adjusted(-2, 0, 2, 0);
+        right = std::max(right, t.Rect.right());
+        EXPECT_LE(t.Rect.top() - view.ChartDraw()->LegendBottom(axis), 3 + int(written.size()) * t.Rect.height())
+            << Name << " \"" << t.Text.toStdString() << "\" not at the top";
+        const auto across = [&](int Left, int Right) { return Right >= box.left() && Left <= box.right(); };
+        for (int i = std::max(0, int(std::ceil(bottom->Minimum()))); i <= last; ++i) {
+            const int x = bottom->CalcPosValue(i);
+            const int high = axis->CalcPosValue(Chart.Store().High()->GetValue(i));
+            EXPECT_FALSE(across(x - half, x + half) && high <= box.bottom())
+                << Name << " bar " << i << (i == last ? " (the newest)" : "") << " under \"" << t.Text.toStdString()
+                << "\"";
+        }
+        for (const QRect& l : pane->Lines())
+            EXPECT_FALSE(box.top() <= l.top() && l.top() <= box.bottom() && across(l.left(), l.right()))
+                << Name << " the level line at " << l.top() << " under \"" << t.Text.toStdString() << "\"";
+    }
+    if (!written.empty())
+        EXPECT_EQ(right, bottom->IEndPos() - 6) << Name;
+    return int(written.size());
+}
+
+// Room kept above the prices for every corner row, whatever stood under
+// them, took the candles most of their height (at 480 x 300 in 11 points
+// 12 of a 167-pixel pane with two averages' rows), and with nine rows more
+// than the pane: the lows fell below it and "최고가" into the volume pane;
+// the axes' numbers ran together. The candles now keep 85 % of their
+// height with one average's rows and no less with more; rows that find no
+// room over nothing are left out, the last first; every text and price
+// stays in its pane, no value label stands over another, the right ones
+// read whole wherever the price label leaves their letters clear, and a
+// level label is left out only where no place by its own line is free.
+TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane)
+{
+    // Rows on none, the 20-bar, the 5- and 20-bar, and all three averages.
+    const std::vector<int> rowsOn[] = {{}, {1}, {0, 1}, {0, 1, 2}};
+    for (size_t n = 0; n < TextsCharts().size(); ++n) {
+        const TTextsChart& c = TextsCharts()[n];
+        std::vector<TSubChartItem*> averages;
+        // One chart in both fonts at every size, resized as a window is.
+        const std::unique_ptr<THouseChart> chart = RoomChart(c, textsSizes[0], 8, averages);
+        ASSERT_EQ(averages.size(), 3u) << c.Name;
+        TKivoChart& view = chart->Chart();
+        ASSERT_EQ(view.ChartGroup()->Count(), 3) << c.Name;
+        for (const int points : {8, 11})
+            for (const QSize size : textsSizes) {
+                const std::string name =
+                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
+                view.Font().Font.setPointSize(points);
+                QResizeEvent resized(size, view.size());
+                view.resize(size);
+                QCoreApplication::sendEvent(&view, &resized);
+                int plain = 0, one = 0;
+                QImage without;
+                for (const std::vector<int>& on : rowsOn) {
+                    const std::string config = name + ", rows of " + std::to_string(on.size()) + " average(s)";
+                    for (size_t k = 0; k < averages.size(); ++k)
+                        averages[k]->SetupItem()->SetVar(QStringLiteral("TC"),
+                                                         std::find(on.begin(), on.end(), int(k)) != on.end());
+                    view.ChartGroup()->FindYMinMax();
+                    // Kept for a look with the rows of one average and of all three.
+                    const QString picture =
+                        on.size() % 2 == 1
+                            ? QStringLiteral("room_%1_%2_%3_%4").arg(n).arg(size.width()).arg(points).arg(on.size())
+                            : QString();
+                    const QImage image = chart->Render(picture).convertToFormat(QImage::Format_RGB32);
+                    const ChartAxis* axis = RoomPriceAxis(*chart);
+                    const ChartAxis* volume = view.ChartGroup()->GetItem(1)->RightAxis();
+                    const ChartAxis* bottom = view.BottomAxis();
+
+                    // The candles' height, and the prices inside their pane.
+                    const auto [high, low] = RoomCandles(*chart);
+                    EXPECT_GE(high, axis->IStartPos()) << config;
+                    EXPECT_LE(low, axis->IEndPos()) << config;
+                    if (on.empty()) {
+                        plain = low - high;
+                        without = image;
+                    } else {
+                        EXPECT_GE((low - high) * 100, plain * 85) << config << ": " << low - high << " of " << plain;
+                        if (on.size() == 1)
+                            one = low - high;
+                        EXPECT_GE(low - high, one) << config;
+                        // Nothing of the price pane in the panes below.
+                        const QRect below(QPoint(0, volume->IStartPos() + 1),
+                                          QPoint(image.width() - 1, image.height() - 1));
+                        EXPECT_EQ(LabelsChanged(without, image, below), 0) << config << ": the panes below changed";
+                    }
+
+                    // Every text inside the pane, none over another.
+                    const TChartDraw::TPaneLabels* pane = TextsOfPrice(*chart);
+                    ASSERT_NE(pane, nullptr) << config;
+                    const QRect inside(QPoint(bottom->IStartPos(), axis->IStartPos()),
+                                       QPoint(bottom->IEndPos(), axis->IEndPos()));
+                    const std::vector<TChartDraw::TPaneLabels::TLabel>& texts = pane->Labels();
+                    for (size_t k = 0; k < texts.size(); ++k) {
+                        const std::string text = config + " \"" + texts[k].Text.toStdString() + "\"";
+                        EXPECT_TRUE(inside.contains(texts[k].Rect)) << text;
+                        for (size_t j = 0; j < k; ++j)
+                            EXPECT_FALSE(texts[k].Rect.intersects(texts[j].Rect))
+                                << text << " over \"" << texts[j].Text.toStdString() << "\"";
+                        for (const QRect& kept : pane->Kept())
+                            EXPECT_FALSE(texts[k].Rect.intersects(kept)) << text << " over a text kept";
+                    }
+                    TCandleFunction* price = LabelsPrice(*chart);
+                    ASSERT_NE(price, nullptr) << config;
+                    for (const TCandleFunction::TPriceLabel& l : price->MaxMinLabels())
+                        EXPECT_TRUE(inside.contains(l.Area())) << config << " " << l.Text.toStdString();
+                    for (const QRect& r : price->PriceRows())
+                        EXPECT_TRUE(r.top() >= axis->IStartPos() && r.bottom() <= axis->IEndPos())
+                            << config << " price label";
+
+                    RoomCornerRows(*chart, averages, on, config);
+                    const QRect room(QPoint(bottom->IStartPos() + 2, view.ChartDraw()->LegendBottom(axis)),
+                                     QPoint(bottom->IEndPos() - 2, axis->IEndPos()));
+                    for (const TChartDraw::TPaneLabels::TLabel& l : pane->LeftOut())
+                        if (!l.Line.isEmpty())
+                            if (const std::optional<QRect> free = RoomFreePlace(*pane, l, room))
+                                ADD_FAILURE() << config << " \"" << l.Text.toStdString() << "\" left out, its line at "
+                                              << l.Line.top() << ", though free at " << free->left() << ","
+                                              << free->top();
+
+                    // The axes' numbers.
+                    RoomValuesApart(*chart, image, config);
+                    EXPECT_GE(RoomRightValuesRead(*chart, image, config), 1) << config;
+                }
+            }
+    }
+}
+
+// The room above the prices for the corner rows is sized for the pane's
+// pixels: after a resize the chart draws as one made at the new size, and
+// back at the first size as it did, not with the room of the size before.
+TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
+{
+    const TTextsChart& c = TextsCharts()[5];  // a walk to a new high: rows over the newest bars
+    const QSize large(1100, 650), small(480, 300);
+    for (const int points : {8, 11}) {
+        const std::string name = std::to_string(points) + " pt";
+        // Resized as a window on screen is.
+        const auto resize = [](TKivoChart& Chart, QSize Size) {
+            QResizeEvent resized(Size, Chart.size());
+            Chart.resize(Size);
+            QCoreApplication::sendEvent(&Chart, &resized);
+        };
+        const auto drawn = [&](QSize Size) {
+            std::vector<TSubChartItem*> averages;
+            std::unique_ptr<THouseChart> chart = RoomChart(c, Size, points, averages);
+            if (averages.size() > 1)
+                averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), true);
+            resize(chart->Chart(), Size);
+            chart->Chart().ChartGroup()->FindYMinMax();
+            return chart;
+        };
+        const std::unique_ptr<THouseChart> chart = drawn(large);
+        const QImage first = chart->Render();
+        for (const QSize size : {small, large}) {
+            const QSize before = chart->Chart().size();
+            resize(chart->Chart(), size);
+            const QImage image = chart->Render();
+            EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
+                << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x"
+                << before.height();
+        }
+    }
+}
+
+// The house pictures (the classes on a daily and a five-minute chart at
+// 480 x 300): a right value label whose box met the price label's percent
+// row by a pixel, its letters clear of it, was left out ("340" near the
+// last price 363 of the minutes, "10000" of the days), leaving no number
+// between the ones above and below the price label.
+TEST(PricePaneLabels, TheHousePicturesKeepEveryRightValueWhoseLettersStandClearOfThePriceLabel)
+{
+    const std::vector<HarnessBar> days = HouseBars(TBarKind::Day, 260);
+    const std::vector<HarnessBar> minutes = HouseBars(TBarKind::Minute, 400, 5);
+    const std::vector<TNetRecord> records = NetRecords(131, 5, 3);
+    for (const int points : {8, 11})
+        for (int k = 0; k < 2; ++k) {
+            const std::string name = std::string(k == 0 ? "days" : "minutes") + " " + std::to_string(points) + " pt";
+            THouseChart chart(k == 0 ? days : minutes, k == 0 ? 1 : 5, k == 0 ? 0 : 5, QSize(480, 300));
+            chart.Chart().Font().Font.setPointSize(points);
+            for (const TNetRecord& r : records)
+                for (const QString& key : {THouseChart::Key, QStringLiteral("2..001")})
+                    AppendNet(chart.Quote(), key, r);
+            ASSERT_NE(chart.Add(u"순매매 물결"), nullptr) << name;
+            chart.Update();
+            const QImage image = chart.Render(QStringLiteral("wave_values_%1_%2").arg(k).arg(points))
+                                     .convertToFormat(QImage::Format_RGB32);
+            EXPECT_GE(RoomRightValuesRead(chart, image, name), 3) << name;
         }
 }
 
