@@ -38,4 +38,9 @@ void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const 
 void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
                   const TCellSizing& sizing = {});
 
+// Draws text as a fitting showed it (shown), as DrawCellText does, and tells
+// the cell text probe: for callers that keep their fits.
+void DrawShownCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
+                       const TCellText& shown);
+
 }  // namespace kivo

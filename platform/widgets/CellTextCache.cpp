@@ -91,22 +91,6 @@ bool Plain(const QString& text)
     return true;
 }
 
-// Drawn as DrawCellText draws what the fitting shows.
-void DrawShown(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal, const TCellText& shown)
-{
-    const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
-    if (shown.Font == p.font()) {
-        p.drawText(r, flags, shown.Text);
-    } else {
-        const QFont font = p.font();
-        p.setFont(shown.Font);
-        p.drawText(r, flags, shown.Text);
-        p.setFont(font);
-    }
-    if (const TCellTextProbe& probe = CellTextProbe())
-        probe(r, text, shown);
-}
-
 }  // namespace
 
 TCellTextCache::TCellTextCache() = default;
@@ -207,7 +191,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
         // drawn as DrawCellText draws it, kept when it comes again.
         fit = FFitter->Fit(r.width(), r.height(), text, sizing, nullptr);
         if (fit.Whole && !fit.Measured && FirstSight(text)) {
-            DrawShown(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+            DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
             return;
         }
     }
@@ -220,7 +204,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
     }
     fit = FitOf(t, text, r, sizing);
     if (!fit.Whole) {
-        DrawShown(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+        DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
         return;
     }
     if (fit.Face == 0) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -122,6 +123,41 @@ inline int AloneInkWidth(const TCellText& t)
         p.drawText(QRect(10, 0, 380, 40), Qt::AlignLeft | Qt::AlignVCenter, t.Text);
     }
     return InkWidth(img, img.rect());
+}
+
+// The rows a text drawn alone inks, unclipped, black on white, placed in its
+// rectangle as a cell aligning it by align places it: those of any ink and
+// those of dark ink.
+struct InkRows {
+    int top = INT_MAX, bottom = INT_MIN;
+    std::vector<int> dark;
+};
+inline InkRows AloneInkRows(const DrawnCellText& d, Qt::Alignment align)
+{
+    // Rows around the rectangle only; moved by whole pixels, the text inks alike.
+    const int margin = 24, y0 = d.rect.top() - margin;
+    QImage img(d.rect.right() + margin, d.rect.height() + 2 * margin, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setFont(d.drawn.Font);
+        p.setPen(Qt::black);
+        p.drawText(d.rect.translated(0, -y0), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
+                   d.drawn.Text);
+    }
+    InkRows ink;
+    for (int y = 0; y < img.height(); ++y) {
+        int darkest = 255;
+        for (int x = 0; x < img.width(); ++x)
+            darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        if (darkest < 255 - 20) {
+            ink.top = std::min(ink.top, y + y0);
+            ink.bottom = std::max(ink.bottom, y + y0);
+        }
+        if (darkest < 128)
+            ink.dark.push_back(y + y0);
+    }
+    return ink;
 }
 
 }  // namespace kivo::celltest

@@ -26,10 +26,12 @@
 
 using namespace kivo;
 using namespace kivo::test;
+using kivo::celltest::AloneInkRows;
 using kivo::celltest::AloneInkWidth;
 using kivo::celltest::CellTextRecorder;
 using kivo::celltest::DrawnCellText;
 using kivo::celltest::HoldsWholeOrMark;
+using kivo::celltest::InkRows;
 using kivo::celltest::InkWidth;
 
 namespace {
@@ -37,40 +39,6 @@ namespace {
 QString ShotPath(const QString& name)
 {
     return QDir(PngDir(QStringLiteral("cell_text_png"))).filePath(name + QStringLiteral(".png"));
-}
-
-// The rows a text drawn alone inks, unclipped, black on white, placed in its
-// rectangle as a cell aligning it by align places it: those of any ink and
-// those of dark ink.
-struct InkRows {
-    int top = INT_MAX, bottom = INT_MIN;
-    std::vector<int> dark;
-};
-InkRows AloneInkRows(const DrawnCellText& d, Qt::Alignment align)
-{
-    const int margin = 24, y0 = d.rect.top() - margin;
-    QImage img(d.rect.right() + margin, d.rect.height() + 2 * margin, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        p.setFont(d.drawn.Font);
-        p.setPen(Qt::black);
-        p.drawText(d.rect.translated(0, -y0), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
-                   d.drawn.Text);
-    }
-    InkRows ink;
-    for (int y = 0; y < img.height(); ++y) {
-        int darkest = 255;
-        for (int x = 0; x < img.width(); ++x)
-            darkest = std::min(darkest, qGray(img.pixel(x, y)));
-        if (darkest < 255 - 20) {
-            ink.top = std::min(ink.top, y + y0);
-            ink.bottom = std::max(ink.bottom, y + y0);
-        }
-        if (darkest < 128)
-            ink.dark.push_back(y + y0);
-    }
-    return ink;
 }
 
 // Whether row y of img holds dark ink between columns x0 and x1 on a white cell.

@@ -34,8 +34,10 @@ using namespace kivo::ladder;
 using namespace kivo::ladder::test;
 using kivo::celltest::CellTextRecorder;
 using kivo::celltest::DrawnCellText;
+using kivo::celltest::AloneInkRows;
 using kivo::celltest::AloneInkWidth;
 using kivo::celltest::HoldsWholeOrMark;
+using kivo::celltest::InkRows;
 using kivo::celltest::InkWidth;
 using kivo::test::PixelsOf;
 
@@ -119,40 +121,6 @@ bool InkInRow(const QImage& img, int y, int x0, int x1, int least)
             return true;
     }
     return false;
-}
-
-// The rows a text drawn alone inks, unclipped, in black on white, placed in
-// r as a cell places it: those of any ink and those of dark ink.
-struct InkRows {
-    int top = INT_MAX, bottom = INT_MIN;
-    std::vector<int> dark;
-};
-InkRows AloneInkRows(const DrawnCellText& d, Qt::Alignment align)
-{
-    // Rows around the rectangle only; moved by whole pixels, the text inks alike.
-    const int margin = 24, y0 = d.rect.top() - margin;
-    QImage img(d.rect.right() + margin, d.rect.height() + 2 * margin, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    {
-        QPainter p(&img);
-        p.setFont(d.drawn.Font);
-        p.setPen(Qt::black);
-        p.drawText(d.rect.translated(0, -y0), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
-                   d.drawn.Text);
-    }
-    InkRows ink;
-    for (int y = 0; y < img.height(); ++y) {
-        int darkest = 255;
-        for (int x = 0; x < img.width(); ++x)
-            darkest = std::min(darkest, qGray(img.pixel(x, y)));
-        if (darkest < 255 - 20) {
-            ink.top = std::min(ink.top, y + y0);
-            ink.bottom = std::max(ink.bottom, y + y0);
-        }
-        if (darkest < 128)
-            ink.dark.push_back(y + y0);
-    }
-    return ink;
 }
 
 bool Drew(const std::vector<DrawnCellText>& texts, const QString& text)

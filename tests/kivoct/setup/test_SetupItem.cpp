@@ -395,6 +395,31 @@ TEST(SetupItems, DamagedCountsStayBounded)
     EXPECT_EQ(list.GetItem(0)->Strategy(), "A");
 }
 
+namespace {
+
+// A parameter P registered as Registered, loaded from Text: in the catalogue
+// (VALUE of its own section) or in the layout (a key of its item's section).
+struct TLoadedVar {
+    double Value;
+    bool Whole;  // nothing noted
+    QString Notes;
+};
+TLoadedVar LoadedVar(const TSetupValue& Registered, const char* Text, bool Catalogue)
+{
+    TSetupChartItem item;
+    TSetupChartVar* v = item.AddVar("P", Registered);
+    TMemIniFile ini{QString()};
+    ini.WriteString("S", Catalogue ? "VALUE" : "P", Text);
+    TSetupLoadReport report;
+    if (Catalogue)
+        item.LoadVar(ini, "S", "P");
+    else
+        v->Load(ini, "S");
+    return {v->AsDouble(), report.Whole(), report.Text()};
+}
+
+}  // namespace
+
 // A parameter registered with a whole number of 0 or more (a period, a count)
 // is never below 0: a '-' in its file value is damage, told, and the value
 // stays, in the catalogue (VALUE of its own section) and in the layout (a key
@@ -423,20 +448,12 @@ TEST(SetupItem, AMinusIsTakenOnlyByAParameterThatMayBeBelowZero)
                              .arg(QLatin1String(c.what), QLatin1String(c.text),
                                   catalogue ? QStringLiteral("catalogue") : QStringLiteral("layout"))
                              .toStdString());
-            TSetupChartItem item;
-            TSetupChartVar* v = item.AddVar("P", c.registered);
-            TMemIniFile ini{QString()};
-            ini.WriteString("S", catalogue ? "VALUE" : "P", c.text);
-            TSetupLoadReport report;
-            if (catalogue)
-                item.LoadVar(ini, "S", "P");
-            else
-                v->Load(ini, "S");
-            EXPECT_EQ(report.Whole(), c.taken) << report.Text().toStdString();
-            EXPECT_EQ(v->AsDouble(), c.value);
+            const TLoadedVar v = LoadedVar(c.registered, c.text, catalogue);
+            EXPECT_EQ(v.Whole, c.taken) << v.Notes.toStdString();
+            EXPECT_EQ(v.Value, c.value);
             if (!c.taken) {
-                EXPECT_TRUE(report.Text().contains(QStringLiteral("=%1 is not").arg(QLatin1String(c.text))))
-                    << report.Text().toStdString();
+                EXPECT_TRUE(v.Notes.contains(QStringLiteral("=%1 is not").arg(QLatin1String(c.text))))
+                    << v.Notes.toStdString();
             }
         }
     }
@@ -493,22 +510,14 @@ TEST(SetupItem, AParameterRegisteredAsAWholeNumberTakesNoPointNoExponentAndNothi
                              .arg(QLatin1String(c.what), QLatin1String(c.text),
                                   catalogue ? QStringLiteral("catalogue") : QStringLiteral("layout"))
                              .toStdString());
-            TSetupChartItem item;
-            TSetupChartVar* v = item.AddVar("P", c.registered);
-            TMemIniFile ini{QString()};
-            ini.WriteString("S", catalogue ? "VALUE" : "P", c.text);
-            TSetupLoadReport report;
-            if (catalogue)
-                item.LoadVar(ini, "S", "P");
-            else
-                v->Load(ini, "S");
+            const TLoadedVar v = LoadedVar(c.registered, c.text, catalogue);
             const bool taken = *c.reason == 0;
-            EXPECT_EQ(report.Whole(), taken) << report.Text().toStdString();
-            EXPECT_EQ(v->AsDouble(), c.value);
+            EXPECT_EQ(v.Whole, taken) << v.Notes.toStdString();
+            EXPECT_EQ(v.Value, c.value);
             if (!taken) {
-                EXPECT_TRUE(report.Text().contains(
+                EXPECT_TRUE(v.Notes.contains(
                     QStringLiteral("=%1 %2: the current value stays").arg(QLatin1String(c.text), QLatin1String(c.reason))))
-                    << report.Text().toStdString();
+                    << v.Notes.toStdString();
             }
         }
     }

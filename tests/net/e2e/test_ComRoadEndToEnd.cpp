@@ -170,6 +170,7 @@ protected:
     }
 
     void RestartedByAnotherHost(Host& second);
+    void StartedByAnotherHost(Host& second);
 
     void LoginOk(int form)
     {
@@ -500,14 +501,7 @@ TEST_F(ComRoadEndToEnd, RequestsAcrossAnHXCOMRestartReadOnlyTheirOwnReplies)
     ledger.Add(sent);
 
     Host second;
-    ASSERT_TRUE(second.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
-    ASSERT_GT(second.Cmd("form 1"), 0);
-    bool started = false;
-    for (int i = 0; i < 3 && !started; ++i)
-        started = second.Cmd("serverstart 1") == 1;
-    ASSERT_TRUE(started);
-    ASSERT_EQ(second.Cmd("login 1 0001 user01 secret"), 0);
-    ASSERT_EQ(second.Next("st", "1", "101")[3], "1");
+    ASSERT_NO_FATAL_FAILURE(StartedByAnotherHost(second));
 
     Fields done;
     ASSERT_TRUE(host_->Wait([](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == "rqloop"; }, &done,
@@ -630,6 +624,12 @@ TEST_F(ComRoadEndToEnd, AMessageBoxInAHandlerDuringAnotherScreensSendTimesOutNoA
 void ComRoadEndToEnd::RestartedByAnotherHost(Host& second)
 {
     ASSERT_NO_FATAL_FAILURE(KillCom());
+    ASSERT_NO_FATAL_FAILURE(StartedByAnotherHost(second));
+}
+
+// HXCOM started and logged in by a second host program.
+void ComRoadEndToEnd::StartedByAnotherHost(Host& second)
+{
     ASSERT_TRUE(second.Start(File(QStringLiteral("host")), env_, QDir::tempPath()));
     ASSERT_GT(second.Cmd("form 1"), 0);
     bool started = false;
