@@ -30,6 +30,14 @@ void TPaneLabels::KeepLegend(const QRect& Words)
     Keep(Words);
 }
 
+void TPaneLabels::KeepCornerWord(const QRect& Rect)
+{
+    if (Rect.isEmpty())
+        return;
+    FCornerWords.push_back(Rect);
+    Keep(Rect);
+}
+
 void TPaneLabels::KeepUnderCorner(const QRect& Rect)
 {
     if (!Rect.isEmpty())

@@ -57,6 +57,11 @@ public:
     // words are also kept as Legend.
     void Keep(const QRect& Rect);
     void KeepLegend(const QRect& Words);
+    // A word a function holds in the legend's row at the top right (the
+    // direction word), kept: the legend lines written after it that would
+    // meet it are left out (TLegendTool::DrawLegend).
+    void KeepCornerWord(const QRect& Rect);
+    const std::vector<QRect>& CornerWords() const { return FCornerWords; }
     // Something drawn over the columns of Rect from its top down (a bar, a
     // level line): the corner rows stand above it, CornerGap pixels clear.
     // A level label may stand over it.
@@ -133,6 +138,7 @@ private:
     int FLegendBottom = 0;
     QRect FLegend;
     std::vector<QRect> FKept;
+    std::vector<QRect> FCornerWords;
     std::vector<QRect> FTaken;  // what a new text keeps off: the kept and the written
     std::vector<QRect> FLines;
     std::vector<QRect> FUnderCorner;

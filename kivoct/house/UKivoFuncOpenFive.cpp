@@ -155,7 +155,7 @@ void TOpenFiveFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& T
     ChartWidget* chart = ParentChart();
     ChartCanvas* canvas = chart ? chart->Canvas() : nullptr;
     const QString word = Word();
-    if (!canvas || Hidden() || word.isEmpty())
+    if (!canvas || word.isEmpty())
         return;
     const ChartFont saved = canvas->Font();
     ChartFont font = chart->Font();
@@ -164,11 +164,14 @@ void TOpenFiveFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& T
     font.Color = FState->Color;
     canvas->SetFont(font);
     const int x = RightTop.x() - canvas->TextWidth(word) - 5;
-    canvas->TextOut(x, Top, word);
-    RightTop.setX(x);
-    // The pane's texts written after the legends keep off the word.
+    // The legends and texts written after it keep off the word, also while
+    // it blinks dark: they would come and go with it.
     if (TPaneLabels* pane = TChartDraw::PaneLabelsOf(ParentSeries()))
-        pane->Keep(QRect(x, Top, canvas->TextWidth(word), canvas->TextHeight()));
+        pane->KeepCornerWord(QRect(x, Top, canvas->TextWidth(word), canvas->TextHeight()));
+    if (!Hidden()) {
+        canvas->TextOut(x, Top, word);
+        RightTop.setX(x);
+    }
     canvas->SetFont(saved);
 }
 

@@ -3,6 +3,7 @@
 #include "kivoct/util/AsciiCase.h"
 #include "kivoct/series/UKivoCandleExSeries.h"
 #include "kivoct/chart/UKivoChart.h"
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/util/UKivoChartDef.h"
 #include "kivoct/series/UKivoLineSeries.h"
 #include "kivoct/series/UKivoSellBuySeries.h"
@@ -640,6 +641,8 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
     const int gap = kivoChart && kivoChart->Prop() ? kivoChart->Prop()->LegendGap() : 0;
     TSetupChartItem* item = FSetupItem.data();
     const bool single = item && item->SingleLegend();
+    const TChartDraw::TPaneLabels* pane = TChartDraw::PaneLabelsOf(FParentSeries);
+    const std::vector<QRect> none;
 
     if (TopLeft.y() <= Top) TopLeft.ry() += canvas->TextHeight(QStringLiteral(" "));
     for (TPlotItem* p : FList) {
@@ -650,7 +653,7 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
         canvas->SetFontColor(clBlack);
         legend->Shape().SetTop(Top);
         legend->Shape().SetLeft(TopLeft.x());
-        legend->DrawLegend();
+        legend->DrawLegend(pane ? pane->CornerWords() : none);
         TopLeft.rx() += canvas->TextWidth(legend->Text().trimmed()) + gap;
         if (single) break;
     }

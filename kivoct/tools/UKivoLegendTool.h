@@ -19,9 +19,11 @@
 #include "platform/chart/ChartTool.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace kivo {
 
@@ -168,8 +170,9 @@ public:
     ChartFont& Font() { return FFont; }
 
     // Writes the legend line (strategy, title, mode, value) at the shape's
-    // Left and Top and keeps it in Text.
-    void DrawLegend();
+    // Left and Top and keeps it in Text; a line whose words would meet one
+    // of Keep is kept in Text but not written.
+    void DrawLegend(const std::vector<QRect>& Keep = {});
 
     void ChartEvent(ChartToolEvent AEvent) override;
 

@@ -15,11 +15,12 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo {
 
-void TLegendTool::DrawLegend()
+void TLegendTool::DrawLegend(const std::vector<QRect>& Keep)
 {
     const auto* func = dynamic_cast<const TObjectFunction*>(Func);
     auto* plot = qobject_cast<TPlotItem*>(PlotItem.data());
@@ -56,9 +57,14 @@ void TLegendTool::DrawLegend()
     int x = FShape.Left();
     const int y = FShape.Top();
     TColor lastColor = clBlack;
+    struct TPiece {
+        int X;
+        QString Text;
+        TColor Color;
+    };
+    std::vector<TPiece> pieces;
     auto piece = [&](const QString& t, TColor color, bool advance) {
-        canvas->SetFontColor(color);
-        canvas->TextOut(x, y, t);
+        pieces.push_back({x, t, color});
         if (advance) x += canvas->TextWidth(t);
         text += t;
         lastColor = color;
@@ -90,6 +96,17 @@ void TLegendTool::DrawLegend()
             color = v > 0 ? clRed : v < 0 ? clBlue : clBlack;
         piece(value, color, false);
     }
+    // Written over a word the corner holds (the direction word at the top
+    // right of a narrow pane), neither would read: the line is left out.
+    QString words = text;
+    while (!words.isEmpty() && words.back().isSpace())
+        words.chop(1);
+    const QRect area(FShape.Left(), y, canvas->TextWidth(words), canvas->TextHeight());
+    if (std::none_of(Keep.begin(), Keep.end(), [&](const QRect& k) { return k.intersects(area); }))
+        for (const TPiece& p : pieces) {
+            canvas->SetFontColor(p.Color);
+            canvas->TextOut(p.X, y, p.Text);
+        }
     SetText(text);
     canvas->SetFont(FFont);
 }

@@ -2,15 +2,21 @@
 // charts: the six area colours and their deepening against the month's open,
 // the direction word's colours by period and step, the day's open of each
 // bar, the blink of a word that changed within the live bar and its timer,
-// the word drawn at the corner, a full recalculation's one repaint, the
-// harness rules on the 30-minute, minute and tick charts, and pictures.
+// the word drawn at the corner and kept clear of the legend, a full
+// recalculation's one repaint, the harness rules on the 30-minute, minute and
+// tick charts, and pictures.
 
+#include "kivoct/chart/UKivoChartDraw.h"
+#include "kivoct/chart/UKivoChartGroup.h"
+#include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/house/UKivoFuncOpenFive.h"
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/script/UKivoScriptPlot.h"
+#include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
+#include "support_house.h"
 #include "support_house_bars.h"
 #include "support_house_chart.h"
 #include "support_signal_rules.h"
@@ -326,6 +332,71 @@ TEST(OpenFive, TheWordAtTheCornerAndNothingInTheDarkPhase)
     word->OnTimer();
     EXPECT_GT(CountColour(chart.Render(), corner, TOpenFiveFunction::OutColor, 40), 20);
     word->SetToolkitOverride(nullptr);
+}
+
+// A narrow minute pane's legend runs to its top right corner, where the
+// direction word stands: a legend line that would meet the word is left out,
+// also while the word blinks dark, so that neither is written over the other;
+// the lines before it stay. Checked against the same chart without legends:
+// in the word's place, the two pictures are alike.
+TEST(OpenFive, NoLegendLineIsWrittenOverTheWord)
+{
+    const std::vector<HarnessBar> bars = HouseBars(TBarKind::Minute, 400, 5);
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Bar = int(bars.size()) - 1, .Value = -1});
+    // The legend meets the word at 480 px; wider, every line is written.
+    const QSize sizes[] = {{480, 300}, {600, 360}, {800, 500}};
+    for (const QSize size : sizes)
+        for (const int points : {8, 11}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " px, " + std::to_string(points) + " pt");
+            auto drawn = [&](bool Legends, bool Dark, QRect* Word) {
+                THouseChart chart(bars, 5, 5, size);
+                chart.Chart().Font().Font.setPointSize(points);
+                auto* word = chart.Add<TOpenFiveFunction>(u"시5");
+                for (const char16_t* more : {u"HIGHLOW", u"2N", u"FORECASTING"})
+                    EXPECT_NE(chart.Add(more), nullptr);
+                for (const int period : {5, 20, 60})
+                    if (TSubChartItem* ma = chart.Add(u"MA")) {
+                        ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
+                        ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
+                    }
+                word->SetToolkitOverride(&forced);
+                TSubChartGroup* subs = chart.Chart().ChartGroup()->GetItem(0)->SubChart();
+                for (int j = 0; j < subs->Count() && !Legends; ++j)
+                    for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
+                        subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
+                chart.Update();
+                EXPECT_TRUE(word->Blinking());
+                if (Dark)
+                    word->OnTimer();
+                EXPECT_EQ(word->Hidden(), Dark);
+                const QImage image = chart.Render();
+                const auto* pane = chart.Chart().ChartDraw()->PaneLabels(chart.Chart().ChartGroup()->GetItem(0)->RightAxis());
+                EXPECT_TRUE(pane && pane->CornerWords().size() == 1u);
+                if (pane && !pane->CornerWords().empty())
+                    *Word = pane->CornerWords()[0];
+                word->SetToolkitOverride(nullptr);
+                return image.convertToFormat(QImage::Format_RGB32);
+            };
+            for (const bool dark : {false, true}) {
+                QRect word, plainWord;
+                const QImage full = drawn(true, dark, &word);
+                const QImage plain = drawn(false, dark, &plainWord);
+                ASSERT_EQ(word, plainWord);
+                int differ = 0;
+                for (int y = word.top(); y <= word.bottom(); ++y)
+                    for (int x = word.left(); x <= word.right(); ++x)
+                        differ += full.pixel(x, y) != plain.pixel(x, y);
+                EXPECT_EQ(differ, 0) << (dark ? "dark" : "shown") << ": legend ink in the word's place";
+                // The legend left of the word is written.
+                int legend = 0;
+                for (int y = word.top(); y <= word.bottom(); ++y)
+                    for (int x = 0; x < word.left(); ++x)
+                        legend += full.pixel(x, y) != plain.pixel(x, y);
+                EXPECT_GT(legend, 100) << (dark ? "dark" : "shown");
+            }
+        }
 }
 
 // Counts the paint events a widget gets.
