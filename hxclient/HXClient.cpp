@@ -311,13 +311,15 @@ bool Register(Window& w, kivo::HWND com, int code)
                               << int(kivo::LastSendFailure());
         return false;
     }
-    if (com != w.com) {
+    const bool restarted = com != w.com;
+    if (restarted)
         w.lastPush = 0;  // a new process numbers its pushes from 1 again
-        FailLost(w, com);
-    }
     w.com = com;
     w.shmemCode = code;
     WatchCom(w.hwnd, w, com);
+    // Told last: a handler that sends from here reaches the new process.
+    if (restarted)
+        FailLost(w, com);
     return true;
 }
 

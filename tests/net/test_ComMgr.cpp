@@ -725,6 +725,80 @@ TEST_F(ComMgrTest, ASubscriptionOfAnEndedProcessIsToldOnceAndTakesNoneOfANewOnes
     }
 }
 
+// A screen hears that its subscription ended in its receive handler and acts
+// right there: makes it again, cancels every subscription, deletes its form or
+// its transaction manager, or opens a message box in which a push of another
+// subscription arrives. Nothing is used after it was freed; a subscription
+// made again there, or pushed during the box, gets its pushes.
+TEST_F(ComMgrTest, AScreenMayActInsideTheNoticeThatItsSubscriptionEnded)
+{
+    for (const char* act : {"again", "sbcall", "form", "trmgr", "box"}) {
+        SCOPED_TRACE(act);
+        const std::string how = act;
+        fake.reset();
+        recv.clear();
+        MakeHost();
+        QList<RpEvent> pushes;
+        comMgr->OnRecvPbData = [&](int server, int serial, int len, int cu1, int cu2, const QString& trid) {
+            pushes.append({server, serial, len, cu1, cu2, trid});
+        };
+        ASSERT_NE(trMgr->ADDSB(QStringLiteral("STK.TICK.S")), nullptr);
+        const HWND h = comMgr->Handle();
+        // The handler is set first: a subscription takes the one in place when it is made.
+        int ended = 0;
+        bool madeAgain = false;
+        trMgr->OnRecvData = [&](QObject*, TTRItem* item, const QString& trid, int svc, int, int state,
+                                const QString& msg) {
+            recv.append({item, trid, svc, state, msg});
+            if (svc != 5 || state != -1 || ended++ > 0)
+                return;
+            if (how == "again") {
+                fake.setNextSbId(3);
+                madeAgain = trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930"));
+            } else if (how == "sbcall") {
+                trMgr->SbcAll();
+            } else if (how == "form") {
+                form.reset();
+            } else if (how == "trmgr") {
+                delete trMgr;
+                trMgr = nullptr;
+            } else {
+                EXPECT_TRUE(fake.push(h, 4, 1, 301, "TRN20001", "000660", "000660" + Le32(150000)));
+                EXPECT_TRUE(PumpUntil([&] { return recv.size() == 2; }));
+            }
+        };
+        fake.setNextSbId(2);
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("005930")));
+        fake.setNextSbId(4);
+        ASSERT_TRUE(trMgr->SbPacket(QStringLiteral("TRN20001"), QStringLiteral("000660")));
+        ASSERT_TRUE(PostMessage(h, 3032, WPARAM(2), 0));
+        ASSERT_TRUE(PumpUntil([&] { return ended == 1; }));
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(ended, 1);
+        if (how == "form" || how == "trmgr") {
+            // Nothing of the manager is left to speak of.
+            form.reset();
+            continue;
+        }
+        if (how == "again") {
+            EXPECT_TRUE(madeAgain);
+            ASSERT_TRUE(fake.push(h, 3, 1, 301, "TRN20001", "005930", "005930" + Le32(72000)));
+            ASSERT_TRUE(PumpUntil([&] { return recv.size() == 2; }));
+            EXPECT_EQ(recv.back().state, 0);
+            EXPECT_EQ(recv.back().item->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 72000);
+        }
+        if (how == "box") {
+            ASSERT_EQ(recv.size(), 2u);
+            EXPECT_EQ(recv[0].state, -1);
+            EXPECT_EQ(recv[1].state, 0);  // the push that came during the box
+            EXPECT_EQ(recv[1].item->OutFieldByName(QStringLiteral("PRICE"))->AsInteger(), 150000);
+        }
+        EXPECT_EQ(comMgr->LostPushes(), 0);
+        trMgr->SbcAll();
+        form.reset();
+    }
+}
+
 TEST_F(ComMgrTest, SubscriptionPushesAndCancel)
 {
     MakeHost();
