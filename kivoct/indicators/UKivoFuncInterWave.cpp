@@ -165,7 +165,7 @@ int TInterFunction::LineUpDown(TValueList* VList, int Start)
 
 int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         Func.SetError(true);
         return 0;
     }
@@ -178,7 +178,7 @@ int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
 int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int front,
                  int back)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         Func.SetError(true);
         return 0;
     }
@@ -372,7 +372,7 @@ int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
                  int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
-    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+    if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
         return 0;
     TKeepError keep(Func);
     const int c0 = Count + 3;
@@ -406,7 +406,7 @@ int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, 
                    int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
-    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+    if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
         return 0;
     TKeepError keep(Func);
     const int c0 = Count + 5;
