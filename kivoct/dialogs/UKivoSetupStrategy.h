@@ -32,6 +32,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QModelIndex;
 class QPushButton;
 class QSpinBox;
@@ -94,6 +95,9 @@ public:
     QWidget* tabBases;
     QWidget* tabMode;
     QTableView* grdVars;
+    // Under the parameters: why the last value typed into a whole number's
+    // cell was refused (hidden when none was).
+    QLabel* lblVarRefused;
     QTableView* grdPlots;
     QTableView* grdBases;
     QStandardItemModel* mdVars;
