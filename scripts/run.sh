@@ -309,9 +309,9 @@ else
   cp "$BIN/hxupdate_fake_login" "$inst/HXLogin"
   # The version user's settings: a file of the user's only (mode 0600).
   export XDG_CONFIG_HOME=$scope/config
-  mkdir -p "$XDG_CONFIG_HOME/Kivo"
+  mkdir -p "$XDG_CONFIG_HOME/kivo"
   ( umask 077; printf 'USER_ID=%s\nPASSWORD=%s\nPUBLIC_KEY=%s\n' "$USER_ID" "$PASSWORD" "key$RANDOM" \
-      >"$XDG_CONFIG_HOME/Kivo/HXUpdate.conf" )
+      >"$XDG_CONFIG_HOME/kivo/HXUpdate.conf" )
   broker_args+=(--release "$rel")
 fi
 
