@@ -783,6 +783,14 @@ void NextDay(ChartFixture& fx)
     fx.chart->ChartLastUpdate(kKey, 1, 0, {});
 }
 
+// A tick of the day as the host's feed brings it: the last bar's, or the
+// first bar of a store without any.
+void Tick(ChartFixture& fx)
+{
+    fx.bars->UpdatePrice(QStringLiteral("20240301"), QStringLiteral("10000000"), 150, 5000, 0, 0);
+    fx.chart->ChartLastUpdate(kKey, 1, 0, {});
+}
+
 // VIEW_CNT of [PROP_1] in a saved layout.
 QString SavedView(const QString& File)
 {
@@ -801,32 +809,40 @@ QString SavedView(const QString& File)
 // bar among them; the first bar of a chart without history is drawn.
 TEST(KivoChartUpdate, AShortHistoryLeavesTheTradersViewAsItWas)
 {
+    enum TThen { Nothing, ATick, TheNextDay };
     const struct {
         const char* Name;
         int Bars;
-        bool NextDay;
-    } cases[] = {{"a listing of 50 days and the next day's bar", 50, true},
-                 {"a history of 3 bars", 3, false},
-                 {"no history, then the first bar", 0, true}};
+        TThen Then;
+    } cases[] = {{"a listing of 50 days and the next day's bar", 50, TheNextDay},
+                 {"a history of 3 bars", 3, Nothing},
+                 {"a history of 3 bars and a tick", 3, ATick},
+                 {"a history of 3 bars and the next day's bar", 3, TheNextDay},
+                 {"no history, then the first bar", 0, TheNextDay},
+                 {"no history, then the first tick", 0, ATick}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         ChartFixture fx(0);
         fx.chart->Prop()->CurrentProp()->SetViewDefault(120);
         fx.add(kPrice);
         ShowHistory(fx, c.Bars);
-        if (c.NextDay) NextDay(fx);
-        const int count = c.Bars + (c.NextDay ? 1 : 0);
+        if (c.Then == ATick) Tick(fx);
+        if (c.Then == TheNextDay) NextDay(fx);
+        const int count = std::max(c.Bars + (c.Then == TheNextDay ? 1 : 0), c.Then == ATick ? 1 : 0);
         TChartBar* bar = fx.chart->ChartBar();
         // Every bar the history has is in view, the new one too.
         EXPECT_EQ(bar->TrackPosition(), count);
         EXPECT_EQ(fx.chart->BottomAxis()->Minimum(), -0.5);
         EXPECT_EQ(fx.chart->BottomAxis()->Maximum(), count);
         EXPECT_EQ(fx.chart->Prop()->CurrentProp()->ViewDefault(), 120);
-        if (c.NextDay) {
+        if (c.Then != Nothing) {
             // Drawn as a full update of the same bars draws them.
-            ChartFixture full(count);
+            ChartFixture full(0);
             full.chart->Prop()->CurrentProp()->SetViewDefault(120);
             full.add(kPrice);
+            ShowHistory(full, c.Bars);
+            if (c.Then == ATick) Tick(full);
+            if (c.Then == TheNextDay) full.AddBars(1);
             full.chart->ChartUpdate(kKey, 1, 0, {});
             EXPECT_TRUE(fx.chart->RenderToImage() == full.chart->RenderToImage());
         }

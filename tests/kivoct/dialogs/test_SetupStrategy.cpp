@@ -166,12 +166,11 @@ TEST(SetupStrategy, ValueCellTakesNumbersOnlyInTheLocalesNotation)
         TfrmSetupStrategy dlg;
         dlg.SetSetupItem(&f.Item);
         dlg.show();
-        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("2,5"));
-        EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 2.5);
-
         // Letters cannot be typed; a text put in by other means is refused.
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("4x"));
         EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 4.0);
+        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("2,5"));
+        EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 2.5);
         // A whole number's cell refuses the text whole, with its reason.
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("4x"));
         EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 20.0);
@@ -257,6 +256,13 @@ TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoDecimals)
     EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), 0.45);
 }
 
+// The line under the parameters that says why a value was refused; "<none>" without one.
+QString RefusedLine(const TfrmSetupStrategy& Dialog)
+{
+    const auto* line = Dialog.findChild<QLabel*>(QStringLiteral("lblVarRefused"));
+    return !line ? QStringLiteral("<none>") : line->isVisible() ? line->text() : QString();
+}
+
 // What a whole number's cell cannot hold is refused as the file's load
 // refuses it, typed key by key as a user types it: the cell stays as it was
 // and the line under the parameters says why, as the load's report does; a
@@ -290,8 +296,7 @@ TEST(SetupStrategy, AWholeNumbersCellRefusesWhatItCannotHoldWithTheLoadsReason)
         SCOPED_TRACE(row.Typed);
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QString::fromLatin1(row.Typed));
         EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), row.Cell);
-        EXPECT_EQ(dlg.lblVarRefused->text().toStdString(), row.Why);
-        EXPECT_EQ(dlg.lblVarRefused->isVisible(), *row.Why != 0);
+        EXPECT_EQ(RefusedLine(dlg).toStdString(), row.Why);
     }
     // The largest int is shown and edited as the whole number it is.
     TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("2147483647"));
