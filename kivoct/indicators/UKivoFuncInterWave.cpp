@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -374,6 +375,10 @@ int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
     // Negative windows would reach averages not yet computed.
     if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
         return 0;
+    // No twin can be searched for before Start (the walk below would not run):
+    // 0, as the walk gives, without a sum or a room sized by a count near the largest int.
+    if (2 * (std::int64_t(Count) + 3) + Period > Start)
+        return 0;
     TKeepError keep(Func);
     const int c0 = Count + 3;
     // Grown as the search goes back: a call costs the steps it examines, not the history.
@@ -407,6 +412,9 @@ int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, 
 {
     // Negative windows would reach averages not yet computed.
     if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+        return 0;
+    // As in MaTwin: 0 where the search below would not run.
+    if (2 * (std::int64_t(Count) + 5) + Period - 2 > Start)
         return 0;
     TKeepError keep(Func);
     const int c0 = Count + 5;
