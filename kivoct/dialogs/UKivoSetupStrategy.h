@@ -15,7 +15,10 @@
 //
 // Every edit made since the dialog opened is applied: a base line's controls
 // and a plot page are kept in the working copies when the focus moves to
-// another row, and the value cells take numbers only.
+// another row, and the value cells take numbers only. A whole number's cell
+// (a parameter registered with one) takes a text as a file's load takes it;
+// one it refuses ("2.5", "1e3", 2147483648) leaves the cell as it was and is
+// said, with the load's reason, under the parameters.
 //
 //   TfrmSetupStrategy::Execute(chart, subItem);   // modal; freed on return
 
