@@ -60,7 +60,8 @@ TEST(VersionUser, AnEarlierReleasesLinkIsMovedAsALinkAndRefused)
     TVersionUser user;
     QString why;
     EXPECT_FALSE(LoadVersionUser(user, &why));
-    EXPECT_TRUE(QFileInfo(VersionUserFile()).isSymLink());
+    EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("config/kivo/HXUpdate.conf"))).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("config/Kivo/HXUpdate.conf"))));
     EXPECT_EQ(home.read(QStringLiteral("elsewhere.conf")), settings);
 }
 
