@@ -92,7 +92,8 @@ quotes of a subscription, cancels it and shuts HXCOM down.
   --sb FILE.MAP.NAME    the subscription (DEMO.TICK.S)
   --bars FILE.MAP.NAME  the request of the daily bars (DEMO.DAYBAR.Q)
   --chart FILE.png      draw the daily bars into that picture (none)
-  --pushes N            pushes printed before the subscription is cancelled (3)
+  --pushes N            pushes printed before the subscription is cancelled (3);
+                        the run waits up to 30 s for each
   --help                this text
 "
 demo_error() {
@@ -143,6 +144,8 @@ check_demo_options() {
           esac ;;
         --chart)
           chart_given=1
+          # Said now, not after the login and the bars: the picture has nowhere to go.
+          [ -d "$(dirname -- "$(from_here "$value")")" ] || demo_error "$name $value: its folder does not exist"
           value=$(from_here "$value") ;;
       esac
     else
@@ -306,9 +309,9 @@ else
   cp "$BIN/hxupdate_fake_login" "$inst/HXLogin"
   # The version user's settings: a file of the user's only (mode 0600).
   export XDG_CONFIG_HOME=$scope/config
-  mkdir -p "$XDG_CONFIG_HOME/Kivo"
+  mkdir -p "$XDG_CONFIG_HOME/kivo"
   ( umask 077; printf 'USER_ID=%s\nPASSWORD=%s\nPUBLIC_KEY=%s\n' "$USER_ID" "$PASSWORD" "key$RANDOM" \
-      >"$XDG_CONFIG_HOME/Kivo/HXUpdate.conf" )
+      >"$XDG_CONFIG_HOME/kivo/HXUpdate.conf" )
   broker_args+=(--release "$rel")
 fi
 

@@ -1,9 +1,12 @@
 #include "updater/UVersionUser.h"
 
 #include "platform/win32/CodePage.h"
+#include "platform/win32/Registry.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,9 +17,32 @@ namespace kivo {
 
 QString VersionUserFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Kivo/HXUpdate.conf");
+    return KivoConfigDir() + QStringLiteral("/HXUpdate.conf");
 }
+
+namespace {
+
+// Earlier releases kept the file in Kivo/ beside the registry's kivo/: it is
+// moved into the one folder (a link as the link, which the read then refuses).
+void MoveEarlierVersionUser(const QString& file)
+{
+    const QFileInfo now(file);
+    const QString earlier = QFileInfo(now.path()).path() + QStringLiteral("/Kivo/HXUpdate.conf");
+    struct stat st {};
+    if (::lstat(QFile::encodeName(file).constData(), &st) == 0 ||
+        ::lstat(QFile::encodeName(earlier).constData(), &st) != 0)
+        return;
+    if (!QDir().mkpath(now.path()) ||
+        ::rename(QFile::encodeName(earlier).constData(), QFile::encodeName(file).constData()) != 0) {
+        qWarning().noquote() << QStringLiteral("version user settings %1 could not be moved to %2 (errno %3)")
+                                    .arg(earlier, file)
+                                    .arg(errno);
+        return;
+    }
+    qInfo().noquote() << QStringLiteral("version user settings moved from %1 to %2").arg(earlier, file);
+}
+
+}  // namespace
 
 bool LoadVersionUser(TVersionUser& user, QString* why)
 {
@@ -26,6 +52,7 @@ bool LoadVersionUser(TVersionUser& user, QString* why)
         return false;
     };
     const QString file = VersionUserFile();
+    MoveEarlierVersionUser(file);
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return fail(QStringLiteral("version user settings %1 cannot be opened (errno %2)").arg(file).arg(errno));

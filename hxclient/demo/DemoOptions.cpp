@@ -1,5 +1,8 @@
 #include "DemoOptions.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <climits>
 
@@ -89,6 +92,11 @@ bool ParseDemoOptions(const QStringList& Args, DemoOptions& Options, QString& Er
                 Error = QStringLiteral("%1 \"%2\": not an instrument code (Latin letters and digits)").arg(name, value);
                 return false;
             }
+            // Said now, not after the login and the bars: the picture has nowhere to go.
+            if (text->Field == &DemoOptions::Chart && !QFileInfo(value).absoluteDir().exists()) {
+                Error = QStringLiteral("%1 %2: its folder does not exist").arg(name, value);
+                return false;
+            }
             Options.*(text->Field) = value;
             continue;
         }
@@ -135,7 +143,8 @@ QString DemoUsage(bool Long)
     for (const TextOption& o : kTextOptions)
         option(QStringLiteral("%1 %2").arg(QLatin1String(o.Name), QLatin1String(o.Value)), QLatin1String(o.What));
     option(QStringLiteral("%1 N").arg(QLatin1String(kPushes)),
-           QStringLiteral("pushes printed before the subscription is cancelled (3)"));
+           QStringLiteral("pushes printed before the subscription is cancelled (3);\n"
+                          "the run waits up to 30 s for each"));
     option(QStringLiteral("--help"), QStringLiteral("this text"));
     return usage;
 }

@@ -30,7 +30,8 @@ struct DemoOptions {
 // "--name=value", and "--help" (-h). False, with what was wrong in Error, for
 // an option it does not know, one without its value or with an empty one, a
 // code that is not Latin letters and digits, a count of pushes that is not a whole
-// number of 0 or more or is larger than an int holds, or any other argument.
+// number of 0 or more or is larger than an int holds, a --chart file in a
+// folder that does not exist, or any other argument.
 bool ParseDemoOptions(const QStringList& Args, DemoOptions& Options, QString& Error);
 
 // "usage: kivo_demo [--user U] ..." and, with Long, a line on each option.

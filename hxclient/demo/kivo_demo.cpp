@@ -281,7 +281,19 @@ int main(int argc, char** argv)
         const bool subscribed = tr->SbPacket(sbTrid, code);
         Print(QStringLiteral("subscription %1 %2: %3").arg(sbTrid, code, subscribed ? QStringLiteral("sent") : QStringLiteral("not sent")));
         if (subscribed) {
-            if (!RunUntil([&] { return pushed >= pushes; })) {
+            // As long as the pushes need: up to the usual wait for each.
+            int heard = 0;
+            QDeadlineTimer quiet(kWaitMs);
+            if (!RunUntil(
+                    [&] {
+                        if (pushed > heard) {
+                            heard = pushed;
+                            quiet.setRemainingTime(kWaitMs);
+                        }
+                        return pushed >= pushes || quiet.hasExpired();
+                    },
+                    -1) ||
+                pushed < pushes) {
                 Print(QStringLiteral("no push"));
                 rc = 1;
             }

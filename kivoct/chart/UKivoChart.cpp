@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMetaProperty>
 
+#include <algorithm>
 #include <exception>
 
 namespace kivo {
@@ -226,7 +227,6 @@ void TKivoChart::ChartUpdate(const QString& IndexKey, int Period, int Step, cons
         Invalidate();
         return;
     }
-    const int viewDefault = item->ViewDefault();
     const int count = FQuote ? FQuote->DataCount(IndexKey, Period, Step, QStringList()) : 0;
     ChartAxis* bottom = BottomAxis();
     bottom->SetMinMax(0, count);
@@ -235,7 +235,7 @@ void TKivoChart::ChartUpdate(const QString& IndexKey, int Period, int Step, cons
     bar->SetTrackMin(count >= 20 ? 20 : 1);
     bar->SetTrackMax(count);
     bar->SetTrackFrequency(count);
-    bar->SetTrackPosition(count > viewDefault ? viewDefault : count);
+    bar->SetTrackPosition(std::min(count, item->ViewDefault()));
 
     bar->SetScrollMin(1);
     bar->SetScrollMax(count);
@@ -251,7 +251,6 @@ void TKivoChart::ChartUpdate(const QString& IndexKey, int Period, int Step, cons
     for (int i = 0; i < FChartGroup->Count(); ++i)
         if (ChartAxis* axis = FChartGroup->GetItem(i)->RightAxis()) axis->SetMinMax(0, 0);
     FChartGroup->FindYMinMax();
-    item->SetViewDefault(viewDefault);
     RefreshLastValue();
     Invalidate();
 }
@@ -272,8 +271,15 @@ void TKivoChart::ChartLastUpdate(const QString& IndexKey, int Period, int Step, 
     if (added && Fields.isEmpty() && count > 0) {
         try {
             TChartBar* bar = FChartBar;
+            // Every bar of a history shorter than the saved view was in view
+            // (none, for a listing's first day): the view grows with the new
+            // bar up to the saved one, as a full update would show it.
+            const bool allShown = bar->TrackPosition() >= bar->TrackMax();
+            bar->SetTrackMin(count >= 20 ? 20 : 1);
             bar->SetTrackMax(count);
             bar->SetTrackFrequency(count);
+            TChartSetupPropItem* item = FProp->GetProp(FProp->Period());
+            if (allShown && item) bar->SetTrackPosition(std::min(count, item->ViewDefault()));
             if (bar->ScrollMax() - bar->ScrollPage() <= bar->ScrollPos()) {
                 bar->SetScrollMax(count);
                 bar->SetScrollPos(bar->ScrollMax() - bar->ScrollPage());

@@ -262,6 +262,11 @@ void TChartBar::OnTrackChange()
         v = bars < kZoomMin ? bars : kZoomMin;
     if (v != TrackPosition()) SetTrackPosition(v);
     ChangeTrack();
+    // The trader's choice is the view to restore; all the bars of a history
+    // shorter than the saved view are no choice (the track cannot go lower).
+    if (TChartSetupProp* prop = chart->Prop())
+        if (TChartSetupPropItem* item = prop->CurrentProp(); item && !(v >= bars && bars < item->ViewDefault()))
+            item->SetViewDefault(v);
     if (chart->ChartGroup()) chart->ChartGroup()->FindYMinMax();
     chart->Invalidate();
 }
@@ -297,10 +302,10 @@ void TChartBar::ChangeTrack()
         SetScrollPage(v);
         if (e - v >= 0) SetScrollPos(e - v);
         if (TChartSetupProp* prop = chart->Prop())
-            if (TChartSetupPropItem* item = prop->CurrentProp()) {
+            // The bars in view only: the view to restore (ViewDefault) is the
+            // trader's, and a short history or a new bar must not change it.
+            if (TChartSetupPropItem* item = prop->CurrentProp())
                 item->SetViewCount(v);
-                item->SetViewDefault(v);
-            }
     } catch (const std::exception& e) {
         qWarning().noquote() << "TChartBar::ChangeTrack:" << e.what();
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "kivoct/setup/UKivoSetupObject.h"
+#include "kivoct/setup/SetupIni.h"
 #include "kivoct/dialogs/UKivoSetupPlot.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/widgets/ColorCombo.h"
@@ -31,8 +32,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace kivo {
 
@@ -44,16 +46,13 @@ constexpr int kLeastRole = Qt::UserRole + 1;
 // A number cell of a whole number (a parameter registered with one): no decimals.
 constexpr int kWholeRole = Qt::UserRole + 2;
 
-// Whether Value may stand in a number cell: finite, not below its least, and
-// in a whole number's cell whole and within what an int holds.
+// Whether Value may stand in a number cell of decimals: finite and not below its least.
 bool CellTakes(const QModelIndex& Index, double Value)
 {
     if (!std::isfinite(Value))
         return false;
-    if (const QVariant least = Index.data(kLeastRole); least.isValid() && Value < least.toDouble())
-        return false;
-    return !Index.data(kWholeRole).toBool() ||
-           (Value == std::trunc(Value) && Value >= double(INT_MIN) && Value <= double(INT_MAX));
+    const QVariant least = Index.data(kLeastRole);
+    return !least.isValid() || Value >= least.toDouble();
 }
 
 // A grid over one of the dialog's tables: rows in table order (the variables
@@ -113,19 +112,16 @@ private:
     QPointer<QWidget> FEditor;
 };
 
-// A whole number's cell takes no decimals: a text with them is not rounded
-// into a whole number (26.5 is no period of 27), it is refused.
-class TWholeValidator : public QDoubleValidator {
-public:
-    using QDoubleValidator::QDoubleValidator;
-    void fixup(QString&) const override {}
-};
-
 // Number cells: shown and typed in the locale's notation; a text that is not a
-// number leaves the cell as it was.
+// number leaves the cell as it was. A whole number's cell takes its text as a
+// file's load does, and a text it refuses ("2.5", "1e3", 2147483648) is said
+// with the load's reason (Refused), not cut by the editor into another number.
 class TNumberDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TNumberDelegate(QObject* Parent, std::function<void(const QString&)> Refused)
+        : QStyledItemDelegate(Parent), FRefused(std::move(Refused))
+    {
+    }
 
     QString displayText(const QVariant& value, const QLocale& locale) const override
     {
@@ -135,38 +131,52 @@ public:
     {
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
-        const bool whole = index.data(kWholeRole).toBool();
-        auto* validator = whole ? new TWholeValidator(edit) : new QDoubleValidator(edit);
+        // A whole number's text is checked whole when the cell takes it.
+        if (index.data(kWholeRole).toBool())
+            return edit;
+        auto* validator = new QDoubleValidator(edit);
         validator->setNotation(QDoubleValidator::StandardNotation);
         validator->setLocale(edit->locale());
         if (const QVariant least = index.data(kLeastRole); least.isValid())
             validator->setBottom(least.toDouble());
-        if (whole) {
-            validator->setDecimals(0);
-            validator->setTop(double(INT_MAX));
-            if (validator->bottom() < double(INT_MIN))
-                validator->setBottom(double(INT_MIN));
-        }
         edit->setValidator(validator);
         return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* edit = static_cast<QLineEdit*>(editor);
-        edit->setText(edit->locale().toString(index.data(Qt::EditRole).toDouble(), 'g',
-                                              QLocale::FloatingPointShortest));
+        const double value = index.data(Qt::EditRole).toDouble();
+        edit->setText(index.data(kWholeRole).toBool()
+                          ? QString::number(qint64(value))
+                          : edit->locale().toString(value, 'g', QLocale::FloatingPointShortest));
         edit->selectAll();
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* edit = static_cast<QLineEdit*>(editor);
+        if (index.data(kWholeRole).toBool()) {
+            const QString text = edit->text().trimmed();
+            const TSetupNumber form = index.data(kLeastRole).isValid() ? TSetupNumber::Count : TSetupNumber::Signed;
+            int value = 0;
+            QString kind;
+            if (!SetupWholeText(text, form, value, &kind)) {
+                const QString name = model->index(index.row(), 0).data().toString();
+                FRefused(QStringLiteral("%1=%2 is not %3: the value stays").arg(name, SetupShownText(text), kind));
+                return;
+            }
+            FRefused(QString());
+            model->setData(index, double(value), Qt::EditRole);
+            return;
+        }
         bool ok = false;
         const double value = edit->locale().toDouble(edit->text().trimmed(), &ok);
-        // A value cell never takes a text that is not a number, nor one below
-        // its least, nor decimals where a whole number stands.
+        // A value cell never takes a text that is not a number, nor one below its least.
         if (ok && CellTakes(index, value))
             model->setData(index, value, Qt::EditRole);
     }
+
+private:
+    std::function<void(const QString&)> FRefused;
 };
 
 // The series-kind cell: the seven kinds by caption; other kinds show their number.
@@ -243,7 +253,15 @@ TfrmSetupStrategy::TfrmSetupStrategy(QWidget* AOwner) : QDialog(AOwner)
     setObjectName(QStringLiteral("frmSetupStrategy"));
     FPlots = new TSetupChartPlots(this);
     FBases = new TSetupChartBaseLines(this);
-    auto* numbers = new TNumberDelegate(this);
+    lblVarRefused = new QLabel;
+    lblVarRefused->setObjectName(QStringLiteral("lblVarRefused"));
+    lblVarRefused->setWordWrap(true);
+    lblVarRefused->setStyleSheet(QStringLiteral("color: #C00000"));
+    lblVarRefused->hide();
+    auto* numbers = new TNumberDelegate(this, [this](const QString& Why) {
+        lblVarRefused->setText(Why);
+        lblVarRefused->setVisible(!Why.isEmpty());
+    });
 
     pgcSetup = new QTabWidget(this);
     pgcSetup->setObjectName(QStringLiteral("pgcSetup"));
@@ -256,7 +274,9 @@ TfrmSetupStrategy::TfrmSetupStrategy(QWidget* AOwner) : QDialog(AOwner)
     grdVars->setModel(mdVars);
     grdVars->setItemDelegateForColumn(colVarValue, numbers);
     grdVars->setItemDelegateForColumn(colVarDefault, numbers);
-    (new QVBoxLayout(tabVars))->addWidget(grdVars);
+    auto* varsLayout = new QVBoxLayout(tabVars);
+    varsLayout->addWidget(grdVars);
+    varsLayout->addWidget(lblVarRefused);
     pgcSetup->addTab(tabVars, QString::fromUtf16(u"변수 설정"));
 
     // "차트 설정"
@@ -382,6 +402,7 @@ void TfrmSetupStrategy::showEvent(QShowEvent* event)
 void TfrmSetupStrategy::FormShow()
 {
     FLoading = true;
+    lblVarRefused->hide();
     FreePlotPage(false);
     FBaseLine = nullptr;
     EmptyTable(mdVars);

@@ -15,7 +15,10 @@
 //
 // Every edit made since the dialog opened is applied: a base line's controls
 // and a plot page are kept in the working copies when the focus moves to
-// another row, and the value cells take numbers only.
+// another row, and the value cells take numbers only. A whole number's cell
+// (a parameter registered with one) takes a text as a file's load takes it;
+// one it refuses ("2.5", "1e3", 2147483648) leaves the cell as it was and is
+// said, with the load's reason, under the parameters.
 //
 //   TfrmSetupStrategy::Execute(chart, subItem);   // modal; freed on return
 
@@ -32,6 +35,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QModelIndex;
 class QPushButton;
 class QSpinBox;
@@ -94,6 +98,9 @@ public:
     QWidget* tabBases;
     QWidget* tabMode;
     QTableView* grdVars;
+    // Under the parameters: why the last value typed into a whole number's
+    // cell was refused (hidden when none was).
+    QLabel* lblVarRefused;
     QTableView* grdPlots;
     QTableView* grdBases;
     QStandardItemModel* mdVars;

@@ -4,6 +4,8 @@
 #include "platform/chart/ChartResources.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <algorithm>
+
 namespace kivo {
 
 void TStampFunction::Initialize()
@@ -42,6 +44,9 @@ QRect TStampFunction::Square(int Top, const QPoint& RightTop)
     int a = GetVarToInt(QStringLiteral("SIZE"), 60);
     if (a <= 0)
         a = 60;
+    // No wider than the room left of the corner: a size up to the largest int
+    // comes from the setup, and the square's edges would overflow.
+    a = std::min(a, std::max(RightTop.x() - 2, 1));
     return QRect(QPoint(RightTop.x() - a - 2, Top), QPoint(RightTop.x() - 2, Top + a));
 }
 

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kivo {
@@ -261,6 +262,13 @@ inline void TInterFunction::Execute(int iIndex)
     FScript->SetIndex(iIndex);
 }
 
+// Period + Extra >= Start, summed wide: a period from a setup cell or file
+// may be the largest int, and the plain sum would overflow.
+constexpr bool ReachesStart(int Period, int Extra, int Start)
+{
+    return std::int64_t(Period) + Extra >= Start;
+}
+
 // Body(ValueOf), ValueOf(k) giving List.GetValue(k): read from the list's
 // storage when every index from Lowest to Highest lies in the list and it has
 // no multiplier (GetValue's values there), else through GetValue. The
@@ -386,7 +394,7 @@ inline double TInterFunction::Ma(TValueList* VList, int Start, int Period)
 
 inline int TInterFunction::MaUpDown(TValueList* VList, int Start, int Period)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         SetError(true);
         return 0;
     }

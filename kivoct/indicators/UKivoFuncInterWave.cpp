@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -165,7 +166,7 @@ int TInterFunction::LineUpDown(TValueList* VList, int Start)
 
 int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         Func.SetError(true);
         return 0;
     }
@@ -178,7 +179,7 @@ int wave::MaWave(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
 int wave::MaEdge(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int front,
                  int back)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         Func.SetError(true);
         return 0;
     }
@@ -372,7 +373,11 @@ int wave::MaTwin(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, in
                  int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
-    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+    if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+        return 0;
+    // No twin can be searched for before Start (the walk below would not run):
+    // 0, as the walk gives, without a sum or a room sized by a count near the largest int.
+    if (2 * (std::int64_t(Count) + 3) + Period > Start)
         return 0;
     TKeepError keep(Func);
     const int c0 = Count + 3;
@@ -406,7 +411,10 @@ int wave::MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, 
                    int Front, int Back)
 {
     // Negative windows would reach averages not yet computed.
-    if (!VList || Period + 1 >= Start || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+    if (!VList || ReachesStart(Period, 1, Start) || Start <= 0 || Period <= 0 || Count < 0 || Front < 0 || Back < 0)
+        return 0;
+    // As in MaTwin: 0 where the search below would not run.
+    if (2 * (std::int64_t(Count) + 5) + Period - 2 > Start)
         return 0;
     TKeepError keep(Func);
     const int c0 = Count + 5;

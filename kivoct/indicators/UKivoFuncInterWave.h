@@ -75,7 +75,7 @@ int MaTwinEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int St
 
 inline int MaWaveEx(TInterFunction& Func, TAverageMemo* Memo, TValueList* VList, int Start, int Period, int Count)
 {
-    if (!VList || Start <= 0 || Period <= 0 || Period + 1 >= Start) {
+    if (!VList || Start <= 0 || Period <= 0 || ReachesStart(Period, 1, Start)) {
         Func.SetError(true);
         return 0;
     }

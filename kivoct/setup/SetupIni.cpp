@@ -133,15 +133,26 @@ double SetupReadWhole(TCustomIniFile& Inf, const QString& Section, const QString
     QString text;
     if (!NumberText(Inf, Section, Key, text))
         return Current;
+    int v = 0;
+    QString kind;
+    if (SetupWholeText(text, Form, v, &kind))
+        return v;
+    TSetupLoadReport::Note(QStringLiteral("[%1] %2=%3 is not %4: the current value stays")
+                               .arg(Section, Key, SetupShownText(text), kind));
+    return Current;
+}
+
+bool SetupWholeText(QStringView Text, TSetupNumber Form, int& Value, QString* Kind)
+{
     // Decimals of the form are no whole number: "2.6" or "2e1" for a period.
     const TSetupNumber whole = Form == TSetupNumber::Signed || Form == TSetupNumber::SignedDecimal
                                    ? TSetupNumber::Signed
                                    : TSetupNumber::Count;
-    int v = 0;
-    if (WrittenForm(text, whole) && TextToInteger(text, v))
-        return v;
-    Unconverted(Section, Key, text, IntegerName(whole, text));
-    return Current;
+    if (WrittenForm(Text, whole) && TextToInteger(Text, Value))
+        return true;
+    if (Kind)
+        *Kind = QString::fromLatin1(IntegerName(whole, Text));
+    return false;
 }
 
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,

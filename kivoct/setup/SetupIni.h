@@ -9,6 +9,7 @@
 // User-interface thread, like the setup objects.
 
 #include <QString>
+#include <QStringView>
 
 namespace kivo {
 
@@ -40,6 +41,10 @@ inline int SetupReadInteger(TCustomIniFile& Inf, const QString& Section, const Q
 // double the parameter keeps.
 double SetupReadWhole(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,
                       TSetupNumber Form);
+// Whether Text is such a whole number (SetupReadWhole's rule, for a value
+// typed rather than read): Value set; else false, and Kind says what it is
+// not ("a whole number of 0 to 2147483647").
+bool SetupWholeText(QStringView Text, TSetupNumber Form, int& Value, QString* Kind = nullptr);
 double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Missing,
                       double Current, TSetupNumber Form = TSetupNumber::Decimal);
 inline double SetupReadFloat(TCustomIniFile& Inf, const QString& Section, const QString& Key, double Current,

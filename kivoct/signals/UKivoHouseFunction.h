@@ -326,7 +326,7 @@ private:
     // over from earlier bars where a full recalculation carries it.
     int MemoMaUpDown(TValueList* VList, int Start, int Period)
     {
-        if (!FAverages.Carried(Period) || !VList || Start <= 0 || Period + 1 >= Start)
+        if (!FAverages.Carried(Period) || !VList || Start <= 0 || ReachesStart(Period, 1, Start))
             return TInterFunction::MaUpDown(VList, Start, Period);
         const double before = Averages()->Average(
             VList, Start - 1, Period, [&] { return SumRange(*VList, Start - Period, Start - 1) / Period; });

@@ -280,13 +280,18 @@ bool Update(F change)
 
 }  // namespace
 
-QString RegistryFilePath()
+QString KivoConfigDir()
 {
     // An unset, empty or relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
     QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/kivo/registry");
+    return config + QStringLiteral("/kivo");
+}
+
+QString RegistryFilePath()
+{
+    return KivoConfigDir() + QStringLiteral("/registry");
 }
 
 QString TRegistry::Resolve(const QString& key) const

@@ -20,6 +20,10 @@
 
 namespace kivo {
 
+// The user's configuration folder of Kivo, $XDG_CONFIG_HOME/kivo (~/.config
+// when XDG_CONFIG_HOME is unset, empty or relative): the registry and the
+// updater's settings are kept there.
+QString KivoConfigDir();
 QString RegistryFilePath();
 
 // A key opened under HKEY_CURRENT_USER, in the manner of Delphi's TRegistry.

@@ -150,6 +150,9 @@ answered "--chart before another option" 2 --chart --pushes 1
 answered "a count of pushes with a point" 2 --pushes 2.5
 answered "a count of pushes too large" 2 --pushes 2147483648
 answered "a code of other signs" 2 --code 101-W9
+# The picture's folder is known before the login: said with the other option errors.
+answered "--chart in a folder that does not exist" 2 --chart none/a.png
+answered "--chart in an absolute folder that does not exist" 2 --chart="$work/none/a.png"
 answered "--help with a bad option" 2 --help --bogus
 # A whole command line goes on to the setup.
 rm -f "$started"
@@ -243,13 +246,15 @@ grep -q "^push 3: PRICE=" "$work/b.out" || bad "no pushed quotes"
 grep -q "^chart: .*kivo_demo_chart.png$" "$work/b.out" || bad "no chart written"
 grep -q "^shut down: yes" "$work/b.out" || bad "HXCOM not shut down"
 
-# 3. Two runs at once.
-bash "$root/scripts/run.sh" >"$work/c.out" 2>&1 &
+# 3. Two runs at once; the first asks for more pushes than the broker's two a
+# second bring in 30 s: the run waits as long as they need.
+bash "$root/scripts/run.sh" --pushes 65 >"$work/c.out" 2>&1 &
 c=$!
 bash "$root/scripts/run.sh" >"$work/d.out" 2>&1 &
 d=$!
 wait "$c" || { bad "the first of two runs at once failed"; cat "$work/c.out"; }
 wait "$d" || { bad "the second of two runs at once failed"; cat "$work/d.out"; }
+grep -q "^push 65: PRICE=" "$work/c.out" || bad "65 pushes were not all shown"
 
 # 4. A wrong password.
 if bash "$root/scripts/run.sh" --password wrong >"$work/e.out" 2>&1; then

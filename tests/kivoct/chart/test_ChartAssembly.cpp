@@ -13,6 +13,7 @@
 #include "platform/chart/ChartPointSeries.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTime>
@@ -764,6 +765,109 @@ TEST(KivoChartUpdate, NewBarFollowedOnlyAtTheEnd)
             EXPECT_EQ(fx.chart->BottomAxis()->Maximum(), max);
         }
     }
+}
+
+// A history as the host shows one: the store filled afresh, a full update.
+void ShowHistory(ChartFixture& fx, int Bars)
+{
+    fx.bars->Clear();
+    fx.AddBars(Bars);
+    fx.chart->SetValue(fx.bars);
+    fx.chart->ChartUpdate(kKey, 1, 0, {});
+}
+
+// The next day's bar as the host adds it, then the chart told.
+void NextDay(ChartFixture& fx)
+{
+    fx.AddBars(1);
+    fx.chart->ChartLastUpdate(kKey, 1, 0, {});
+}
+
+// A tick of the day as the host's feed brings it: the last bar's, or the
+// first bar of a store without any.
+void Tick(ChartFixture& fx)
+{
+    fx.bars->UpdatePrice(QStringLiteral("20240301"), QStringLiteral("10000000"), 150, 5000, 0, 0);
+    fx.chart->ChartLastUpdate(kKey, 1, 0, {});
+}
+
+// VIEW_CNT of [PROP_1] in a saved layout.
+QString SavedView(const QString& File)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no file");
+    const QString text = QString::fromLatin1(f.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("[PROP_1]"));
+    const qsizetype key = text.indexOf(QStringLiteral("VIEW_CNT="), section);
+    if (section < 0 || key < 0) return QStringLiteral("no VIEW_CNT");
+    return text.mid(key + 9, text.indexOf(QLatin1Char('\n'), key) - key - 9).trimmed();
+}
+
+// A new listing's short history, or none, leaves the view the trader chose
+// (120 bars) as it was: the next instrument shows 120 bars, and the layout
+// saves them. The bars a short history has are all in view, the next day's
+// bar among them; the first bar of a chart without history is drawn.
+TEST(KivoChartUpdate, AShortHistoryLeavesTheTradersViewAsItWas)
+{
+    enum TThen { Nothing, ATick, TheNextDay };
+    const struct {
+        const char* Name;
+        int Bars;
+        TThen Then;
+    } cases[] = {{"a listing of 50 days and the next day's bar", 50, TheNextDay},
+                 {"a history of 3 bars", 3, Nothing},
+                 {"a history of 3 bars and a tick", 3, ATick},
+                 {"a history of 3 bars and the next day's bar", 3, TheNextDay},
+                 {"no history, then the first bar", 0, TheNextDay},
+                 {"no history, then the first tick", 0, ATick}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ChartFixture fx(0);
+        fx.chart->Prop()->CurrentProp()->SetViewDefault(120);
+        fx.add(kPrice);
+        ShowHistory(fx, c.Bars);
+        if (c.Then == ATick) Tick(fx);
+        if (c.Then == TheNextDay) NextDay(fx);
+        const int count = std::max(c.Bars + (c.Then == TheNextDay ? 1 : 0), c.Then == ATick ? 1 : 0);
+        TChartBar* bar = fx.chart->ChartBar();
+        // Every bar the history has is in view, the new one too.
+        EXPECT_EQ(bar->TrackPosition(), count);
+        EXPECT_EQ(fx.chart->BottomAxis()->Minimum(), -0.5);
+        EXPECT_EQ(fx.chart->BottomAxis()->Maximum(), count);
+        EXPECT_EQ(fx.chart->Prop()->CurrentProp()->ViewDefault(), 120);
+        if (c.Then != Nothing) {
+            // Drawn as a full update of the same bars draws them.
+            ChartFixture full(0);
+            full.chart->Prop()->CurrentProp()->SetViewDefault(120);
+            full.add(kPrice);
+            ShowHistory(full, c.Bars);
+            if (c.Then == ATick) Tick(full);
+            if (c.Then == TheNextDay) full.AddBars(1);
+            full.chart->ChartUpdate(kKey, 1, 0, {});
+            EXPECT_TRUE(fx.chart->RenderToImage() == full.chart->RenderToImage());
+        }
+
+        ShowHistory(fx, 250);
+        EXPECT_EQ(bar->TrackPosition(), 120);
+        EXPECT_EQ(bar->ScrollPage(), 120);
+        EXPECT_EQ(fx.chart->BottomAxis()->Minimum(), 129.5);
+        EXPECT_EQ(fx.chart->BottomAxis()->Maximum(), 250);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("CHART.INF"));
+        ASSERT_TRUE(fx.chart->Save(file));
+        EXPECT_EQ(SavedView(file), QStringLiteral("120"));
+    }
+    // The trader's own zoom is the view saved.
+    ChartFixture fx(250);
+    fx.chart->Prop()->CurrentProp()->SetViewDefault(120);
+    fx.add(kPrice);
+    fx.chart->ChartUpdate(kKey, 1, 0, {});
+    fx.slider.setValue(80);
+    EXPECT_EQ(fx.chart->Prop()->CurrentProp()->ViewDefault(), 80);
+    NextDay(fx);
+    EXPECT_EQ(fx.chart->ChartBar()->TrackPosition(), 80);
+    EXPECT_EQ(fx.chart->Prop()->CurrentProp()->ViewDefault(), 80);
 }
 
 TEST(KivoChartUpdate, AddAndDeleteFireStrategyEvents)

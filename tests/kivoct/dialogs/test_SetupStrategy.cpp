@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -165,11 +166,15 @@ TEST(SetupStrategy, ValueCellTakesNumbersOnlyInTheLocalesNotation)
         TfrmSetupStrategy dlg;
         dlg.SetSetupItem(&f.Item);
         dlg.show();
+        // Letters cannot be typed; a text put in by other means is refused.
+        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("4x"));
+        EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 4.0);
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(2, 1), QStringLiteral("2,5"));
         EXPECT_EQ(dlg.mdVars->item(2, 1)->data(Qt::EditRole).toDouble(), 2.5);
-
-        // Letters cannot be typed; a text put in by other means is refused.
+        // A whole number's cell refuses the text whole, with its reason.
         TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("4x"));
+        EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 20.0);
+        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("4"));
         EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), 4.0);
         const QModelIndex cell = dlg.mdVars->index(1, 1);
         dlg.grdVars->edit(cell);
@@ -197,7 +202,8 @@ TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoMinus)
     dlg.SetSetupItem(&f.Item);
     dlg.show();
     TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("-7"));
-    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 7.0);  // the minus cannot be typed
+    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 5.0);  // refused whole, not taken as 7
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("7"));
     const QModelIndex cell = dlg.mdVars->index(1, 1);
     dlg.grdVars->setCurrentIndex(cell);
     dlg.grdVars->edit(cell);
@@ -226,7 +232,8 @@ TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoDecimals)
     dlg.SetSetupItem(&f.Item);
     dlg.show();
     TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("2.6"));
-    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 2.0);  // the decimals cannot be typed
+    EXPECT_EQ(dlg.mdVars->item(0, 1)->data(Qt::EditRole).toDouble(), 5.0);  // refused, not cut to 2
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(0, 1), QStringLiteral("2"));
     // Put in by other means: refused, the cell as it was.
     for (const char* text : {"26.5", "3000000000", "2e1"}) {
         SCOPED_TRACE(text);
@@ -247,6 +254,61 @@ TEST(SetupStrategy, AParameterRegisteredAsAWholeNumberTakesNoDecimals)
     EXPECT_EQ(f.Item.Vars()->Items(0)->AsDouble(), 2.0);
     EXPECT_EQ(f.Item.Vars()->Items(1)->AsDouble(), 2147483647.0);
     EXPECT_EQ(f.Item.Vars()->Items(2)->AsDouble(), 0.45);
+}
+
+// The line under the parameters that says why a value was refused; "<none>" without one.
+QString RefusedLine(const TfrmSetupStrategy& Dialog)
+{
+    const auto* line = Dialog.findChild<QLabel*>(QStringLiteral("lblVarRefused"));
+    return !line ? QStringLiteral("<none>") : line->isVisible() ? line->text() : QString();
+}
+
+// What a whole number's cell cannot hold is refused as the file's load
+// refuses it, typed key by key as a user types it: the cell stays as it was
+// and the line under the parameters says why, as the load's report does; a
+// value it takes clears the line.
+TEST(SetupStrategy, AWholeNumbersCellRefusesWhatItCannotHoldWithTheLoadsReason)
+{
+    IndicatorFixture f;
+    f.Item.AddVar(QStringLiteral("간격"), 0.3);
+    TfrmSetupStrategy dlg;
+    dlg.SetSetupItem(&f.Item);
+    dlg.show();
+    const struct {
+        const char* Typed;
+        const char* Why;  // "" when taken
+        double Cell;
+    } rows[] = {
+        {"1e3", "장기=1e3 is not a whole number of 0 or more: the value stays", 20},
+        {"2.5", "장기=2.5 is not a whole number of 0 or more: the value stays", 20},
+        {"2.", "장기=2. is not a whole number of 0 or more: the value stays", 20},
+        {"2147483648", "장기=2147483648 is not a whole number of 0 to 2147483647: the value stays", 20},
+        {"99999999999", "장기=99999999999 is not a whole number of 0 to 2147483647: the value stays", 20},
+        {"-3", "장기=-3 is not a whole number of 0 or more: the value stays", 20},
+        {"0x1A", "장기=0x1A is not a whole number of 0 or more: the value stays", 20},
+        {"12a", "장기=12a is not a whole number of 0 or more: the value stays", 20},
+        {"2147483647", "", 2147483647},
+        {"1e3", "장기=1e3 is not a whole number of 0 or more: the value stays", 2147483647},
+        {"0", "", 0},
+        {"60", "", 60},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Typed);
+        TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QString::fromLatin1(row.Typed));
+        EXPECT_EQ(dlg.mdVars->item(1, 1)->data(Qt::EditRole).toDouble(), row.Cell);
+        EXPECT_EQ(RefusedLine(dlg).toStdString(), row.Why);
+    }
+    // The largest int is shown and edited as the whole number it is.
+    TypeIntoCell(dlg.grdVars, dlg.mdVars->index(1, 1), QStringLiteral("2147483647"));
+    const QModelIndex cell = dlg.mdVars->index(1, 1);
+    dlg.grdVars->edit(cell);
+    auto* edit = kivo::test::OpenEditor(dlg.grdVars);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("2147483647"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::mouseClick(dlg.btnApply, Qt::LeftButton);
+    EXPECT_EQ(f.Item.Vars()->Items(1)->AsInteger(), 2147483647);
 }
 
 TEST(SetupStrategy, CloseWithoutApplyChangesNothing)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <functional>
 
@@ -164,6 +165,22 @@ TEST(WaveCodes, CrossesTurnsAndTwins)
         {"MaTwin negative Back", bottom, [](F& f) { return f.MaTwin(f.C(), 12, 1, 0, 1, -3, 0); }, 0, false},
         {"MaTwinEx on too short a history sets no error", {1, 2, 1, 2, 3},
          [](F& f) { return f.MaTwinEx(f.C(), 4, 1, 0, 1, 1, 0); }, 0, false},
+        // The largest int as a period or a count: no window, no overflow, no room sized by it.
+        {"MaTwin period of the largest int", bottom, [](F& f) { return f.MaTwin(f.C(), 12, INT_MAX, 0, 1, 1, 0); },
+         0, false},
+        {"MaTwin count of the largest int", bottom, [](F& f) { return f.MaTwin(f.C(), 12, 1, INT_MAX, 1, 1, 0); },
+         0, false},
+        {"MaTwinEx count of the largest int", bottom,
+         [](F& f) { return f.MaTwinEx(f.C(), 12, 1, INT_MAX, 1, 1, 0); }, 0, false},
+        {"MaTwinEx period of the largest int", bottom,
+         [](F& f) { return f.MaTwinEx(f.C(), 12, INT_MAX, 0, 1, 1, 0); }, 0, false},
+        {"MaUpDown period of the largest int", bottom, [](F& f) { return f.MaUpDown(f.C(), 12, INT_MAX); }, 0,
+         true},
+        {"MaWave period of the largest int", bottom, [](F& f) { return f.MaWave(f.C(), 12, INT_MAX); }, 0, true},
+        {"MaWaveEx period of the largest int", bottom, [](F& f) { return f.MaWaveEx(f.C(), 12, INT_MAX, 3); }, 0,
+         true},
+        {"MaEdge period of the largest int", bottom, [](F& f) { return f.MaEdge(f.C(), 12, INT_MAX, 0, 3); }, 0,
+         true},
     });
 }
 

@@ -160,7 +160,7 @@ void UpdaterRun::WriteInf(const QString& extraMain)
 
 void UpdaterRun::WriteCredentials(int mode, const QByteArray& text)
 {
-    const QString path = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
+    const QString path = home_->path() + QStringLiteral("/config/kivo/HXUpdate.conf");
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

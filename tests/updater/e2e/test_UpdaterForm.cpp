@@ -100,7 +100,7 @@ TEST_F(UpdaterForm, TheCheckStartsOnceAndTheExitButtonHandsOverMidDownload)
 // where no one can see it, the window closes by itself once the text is shown.
 TEST_F(UpdaterForm, AFailureWaitsForTheUserOnlyWhereThereIsAScreen)
 {
-    QFile::remove(home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf"));
+    QFile::remove(home_->path() + QStringLiteral("/config/kivo/HXUpdate.conf"));
     for (bool screen : {true, false}) {
         SCOPED_TRACE(screen ? "with a screen" : "without a screen");
         QFile::remove(In(QStringLiteral("login.ran")));

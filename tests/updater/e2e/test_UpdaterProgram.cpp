@@ -195,7 +195,7 @@ TEST_F(UpdaterProgram, AKilledRunLeavesEveryFileWholeAndTheNextRunCompletes)
 TEST_F(UpdaterProgram, LoginFailuresAreReportedAndEndTheRunWithoutAScreen)
 {
     version_->SetFiles({MakeVersionFile(1, "a.txt", "", "F", "20260301", "1.0", "a")});
-    const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
+    const QString settings = home_->path() + QStringLiteral("/config/kivo/HXUpdate.conf");
     struct Case {
         const char* what;
         std::function<void()> arrange;
@@ -257,7 +257,7 @@ TEST_F(UpdaterProgram, WithoutAReachableDisplayTheRunGoesOnWithoutAWindow)
         {"a display nothing serves", false, unserved,
          QStringLiteral("no display: %1 cannot be reached; the update runs without a window").arg(unserved)},
     };
-    const QString settings = home_->path() + QStringLiteral("/config/Kivo/HXUpdate.conf");
+    const QString settings = home_->path() + QStringLiteral("/config/kivo/HXUpdate.conf");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         noDisplay_ = c.noDisplay;
