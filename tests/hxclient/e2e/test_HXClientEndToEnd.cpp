@@ -123,6 +123,22 @@ protected:
         return !kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()).isEmpty();
     }
 
+    // HXCOM ended (asked to, and killed when not gone after graceMs) and started
+    // again by hand; window 2 of the host logs the new one in.
+    void RestartCom(int graceMs)
+    {
+        for (pid_t pid : kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()))
+            kivo::EndProcess(pid, graceMs);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+        QProcess com;
+        com.setProcessEnvironment(env_);
+        com.setWorkingDirectory(install_->path());
+        com.setProgram(File(QStringLiteral("HXCOM")));
+        ASSERT_TRUE(com.startDetached());
+        ASSERT_EQ(host_->Cmd("start 2"), 1);
+        LoginOk(2);
+    }
+
     void LoginOk(int win)
     {
         const std::string w = std::to_string(win);
@@ -298,19 +314,8 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         SCOPED_TRACE(graceMs ? "ended" : "killed");
         Install();
         const QString exe = QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath();
-        auto restart = [&] {
-            for (pid_t pid : kivo::FindProcessesByPath(exe))
-                kivo::EndProcess(pid, graceMs);
-            ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
-            QProcess com;
-            com.setProcessEnvironment(env_);
-            com.setWorkingDirectory(install_->path());
-            com.setProgram(File(QStringLiteral("HXCOM")));
-            ASSERT_TRUE(com.startDetached());
-            // Window 2 logs the new process in; window 1 is not told of the restart.
-            ASSERT_EQ(host_->Cmd("start 2"), 1);
-            LoginOk(2);
-        };
+        // Window 2 logs the new process in; window 1 is not told of the restart.
+        auto restart = [&] { RestartCom(graceMs); };
         ASSERT_GT(host_->Cmd("win 1"), 0);
         ASSERT_GT(host_->Cmd("win 2"), 0);
         ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
@@ -384,16 +389,7 @@ TEST_F(HXClientEndToEnd, TheWindowsNumbersNameOneRequestOrSubscriptionAcrossARes
     }
     ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
 
-    for (pid_t pid : kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()))
-        ::kill(pid, SIGKILL);
-    ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
-    QProcess com;
-    com.setProcessEnvironment(env_);
-    com.setWorkingDirectory(install_->path());
-    com.setProgram(File(QStringLiteral("HXCOM")));
-    ASSERT_TRUE(com.startDetached());
-    ASSERT_EQ(host_->Cmd("start 2"), 1);
-    LoginOk(2);
+    ASSERT_NO_FATAL_FAILURE(RestartCom(0));
     for (size_t i = 0; i < ids.size(); ++i) {
         const Fields ended = host_->Next("pb", "1");
         EXPECT_EQ(ended[3], "0");
