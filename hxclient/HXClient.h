@@ -6,6 +6,16 @@
 // subscriptions it handed out) is kept per window, so one process may host
 // several managers. All calls for a window come from the thread that owns it.
 //
+// The serials and subscription ids a window sees (the answers of Rq and Sb, the
+// wParam of messages 3030 and 3032, what GetRp takes) are the library's own:
+// each names one request or subscription for the life of the window, whatever
+// communication process took it, though a restarted one numbers its own from 1
+// again. The library subclasses the window at its first call and translates
+// HXCOM's numbers as its notices enter; a notice of nothing the window holds
+// goes no further. Serials count on over the life of the window; ids go round
+// 1..65535 (the low word of 3032), skipping every one held, so an id comes back
+// only after all the others were given. Once loaded, the library stays loaded.
+//
 // Texts are zero-terminated in the Korean ANSI code page. Out buffers are the
 // caller's and have the sizes stated; nothing is written beyond them.
 
@@ -17,11 +27,16 @@ extern "C" {
 // executable's folder) when none of this user runs, waits a bounded time for its
 // window, and registers the window with it (reply mapping and server statuses).
 bool ServerStart(int32_t hWnd);
-// Ends the window's registration and shuts the communication process down.
+// Ends the window's registration and shuts the communication process down; the
+// window's subscriptions are told that they ended when it has.
 bool ServerClose(int32_t hWnd);
 // Registers the window with a running (or starting) communication process.
 bool Start(int32_t hWnd);
-// Ends the window's registration; the library forgets the window.
+// Ends the window's registration: its requests get no reply any more. Its
+// subscriptions stay, as the communication process keeps them: their pushes go
+// on, and each is told that it ended when that process ends (a later Start
+// that finds another process tells so at once). The library forgets a window
+// when it is destroyed.
 bool Close(int32_t hWnd);
 
 // Hands the login data to the communication process: 0 when it took it (the
@@ -38,7 +53,8 @@ int32_t Rq(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyD
 // A subscription: its id (> 0), or -1.
 int32_t Sb(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyData, const char* lpData,
            int32_t nDataLen, int32_t nClientUse);
-// Cancels a subscription: the cancelled id (> 0), or -1.
+// Cancels a subscription: the cancelled id (> 0), or -1 (also when the window
+// held no subscription of that instrument).
 int32_t Sbc(int32_t hWnd, int32_t wServer, const char* lpTrID, const char* lpKeyData, const char* lpData,
             int32_t nDataLen, int32_t nClientUse);
 
@@ -57,9 +73,10 @@ int32_t GetRp(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
 // body length, -1 when the push memory no longer holds that push, it is of none
 // of this window's subscriptions, or it is longer than a push may be.
 // Message 3032 with length 0 tells that the subscription of that id (low word)
-// ended with the communication process that made it (which has ended; a new one
-// hands out its ids again): no push of it comes any more, and there is nothing to get.
-// Requests handed to an ended process are told alike: message 3030 with length 0.
+// ended with the communication process that made it: no push of it comes any
+// more, and there is nothing to get. It is told once, and its id is given to no
+// other subscription before. Requests handed to an ended process are told alike:
+// message 3030 with length 0.
 int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServer, char* lpTrID, char* lpSubject,
               char* lpData, int32_t* iClientUse);
 

@@ -650,7 +650,8 @@ bool TKivoComMgr::SendRq(int iServer, int iSendLength, int iClientUse1, int iCli
 }
 
 // A communication process never hands out a serial that is still waiting for
-// its reply; one given again comes from a new process, and the older request with
+// its reply (nor does the client library, whose serials never repeat in a
+// window); one given again comes from a new process, and the older request with
 // it went to one that has ended. It no longer answers to that serial. Unless its
 // reply came already (it is handed over as it waits, or waits for GetRP, which
 // tells the two apart), it fails now (no reply can meet it any more): an item
@@ -774,10 +775,11 @@ bool TKivoComMgr::SendSb(kivo::TTRItem* TRItem)
 }
 
 // A communication process never gives one id to two live subscriptions; an id
-// given again comes from a new process, and the older subscription with it was
-// made with one that has ended: it would take the new one's pushes (and lose
-// them as another instrument's). It takes none from now on and ends, told after
-// the current call.
+// given again comes from a new process (the client library gives ids of its own,
+// never one held; a library that passes on the process's would not), and the
+// older subscription with it was made with one that has ended: it would take the
+// new one's pushes (and lose them as another instrument's). It takes none from
+// now on and ends, told after the current call.
 void TKivoComMgr::DropRepeatedSb(TPacketItem* Fresh)
 {
     for (int i = 0; i < FSbPackets->Count(); ++i) {

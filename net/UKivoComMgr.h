@@ -208,9 +208,11 @@ public:
                 const QString& sSubject, const char* lpData);
     // The raw reply of iSerial: its data into lpData (BufSize bytes there;
     // false when it does not fit or there is no data). The packet goes.
-    // After the communication process restarted, two raw requests may carry one
-    // serial: called in a reply handler (or in a loop a handler runs), it reads
-    // the request that handler was told of; elsewhere the one answered first. A
+    // The client library gives each request of the window a serial of its own,
+    // whatever communication process took it. Should two raw requests carry one
+    // serial (a library that passes on the numbers of a restarted process):
+    // called in a reply handler (or in a loop a handler runs), it reads the
+    // request that handler was told of; elsewhere the one answered first. A
     // request still waiting for its reply is never taken.
     bool GetRP(int iSerial, char* lpData, qsizetype BufSize, QString& sKeyData, int& iRecvState, QString& sRecvMsg);
     bool SendSb(kivo::TTRItem* TRItem);
@@ -257,10 +259,10 @@ public:
     // Also raised for a push that could not be read, with length 0; the
     // subscription's packet and item then hold state -1 and the message.
     // A subscription that ended with the communication process that made it
-    // (the library tells so, or a new process gives its id to another one) is
-    // told once the same way, after its item's receive event with service 5,
-    // state -1 and the receive-error message; it is then forgotten and may be
-    // made again.
+    // (the library tells so; or its id is given to another one, by a library
+    // that passes on the numbers of a restarted process) is told once the same
+    // way, after its item's receive event with service 5, state -1 and the
+    // receive-error message; it is then forgotten and may be made again.
     TKivoRecvPbDataEvent OnRecvPbData;
 
 protected:

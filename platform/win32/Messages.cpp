@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -44,8 +45,38 @@ Q_LOGGING_CATEGORY(lcMessages, "kivo.messages")
 
 namespace kivo {
 
+// A subclass procedure running: which window, and how many procedures lie below it.
+struct SubclassFrame {
+    HWND window;
+    size_t below;
+};
+thread_local std::vector<SubclassFrame> tSubclassFrames;
+
 struct MessageWindowAccess {
-    static LRESULT Call(MessageWindow* w, UINT msg, WPARAM wParam, LPARAM lParam) { return w->windowProc(msg, wParam, lParam); }
+    static LRESULT Call(MessageWindow* w, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (w->subclasses_.empty())
+            return w->windowProc(msg, wParam, lParam);
+        return CallFrom(w, w->subclasses_.size(), msg, wParam, lParam);
+    }
+
+    // The procedure below `above` of them, or the window's own.
+    static LRESULT CallFrom(MessageWindow* w, size_t above, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        if (w->destroying_)
+            return 0;
+        above = std::min(above, w->subclasses_.size());
+        if (above == 0)
+            return w->windowProc(msg, wParam, lParam);
+        const MessageWindow::Subclass s = w->subclasses_[above - 1];
+        tSubclassFrames.push_back({w->handle_, above - 1});
+        struct Pop {
+            ~Pop() { tSubclassFrames.pop_back(); }
+        } pop;
+        return s.proc(w->handle_, msg, wParam, lParam, s.id, s.data);
+    }
+
+    static std::vector<MessageWindow::Subclass>& Subclasses(MessageWindow* w) { return w->subclasses_; }
 };
 
 namespace {
@@ -662,6 +693,9 @@ public:
         writeReply(in->connId, in->callId, kReplyOk, result);
         return true;
     }
+
+    // A window of this thread, or null.
+    MessageWindow* windowOfThisThread(HWND h) { return ownWindow(h); }
 
     LRESULT callDirect(MessageWindow* w, UINT msg, WPARAM wParam, LPARAM lParam, const MessageSender& sender)
     {
@@ -1431,6 +1465,15 @@ MessageWindow::~MessageWindow()
 {
     if (handle_ == 0)
         return;
+    // Each subclass procedure hears of the end once, the last set first.
+    destroying_ = true;
+    const std::vector<Subclass> subclasses = std::move(subclasses_);
+    subclasses_.clear();
+    for (auto it = subclasses.rbegin(); it != subclasses.rend(); ++it) {
+        tSubclassFrames.push_back({handle_, 0});
+        it->proc(handle_, WM_NCDESTROY, 0, 0, it->id, it->data);
+        tSubclassFrames.pop_back();
+    }
     {
         std::lock_guard lock(WindowsMutex());
         LocalWindows().erase(handle_);
@@ -1444,6 +1487,57 @@ MessageWindow::~MessageWindow()
 LRESULT MessageWindow::windowProc(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return handler_ ? handler_(*this, msg, wParam, lParam) : 0;
+}
+
+// --- subclassing ----------------------------------------------------------------
+
+namespace {
+
+// A window of this thread, or null.
+MessageWindow* ThisThreadsWindow(HWND window)
+{
+    return tState ? tState->windowOfThisThread(window) : nullptr;
+}
+
+}  // namespace
+
+bool SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refData)
+{
+    MessageWindow* w = ThisThreadsWindow(window);
+    if (!w || !proc)
+        return false;
+    auto& list = MessageWindowAccess::Subclasses(w);
+    for (auto& s : list)
+        if (s.proc == proc && s.id == id) {
+            s.data = refData;
+            return true;
+        }
+    list.push_back({proc, id, refData});
+    return true;
+}
+
+bool RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id)
+{
+    MessageWindow* w = ThisThreadsWindow(window);
+    if (!w)
+        return false;
+    auto& list = MessageWindowAccess::Subclasses(w);
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const auto& s) { return s.proc == proc && s.id == id; });
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+LRESULT DefSubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto frame = std::find_if(tSubclassFrames.rbegin(), tSubclassFrames.rend(),
+                              [&](const SubclassFrame& f) { return f.window == window; });
+    MessageWindow* w = ThisThreadsWindow(window);
+    if (frame == tSubclassFrames.rend() || !w)
+        return 0;
+    return MessageWindowAccess::CallFrom(w, frame->below, msg, wParam, lParam);
 }
 
 // --- calls ----------------------------------------------------------------------

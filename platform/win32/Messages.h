@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <sys/types.h>
+#include <vector>
 
 namespace kivo {
 
@@ -50,7 +51,14 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
 inline constexpr UINT WM_COPYDATA = 0x004A;
+inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_USER = 0x0400;
+
+using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
+// A subclass procedure (SetWindowSubclass).
+using SUBCLASSPROC = LRESULT (*)(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uIdSubclass,
+                                 DWORD_PTR dwRefData);
 
 // The payload of WM_COPYDATA, passed by address in lParam. The receiver gets its
 // own copy of the cbData bytes, always followed by a zero byte; it stays valid
@@ -95,6 +103,13 @@ protected:
 
 private:
     friend struct MessageWindowAccess;
+    struct Subclass {
+        SUBCLASSPROC proc = nullptr;
+        UINT_PTR id = 0;
+        DWORD_PTR data = 0;
+    };
+    std::vector<Subclass> subclasses_;  // the last set sees a message first
+    bool destroying_ = false;
     HWND handle_ = 0;
     QString className_;
     QString title_;
@@ -104,6 +119,29 @@ private:
     QByteArray recordPath_;
     void* owner_ = nullptr;  // the owning thread's message state
 };
+
+// Subclassing: a procedure that sees the messages of a window of this thread
+// before the window does, as a library sees those of a window its caller handed
+// it. It hands a message on with DefSubclassProc, as it came or changed, or keeps
+// it by returning without doing so. The procedure set last sees a message first.
+// When the window is destroyed, each gets WM_NCDESTROY once (the last set first;
+// DefSubclassProc does nothing then, the window being gone) and is removed.
+// All calls on the window's thread.
+//
+//   // Replies of the window told by another numbering: the window gets its own.
+//   kivo::SetWindowSubclass(window, [](kivo::HWND h, kivo::UINT m, kivo::WPARAM w, kivo::LPARAM l,
+//                                      kivo::UINT_PTR, kivo::DWORD_PTR) -> kivo::LRESULT {
+//       if (m == 3030)
+//           w = Renumbered(w);
+//       return kivo::DefSubclassProc(h, m, w, l);
+//   }, 1, 0);
+//
+// Sets the procedure, or the data of the one set already with that procedure and
+// id. False for a window that is not of this thread.
+bool SetWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR refData);
+bool RemoveWindowSubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+// Inside a subclass procedure: the next procedure's answer, the window's own after the last.
+LRESULT DefSubclassProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Who sent the message being handled, as the transport knows it (never as the
 // message claims it).

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <signal.h>
 #include <sys/resource.h>
 #include <memory>
@@ -120,6 +121,22 @@ protected:
     bool ComRunning() const
     {
         return !kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()).isEmpty();
+    }
+
+    // HXCOM ended (asked to, and killed when not gone after graceMs) and started
+    // again by hand; window 2 of the host logs the new one in.
+    void RestartCom(int graceMs)
+    {
+        for (pid_t pid : kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath()))
+            kivo::EndProcess(pid, graceMs);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+        QProcess com;
+        com.setProcessEnvironment(env_);
+        com.setWorkingDirectory(install_->path());
+        com.setProgram(File(QStringLiteral("HXCOM")));
+        ASSERT_TRUE(com.startDetached());
+        ASSERT_EQ(host_->Cmd("start 2"), 1);
+        LoginOk(2);
     }
 
     void LoginOk(int win)
@@ -297,19 +314,8 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         SCOPED_TRACE(graceMs ? "ended" : "killed");
         Install();
         const QString exe = QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath();
-        auto restart = [&] {
-            for (pid_t pid : kivo::FindProcessesByPath(exe))
-                kivo::EndProcess(pid, graceMs);
-            ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
-            QProcess com;
-            com.setProcessEnvironment(env_);
-            com.setWorkingDirectory(install_->path());
-            com.setProgram(File(QStringLiteral("HXCOM")));
-            ASSERT_TRUE(com.startDetached());
-            // Window 2 logs the new process in; window 1 is not told of the restart.
-            ASSERT_EQ(host_->Cmd("start 2"), 1);
-            LoginOk(2);
-        };
+        // Window 2 logs the new process in; window 1 is not told of the restart.
+        auto restart = [&] { RestartCom(graceMs); };
         ASSERT_GT(host_->Cmd("win 1"), 0);
         ASSERT_GT(host_->Cmd("win 2"), 0);
         ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
@@ -358,6 +364,58 @@ TEST_F(HXClientEndToEnd, CallsAfterHXCOMRestartedReachTheNewProcess)
         for (pid_t pid : kivo::FindProcessesByPath(exe))
             kivo::EndProcess(pid);
     }
+}
+
+// A restarted HXCOM numbers its serials and ids from 1 again; the window's own
+// numbers go on. A new subscription is not known by the id of one whose end the
+// window was told, its pushes come under its own, and a new request's serial is
+// none the window was given before.
+TEST_F(HXClientEndToEnd, TheWindowsNumbersNameOneRequestOrSubscriptionAcrossARestart)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_GT(host_->Cmd("win 2"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    std::set<long long> serials, ids;
+    const long long first = host_->Cmd("rq 1 301 TRQ00009 - one 0");
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(host_->Next("rp", "1", std::to_string(first))[9], "one");
+    serials.insert(first);
+    for (const char* code : {"005930", "000660"}) {
+        const long long id = host_->Cmd(std::string("sb 1 301 TRS00001 ") + code + " 0");
+        ASSERT_GT(id, 0);
+        ids.insert(id);
+    }
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 2; }, kWaitMs));
+
+    ASSERT_NO_FATAL_FAILURE(RestartCom(0));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const Fields ended = host_->Next("pb", "1");
+        EXPECT_EQ(ended[3], "0");
+        EXPECT_EQ(ids.count(std::stoll(ended[2])), 1u) << "an end of a subscription the window never had";
+    }
+    for (const char* code : {"035720", "005380"}) {
+        const long long id = host_->Cmd(std::string("sb 1 301 TRS00001 ") + code + " 0");
+        ASSERT_GT(id, 0);
+        EXPECT_TRUE(ids.insert(id).second) << "id " << id << " given again";
+        ASSERT_TRUE(SimBroker::WaitFor(
+            [&] {
+                for (const auto& sub : broker_->subscriptions(301))
+                    if (sub.subject.rfind(code, 0) == 0)
+                        return true;
+                return false;
+            },
+            kWaitMs));
+        broker_->Push(301, "TRS00001", code, std::string("P") + code);
+        const Fields pb = host_->Next("pb", "1");
+        EXPECT_EQ(pb[2], std::to_string(id));
+        EXPECT_EQ(pb[8], std::string("P") + code);
+    }
+    const long long again = host_->Cmd("rq 1 301 TRQ00009 - two 0");
+    ASSERT_GT(again, 0);
+    EXPECT_TRUE(serials.insert(again).second) << "serial " << again << " given again";
+    EXPECT_EQ(host_->Next("rp", "1", std::to_string(again))[9], "two");
 }
 
 TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)

@@ -42,11 +42,22 @@
 //                                 calls later. Otherwise the handler calls GetRP at once.
 //   unbox <n>                    ends the box
 //   rawhold <n> 0|1              every raw reply handler of screen n holds (1) or not (0)
+//   rawtimer <n> 0|1             every raw reply handler of screen n leaves GetRP to a
+//                                 timer (fired by whatever event loop runs next)
 //   fetch <n> <serial> <code>    GetRP(serial) outside any handler, for the request of code
 // and prints
 //   rt|<n>|<serial>|<code>|<len>              OnRecvRpData (told: reply, or length 0)
 //   fired|<n>|box  /  held|<n>|<serial>|<code>
 //   rr|<n>|<serial>|<code>|<GetRP's result>|<data>|<state>|<msg>
+//
+// A busy host and a screen that acts inside the notice that its subscription ended:
+//   resub <n> 0|1                screen n makes each subscription again inside the
+//                                 receive event that tells it ended (service 5, state -1);
+//                                 prints resub|<n>|<subject>|<SbPacket's result>
+//   busy <n> <code>              answers, then keeps the host's thread busy (no event is
+//                                 handled) until the line "wake"; then, with a code other
+//                                 than 0, screen n sends that raw request at once and
+//                                 prints woke|<n>|<SendRq's result>
 //   quit
 
 #include "net/UKivoComMgr.h"
@@ -68,6 +79,7 @@
 #include <optional>
 #include <string>
 #include <chrono>
+#include <semaphore>
 #include <thread>
 
 using namespace kivo;
@@ -131,6 +143,14 @@ public:
                 QString::number(len));
             const QString mode = rawHold ? QStringLiteral("hold") : rawArmed;
             rawArmed.clear();
+            if (mode.isEmpty() && rawTimer) {
+                QPointer<TKivoComMgr> guard(com);
+                QTimer::singleShot(0, form.get(), [this, guard, serial, cu1] {
+                    if (guard)
+                        Fetch(serial, cu1);
+                });
+                return;
+            }
             if (mode == u"hold") {
                 Out(QStringLiteral("held|") + w + u'|' + QString::number(serial) + u'|' + QString::number(cu1));
                 return;
@@ -138,9 +158,12 @@ public:
             QPointer<TKivoComMgr> guard(com);
             if (mode == u"box") {
                 Out(QStringLiteral("fired|") + w + QStringLiteral("|box"));
+                QPointer<Screen> self(this);
                 QEventLoop loop;
                 box = &loop;
                 loop.exec();
+                if (!self)
+                    return;  // the host quit while the box was open
                 box = nullptr;
                 if (!guard)
                     return;
@@ -156,6 +179,11 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
             if (svc == 4 && armed && g_sending[armed->during] > 0)
                 Fire();
+            if (svc == 5 && state != 0 && resub) {
+                const QString subject = item->Subject().trimmed();
+                const bool made = tr->SbPacket(trid, subject);
+                Out(QStringLiteral("resub|") + w + u'|' + subject + u'|' + (made ? u'1' : u'0'));
+            }
         };
     }
 
@@ -202,6 +230,8 @@ public:
     std::optional<Armed> armed;
     QString rawArmed;
     bool rawHold = false;
+    bool rawTimer = false;
+    bool resub = false;
     QEventLoop* box = nullptr;
 
 protected:
@@ -221,6 +251,8 @@ private:
 };
 
 std::map<int, std::unique_ptr<Screen>> g_screens;
+// Released by the line "wake" while the host is busy.
+std::binary_semaphore g_wake{0};
 
 void Answer(const QString& cmd, int n, long long result)
 {
@@ -339,6 +371,22 @@ void Run(const QString& line)
     } else if (cmd == u"rawhold") {
         s.rawHold = a.value(2) == u"1";
         r = 1;
+    } else if (cmd == u"rawtimer") {
+        s.rawTimer = a.value(2) == u"1";
+        r = 1;
+    } else if (cmd == u"resub") {
+        s.resub = a.value(2) == u"1";
+        r = 1;
+    } else if (cmd == u"busy") {
+        Answer(cmd, n, 1);
+        g_wake.acquire();
+        const QByteArray code = a.value(2).toLatin1().left(6);
+        if (code != "0" && Live(n)) {
+            const bool sent =
+                s.com->SendRq(kRawServer, int(code.size()), a.value(2).toInt(), 0, kRawTrid, QString(), code.constData());
+            Out(QStringLiteral("woke|") + QString::number(n) + u'|' + (sent ? u'1' : u'0'));
+        }
+        return;
     } else if (cmd == u"unbox") {
         r = s.box != nullptr;
         if (s.box)
@@ -362,6 +410,10 @@ int main(int argc, char** argv)
         std::string line;
         while (std::getline(std::cin, line)) {
             const QString text = QString::fromStdString(line).trimmed();
+            if (text == u"wake") {
+                g_wake.release();
+                continue;
+            }
             QMetaObject::invokeMethod(qApp, [text] { Run(text); }, Qt::QueuedConnection);
             if (text == u"quit")
                 return;

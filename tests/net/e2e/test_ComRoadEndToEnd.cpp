@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -167,6 +169,28 @@ protected:
         ASSERT_TRUE(com.startDetached());
         ASSERT_TRUE(SimBroker::WaitFor(
             [&] { return kivo::FindWindow(QStringLiteral("QZCOM"), QStringLiteral("HXCOM")) != 0; }, kWaitMs));
+    }
+
+    // HXCOM ended by a signal: SIGKILL at once, or SIGTERM and its own way out.
+    void EndCom(int signal)
+    {
+        for (pid_t pid : kivo::FindProcessesByPath(ComExe())) {
+            if (signal == SIGKILL)
+                ::kill(pid, SIGKILL);
+            else
+                kivo::EndProcess(pid, kWaitMs);
+        }
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return !ComRunning(); }, kWaitMs));
+    }
+
+    // The serial HXCOM gave the raw request with that code: HXCOM writes it into
+    // the packet's client field, which the broker sees.
+    std::string ComSerial(const std::string& code) const
+    {
+        for (const kivo::sim::Received& r : broker_->received(301))
+            if (r.trid == "TRQ00009" && r.body == code)
+                return r.client_use.substr(0, r.client_use.find(' '));
+        return std::string();
     }
 
     void RestartedByAnotherHost(Host& second);
@@ -688,36 +712,44 @@ struct RawLedger {
 // handler opens, or for a later GetRP. Meanwhile HXCOM is ended and started again,
 // and the window sends raw requests, one of which the new HXCOM gives the waiting
 // request's serial. Each request reads its own reply, once; none is taken by
-// another's GetRP. Held both: the two with one serial are read in the order they
-// were answered.
+// another's GetRP: in the box, later, both later, or from a timer that fires while
+// the box is open.
 TEST_F(ComRoadEndToEnd, ARawReplyHeldAcrossAnHXCOMRestartIsReadByItsOwnRequest)
 {
     ASSERT_GT(host_->Cmd("form 1"), 0);
     ASSERT_TRUE(ServerStart());
     ASSERT_NO_FATAL_FAILURE(LoginOk(1));
-    const std::vector<std::string> ways{"box", "hold", "both"};
+    const std::vector<std::string> ways{"box", "hold", "both", "timer"};
     std::vector<std::unique_ptr<Host>> others;
     for (size_t round = 0; round < ways.size(); ++round) {
         const std::string& way = ways[round];
         SCOPED_TRACE(way);
         const std::string r = std::to_string(round + 1);
         const std::string held = r + "10001";
-        ASSERT_EQ(host_->Cmd(std::string("rawarm 1 ") + (way == "box" ? "box" : "hold")), 1);
+        const bool box = way == "box" || way == "timer";
+        ASSERT_EQ(host_->Cmd(std::string("rawarm 1 ") + (box ? "box" : "hold")), 1);
         ASSERT_EQ(host_->Cmd("raw 1 " + held), 1);
         RawLedger ledger;
         Fields f;
-        ASSERT_TRUE(host_->Wait([&](const Fields& l) { return l.size() >= 3 && (l[0] == "fired" || l[0] == "held"); }, &f));
+        ASSERT_TRUE(host_->Wait(
+            [&](const Fields& l) { return (l[0] == "fired" && l.size() >= 3) || (l[0] == "held" && l.size() >= 4 && l[3] == held); },
+            &f));
         ledger.Take(*host_);
         const std::string serial = ledger.Serial(held);
         ASSERT_FALSE(serial.empty());
+        const std::string comSerial = ComSerial(held);
+        ASSERT_FALSE(comSerial.empty());
 
         others.push_back(std::make_unique<Host>());
         ASSERT_NO_FATAL_FAILURE(RestartedByAnotherHost(*others.back()));
         if (way == "both")
             ASSERT_EQ(host_->Cmd("rawhold 1 1"), 1);
+        // Timer: each new request reads its reply from a timer, which fires inside the box.
+        if (way == "timer")
+            ASSERT_EQ(host_->Cmd("rawtimer 1 1"), 1);
         // From inside the box, when it is open: the new HXCOM numbers its serials from 1.
         std::vector<std::string> fresh;
-        for (int i = 0; i <= std::stoi(serial); ++i) {
+        for (int i = 0; i <= std::stoi(comSerial); ++i) {
             fresh.push_back(r + std::to_string(20001 + i));
             ASSERT_EQ(host_->Cmd("raw 1 " + fresh.back()), 1) << fresh.back();
         }
@@ -729,16 +761,23 @@ TEST_F(ComRoadEndToEnd, ARawReplyHeldAcrossAnHXCOMRestartIsReadByItsOwnRequest)
                 ASSERT_EQ(host_->Cmd("fetch 1 " + ledger.Serial(code) + " " + code), 1);
         } else {
             ASSERT_TRUE(ledger.AwaitRead(*host_, fresh));
-            if (way == "box")
+            if (box)
                 ASSERT_EQ(host_->Cmd("unbox 1"), 1);
             else
                 ASSERT_EQ(host_->Cmd("fetch 1 " + serial + " " + held), 1);
         }
+        if (way == "timer")
+            ASSERT_EQ(host_->Cmd("rawtimer 1 0"), 1);
         std::vector<std::string> all = fresh;
         all.push_back(held);
         ASSERT_TRUE(ledger.AwaitRead(*host_, all));
-        EXPECT_TRUE(std::any_of(fresh.begin(), fresh.end(), [&](const std::string& c) { return ledger.Serial(c) == serial; }))
-            << "no request was given serial " << serial << " again";
+        EXPECT_TRUE(std::any_of(fresh.begin(), fresh.end(), [&](const std::string& c) { return ComSerial(c) == comSerial; }))
+            << "HXCOM gave no request serial " << comSerial << " again";
+        // The window knows each request by a serial of its own.
+        std::set<std::string> serials;
+        for (const std::string& code : all)
+            serials.insert(ledger.Serial(code));
+        EXPECT_EQ(serials.size(), all.size()) << "two requests of the window were told by one serial";
         for (const std::string& code : all)
             ledger.ExpectOwnReplyOnce(code);
         EXPECT_EQ(host_->Cmd("count 1"), 0);
@@ -851,5 +890,232 @@ TEST_F(ComRoadEndToEnd, ASlowScreenGetsOnlyItsOwnInstrumentsPushesInOrderAndCoun
     EXPECT_GT(lost, 0);
     EXPECT_GT(got, 0);
 }
+
+// The pushed price of an instrument's i-th push, as its item reads it.
+std::string Price(int base, int i)
+{
+    return std::to_string(base + i);
+}
+
+// Subscriptions' receive events of a host (rd lines of service 5), by screen and instrument.
+struct PushLedger {
+    std::map<std::string, std::vector<std::string>> got;    // "<screen>|<code>" -> PRICE of each push
+    std::map<std::string, std::vector<Fields>> ended;       // "<screen>|<code>" -> state -1 events
+    std::map<std::string, std::vector<std::string>> resub;  // "<screen>|<code>" -> SbPacket's results inside them
+
+    void Take(Host& host)
+    {
+        Fields f;
+        while (host.Wait([](const Fields& l) { return (l[0] == "rd" && l.size() >= 10 && l[3] == "5") || (l[0] == "resub" && l.size() >= 4); },
+                         &f, 0)) {
+            if (f[0] == "resub") {
+                resub[f[1] + "|" + f[2]].push_back(f[3]);
+            } else if (f[4] == "0") {
+                const std::string& fields = f[7];  // CODE=......,PRICE=........
+                got[f[1] + "|" + f[8]].push_back(fields.substr(fields.find("PRICE=") + 6));
+            } else {
+                ended[f[1] + "|" + f[8]].push_back(f);
+            }
+        }
+    }
+    bool Await(Host& host, const std::function<bool()>& done, int ms = kWaitMs)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            Take(host);
+            if (done())
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            host.Wait([](const Fields&) { return false; }, nullptr, 100);  // reads what came
+        }
+    }
+    void Clear()
+    {
+        got.clear();
+        ended.clear();
+        resub.clear();
+    }
+};
+
+// Pushes kPushes prices for each of the codes and waits until each "<screen>|<code>"
+// of want got them all; every push arrives once, in order, and no subscription ends.
+void PushAndExpectEvery(SimBroker& broker, Host& host, const std::vector<std::string>& codes,
+                        const std::vector<std::string>& want, PushLedger& ledger)
+{
+    constexpr int kPushes = 10;
+    ledger.Clear();
+    for (int i = 0; i < kPushes; ++i)
+        for (size_t c = 0; c < codes.size(); ++c)
+            broker.Push(301, "TRS00001", codes[c], codes[c] + Price(10000000 * int(c + 1), i));
+    ledger.Await(host, [&] {
+        return std::all_of(want.begin(), want.end(), [&](const std::string& w) { return ledger.got[w].size() >= size_t(kPushes); });
+    });
+    for (const std::string& w : want) {
+        const size_t c = size_t(std::find(codes.begin(), codes.end(), w.substr(w.find('|') + 1)) - codes.begin());
+        std::vector<std::string> expected;
+        for (int i = 0; i < kPushes; ++i)
+            expected.push_back(Price(10000000 * int(c + 1), i));
+        EXPECT_EQ(ledger.got[w], expected) << w << ": pushes missed, repeated or another's";
+    }
+    for (const auto& [who, list] : ledger.ended)
+        ADD_FAILURE() << who << " ended " << list.size() << " more time(s): " << list[0][5];
+}
+
+// How the host meets a restart of HXCOM: busy across it (it sees the end late), or
+// by a request it sends on waking (the library first reaches the new HXCOM there).
+enum class Wake { Busy, Request };
+
+struct RestartCase {
+    Wake wake;
+    int restarts;
+    int signal;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<RestartCase>& info)
+{
+    return std::string(info.param.wake == Wake::Busy ? "Busy" : "RequestOnWaking") + "_" +
+           std::to_string(info.param.restarts) + "Restart" + (info.param.restarts > 1 ? "s" : "") + "_" +
+           (info.param.signal == SIGKILL ? "Killed" : "Terminated");
+}
+
+class ResubscribedInTheEndNotice : public ComRoadEndToEnd, public ::testing::WithParamInterface<RestartCase> {};
+
+// Two windows hold subscriptions; HXCOM ends while the host is busy and another
+// program starts it again and takes the new HXCOM's first ids, so that the id
+// a subscription made again gets is that of one whose end is still to be told.
+// Window 2 makes each of its subscriptions again inside the notice that it ended.
+// Each subscription ends once; every one made again gets every push.
+TEST_P(ResubscribedInTheEndNotice, EachEndsOnceAndEveryOneMadeAgainGetsEveryPush)
+{
+    const RestartCase c = GetParam();
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_GT(host_->Cmd("form 2"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_EQ(host_->Cmd("start 2"), 1);
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    ASSERT_EQ(host_->Cmd("addsb 2 STK.TICK.S"), 1);
+    // HXCOM's ids: A00001 1, C00001 2, C00002 3.
+    ASSERT_EQ(host_->Cmd("sb 1 TRS00001 A00001"), 1);
+    ASSERT_EQ(host_->Cmd("sb 2 TRS00001 C00001"), 1);
+    ASSERT_EQ(host_->Cmd("sb 2 TRS00001 C00002"), 1);
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 3; }, kWaitMs));
+    ASSERT_EQ(host_->Cmd("resub 2 1"), 1);
+    const std::vector<std::string> mine{"2|C00001", "2|C00002", "1|A00001"};
+    PushLedger ledger;
+    std::vector<std::unique_ptr<Host>> others;
+    for (int round = 1; round <= c.restarts; ++round) {
+        SCOPED_TRACE("restart " + std::to_string(round));
+        const std::string code = std::to_string(400000 + round);
+        ASSERT_EQ(host_->Cmd("busy 2 " + (c.wake == Wake::Request ? code : std::string("0"))), 1);
+        ASSERT_NO_FATAL_FAILURE(EndCom(c.signal));
+        others.push_back(std::make_unique<Host>());
+        Host& other = *others.back();
+        ASSERT_NO_FATAL_FAILURE(StartedByAnotherHost(other));
+        // C00001 made again gets the new HXCOM's id round + 2: C00002's under the HXCOM before.
+        ASSERT_EQ(other.Cmd("addsb 1 STK.TICK.S"), 1);
+        std::vector<std::string> codes;
+        for (int i = 0; i <= round; ++i) {
+            codes.push_back("B" + std::to_string(round) + "000" + std::to_string(i));
+            ASSERT_EQ(other.Cmd("sb 1 TRS00001 " + codes.back()), 1);
+        }
+        ledger.Clear();
+        host_->Put("wake");
+        ASSERT_TRUE(ledger.Await(*host_, [&] {
+            return std::all_of(mine.begin(), mine.end(), [&](const std::string& w) { return !ledger.ended[w].empty(); }) &&
+                   ledger.resub["2|C00001"].size() + ledger.resub["2|C00002"].size() >= 2;
+        })) << "not every subscription was told that it ended";
+        if (c.wake == Wake::Request) {
+            Fields woke, rr;
+            ASSERT_TRUE(host_->Wait([](const Fields& l) { return l[0] == "woke" && l.size() >= 3; }, &woke));
+            EXPECT_EQ(woke[2], "1");
+            ASSERT_TRUE(host_->Wait([&](const Fields& l) { return l[0] == "rr" && l.size() >= 8 && l[3] == code; }, &rr));
+            EXPECT_EQ(rr[5], code) << "the request sent on waking read another reply";
+        }
+        for (const std::string& w : mine) {
+            ASSERT_EQ(ledger.ended[w].size(), 1u) << w;
+            EXPECT_EQ(ledger.ended[w][0][5], "데이터 수신시 에러 입니다.");
+        }
+        EXPECT_EQ(ledger.resub["2|C00001"], std::vector<std::string>{"1"});
+        EXPECT_EQ(ledger.resub["2|C00002"], std::vector<std::string>{"1"});
+        ASSERT_EQ(host_->Cmd("sb 1 TRS00001 A00001"), 1);
+        ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == codes.size() + 3; }, kWaitMs));
+        codes.insert(codes.end(), {"C00001", "C00002", "A00001"});
+        ASSERT_NO_FATAL_FAILURE(PushAndExpectEvery(*broker_, *host_, codes, mine, ledger));
+        EXPECT_EQ(host_->Cmd("lost 2"), 0);
+    }
+}
+
+std::vector<RestartCase> RestartCases()
+{
+    std::vector<RestartCase> out;
+    for (const Wake wake : {Wake::Busy, Wake::Request})
+        for (const int restarts : {1, 3})
+            for (const int signal : {SIGKILL, SIGTERM})
+                out.push_back({wake, restarts, signal});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(HXCOMRestarts, ResubscribedInTheEndNotice, ::testing::ValuesIn(RestartCases()), CaseName);
+
+class CloseThenStart : public ComRoadEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+// A window ends its registration (Close) and makes it again (Start), with the same
+// HXCOM or across a restart of it. With the same HXCOM each subscription held
+// keeps its pushes (HXCOM kept it); across a restart each is told once that it
+// ended, and made again gets every push.
+TEST_P(CloseThenStart, EverySubscriptionHeldKeepsItsPushesOrIsToldOnceThatItEnded)
+{
+    const bool restart = GetParam();
+    ASSERT_GT(host_->Cmd("form 1"), 0);
+    ASSERT_TRUE(ServerStart());
+    ASSERT_NO_FATAL_FAILURE(LoginOk(1));
+    ASSERT_EQ(host_->Cmd("start 1"), 1);
+    ASSERT_EQ(host_->Cmd("addsb 1 STK.TICK.S"), 1);
+    std::vector<std::string> codes{"A00001", "A00002", "A00003"};
+    std::vector<std::string> mine;
+    for (const std::string& code : codes) {
+        ASSERT_EQ(host_->Cmd("sb 1 TRS00001 " + code), 1);
+        mine.push_back("1|" + code);
+    }
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == 3; }, kWaitMs));
+    PushLedger ledger;
+    ASSERT_NO_FATAL_FAILURE(PushAndExpectEvery(*broker_, *host_, codes, mine, ledger));
+
+    ASSERT_EQ(host_->Cmd("close 1"), 1);
+    Host other;
+    if (restart) {
+        ASSERT_NO_FATAL_FAILURE(EndCom(SIGKILL));
+        ASSERT_NO_FATAL_FAILURE(StartedByAnotherHost(other));
+        // The other program takes the new HXCOM's first ids.
+        ASSERT_EQ(other.Cmd("addsb 1 STK.TICK.S"), 1);
+        for (const char* code : {"B00001", "B00002"})
+            ASSERT_EQ(other.Cmd(std::string("sb 1 TRS00001 ") + code), 1);
+    }
+    ASSERT_EQ(host_->Cmd("start 1"), 1);
+    if (restart) {
+        ledger.Clear();
+        ASSERT_TRUE(ledger.Await(*host_, [&] {
+            return std::all_of(mine.begin(), mine.end(), [&](const std::string& w) { return !ledger.ended[w].empty(); });
+        })) << "not every subscription was told that it ended";
+        for (const std::string& code : codes) {
+            ASSERT_EQ(ledger.ended["1|" + code].size(), 1u) << code;
+            ASSERT_EQ(host_->Cmd("sb 1 TRS00001 " + code), 1) << code;
+        }
+        codes.insert(codes.end(), {"B00001", "B00002"});
+    } else {
+        // Held: made once only.
+        EXPECT_EQ(host_->Cmd("sb 1 TRS00001 A00001"), 0);
+    }
+    ASSERT_TRUE(SimBroker::WaitFor([&] { return broker_->subscriptions(301).size() == codes.size(); }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(PushAndExpectEvery(*broker_, *host_, codes, mine, ledger));
+    EXPECT_EQ(host_->Cmd("lost 1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SameOrRestarted, CloseThenStart, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AcrossAnHXCOMRestart" : "WithTheSameHXCOM");
+                         });
 
 }  // namespace

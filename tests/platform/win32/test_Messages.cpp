@@ -230,6 +230,85 @@ TEST_F(MessageTest, ABurstIsHandledInOrderAsSentMessages)
     EXPECT_EQ(got.size(), 3u);
 }
 
+namespace {
+
+// What the subclass procedures of a window saw.
+struct Subclassed {
+    std::vector<std::pair<char, UINT>> seen;  // which procedure, which message
+    std::vector<pid_t> senders;
+    LRESULT fromDefAtEnd = -1;
+};
+
+// Adds 100 to kMsgSum's wParam and hands it on.
+LRESULT AddHundred(HWND h, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data)
+{
+    auto* s = reinterpret_cast<Subclassed*>(data);
+    s->seen.emplace_back('a', msg);
+    if (msg == WM_NCDESTROY)
+        s->fromDefAtEnd = DefSubclassProc(h, msg, w, l);
+    return DefSubclassProc(h, msg, msg == kMsgSum ? w + 100 : w, l);
+}
+
+// Keeps kMsgSum + 1 (answers 7); hands on everything else.
+LRESULT KeepOne(HWND h, UINT msg, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data)
+{
+    auto* s = reinterpret_cast<Subclassed*>(data);
+    s->seen.emplace_back('b', msg);
+    s->senders.push_back(GetMessageSender().pid);
+    if (msg == kMsgSum + 1)
+        return 7;
+    return DefSubclassProc(h, msg, w, l);
+}
+
+}  // namespace
+
+// A subclass procedure sees the window's messages before the window, the last
+// set first, from this thread, another thread or a burst; it hands them on
+// changed or keeps them; only the window's own thread may set one; and each
+// hears once that the window is destroyed.
+TEST_F(MessageTest, SubclassProceduresSeeTheWindowsMessagesFirstAndHearItsEnd)
+{
+    Subclassed s;
+    auto own = std::make_unique<Recorder>();
+    const HWND h = own->handle();
+    ASSERT_TRUE(SetWindowSubclass(h, &AddHundred, 1, DWORD_PTR(&s)));
+    ASSERT_TRUE(SetWindowSubclass(h, &KeepOne, 2, DWORD_PTR(&s)));
+    EXPECT_EQ(SendMessage(h, kMsgSum, 2, 3), 105);
+    EXPECT_EQ(SendMessage(h, kMsgSum + 1, 2, 3), 7);
+    EXPECT_EQ(own->calls, 1);
+    ASSERT_EQ(s.seen.size(), 3u);
+    EXPECT_EQ(s.seen[0], std::make_pair('b', kMsgSum));
+    EXPECT_EQ(s.seen[1], std::make_pair('a', kMsgSum));
+    EXPECT_EQ(s.seen[2], std::make_pair('b', kMsgSum + 1));
+
+    LRESULT sum = 0;
+    bool burst = false, refused = false;
+    const std::vector<BatchMessage> two{{kMsgSum, 1, 1}, {kMsgSum + 1, 1, 1}};
+    std::thread worker([&] {
+        sum = SendMessage(h, kMsgSum, 40, 2);
+        burst = SendMessages(h, two.data(), two.size());
+        refused = !SetWindowSubclass(h, &AddHundred, 3, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return own->calls == 3; }));
+    worker.join();
+    EXPECT_EQ(sum, 142);
+    EXPECT_TRUE(burst);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(s.senders.back(), ::getpid());
+
+    EXPECT_TRUE(RemoveWindowSubclass(h, &AddHundred, 1));
+    EXPECT_FALSE(RemoveWindowSubclass(h, &AddHundred, 1));
+    EXPECT_EQ(SendMessage(h, kMsgSum, 2, 3), 5);
+    ASSERT_TRUE(SetWindowSubclass(h, &AddHundred, 1, DWORD_PTR(&s)));
+    s.seen.clear();
+    own.reset();
+    ASSERT_EQ(s.seen.size(), 2u);
+    EXPECT_EQ(s.seen[0], std::make_pair('a', WM_NCDESTROY));
+    EXPECT_EQ(s.seen[1], std::make_pair('b', WM_NCDESTROY));
+    EXPECT_EQ(s.fromDefAtEnd, 0);
+    EXPECT_FALSE(SetWindowSubclass(h, &AddHundred, 1, 0));
+}
+
 TEST_F(MessageTest, PostingWmCopyDataAndUnknownHandlesFail)
 {
     Recorder own;
