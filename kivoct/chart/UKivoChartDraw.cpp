@@ -189,6 +189,16 @@ void TChartDraw::DrawLegend()
         labels.SetRoom(QRect(QPoint(chart->BottomAxis()->IStartPos() + 2, top), QPoint(right - 2, axis->IEndPos())),
                        legendBottom);
         TSubChartGroup* subs = pane->SubChart();
+        // The words the functions hold at the corner take their places
+        // first: written after the legend, the direction word landed on it
+        // at a narrow pane. The legend lines keep off them.
+        int words = right;
+        for (int j = 0; j < subs->Count(); ++j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                if (const QRect word = f->CornerWord(top, words); !word.isEmpty()) {
+                    labels.KeepCornerWord(word);
+                    words = word.left();
+                }
         for (int j = 0; j < subs->Count(); ++j)
             if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func())) {
                 f->Draw(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);

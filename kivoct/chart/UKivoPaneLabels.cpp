@@ -38,6 +38,12 @@ void TPaneLabels::KeepCornerWord(const QRect& Rect)
     Keep(Rect);
 }
 
+void TPaneLabels::KeepLegendLine(const QRect& Words)
+{
+    if (!Words.isEmpty())
+        FLegendLines.push_back(Words);
+}
+
 void TPaneLabels::KeepUnderCorner(const QRect& Rect)
 {
     if (!Rect.isEmpty())
@@ -62,7 +68,7 @@ void TPaneLabels::AddLevel(const QRect& Line, int Away, const QStringList& Lines
 }
 
 void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
-                            int Right, int Top, const QString& Owner)
+                            int Right, int Top, const QString& Owner, int Most)
 {
     if (Lines.isEmpty())
         return;
@@ -72,6 +78,7 @@ void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>&
     request.Corner = true;
     request.Right = Right;
     request.Top = Top;
+    request.Most = Most < 0 ? int(Lines.size()) : std::min(Most, int(Lines.size()));
 }
 
 TPaneLabels::TRequest& TPaneLabels::Pending(const QStringList& Lines, std::vector<TColor> Colours,
@@ -236,7 +243,7 @@ void TPaneLabels::Write(ChartCanvas& Canvas, TColor Back)
         int rows = 0;
         bool over = false;
         for (const bool left : {false, true})
-            for (int n = int(q.Lines.size()); n > 0 && !r && !(left && over); --n) {
+            for (int n = q.Most; n > 0 && !r && !(left && over); --n) {
                 const QSize size(*std::max_element(q.Widths.begin(), q.Widths.begin() + n), q.Row * n);
                 if ((r = PlaceCorner(q, size, left, &over)))
                     rows = n;

@@ -62,6 +62,13 @@ public:
     // meet it are left out (TLegendTool::DrawLegend).
     void KeepCornerWord(const QRect& Rect);
     const std::vector<QRect>& CornerWords() const { return FCornerWords; }
+    // The words of a legend line written (TLegendTool::DrawLegend). Once a
+    // line is left out (CutLegend), so is every one after it: the legend
+    // reads from its start, its last lines left out first.
+    void KeepLegendLine(const QRect& Words);
+    const std::vector<QRect>& LegendLines() const { return FLegendLines; }
+    void CutLegend() { FLegendCut = true; }
+    bool LegendCut() const { return FLegendCut; }
     // Something drawn over the columns of Rect from its top down (a bar, a
     // level line): the corner rows stand above it, CornerGap pixels clear.
     // A level label may stand over it.
@@ -86,9 +93,10 @@ public:
     // would stand over it, the last rows are left out, on record (not
     // moved left over the pane's middle). The pane keeps room for them
     // above its values as far as its candles can spare it
-    // (TObjectFunction::CornerRows).
+    // (TObjectFunction::CornerRows). Only the first Most rows are placed
+    // (all when negative), the others left out.
     void AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
-                   int Top, const QString& Owner);
+                   int Top, const QString& Owner, int Most = -1);
 
     // Places what was asked since the last Write, the corner rows first,
     // then the level labels with the fewest clear places first, and writes
@@ -120,6 +128,7 @@ private:
         int Away = -1;
         std::optional<int> X;
         int Right = 0, Top = 0;  // a corner's
+        int Most = 0;            // the corner's rows that may be placed
         QSize Size;
         std::vector<int> Widths;  // the rows'
         int Row = 0;  // the font's line height
@@ -139,6 +148,8 @@ private:
     QRect FLegend;
     std::vector<QRect> FKept;
     std::vector<QRect> FCornerWords;
+    std::vector<QRect> FLegendLines;
+    bool FLegendCut = false;
     std::vector<QRect> FTaken;  // what a new text keeps off: the kept and the written
     std::vector<QRect> FLines;
     std::vector<QRect> FUnderCorner;
