@@ -458,27 +458,23 @@ int TChartItem::SizeCornerRoom(const TCorners& Corners, const std::vector<TMarkR
                     need = r;
         room = std::min(room, need.value_or(0));
     }
+    // The rows standing clear in it from the legend's row down: beside a
+    // short legend they stand higher than sized for.
+    TCornerLayout higher = layout;
+    higher.First = axis->IStartPos() + TChartDraw::LegendTop;
     const auto at = rowOf(room);
     for (size_t k = 0; k < Corners.size(); ++k)
-        Rows.emplace_back(Corners[k].first, layout.Fits(k, int(Corners[k].second.size()), at));
+        Rows.emplace_back(Corners[k].first, higher.Fits(k, int(Corners[k].second.size()), at));
     return room;
 }
 
-int TChartItem::CornerRowsShown(const TObjectFunction* Func, const QStringList& Rows, int Top) const
+int TChartItem::CornerRowsMost(const TObjectFunction* Func) const
 {
-    const int all = int(Rows.size());
-    if (!FCorner || Rows.isEmpty())
-        return all;
+    if (!FCorner)
+        return -1;
     const auto sized =
         std::find_if(FCorner->Rows.begin(), FCorner->Rows.end(), [&](const auto& r) { return r.first == Func; });
-    const TKivoChart* chart = FChart.data();
-    const TChartDraw* draw = chart ? chart->ChartDraw() : nullptr;
-    const ChartAxis* axis = FRightAxis.data();
-    if (sized == FCorner->Rows.end() || !draw || !axis)
-        return all;
-    // From where the sizing stood them, or lower under another function's.
-    const TCornerLayout layout = CornerLayout({{Func, Rows}}, std::max(draw->LegendBottom(axis) + 2, Top));
-    return layout.Fits(0, sized->second, [axis](double Value) { return axis->CalcPosValue(Value); });
+    return sized == FCorner->Rows.end() ? -1 : sized->second;
 }
 
 // ---- TSubChartGroup

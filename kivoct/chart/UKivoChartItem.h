@@ -118,12 +118,12 @@ public:
     // other pixels: the pane's rows, the plotting area's columns or the
     // fonts since changed (the chart asks before it draws).
     void FitToPixels();
-    // How many of Rows, the corner rows of Func from row Top down, to write
-    // now: the first ones that stand clear above the bars and lines under
-    // them in the room the pane keeps, no more than the last sizing of that
-    // room gave Func. All of them where the pane sized none for Func (its
-    // placement still leaves out rows that meet a text).
-    int CornerRowsShown(const TObjectFunction* Func, const QStringList& Rows, int Top) const;
+    // The most of Func's corner rows the pane shows: as many as stood clear
+    // above the bars and lines under them, in the room it keeps, when it
+    // last sized that room (from the legend's row down); -1 where it sized
+    // none for Func. Between two sizings rows may be left out (something
+    // rose under them), but none comes in.
+    int CornerRowsMost(const TObjectFunction* Func) const;
     // The bar range FindYMinMax asks the indicators about (tests).
     void ViewRange(int& StartPos, int& EndPos) const;
 
@@ -164,7 +164,7 @@ private:
     // The least room that holds the most rows of each function in the
     // pane's top right corner above what is drawn in their columns, the
     // candles keeping 85 % of their height; into Rows, how many rows of
-    // each stand clear in it.
+    // each stand clear in it from the legend's row down.
     int SizeCornerRoom(const TCorners& Corners, const std::vector<TMarkReach>& Marks, double MinValue,
                        double MaxValue, std::vector<std::pair<const TObjectFunction*, int>>& Rows) const;
     // Where the rows of Corners stand from row First down, and what is drawn in their columns.

@@ -51,9 +51,8 @@ int TLevelLabels::WriteCorner(const QStringList& Lines, const std::vector<TColor
     if (!FCanvas)
         return 0;
     const TSubChartItem* sub = FFunc->SubItem();
-    const int rows = sub && sub->ChartItem() ? sub->ChartItem()->CornerRowsShown(FFunc, Lines, Top) : int(Lines.size());
-    FPane->AddCorner(Lines, Colours, Font, Right, Top, FOwner, rows);
-    return rows;
+    const int most = sub && sub->ChartItem() ? sub->ChartItem()->CornerRowsMost(FFunc) : -1;
+    return FPane->AddCorner(Lines, Colours, Font, Right, Top, FOwner, most, FCanvas);
 }
 
 }  // namespace kivo

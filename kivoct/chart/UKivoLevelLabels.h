@@ -37,9 +37,9 @@ public:
     // for 1, or where they keep clear (TPaneLabels::AddLevel).
     void Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X = {});
     // Rows ending 5 pixels short of Right from Top down, each in its colour,
-    // in Font (TPaneLabels::AddCorner): the first ones that stand clear in
-    // the room the function's pane keeps for them (TChartItem::
-    // CornerRowsShown), the others left out. Returns how many it asked for.
+    // in Font (TPaneLabels::AddCorner), placed now; no more than the
+    // function's pane sized its room for (TChartItem::CornerRowsMost).
+    // Returns how many are placed, the others left out.
     int WriteCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
                     int Top);
 

@@ -643,6 +643,8 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
     const bool single = item && item->SingleLegend();
     TChartDraw::TPaneLabels* pane = TChartDraw::PaneLabelsOf(FParentSeries);
     const std::vector<QRect> none;
+    if (pane && !pane->FirstLegend(this))
+        return;
 
     if (TopLeft.y() <= Top) TopLeft.ry() += canvas->TextHeight(QStringLiteral(" "));
     for (TPlotItem* p : FList) {
