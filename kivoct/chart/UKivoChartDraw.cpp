@@ -195,7 +195,7 @@ void TChartDraw::DrawLegend()
         bool corner = false;
         for (int j = 0; j < subs->Count() && !corner; ++j)
             if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
-                corner = !f->CornerRows().isEmpty();
+                corner = f->CornerRowCount() > 0;
         if (corner) {
             std::vector<TCornerReach> reach;
             for (int j = 0; j < subs->Count(); ++j)

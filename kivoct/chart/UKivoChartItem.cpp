@@ -215,7 +215,7 @@ void TChartItem::FindYMinMax()
         return f;
     };
     std::vector<TMarkReach> reach;
-    TCorners corners;
+    TCornerCounts corners;
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
@@ -223,8 +223,8 @@ void TChartItem::FindYMinMax()
         }
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
-            if (QStringList rows = f->CornerRows(); !rows.isEmpty())
-                corners.emplace_back(f, std::move(rows));
+            if (const int rows = f->CornerRowCount(); rows > 0)
+                corners.emplace_back(f, rows);
     if (corners.empty() || !chart->ChartDraw())
         FCorner.reset();
     if (minPos == -1 && maxPos == -1) {
@@ -251,7 +251,6 @@ void TChartItem::FindYMinMax()
             // bars and lines in their columns, at most what the candles can
             // spare.
             if (!corners.empty() && chart->ChartDraw()) {
-                chart->CalcAxes();
                 const int room = KeepCornerRoom(corners, reach, minValue, maxValue);
                 if (FRightAxis->Inverted())
                     FRightAxis->SetMinimumOffset(FRightAxis->MinimumOffset() + room);
@@ -371,17 +370,17 @@ TChartItem::TCornerLayout TChartItem::CornerLayout(const TCorners& Corners, int 
     return layout;
 }
 
-int TChartItem::KeepCornerRoom(const TCorners& Corners, const std::vector<TMarkReach>& Marks, double MinValue,
+int TChartItem::KeepCornerRoom(const TCornerCounts& Counts, const std::vector<TMarkReach>& Marks, double MinValue,
                                double MaxValue)
 {
     TCornerFit fit;
     fit.MinValue = MinValue;
     fit.MaxValue = MaxValue;
-    fit.Pixels = FitPixels();
+    fit.Pixels = FitPixels();  // where the axes stand (a resize is caught by FitToPixels)
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func())) {
-            const auto corner = std::find_if(Corners.begin(), Corners.end(), [&](const auto& c) { return c.first == f; });
-            fit.Functions.emplace_back(f, f->Resets(), corner == Corners.end() ? 0 : corner->second.size());
+            const auto rows = std::find_if(Counts.begin(), Counts.end(), [&](const auto& c) { return c.first == f; });
+            fit.Functions.emplace_back(f, f->Resets(), rows == Counts.end() ? 0 : rows->second);
         }
     // Sized again on every tick from what stood under the rows, the room
     // followed the newest bar and the level lines and moved every candle
@@ -389,7 +388,12 @@ int TChartItem::KeepCornerRoom(const TCorners& Corners, const std::vector<TMarkR
     // they were; rows that no longer stand clear in it are left out.
     if (FCorner && FCorner->SizedAlike(fit))
         return FCorner->Room;
-    fit.Room = SizeCornerRoom(Corners, Marks, MinValue, MaxValue, fit.Rows);
+    FChart->CalcAxes();
+    fit.Pixels = FitPixels();
+    TCorners corners;
+    for (const auto& [f, rows] : Counts)
+        corners.emplace_back(f, f->CornerRows());
+    fit.Room = SizeCornerRoom(corners, Marks, MinValue, MaxValue, fit.Rows);
     FCorner = std::move(fit);
     return FCorner->Room;
 }

@@ -137,8 +137,10 @@ private:
         bool operator==(const TFitPixels&) const = default;
     };
     TFitPixels FitPixels() const;
-    // The corner rows of functions of the pane, each function's.
+    // The corner rows of functions of the pane, each function's; and how
+    // many rows each function with rows has.
     using TCorners = std::vector<std::pair<const TObjectFunction*, QStringList>>;
+    using TCornerCounts = std::vector<std::pair<const TObjectFunction*, int>>;
     // The room above the values for corner rows, and what it was sized for.
     struct TCornerFit {
         double MinValue = 0, MaxValue = 0;  // the values in view
@@ -155,11 +157,11 @@ private:
         }
     };
     struct TCornerLayout;
-    // The pixels the top offset grows by for the rows of Corners with the
-    // values from MinValue to MaxValue (marks reaching Marks past theirs):
-    // the room kept while they and the pane stay as they are, else sized
-    // again (SizeCornerRoom).
-    int KeepCornerRoom(const TCorners& Corners, const std::vector<TMarkReach>& Marks, double MinValue,
+    // The pixels the top offset grows by for the rows of the functions of
+    // Counts with the values from MinValue to MaxValue (marks reaching Marks
+    // past theirs): the room kept while they and the pane stay as they are,
+    // else sized again (SizeCornerRoom).
+    int KeepCornerRoom(const TCornerCounts& Counts, const std::vector<TMarkReach>& Marks, double MinValue,
                        double MaxValue);
     // The least room that holds the most rows of each function in the
     // pane's top right corner above what is drawn in their columns, the

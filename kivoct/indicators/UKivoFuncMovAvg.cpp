@@ -529,6 +529,16 @@ QStringList TMovAvgFunction::CornerRows() const
     return ParentSeries() && ParentSeries()->ParentChart() ? LevelTexts() : QStringList();
 }
 
+int TMovAvgFunction::CornerRowCount() const
+{
+    auto* self = const_cast<TMovAvgFunction*>(this);
+    if (!ParentSeries() || !ParentSeries()->ParentChart() || !QuoteValue() ||
+        !self->GetVarToBln(QStringLiteral("TC"), false))
+        return 0;
+    // The turn, the second level and, on daily charts, the month's (LevelTexts).
+    return GetPeriod() == 1 ? 3 : 2;
+}
+
 QString TMovAvgFunction::GoldCrossText() const
 {
     auto* self = const_cast<TMovAvgFunction*>(this);

@@ -174,6 +174,9 @@ public:
     // The rows the function writes in its pane's top right corner
     // (TLevelLabels::WriteCorner), in the chart's font; none by default.
     virtual QStringList CornerRows() const { return {}; }
+    // How many rows CornerRows gives, without writing them (the pane asks
+    // on every tick).
+    virtual int CornerRowCount() const { return int(CornerRows().size()); }
     // Appends what the function draws between the chart's pixel columns
     // Left and Right that rows in its pane's top right corner must stand
     // above (TCornerReach): bars, level lines, the highest price label.
