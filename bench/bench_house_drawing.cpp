@@ -668,6 +668,16 @@ void BM_Full(benchmark::State& state, TMember Member)
     r.Loop += loopMs;
 }
 
+// Tick K of the live bar of Store: its close moves within its range, so no
+// new high or low comes.
+void TickLiveBar(TQuoteValue& Store, int K)
+{
+    const int last = Store.Count() - 1;
+    const double low = Store.Low()->GetValue(last), high = Store.High()->GetValue(last);
+    Store.UpdateOHLC(Store.Date().value(last), Store.Time().value(last), Store.Open()->GetValue(last), high, low,
+                     low + double(K % 5) * (high - low) / 4, 1500 + K, 0, 0);
+}
+
 // One tick on the live bar of the limit lines, at two history lengths in turn.
 void BM_HighLowTick(benchmark::State& state)
 {
@@ -686,11 +696,8 @@ void BM_HighLowTick(benchmark::State& state)
     for (auto _ : state) {
         for (int c = 0; c < 2; ++c) {
             TQuoteValue& store = *(c ? big : small).store;
-            const int last = store.Count() - 1;
-            const double low = store.Low()->GetValue(last), high = store.High()->GetValue(last);
-            store.UpdateOHLC(store.Date().value(last), store.Time().value(last), store.Open()->GetValue(last), high,
-                             low, low + double(k % 5) * (high - low) / 4, 1500, 0, 0);
-            ms[c] += bench::TimeMs([&] { lines[c]->Execute(last); });
+            TickLiveBar(store, k);
+            ms[c] += bench::TimeMs([&] { lines[c]->Execute(store.Count() - 1); });
         }
         ++k;
         state.SetIterationTime(ms[1] / 1000 / double(k));
@@ -800,13 +807,9 @@ void BM_CornerTick(benchmark::State& state, QSize Size, int Rows)
     int k = 0;
     for (auto _ : state) {
         for (int c = 0; c < 2; ++c) {
-            TQuoteValue& store = *(c ? rows : plain).store;
-            const int last = store.Count() - 1;
-            const double low = store.Low()->GetValue(last), high = store.High()->GetValue(last);
-            store.UpdateOHLC(store.Date().value(last), store.Time().value(last), store.Open()->GetValue(last), high,
-                             low, low + double(k % 5) * (high - low) / 4, 1500 + k, 0, 0);
-            TKivoChart& chart = *(c ? rows : plain).chart;
-            ms[c] += bench::TimeMs([&] { chart.ChartLastUpdate(Key, 1, 0, {}); });
+            Pane& pane = c ? rows : plain;
+            TickLiveBar(*pane.store, k);
+            ms[c] += bench::TimeMs([&] { pane.chart->ChartLastUpdate(Key, 1, 0, {}); });
         }
         ++k;
         state.SetIterationTime(ms[1] / 1000 / double(k));

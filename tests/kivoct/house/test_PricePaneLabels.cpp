@@ -544,6 +544,23 @@ ChartAxis* RoomPriceAxis(THouseChart& Chart)
     return Chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
 }
 
+// Chart resized to Size as a window on screen is.
+void RoomResize(TKivoChart& Chart, QSize Size)
+{
+    QResizeEvent resized(Size, Chart.size());
+    Chart.resize(Size);
+    QCoreApplication::sendEvent(&Chart, &resized);
+}
+
+// View (of the chart named Name) resized to Size, its font at Points; the
+// case's name.
+std::string RoomAt(TKivoChart& View, const char* Name, QSize Size, int Points)
+{
+    View.Font().Font.setPointSize(Points);
+    RoomResize(View, Size);
+    return std::string(Name) + " " + std::to_string(Size.width()) + " " + std::to_string(Points) + " pt";
+}
+
 // The rows of the highest high and the lowest low of the bars in view.
 std::pair<int, int> RoomCandles(THouseChart& Chart)
 {
@@ -815,12 +832,7 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
         ASSERT_EQ(view.ChartGroup()->Count(), 3) << c.Name;
         for (const int points : {8, 11})
             for (const QSize size : textsSizes) {
-                const std::string name =
-                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
-                view.Font().Font.setPointSize(points);
-                QResizeEvent resized(size, view.size());
-                view.resize(size);
-                QCoreApplication::sendEvent(&view, &resized);
+                const std::string name = RoomAt(view, c.Name, size, points);
                 int plain = 0, one = 0;
                 QImage without;
                 for (const std::vector<int>& on : rowsOn) {
@@ -929,12 +941,7 @@ TEST(PricePaneLabels, TheCandlesKeep85PercentOfTheirHeightAlsoWhereMarksTakeRows
         marked += !reach.empty();
         for (const int points : {8, 11})
             for (const QSize size : textsSizes) {
-                const std::string name =
-                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
-                view.Font().Font.setPointSize(points);
-                QResizeEvent resized(size, view.size());
-                view.resize(size);
-                QCoreApplication::sendEvent(&view, &resized);
+                const std::string name = RoomAt(view, c.Name, size, points);
                 int plain = 0;
                 for (const bool rows : {false, true}) {
                     averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), rows);
@@ -963,18 +970,12 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
     const QSize large(1100, 650), small(480, 300);
     for (const int points : {8, 11}) {
         const std::string name = std::to_string(points) + " pt";
-        // Resized as a window on screen is.
-        const auto resize = [](TKivoChart& Chart, QSize Size) {
-            QResizeEvent resized(Size, Chart.size());
-            Chart.resize(Size);
-            QCoreApplication::sendEvent(&Chart, &resized);
-        };
         const auto drawn = [&](QSize Size) {
             std::vector<TSubChartItem*> averages;
             std::unique_ptr<THouseChart> chart = RoomChart(c, Size, points, averages);
             if (averages.size() > 1)
                 averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), true);
-            resize(chart->Chart(), Size);
+            RoomResize(chart->Chart(), Size);
             chart->Chart().ChartGroup()->FindYMinMax();
             return chart;
         };
@@ -982,7 +983,7 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
         const QImage first = chart->Render();
         for (const QSize size : {small, large}) {
             const QSize before = chart->Chart().size();
-            resize(chart->Chart(), size);
+            RoomResize(chart->Chart(), size);
             const QImage image = chart->Render();
             EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
                 << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x"

@@ -110,13 +110,7 @@ std::unique_ptr<THouseChart> LiveChart(const TLiveFeed& Feed, QSize Size, int Po
     auto chart = std::make_unique<THouseChart>(history, Feed.Period, Feed.Step, Size);
     chart->Store().Group()->SetFloat(Feed.Float);
     chart->Chart().Font().Font.setPointSize(Points);
-    for (const char16_t* level : {u"HIGHLOW", u"2N", u"FORECASTING"})
-        EXPECT_NE(chart->Add(level), nullptr);
-    for (const int period : {5, 20, 60})
-        if (TSubChartItem* ma = chart->Add(u"MA")) {
-            ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
-            ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
-        }
+    AddLevelsAndAverages(*chart);
     chart->Chart().Prop()->CurrentProp()->SetViewDefault(120);
     chart->Update();
     return chart;

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace kivo {
 namespace {
 
@@ -336,6 +338,26 @@ TEST(OpenFive, TheWordAtTheCornerAndNothingInTheDarkPhase)
     word->SetToolkitOverride(nullptr);
 }
 
+// Bars at Size in Points with the direction word (added before the rest,
+// or after with WordLast), the limit, 2N and expected levels and the 5-,
+// 20- and 60-bar averages, the 20-bar one's rows on; the legends cleared
+// without Legends.
+std::unique_ptr<THouseChart> WordChart(const std::vector<HarnessBar>& Bars, QSize Size, int Points, bool WordLast,
+                                       bool Legends, TOpenFiveFunction** Word)
+{
+    auto chart = std::make_unique<THouseChart>(Bars, 5, 5, Size);
+    chart->Chart().Font().Font.setPointSize(Points);
+    *Word = WordLast ? nullptr : chart->Add<TOpenFiveFunction>(u"시5");
+    AddLevelsAndAverages(*chart);
+    if (WordLast)
+        *Word = chart->Add<TOpenFiveFunction>(u"시5");
+    TSubChartGroup* subs = chart->Chart().ChartGroup()->GetItem(0)->SubChart();
+    for (int j = 0; j < subs->Count() && !Legends; ++j)
+        for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
+            subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
+    return chart;
+}
+
 // A narrow minute pane's legend runs to its top right corner, where the
 // direction word stands: a legend line that would meet the word is left out,
 // also while the word blinks dark, so that neither is written over the other;
@@ -353,21 +375,10 @@ TEST(OpenFive, NoLegendLineIsWrittenOverTheWord)
         for (const int points : {8, 11}) {
             SCOPED_TRACE(std::to_string(size.width()) + " px, " + std::to_string(points) + " pt");
             auto drawn = [&](bool Legends, bool Dark, QRect* Word) {
-                THouseChart chart(bars, 5, 5, size);
-                chart.Chart().Font().Font.setPointSize(points);
-                auto* word = chart.Add<TOpenFiveFunction>(u"시5");
-                for (const char16_t* more : {u"HIGHLOW", u"2N", u"FORECASTING"})
-                    EXPECT_NE(chart.Add(more), nullptr);
-                for (const int period : {5, 20, 60})
-                    if (TSubChartItem* ma = chart.Add(u"MA")) {
-                        ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
-                        ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
-                    }
+                TOpenFiveFunction* word = nullptr;
+                const std::unique_ptr<THouseChart> made = WordChart(bars, size, points, false, Legends, &word);
+                THouseChart& chart = *made;
                 word->SetToolkitOverride(&forced);
-                TSubChartGroup* subs = chart.Chart().ChartGroup()->GetItem(0)->SubChart();
-                for (int j = 0; j < subs->Count() && !Legends; ++j)
-                    for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
-                        subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
                 chart.Update();
                 EXPECT_TRUE(word->Blinking());
                 if (Dark)
@@ -427,28 +438,15 @@ TEST(OpenFive, TheWordAndEveryLegendLineReadWholeInsideThePlotBesideTheRows)
                     std::vector<QRect> Rows;
                 };
                 const auto drawn = [&](bool Legends, bool Dark) {
-                    THouseChart chart(bars, 5, 5, size);
-                    chart.Chart().Font().Font.setPointSize(points);
-                    TOpenFiveFunction* word = wordLast ? nullptr : chart.Add<TOpenFiveFunction>(u"시5");
-                    for (const char16_t* more : {u"HIGHLOW", u"2N", u"FORECASTING"})
-                        EXPECT_NE(chart.Add(more), nullptr);
-                    for (const int period : {5, 20, 60})
-                        if (TSubChartItem* ma = chart.Add(u"MA")) {
-                            ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
-                            ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
-                        }
-                    if (wordLast)
-                        word = chart.Add<TOpenFiveFunction>(u"시5");
+                    TOpenFiveFunction* word = nullptr;
+                    const std::unique_ptr<THouseChart> made = WordChart(bars, size, points, wordLast, Legends, &word);
+                    THouseChart& chart = *made;
                     TDrawn out;
                     if (!word) {
                         ADD_FAILURE() << name << ": no word";
                         return out;
                     }
                     word->SetToolkitOverride(&forced);
-                    TSubChartGroup* subs = chart.Chart().ChartGroup()->GetItem(0)->SubChart();
-                    for (int j = 0; j < subs->Count() && !Legends; ++j)
-                        for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
-                            subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
                     chart.Update();
                     if (Dark)
                         word->OnTimer();
