@@ -6,7 +6,7 @@
 // average's turn-and-cross levels), clear of what the pane showed before
 // them (the legend's words, the highest and lowest price labels, the legend
 // texts along the bottom), the corner rows above the bars and level lines
-// under them. The functions ask in their Draw (TLevelLabels), after the
+// under them. The functions ask as they draw (TLevelLabels), after the
 // chart wrote the pane's legends; the corner rows take their places as they
 // are asked, and the chart places the level labels and writes everything
 // once the functions drew (TChartDraw::DrawLegend). Placed function by function, the last one

@@ -204,10 +204,13 @@ TLiveFrame LiveFrame(THouseChart& Chart)
     // their own places as the bars move on.
     const QRgb grid = ChartCanvas::ToQColor(view.BottomAxis()->GridPen().Color).rgb();
     const QRgb dateLine = ChartCanvas::ToQColor(view.Prop()->DateLineColor()).rgb();
-    for (int y = 0; y < frame.Image.height(); ++y)
+    for (int y = 0; y < frame.Image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(frame.Image.constScanLine(y));
+        uchar* changing = frame.Changing.scanLine(y);
         for (int x = 0; x < frame.Image.width(); ++x)
-            if (const QRgb p = frame.Image.pixel(x, y); p == grid || p == dateLine)
-                frame.Changing.setPixel(x, y, 255);
+            if ((row[x] | 0xFF000000u) == grid || (row[x] | 0xFF000000u) == dateLine)
+                changing[x] = 255;
+    }
     QPainter mask(&frame.Changing);
     const auto changing = [&](const QRect& r) { mask.fillRect(r, Qt::white); };
     if (const TChartDraw::TPaneLabels* pane = view.ChartDraw()->PaneLabels(axis)) {
