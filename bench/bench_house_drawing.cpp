@@ -14,6 +14,12 @@
 // Paint/<chart>: one paint of the price pane with the hexagons and the stamp
 // (daily) or the word (30-minute), timed in turn with the same pane without
 // them; x_plain is the paint with them over the paint without (target: 1.2).
+// CornerTick/<size>/<averages>: a tick on the live bar that leaves the high
+// and low in view as they were, through the chart (the functions' last bar
+// and the panes' fit), with the turn-and-cross rows on one average or on
+// three, at 480 x 300 and 1100 x 650, timed in turn with the same tick on
+// the same chart without rows; x_plain is the one over the other (target:
+// 1.5).
 // CornerFit: the price pane's fit of a tick (the limit, 2N and expected
 // levels and an average) with the average's turn-and-cross rows, which
 // sizes the room above the prices for them, timed in turn with the same fit
@@ -662,6 +668,16 @@ void BM_Full(benchmark::State& state, TMember Member)
     r.Loop += loopMs;
 }
 
+// Tick K of the live bar of Store: its close moves within its range, so no
+// new high or low comes.
+void TickLiveBar(TQuoteValue& Store, int K)
+{
+    const int last = Store.Count() - 1;
+    const double low = Store.Low()->GetValue(last), high = Store.High()->GetValue(last);
+    Store.UpdateOHLC(Store.Date().value(last), Store.Time().value(last), Store.Open()->GetValue(last), high, low,
+                     low + double(K % 5) * (high - low) / 4, 1500 + K, 0, 0);
+}
+
 // One tick on the live bar of the limit lines, at two history lengths in turn.
 void BM_HighLowTick(benchmark::State& state)
 {
@@ -680,11 +696,8 @@ void BM_HighLowTick(benchmark::State& state)
     for (auto _ : state) {
         for (int c = 0; c < 2; ++c) {
             TQuoteValue& store = *(c ? big : small).store;
-            const int last = store.Count() - 1;
-            const double low = store.Low()->GetValue(last), high = store.High()->GetValue(last);
-            store.UpdateOHLC(store.Date().value(last), store.Time().value(last), store.Open()->GetValue(last), high,
-                             low, low + double(k % 5) * (high - low) / 4, 1500, 0, 0);
-            ms[c] += bench::TimeMs([&] { lines[c]->Execute(last); });
+            TickLiveBar(store, k);
+            ms[c] += bench::TimeMs([&] { lines[c]->Execute(store.Count() - 1); });
         }
         ++k;
         state.SetIterationTime(ms[1] / 1000 / double(k));
@@ -698,14 +711,14 @@ BENCHMARK(BM_HighLowTick)->Name("HighLowTick/1000_vs_100000")->UseManualTime()->
 
 // A whole chart with its price pane, and the indicators added by strategy name.
 struct Pane {
-    Pane(bool HalfHours, const std::vector<const char16_t*>& Strategies)
+    Pane(bool HalfHours, const std::vector<const char16_t*>& Strategies, QSize Size = QSize(960, 560))
     {
         const int period = HalfHours ? 5 : 1, step = HalfHours ? 30 : 0;
         store = quote.Add(Key, period, step);
         store->Group()->SetFloat(0);
         Fill(*store, 200, HalfHours);
         chart = std::make_unique<TKivoChart>();
-        chart->resize(960, 560);
+        chart->resize(Size);
         chart->Prop()->SetIndexKey(Key);
         chart->Prop()->SetPeriod(period);
         chart->Prop()->SetStep(step);
@@ -768,6 +781,44 @@ void BM_CornerFit(benchmark::State& state)
     state.counters["x_plain"] = ms[1] / ms[0];
 }
 
+// A tick on the live bar (the close moves within the bar's range: no new
+// high or low) through the chart (ChartLastUpdate: the functions' last bar
+// and the panes' fit) with the averages' rows on Rows of the 5-, 20- and
+// 60-day averages, timed in turn with the same tick on the same chart
+// without rows; x_plain is the one over the other (target: 1.5).
+void BM_CornerTick(benchmark::State& state, QSize Size, int Rows)
+{
+    const std::vector<const char16_t*> strategies = {u"HIGHLOW", u"2N", u"FORECASTING", u"MA", u"MA", u"MA"};
+    Pane plain(false, strategies, Size), rows(false, strategies, Size);
+    for (Pane* pane : {&plain, &rows}) {
+        TSubChartGroup* subs = pane->chart->ChartGroup()->GetItem(0)->SubChart();
+        int k = 0;
+        for (int j = 0; j < subs->Count(); ++j)
+            if (TSubChartItem* sub = subs->GetItem(j); sub->SetupItem()->Strategy() == QStringLiteral("MA")) {
+                sub->SetupItem()->SetVar(QStringLiteral("PERIOD"), k == 0 ? 5 : k == 1 ? 20 : 60);
+                // One average's rows: the 20-day one's.
+                sub->SetupItem()->SetVar(QStringLiteral("TC"), pane == &rows && (Rows == 3 || k == 1));
+                ++k;
+            }
+        pane->chart->ChartUpdate(Key, 1, 0, {});
+        pane->chart->RenderToImage();
+    }
+    double ms[2] = {0, 0};
+    int k = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            Pane& pane = c ? rows : plain;
+            TickLiveBar(*pane.store, k);
+            ms[c] += bench::TimeMs([&] { pane.chart->ChartLastUpdate(Key, 1, 0, {}); });
+        }
+        ++k;
+        state.SetIterationTime(ms[1] / 1000 / double(k));
+    }
+    state.counters["plain_us"] = ms[0] * 1000 / double(k);
+    state.counters["rows_us"] = ms[1] * 1000 / double(k);
+    state.counters["x_plain"] = ms[1] / ms[0];
+}
+
 // The table: the families each class keeps, and its plain loop.
 const TMember Members[] = {
     {"TDiverFunction", false, false, false, false, LoopDiver},
@@ -794,6 +845,15 @@ void Register()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Paint/HalfHourWord", BM_Paint, true)->UseManualTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("CornerFit", BM_CornerFit)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    for (const QSize size : {QSize(480, 300), QSize(1100, 650)})
+        for (const int rows : {1, 3})
+            benchmark::RegisterBenchmark(
+                (std::string("CornerTick/") + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "/" +
+                 (rows == 1 ? "one_average" : "three_averages"))
+                    .c_str(),
+                BM_CornerTick, size, rows)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
 }
 
 // The closing table, in Markdown: a ratio above its goal (1.5) is marked with "!".

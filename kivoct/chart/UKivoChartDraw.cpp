@@ -7,6 +7,7 @@
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
+#include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/series/UKivoMarkSeries.h"
 #include "platform/chart/ChartAnnotationTool.h"
 #include "platform/chart/ChartAxis.h"
@@ -189,6 +190,42 @@ void TChartDraw::DrawLegend()
         labels.SetRoom(QRect(QPoint(chart->BottomAxis()->IStartPos() + 2, top), QPoint(right - 2, axis->IEndPos())),
                        legendBottom);
         TSubChartGroup* subs = pane->SubChart();
+        // The bars and lines the corner rows stand above, where they are
+        // seen: the rows take their places as their functions draw.
+        bool corner = false;
+        for (int j = 0; j < subs->Count() && !corner; ++j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                corner = f->CornerRowCount() > 0;
+        if (corner) {
+            std::vector<TCornerReach> reach;
+            for (int j = 0; j < subs->Count(); ++j)
+                if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                    f->CornerReach(chart->BottomAxis()->IStartPos(), right, reach);
+            for (const TCornerReach& r : reach) {
+                const int y = axis->CalcPosValue(r.Value);
+                if (y >= axis->IStartPos() && y <= axis->IEndPos())
+                    labels.KeepUnderCorner(QRect(QPoint(r.Left, std::max(axis->IStartPos(), y - r.Rise)),
+                                                 QPoint(r.Right, axis->IEndPos())));
+            }
+        }
+        // The words the functions hold at the corner take their places
+        // first: written after the legend, the direction word landed on it
+        // at a narrow pane. The legend lines keep off them.
+        int words = right;
+        for (int j = 0; j < subs->Count(); ++j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                if (const QRect word = f->CornerWord(top, words); !word.isEmpty()) {
+                    labels.KeepCornerWord(word);
+                    words = word.left();
+                }
+        // The legends first, in the functions' order, then what the
+        // functions draw: written function by function, a legend after the
+        // average's rows met them or went under them, and the rows were
+        // placed only once all had drawn, unknown to the function.
+        for (int j = 0; j < subs->Count(); ++j)
+            if (auto* f = dynamic_cast<TInterFunction*>(subs->GetItem(j)->Func()))
+                if (TPlotList* plots = f->PlotList())
+                    plots->DrawLegend(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
         for (int j = 0; j < subs->Count(); ++j)
             if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func())) {
                 f->Draw(top, bottom, left, right, topLeft, bottomLeft, rightTop, rightBottom);
@@ -211,19 +248,6 @@ void TChartDraw::DrawLegend()
             labels.Keep(QRect(QPoint(left, bottom), QPoint(bottomLeft.x() - 1, rowBottom)));
         if (rightBottom.x() < right)
             labels.Keep(QRect(QPoint(rightBottom.x(), bottom), QPoint(right, rowBottom)));
-        // The bars and lines the corner rows stand above, where they are seen.
-        if (labels.CornerAsked()) {
-            std::vector<TCornerReach> reach;
-            for (int j = 0; j < subs->Count(); ++j)
-                if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
-                    f->CornerReach(chart->BottomAxis()->IStartPos(), right, reach);
-            for (const TCornerReach& r : reach) {
-                const int y = axis->CalcPosValue(r.Value);
-                if (y >= axis->IStartPos() && y <= axis->IEndPos())
-                    labels.KeepUnderCorner(QRect(QPoint(r.Left, std::max(axis->IStartPos(), y - r.Rise)),
-                                                 QPoint(r.Right, axis->IEndPos())));
-            }
-        }
         labels.Write(*canvas, chart->BackColor());
     }
     FDrawingLegends = false;

@@ -12,6 +12,7 @@
 #include "kivoct/series/UKivoMarkSeries.h"
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
+#include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncObject.h"
 #include "platform/chart/ChartAnnotationTool.h"
 #include "platform/chart/ChartWidget.h"
@@ -214,7 +215,7 @@ void TChartItem::FindYMinMax()
         return f;
     };
     std::vector<TMarkReach> reach;
-    std::vector<QStringList> corners;
+    TCornerCounts corners;
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (TObjectFunction* f = takesPart(FSubChart->GetItem(i))) {
             f->FindYMinMax(startPos, endPos, minPos, maxPos, minValue, maxValue);
@@ -222,10 +223,14 @@ void TChartItem::FindYMinMax()
         }
     for (int i = 0; i < FSubChart->Count(); ++i)
         if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
-            if (QStringList rows = f->CornerRows(); !rows.isEmpty())
-                corners.push_back(std::move(rows));
-    FFitPixels.reset();
-    if (minPos == -1 && maxPos == -1) return;
+            if (const int rows = f->CornerRowCount(); rows > 0)
+                corners.emplace_back(f, rows);
+    if (corners.empty() || !chart->ChartDraw())
+        FCorner.reset();
+    if (minPos == -1 && maxPos == -1) {
+        FCorner.reset();
+        return;
+    }
 
     try {
         if (FRightAxis) {
@@ -246,9 +251,7 @@ void TChartItem::FindYMinMax()
             // bars and lines in their columns, at most what the candles can
             // spare.
             if (!corners.empty() && chart->ChartDraw()) {
-                chart->CalcAxes();
-                FFitPixels = FitPixels();
-                const int room = CornerRoom(corners, minValue, maxValue);
+                const int room = KeepCornerRoom(corners, reach, minValue, maxValue);
                 if (FRightAxis->Inverted())
                     FRightAxis->SetMinimumOffset(FRightAxis->MinimumOffset() + room);
                 else
@@ -279,10 +282,10 @@ void TChartItem::FindYMinMax()
 
 void TChartItem::FitToPixels()
 {
-    if (!FFitPixels || !FChart)
+    if (!FCorner || !FChart)
         return;
     FChart->CalcAxes();
-    if (!(*FFitPixels == FitPixels()))
+    if (!(FCorner->Pixels == FitPixels()))
         FindYMinMax();
 }
 
@@ -302,9 +305,104 @@ TChartItem::TFitPixels TChartItem::FitPixels() const
     return pixels;
 }
 
-int TChartItem::CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const
+// The corner rows of functions of a pane where its placement stands them
+// at the lowest (TPaneLabels::AddCorner): each function's from row First
+// down, ending 5 pixels short of the plotting area's right on boxes 2
+// pixels wider; and what is drawn in their columns. First is under the
+// legend row (beside it the rows may stand higher), with 2 pixels to spare
+// each way: for a word at the corner taller than the legend's (the
+// direction word) and value labels that widen the axis' margin.
+struct TChartItem::TCornerLayout {
+    int Top = 0, Bottom = 0;  // the pane's rows
+    int Row = 0, First = 0, Right = 0;
+    // Each function's: the widest of its first n rows at n - 1.
+    std::vector<std::vector<int>> Widths;
+    std::vector<TCornerReach> Reach;
+
+    // Whether the first N rows of function K stand CornerGap pixels clear
+    // above all that is seen under them, RowOf giving the row of a value.
+    template <class TRowOf>
+    bool Stands(size_t K, int N, const TRowOf& RowOf) const
+    {
+        const int left = Right - Widths[K][size_t(N - 1)] - 3, bottom = First + N * Row - 1;
+        for (const TCornerReach& r : Reach) {
+            const int y = RowOf(r.Value);
+            if (r.Right >= left && y >= Top && y <= Bottom &&
+                std::max(Top, y - r.Rise) <= bottom + TPaneLabels::CornerGap)
+                return false;
+        }
+        return true;
+    }
+    // How many of the first Most rows of function K stand so.
+    template <class TRowOf>
+    int Fits(size_t K, int Most, const TRowOf& RowOf) const
+    {
+        for (int n = std::min(Most, int(Widths[K].size())); n > 0; --n)
+            if (Stands(K, n, RowOf))
+                return n;
+        return 0;
+    }
+};
+
+TChartItem::TCornerLayout TChartItem::CornerLayout(const TCorners& Corners, int First) const
 {
+    TCornerLayout layout;
     TKivoChart* chart = FChart.data();
+    const ChartAxis* axis = FRightAxis.data();
+    if (!chart || !axis)
+        return layout;
+    const QFontMetrics metrics(chart->Font().Font);
+    layout.Top = axis->IStartPos();
+    layout.Bottom = axis->IEndPos();
+    layout.Row = metrics.height();
+    layout.First = First;
+    layout.Right = chart->BottomAxis()->IEndPos() - 6;
+    int widest = 0;
+    for (const auto& [func, rows] : Corners) {
+        std::vector<int>& w = layout.Widths.emplace_back();
+        for (const QString& text : rows)
+            w.push_back(std::max(w.empty() ? 0 : w.back(), metrics.horizontalAdvance(text)));
+        widest = std::max(widest, w.empty() ? 0 : w.back());
+    }
+    for (int i = 0; i < FSubChart->Count(); ++i)
+        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
+            f->CornerReach(layout.Right - widest - 3, layout.Right + 2, layout.Reach);
+    return layout;
+}
+
+int TChartItem::KeepCornerRoom(const TCornerCounts& Counts, const std::vector<TMarkReach>& Marks, double MinValue,
+                               double MaxValue)
+{
+    TCornerFit fit;
+    fit.MinValue = MinValue;
+    fit.MaxValue = MaxValue;
+    fit.Pixels = FitPixels();  // where the axes stand (a resize is caught by FitToPixels)
+    for (int i = 0; i < FSubChart->Count(); ++i)
+        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func())) {
+            const auto rows = std::find_if(Counts.begin(), Counts.end(), [&](const auto& c) { return c.first == f; });
+            fit.Functions.emplace_back(f, f->Resets(), rows == Counts.end() ? 0 : rows->second);
+        }
+    // Sized again on every tick from what stood under the rows, the room
+    // followed the newest bar and the level lines and moved every candle
+    // with them: it is kept while the values in view and the pane are as
+    // they were; rows that no longer stand clear in it are left out.
+    if (FCorner && FCorner->SizedAlike(fit))
+        return FCorner->Room;
+    FChart->CalcAxes();
+    fit.Pixels = FitPixels();
+    TCorners corners;
+    for (const auto& [f, rows] : Counts)
+        corners.emplace_back(f, f->CornerRows());
+    fit.Room = SizeCornerRoom(corners, Marks, MinValue, MaxValue, fit.Rows);
+    FCorner = std::move(fit);
+    return FCorner->Room;
+}
+
+int TChartItem::SizeCornerRoom(const TCorners& Corners, const std::vector<TMarkReach>& Marks, double MinValue,
+                               double MaxValue, std::vector<std::pair<const TObjectFunction*, int>>& Rows) const
+{
+    Rows.clear();
+    const TKivoChart* chart = FChart.data();
     const TChartDraw* draw = chart ? chart->ChartDraw() : nullptr;
     const ChartAxis* axis = FRightAxis.data();
     if (!draw || !axis || Corners.empty() || !(MinValue < MaxValue))
@@ -312,66 +410,75 @@ int TChartItem::CornerRoom(const std::vector<QStringList>& Corners, double MinVa
     const bool inverted = axis->Inverted();
     const int above = inverted ? axis->MinimumOffset() : axis->MaximumOffset();
     const int below = inverted ? axis->MaximumOffset() : axis->MinimumOffset();
-    // The candles keep 85 % of the rows they have without corner rows.
-    const int budget = (axis->IEndPos() - axis->IStartPos() - above - below) * 3 / 20;
-    if (budget <= 0)
-        return 0;
-    // The row of Value with Room more pixels above the values, as the axis
+    const int values = axis->IEndPos() - axis->IStartPos() - above - below;
+    int budget = std::max(0, values * 3 / 20);
+    // The values' range with Room more pixels above them: marks stacked on
+    // a bar take their rows of what is left (FitMarkReach).
+    std::vector<std::optional<std::pair<double, double>>> ranges(size_t(budget) + 1);
+    const auto range = [&](int Room) {
+        std::optional<std::pair<double, double>>& r = ranges[size_t(Room)];
+        if (!r) {
+            double low = MinValue, high = MaxValue;
+            FitMarkReach(Marks, values - Room, inverted, low, high);
+            r = std::pair(low, high);
+        }
+        return *r;
+    };
+    // The row of a value with Room more pixels above the values, as the axis
     // will place it.
-    const auto rowOf = [&](double Value, int Room) {
+    const auto rowOf = [&](int Room) {
+        const std::pair<double, double> values = range(Room);
         const double top = axis->IStartPos() + above + Room, end = axis->IEndPos() - below;
         const double atMin = inverted ? top : end, atMax = inverted ? end : top;
-        return int(std::lrint(atMin + (Value - MinValue) * ((atMax - atMin) / (MaxValue - MinValue))));
+        const double min = values.first, scale = (atMax - atMin) / (values.second - values.first);
+        return [=](double Value) { return int(std::lrint(atMin + (Value - min) * scale)); };
     };
-    // Under the legend row (beside it the rows may stand higher), ending 5
-    // pixels short of the plotting area's right on boxes 2 pixels wider,
-    // as TPaneLabels places them; with 2 pixels to spare each way, for a
-    // word at the corner taller than the legend's (the direction word) and
-    // value labels that widen the axis' margin.
-    const QFontMetrics metrics(chart->Font().Font);
-    const int row = metrics.height();
-    const int first = draw->LegendBottom(axis) + 2;
-    const int right = chart->BottomAxis()->IEndPos() - 6;
-    std::vector<std::vector<int>> widths;
-    int widest = 0;
-    for (const QStringList& rows : Corners) {
-        std::vector<int>& w = widths.emplace_back();
-        for (const QString& text : rows)
-            w.push_back(std::max(w.empty() ? 0 : w.back(), metrics.horizontalAdvance(text)));
-        widest = std::max(widest, w.back());
-    }
-    std::vector<TCornerReach> reach;
+    // The candles keep 85 % of the height they have without corner rows:
+    // 15 % of the rows for the values left them less where marks over the
+    // bars keep rows of their own, and by the rounding of their ends.
+    double low = MinValue, high = MaxValue;
     for (int i = 0; i < FSubChart->Count(); ++i)
-        if (auto* f = dynamic_cast<TObjectFunction*>(FSubChart->GetItem(i)->Func()))
-            f->CornerReach(right - widest - 3, right + 2, reach);
-    // Whether rows on columns Left.. down to row Bottom stand above all that is seen under them.
-    const auto clear = [&](int Room, int Left, int Bottom) {
-        for (const TCornerReach& r : reach) {
-            const int y = rowOf(r.Value, Room);
-            if (r.Right >= Left && y >= axis->IStartPos() && y <= axis->IEndPos() &&
-                std::max(axis->IStartPos(), y - r.Rise) <= Bottom + TPaneLabels::CornerGap)
-                return false;
-        }
-        return true;
+        if (const auto* candle = dynamic_cast<const TCandleFunction*>(FSubChart->GetItem(i)->Func()))
+            if (candle->CandlesInView(low, high))
+                break;
+    const auto height = [&](int Room) {
+        const auto at = rowOf(Room);
+        return std::abs(at(high) - at(low));
     };
+    const int full = height(0);
+    while (budget > 0 && height(budget) * 100 < full * 85)
+        --budget;
     // For each function the least room that holds the most of its rows,
     // none where not even the first fits; with several, the least of
     // these: more rows never take the candles more. Every room is tried:
     // a line above the values comes into the pane as the room grows.
-    const auto least = [&](int Left, int Bottom) -> std::optional<int> {
-        for (int r = 0; r <= budget; ++r)
-            if (clear(r, Left, Bottom))
-                return r;
-        return std::nullopt;
-    };
+    const TCornerLayout layout = CornerLayout(Corners, draw->LegendBottom(axis) + 2);
     int room = budget;
-    for (const std::vector<int>& w : widths) {
+    for (size_t k = 0; k < Corners.size(); ++k) {
         std::optional<int> need;
-        for (int n = int(w.size()); n > 0 && !need; --n)
-            need = least(right - w[size_t(n - 1)] - 3, first + n * row - 1);
+        for (int n = int(layout.Widths[k].size()); n > 0 && !need; --n)
+            for (int r = 0; r <= budget && !need; ++r)
+                if (layout.Stands(k, n, rowOf(r)))
+                    need = r;
         room = std::min(room, need.value_or(0));
     }
+    // The rows standing clear in it from the legend's row down: beside a
+    // short legend they stand higher than sized for.
+    TCornerLayout higher = layout;
+    higher.First = axis->IStartPos() + TChartDraw::LegendTop;
+    const auto at = rowOf(room);
+    for (size_t k = 0; k < Corners.size(); ++k)
+        Rows.emplace_back(Corners[k].first, higher.Fits(k, int(Corners[k].second.size()), at));
     return room;
+}
+
+int TChartItem::CornerRowsMost(const TObjectFunction* Func) const
+{
+    if (!FCorner)
+        return -1;
+    const auto sized =
+        std::find_if(FCorner->Rows.begin(), FCorner->Rows.end(), [&](const auto& r) { return r.first == Func; });
+    return sized == FCorner->Rows.end() ? -1 : sized->second;
 }
 
 // ---- TSubChartGroup

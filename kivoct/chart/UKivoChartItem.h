@@ -36,6 +36,8 @@
 
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -46,10 +48,12 @@ class ChartAnnotationTool;
 class TChartGroup;
 class TChartSetupBand;
 class TColorLineToolEx;
+class TObjectFunction;
 class TPlotItem;
 class TSetupChartItem;
 class TSubChartGroup;
 class TSubChartItem;
+struct TMarkReach;
 
 class TChartItem : public TCollectionItem {
     Q_OBJECT
@@ -105,12 +109,21 @@ public:
     TChartItem* BeforeItem() const;
     // Takes an indicator over from another pane; returns the new sub item.
     TSubChartItem* MovSubItem(TSubChartItem* SubItem);
-    // Fits the right axis to the values in view.
+    // Fits the right axis to the values in view. The room it keeps above
+    // them for corner rows is sized again only where the highest or lowest
+    // value in view, the pixels (FitToPixels) or the pane's functions
+    // changed: a tick that leaves them as they were moves no candle.
     void FindYMinMax();
     // Fits it again where the room it keeps for corner rows was sized for
     // other pixels: the pane's rows, the plotting area's columns or the
     // fonts since changed (the chart asks before it draws).
     void FitToPixels();
+    // The most of Func's corner rows the pane shows: as many as stood clear
+    // above the bars and lines under them, in the room it keeps, when it
+    // last sized that room (from the legend's row down); -1 where it sized
+    // none for Func. Between two sizings rows may be left out (something
+    // rose under them), but none comes in.
+    int CornerRowsMost(const TObjectFunction* Func) const;
     // The bar range FindYMinMax asks the indicators about (tests).
     void ViewRange(int& StartPos, int& EndPos) const;
 
@@ -124,10 +137,40 @@ private:
         bool operator==(const TFitPixels&) const = default;
     };
     TFitPixels FitPixels() const;
-    // The pixels the top offset grows by for the rows of Corners (a
-    // function's each) in the pane's top right corner, with the values
-    // from MinValue to MaxValue.
-    int CornerRoom(const std::vector<QStringList>& Corners, double MinValue, double MaxValue) const;
+    // The corner rows of functions of the pane, each function's; and how
+    // many rows each function with rows has.
+    using TCorners = std::vector<std::pair<const TObjectFunction*, QStringList>>;
+    using TCornerCounts = std::vector<std::pair<const TObjectFunction*, int>>;
+    // The room above the values for corner rows, and what it was sized for.
+    struct TCornerFit {
+        double MinValue = 0, MaxValue = 0;  // the values in view
+        TFitPixels Pixels;
+        // Each function of the pane, its full recalculations and corner rows.
+        std::vector<std::tuple<const TObjectFunction*, int, qsizetype>> Functions;
+        int Room = 0;
+        // The most rows each function with corner rows may write.
+        std::vector<std::pair<const TObjectFunction*, int>> Rows;
+        bool SizedAlike(const TCornerFit& Other) const
+        {
+            return MinValue == Other.MinValue && MaxValue == Other.MaxValue && Pixels == Other.Pixels &&
+                   Functions == Other.Functions;
+        }
+    };
+    struct TCornerLayout;
+    // The pixels the top offset grows by for the rows of the functions of
+    // Counts with the values from MinValue to MaxValue (marks reaching Marks
+    // past theirs): the room kept while they and the pane stay as they are,
+    // else sized again (SizeCornerRoom).
+    int KeepCornerRoom(const TCornerCounts& Counts, const std::vector<TMarkReach>& Marks, double MinValue,
+                       double MaxValue);
+    // The least room that holds the most rows of each function in the
+    // pane's top right corner above what is drawn in their columns, the
+    // candles keeping 85 % of their height; into Rows, how many rows of
+    // each stand clear in it from the legend's row down.
+    int SizeCornerRoom(const TCorners& Corners, const std::vector<TMarkReach>& Marks, double MinValue,
+                       double MaxValue, std::vector<std::pair<const TObjectFunction*, int>>& Rows) const;
+    // Where the rows of Corners stand from row First down, and what is drawn in their columns.
+    TCornerLayout CornerLayout(const TCorners& Corners, int First) const;
 
     int FPos = 0;
     QPointer<TKivoChart> FChart;
@@ -142,7 +185,7 @@ private:
     QPointer<TColorLineToolEx> FColorLine;      // owned
     TPlotItem* FSignal;                         // owned
     bool FSignalMade = false;
-    std::optional<TFitPixels> FFitPixels;
+    std::optional<TCornerFit> FCorner;
 };
 
 class TSubChartGroup : public TCollection {

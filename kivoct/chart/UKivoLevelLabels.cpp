@@ -1,6 +1,7 @@
 #include "kivoct/chart/UKivoLevelLabels.h"
 
 #include "kivoct/chart/UKivoChartDraw.h"
+#include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/script/UKivoScriptObject.h"
 #include "kivoct/setup/UKivoSetupItem.h"
@@ -10,7 +11,7 @@
 
 namespace kivo {
 
-TLevelLabels::TLevelLabels(TInterFunction& Func)
+TLevelLabels::TLevelLabels(TInterFunction& Func) : FFunc(&Func)
 {
     ChartWidget* chart = Func.ParentChart();
     const ChartAxis* bottom = chart ? chart->BottomAxis() : nullptr;
@@ -44,11 +45,14 @@ void TLevelLabels::Write(const QRect& Line, int Away, const QStringList& Lines, 
         FPane->AddLevel(Line, Away, Lines, Colour, FCanvas->Font(), X, FOwner);
 }
 
-void TLevelLabels::WriteCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
-                               int Right, int Top)
+int TLevelLabels::WriteCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
+                              int Right, int Top)
 {
-    if (FCanvas)
-        FPane->AddCorner(Lines, Colours, Font, Right, Top, FOwner);
+    if (!FCanvas)
+        return 0;
+    const TSubChartItem* sub = FFunc->SubItem();
+    const int most = sub && sub->ChartItem() ? sub->ChartItem()->CornerRowsMost(FFunc) : -1;
+    return FPane->AddCorner(Lines, Colours, Font, Right, Top, FOwner, most, FCanvas);
 }
 
 }  // namespace kivo

@@ -8,7 +8,7 @@
 //
 //   TLevelLabels labels(*this);                   // in Draw, after the chart drew
 //   labels.Write(high.Rect(), -1, {"High 1,234"}, clRed);
-//   labels.WriteCorner({"추세선 1,234(5)"}, {clBlue}, chart->Font(), Right, RightTop.y());
+//   const int rows = labels.WriteCorner({"추세선 1,234(5)"}, {clBlue}, chart->Font(), Right, RightTop.y());
 
 #include "kivoct/chart/UKivoPaneLabels.h"
 
@@ -37,11 +37,14 @@ public:
     // for 1, or where they keep clear (TPaneLabels::AddLevel).
     void Write(const QRect& Line, int Away, const QStringList& Lines, TColor Colour, std::optional<int> X = {});
     // Rows ending 5 pixels short of Right from Top down, each in its colour,
-    // in Font (TPaneLabels::AddCorner).
-    void WriteCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
-                     int Top);
+    // in Font (TPaneLabels::AddCorner), placed now; no more than the
+    // function's pane sized its room for (TChartItem::CornerRowsMost).
+    // Returns how many are placed, the others left out.
+    int WriteCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
+                    int Top);
 
 private:
+    const TInterFunction* FFunc = nullptr;
     ChartCanvas* FCanvas = nullptr;
     TColor FBack = 0;
     QString FOwner;

@@ -2,6 +2,7 @@
 
 #include "platform/chart/ChartCanvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -38,6 +39,22 @@ void TPaneLabels::KeepCornerWord(const QRect& Rect)
     Keep(Rect);
 }
 
+void TPaneLabels::KeepLegendLine(const QRect& Words)
+{
+    if (Words.isEmpty())
+        return;
+    FLegendLines.push_back(Words);
+    FTaken.push_back(Words);
+}
+
+bool TPaneLabels::FirstLegend(const void* Legend)
+{
+    if (std::find(FLegends.begin(), FLegends.end(), Legend) != FLegends.end())
+        return false;
+    FLegends.push_back(Legend);
+    return true;
+}
+
 void TPaneLabels::KeepUnderCorner(const QRect& Rect)
 {
     if (!Rect.isEmpty())
@@ -61,17 +78,58 @@ void TPaneLabels::AddLevel(const QRect& Line, int Away, const QStringList& Lines
     request.X = X;
 }
 
-void TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
-                            int Right, int Top, const QString& Owner)
+int TPaneLabels::AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font,
+                           int Right, int Top, const QString& Owner, int Most, ChartCanvas* Canvas)
 {
     if (Lines.isEmpty())
-        return;
+        return 0;
     std::vector<TColor> colours = Colours;
     colours.resize(size_t(Lines.size()), clBlack);
-    TRequest& request = Pending(Lines, std::move(colours), Font, Owner);
-    request.Corner = true;
-    request.Right = Right;
-    request.Top = Top;
+    TRequest& q = Pending(Lines, std::move(colours), Font, Owner);
+    q.Corner = true;
+    q.Right = Right;
+    q.Top = Top;
+    Measure(q, Canvas);
+    // Placed when asked, the legends written: placed once the functions
+    // drew, the rows were not known to the function that asked, whose
+    // corner point went left past rows left out. In the order asked, where
+    // the trader looks for them; the 3 pixels under them part them from the
+    // next function's. Where all of them would stand over a bar or a line,
+    // the first ones; further left only past texts down to the pane's
+    // bottom.
+    const int most = Most < 0 ? int(Lines.size()) : std::min(Most, int(Lines.size()));
+    bool over = false;
+    for (const bool left : {false, true})
+        for (int n = most; n > 0 && !q.Placed && !(left && over); --n) {
+            const QSize size(*std::max_element(q.Widths.begin(), q.Widths.begin() + n), q.Row * n);
+            if ((q.Placed = PlaceCorner(q, size, left, &over)))
+                q.Rows = n;
+        }
+    if (q.Placed)
+        FTaken.push_back(q.Placed->adjusted(0, 0, 0, CornerGap));
+    for (int i = q.Rows; i < q.Lines.size(); ++i)
+        FLeftOut.push_back({QRect(), QRect(), q.Lines[i], q.Owner, QSize(q.Widths[size_t(i)], q.Row)});
+    return q.Rows;
+}
+
+void TPaneLabels::Measure(TRequest& Request, ChartCanvas* Canvas)
+{
+    Request.Widths.clear();
+    if (Canvas) {
+        const ChartFont saved = Canvas->Font();
+        Canvas->SetFont(Request.Font);
+        for (const QString& line : Request.Lines)
+            Request.Widths.push_back(Canvas->TextWidth(line));
+        Request.Row = Canvas->TextHeight();
+        Canvas->SetFont(saved);
+    } else {
+        const QFontMetrics metrics(Request.Font.Font);
+        for (const QString& line : Request.Lines)
+            Request.Widths.push_back(metrics.horizontalAdvance(line));
+        Request.Row = metrics.height();
+    }
+    Request.Size =
+        QSize(*std::max_element(Request.Widths.begin(), Request.Widths.end()), Request.Row * int(Request.Lines.size()));
 }
 
 TPaneLabels::TRequest& TPaneLabels::Pending(const QStringList& Lines, std::vector<TColor> Colours,
@@ -217,37 +275,13 @@ void TPaneLabels::Write(ChartCanvas& Canvas, TColor Back)
     if (FPending.empty())
         return;
     const ChartFont saved = Canvas.Font();
-    for (TRequest& q : FPending) {
-        Canvas.SetFont(q.Font);
-        q.Widths.clear();
-        for (const QString& line : q.Lines)
-            q.Widths.push_back(Canvas.TextWidth(line));
-        q.Row = Canvas.TextHeight();
-        q.Size = QSize(*std::max_element(q.Widths.begin(), q.Widths.end()), q.Row * int(q.Lines.size()));
-    }
-    // The corner rows first, in the order asked, where the trader looks for
-    // them; the 3 pixels under them part them from the next function's.
-    // Where all of them would stand over a bar or a line, the first ones;
-    // further left only past texts down to the pane's bottom.
-    for (const TRequest& q : FPending) {
+    for (TRequest& q : FPending)
         if (!q.Corner)
-            continue;
-        std::optional<QRect> r;
-        int rows = 0;
-        bool over = false;
-        for (const bool left : {false, true})
-            for (int n = int(q.Lines.size()); n > 0 && !r && !(left && over); --n) {
-                const QSize size(*std::max_element(q.Widths.begin(), q.Widths.begin() + n), q.Row * n);
-                if ((r = PlaceCorner(q, size, left, &over)))
-                    rows = n;
-            }
-        if (r) {
-            FTaken.push_back(r->adjusted(0, 0, 0, CornerGap));
-            Written(Canvas, Back, q, *r, rows);
-        }
-        for (int i = rows; i < q.Lines.size(); ++i)
-            FLeftOut.push_back({QRect(), QRect(), q.Lines[i], q.Owner, QSize(q.Widths[size_t(i)], q.Row)});
-    }
+            Measure(q, &Canvas);
+    // The corner rows as they were placed, first.
+    for (const TRequest& q : FPending)
+        if (q.Corner && q.Placed)
+            Written(Canvas, Back, q, *q.Placed, q.Rows);
     // Then the level labels, those with the fewest clear places first and the
     // others around them, top to bottom among equals: in the order the
     // functions drew, the last one's labels found their places taken.

@@ -6,17 +6,18 @@
 // average's turn-and-cross levels), clear of what the pane showed before
 // them (the legend's words, the highest and lowest price labels, the legend
 // texts along the bottom), the corner rows above the bars and level lines
-// under them. The functions ask in their Draw (TLevelLabels);
-// the chart places and writes everything once the pane's legends are done
-// (TChartDraw::DrawLegend). Placed function by function, the last one found
-// the places near its lines taken and its labels were left out, and a label
-// did not know the lines of the functions drawn after it. It keeps a record
-// of where it wrote each text. User-interface thread only.
+// under them. The functions ask as they draw (TLevelLabels), after the
+// chart wrote the pane's legends; the corner rows take their places as they
+// are asked, and the chart places the level labels and writes everything
+// once the functions drew (TChartDraw::DrawLegend). Placed function by function, the last one
+// found the places near its lines taken and its labels were left out, and a
+// label did not know the lines of the functions drawn after it. It keeps a
+// record of where it wrote each text. User-interface thread only.
 //
 //   TPaneLabels pane(axis);
 //   pane.SetRoom(QRect(left, legendTop, width, height), legendBottom);
 //   pane.Keep(priceLabel);
-//   pane.AddCorner({"추세선 1,234(5)"}, {clBlue}, font, right, legendTop, "MA");
+//   const int rows = pane.AddCorner({"추세선 1,234(5)"}, {clBlue}, font, right, legendTop, "MA");
 //   pane.AddLevel(line.Rect(), -1, {"2N 1,234"}, clRed, font, {}, "2N");
 //   pane.Write(canvas, chart->BackColor());
 
@@ -62,6 +63,18 @@ public:
     // meet it are left out (TLegendTool::DrawLegend).
     void KeepCornerWord(const QRect& Rect);
     const std::vector<QRect>& CornerWords() const { return FCornerWords; }
+    // The words of a legend line written (TLegendTool::DrawLegend), which
+    // the corner rows keep off. Once a line is left out (CutLegend), so is
+    // every one after it: the legend reads from its start, its last lines
+    // left out first.
+    void KeepLegendLine(const QRect& Words);
+    const std::vector<QRect>& LegendLines() const { return FLegendLines; }
+    void CutLegend() { FLegendCut = true; }
+    bool LegendCut() const { return FLegendCut; }
+    // True the first time a legend (a function's plot list) asks in a
+    // paint: the chart writes the legends before the functions draw, and a
+    // function's Draw asks again.
+    bool FirstLegend(const void* Legend);
     // Something drawn over the columns of Rect from its top down (a bar, a
     // level line): the corner rows stand above it, CornerGap pixels clear.
     // A level label may stand over it.
@@ -82,17 +95,20 @@ public:
     // Rows of Lines one below the other, each in its colour, ending 5 pixels
     // short of Right, from Top down: where that covers a text, lower, or
     // where texts cover them down to the bottom further left; never over
-    // what the pane keeps under them (KeepUnderCorner): where all of them
-    // would stand over it, the last rows are left out, on record (not
-    // moved left over the pane's middle). The pane keeps room for them
-    // above its values as far as its candles can spare it
-    // (TObjectFunction::CornerRows).
-    void AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
-                   int Top, const QString& Owner);
+    // what the pane keeps under them (KeepUnderCorner, asked before): where
+    // all of them would stand over it, the last rows are left out, on
+    // record (not moved left over the pane's middle). The pane keeps room
+    // for them above its values as far as its candles can spare it
+    // (TObjectFunction::CornerRows). Only the first Most rows are placed
+    // (all when negative), the others left out. Placed now, among what the
+    // pane holds (the legend written), measured on Canvas (with none, in
+    // Font on the screen); written by Write. Returns how many are placed.
+    int AddCorner(const QStringList& Lines, const std::vector<TColor>& Colours, const ChartFont& Font, int Right,
+                  int Top, const QString& Owner, int Most = -1, ChartCanvas* Canvas = nullptr);
 
-    // Places what was asked since the last Write, the corner rows first,
-    // then the level labels with the fewest clear places first, and writes
-    // them on Canvas, each on a box of Back; the canvas font is restored.
+    // Places the level labels asked since the last Write, those with the
+    // fewest clear places first, and writes them and the corner rows placed
+    // on Canvas, each on a box of Back; the canvas font is restored.
     void Write(ChartCanvas& Canvas, TColor Back);
 
     const std::vector<TLabel>& Labels() const { return FLabels; }
@@ -123,10 +139,14 @@ private:
         QSize Size;
         std::vector<int> Widths;  // the rows'
         int Row = 0;  // the font's line height
+        std::optional<QRect> Placed;  // a corner's rows, Rows of them
+        int Rows = 0;
     };
 
     TRequest& Pending(const QStringList& Lines, std::vector<TColor> Colours, const ChartFont& Font,
                       const QString& Owner);
+    // The widths of Request's lines and its size, on Canvas (the screen without).
+    static void Measure(TRequest& Request, ChartCanvas* Canvas);
     // The place of rows of Size: lower past texts against the right, else
     // (Left) further left; Over tells that one stood over what the rows keep above.
     std::optional<QRect> PlaceCorner(const TRequest& Request, QSize Size, bool Left, bool* Over) const;
@@ -139,6 +159,9 @@ private:
     QRect FLegend;
     std::vector<QRect> FKept;
     std::vector<QRect> FCornerWords;
+    std::vector<const void*> FLegends;
+    std::vector<QRect> FLegendLines;
+    bool FLegendCut = false;
     std::vector<QRect> FTaken;  // what a new text keeps off: the kept and the written
     std::vector<QRect> FLines;
     std::vector<QRect> FUnderCorner;

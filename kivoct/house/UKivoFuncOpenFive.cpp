@@ -6,7 +6,10 @@
 #include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <QFontMetrics>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kivo {
 
@@ -148,6 +151,28 @@ QString TOpenFiveFunction::Word() const
     }
 }
 
+ChartFont TOpenFiveFunction::WordFont() const
+{
+    ChartWidget* chart = ParentChart();
+    ChartFont font = chart ? chart->Font() : ChartFont();
+    font.Font.setBold(true);
+    font.Font.setPointSize(10);
+    font.Color = FState->Color;
+    return font;
+}
+
+QRect TOpenFiveFunction::CornerWord(int Top, int Right)
+{
+    FPlace = QRect();
+    const QString word = Word();
+    if (word.isEmpty() || !ParentChart())
+        return FPlace;
+    const QFontMetrics metrics(WordFont().Font);
+    const int width = metrics.horizontalAdvance(word);
+    FPlace = QRect(Right - width - 5, Top, width, metrics.height());
+    return FPlace;
+}
+
 void TOpenFiveFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                              QPoint& RightTop, QPoint& RightBottom)
 {
@@ -158,19 +183,23 @@ void TOpenFiveFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& T
     if (!canvas || word.isEmpty())
         return;
     const ChartFont saved = canvas->Font();
-    ChartFont font = chart->Font();
-    font.Font.setBold(true);
-    font.Font.setPointSize(10);
-    font.Color = FState->Color;
-    canvas->SetFont(font);
-    const int x = RightTop.x() - canvas->TextWidth(word) - 5;
-    // The legends and texts written after it keep off the word, also while
-    // it blinks dark: they would come and go with it.
-    if (TPaneLabels* pane = TChartDraw::PaneLabelsOf(ParentSeries()))
-        pane->KeepCornerWord(QRect(x, Top, canvas->TextWidth(word), canvas->TextHeight()));
+    canvas->SetFont(WordFont());
+    // Placed here, left of the average's rows, it landed on the legend
+    // written before it at a narrow pane, and neither read: the chart keeps
+    // its place at the corner before any legend (CornerWord), and the
+    // legends and texts written after keep off it, also while it blinks
+    // dark (they would come and go with it).
+    int x = RightTop.x() - canvas->TextWidth(word) - 5;
+    if (TChartDraw::PaneLabelsOf(ParentSeries())) {
+        if (FPlace.isEmpty()) {
+            canvas->SetFont(saved);
+            return;
+        }
+        x = FPlace.left();
+    }
     if (!Hidden()) {
         canvas->TextOut(x, Top, word);
-        RightTop.setX(x);
+        RightTop.setX(std::min(RightTop.x(), x));
     }
     canvas->SetFont(saved);
 }

@@ -34,6 +34,9 @@ public:
 
     void Reset() override;
     void Execute(int Index) override;
+    // The word's place at the corner, kept by the chart before the legends
+    // (also while the word blinks dark); Draw writes it there.
+    QRect CornerWord(int Top, int Right) override;
     void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft, QPoint& RightTop,
               QPoint& RightBottom) override;
     QStringList Drawing() const override;
@@ -56,6 +59,8 @@ private:
     void SetColor(TColor Colour);
     void Blink(bool On);
     void Repaint();
+    // The word's font: the chart's own, bold, at 10 points, in its colour.
+    ChartFont WordFont() const;
 
     struct TState {
         TColor Color = NoColor;  // the word's colour
@@ -66,6 +71,7 @@ private:
     };
     TFuncState<TState> FState{this};
     QTimer* FTimer;  // owned
+    QRect FPlace;    // the word's, kept by the chart for its paint
 };
 
 }  // namespace kivo

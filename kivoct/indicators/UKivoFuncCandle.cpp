@@ -564,6 +564,19 @@ std::vector<TCandleFunction::TPriceLabel> TCandleFunction::MaxMinLabels() const
     return labels;
 }
 
+bool TCandleFunction::CandlesInView(double& Low, double& High) const
+{
+    const auto* candle = dynamic_cast<const UKivoCandleExSeries::TCandleExSeries*>(FCandle.data());
+    if (!candle)
+        return false;
+    const int maxPos = candle->MaxXPos(), minPos = candle->MinXPos();
+    if (maxPos < 0 || minPos < 0 || maxPos >= candle->Count() || minPos >= candle->Count())
+        return false;
+    High = candle->HighValues().Value(maxPos);
+    Low = candle->LowValues().Value(minPos);
+    return Low <= High;
+}
+
 void TCandleFunction::CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const
 {
     const ChartCandleSeries* candle = FCandle.data();

@@ -83,6 +83,9 @@ public:
     // The highest price label, then the lowest, where the pane draws them
     // now (once the chart placed its axes); none when DrawMaxMin draws none.
     std::vector<TPriceLabel> MaxMinLabels() const;
+    // The lowest low and the highest high of the candles in view, as the
+    // pane's fit found them; false when it found none.
+    bool CandlesInView(double& Low, double& High) const;
 
     // ---- state, for the chart and the tests
     ChartCandleSeries* Candle() const { return FCandle.data(); }

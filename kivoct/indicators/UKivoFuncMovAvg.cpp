@@ -529,6 +529,16 @@ QStringList TMovAvgFunction::CornerRows() const
     return ParentSeries() && ParentSeries()->ParentChart() ? LevelTexts() : QStringList();
 }
 
+int TMovAvgFunction::CornerRowCount() const
+{
+    auto* self = const_cast<TMovAvgFunction*>(this);
+    if (!ParentSeries() || !ParentSeries()->ParentChart() || !QuoteValue() ||
+        !self->GetVarToBln(QStringLiteral("TC"), false))
+        return 0;
+    // The turn, the second level and, on daily charts, the month's (LevelTexts).
+    return GetPeriod() == 1 ? 3 : 2;
+}
+
 QString TMovAvgFunction::GoldCrossText() const
 {
     auto* self = const_cast<TMovAvgFunction*>(this);
@@ -547,11 +557,14 @@ void TMovAvgFunction::Draw(int Top, int Bottom, int Left, int Right, QPoint& Top
         return;
     // The rows join the pane's other texts: written at the corner whatever
     // stood there, they covered the legend's words, "최고가" and the level
-    // labels. The corner cursor still moves past them.
+    // labels. The corner cursor still moves past them, but past none left
+    // out: the direction word went left by a row never written, into the
+    // legend.
     const TColor colours[3] = {FTC1Color, FTC2Color, FDM1Color};
-    TLevelLabels(*this).WriteCorner(lines, std::vector<TColor>(colours, colours + lines.size()), chart->Font(), Right,
-                                    RightTop.y());
-    const std::vector<QRect> rects = RightAlignedLines(QFontMetrics(chart->Font().Font), lines, Right, RightTop.y());
+    const int rows = TLevelLabels(*this).WriteCorner(lines, std::vector<TColor>(colours, colours + lines.size()),
+                                                     chart->Font(), Right, RightTop.y());
+    const std::vector<QRect> rects =
+        RightAlignedLines(QFontMetrics(chart->Font().Font), lines.mid(0, rows), Right, RightTop.y());
     for (size_t i = 0; i < rects.size(); ++i) {
         RightTop.setY(RightTop.y() + rects[i].height() + (i == 2 ? 3 : 0));
         if (i == 1)

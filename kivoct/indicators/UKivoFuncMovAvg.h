@@ -49,6 +49,7 @@ public:
     // store), and the text of DrawReverse (empty without GD or a store).
     QStringList LevelTexts() const;
     QStringList CornerRows() const override;
+    int CornerRowCount() const override;
     QString GoldCrossText() const;
 
     // ---- state, for the chart and the tests

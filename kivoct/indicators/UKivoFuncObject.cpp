@@ -281,6 +281,7 @@ void TObjectFunction::LastAdd(int aIndex, const QStringList& Fields)
 
 void TObjectFunction::Reset()
 {
+    ++FResets;
     FQuoteList.Clear();
     FStates.Zero();
     for (TFamily* family : {&FMin, &FDay, &FWek, &FMon, &FYer})
@@ -319,6 +320,11 @@ void TObjectFunction::SetYMinMax(int, int, double, double) {}
 void TObjectFunction::MarkReach(int, int, std::vector<TMarkReach>&) const {}
 
 void TObjectFunction::CornerReach(int, int, std::vector<TCornerReach>&) const {}
+
+QRect TObjectFunction::CornerWord(int, int)
+{
+    return QRect();
+}
 
 void TObjectFunction::Draw(int, int, int, int, QPoint&, QPoint&, QPoint&, QPoint&) {}
 

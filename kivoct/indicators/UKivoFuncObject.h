@@ -89,6 +89,9 @@ public:
     void SetSetupItem(TSetupChartItem* Value) { FSetupItem = Value; }
     TSubChartItem* SubItem() const { return FSubItem; }
     void SetSubItem(TSubChartItem* Value) { FSubItem = Value; }
+    // Full recalculations so far (a new history, a setting changed): the
+    // pane sizes its room for corner rows again after one.
+    int Resets() const { return FResets; }
     ChartWidget* ParentChart() const { return FParentChart; }
     void SetParentChart(ChartWidget* Value) { FParentChart = Value; }
     // Binds the pane context (sub item, setup item, quote store, chart) from the series.
@@ -171,10 +174,19 @@ public:
     // The rows the function writes in its pane's top right corner
     // (TLevelLabels::WriteCorner), in the chart's font; none by default.
     virtual QStringList CornerRows() const { return {}; }
+    // How many rows CornerRows gives, without writing them (the pane asks
+    // on every tick).
+    virtual int CornerRowCount() const { return int(CornerRows().size()); }
     // Appends what the function draws between the chart's pixel columns
     // Left and Right that rows in its pane's top right corner must stand
     // above (TCornerReach): bars, level lines, the highest price label.
     virtual void CornerReach(int Left, int Right, std::vector<TCornerReach>& Reach) const;
+    // The place of a word the function writes in the legend's row at its
+    // pane's top right (the direction word), Top its top and its right end
+    // 5 pixels short of Right; none by default. The chart asks before the
+    // pane's legends and keeps the place; legend lines that would meet it
+    // are left out (TPaneLabels::KeepCornerWord).
+    virtual QRect CornerWord(int Top, int Right);
     virtual void Draw(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
                       QPoint& RightTop, QPoint& RightBottom);
     virtual void DrawReverse(int Top, int Bottom, int Left, int Right, QPoint& TopLeft, QPoint& BottomLeft,
@@ -305,6 +317,7 @@ private:
     TStringList FQuoteList;
     bool FError = false;
     int FIndex = 0;
+    int FResets = 0;
     int FMinPos = 0, FMaxPos = 0;
     double FMinValue = 0, FMaxValue = 0;
     QString FPath;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kivo {
 
@@ -630,7 +631,6 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
 {
     Q_UNUSED(Bottom);
     Q_UNUSED(Left);
-    Q_UNUSED(Right);
     Q_UNUSED(BottomLeft);
     Q_UNUSED(RightTop);
     Q_UNUSED(RightBottom);
@@ -641,8 +641,10 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
     const int gap = kivoChart && kivoChart->Prop() ? kivoChart->Prop()->LegendGap() : 0;
     TSetupChartItem* item = FSetupItem.data();
     const bool single = item && item->SingleLegend();
-    const TChartDraw::TPaneLabels* pane = TChartDraw::PaneLabelsOf(FParentSeries);
+    TChartDraw::TPaneLabels* pane = TChartDraw::PaneLabelsOf(FParentSeries);
     const std::vector<QRect> none;
+    if (pane && !pane->FirstLegend(this))
+        return;
 
     if (TopLeft.y() <= Top) TopLeft.ry() += canvas->TextHeight(QStringLiteral(" "));
     for (TPlotItem* p : FList) {
@@ -653,8 +655,15 @@ void TPlotList::DrawLegend(int Top, int Bottom, int Left, int Right, QPoint& Top
         canvas->SetFontColor(clBlack);
         legend->Shape().SetTop(Top);
         legend->Shape().SetLeft(TopLeft.x());
-        legend->DrawLegend(pane ? pane->CornerWords() : none);
-        TopLeft.rx() += canvas->TextWidth(legend->Text().trimmed()) + gap;
+        // Past the plotting area's right the legend ran under the value axis
+        // and the close button, cut in a word: it ends with the last line
+        // that reads whole, and the pane's texts may take the room after it.
+        const bool cut = pane && pane->LegendCut();
+        const bool written =
+            legend->DrawLegend(pane ? pane->CornerWords() : none, cut ? std::numeric_limits<int>::min() : Right);
+        if (written || !pane) TopLeft.rx() += canvas->TextWidth(legend->Text().trimmed()) + gap;
+        if (pane && written) pane->KeepLegendLine(legend->Words());
+        if (pane && !written) pane->CutLegend();
         if (single) break;
     }
 }

@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace kivo {
@@ -171,8 +172,10 @@ public:
 
     // Writes the legend line (strategy, title, mode, value) at the shape's
     // Left and Top and keeps it in Text; a line whose words would meet one
-    // of Keep is kept in Text but not written.
-    void DrawLegend(const std::vector<QRect>& Keep = {});
+    // of Keep or reach past column Right is kept in Text but not written.
+    // Returns whether it was written, its words then in Words.
+    bool DrawLegend(const std::vector<QRect>& Keep = {}, int Right = std::numeric_limits<int>::max());
+    const QRect& Words() const { return FWords; }
 
     void ChartEvent(ChartToolEvent AEvent) override;
 
@@ -182,6 +185,7 @@ protected:
 
 private:
     ChartFont FFont;
+    QRect FWords;
 };
 
 }  // namespace kivo

@@ -20,16 +20,17 @@
 
 namespace kivo {
 
-void TLegendTool::DrawLegend(const std::vector<QRect>& Keep)
+bool TLegendTool::DrawLegend(const std::vector<QRect>& Keep, int Right)
 {
+    FWords = QRect();
     const auto* func = dynamic_cast<const TObjectFunction*>(Func);
     auto* plot = qobject_cast<TPlotItem*>(PlotItem.data());
-    if (!func || !plot || FShape.Left() <= 0) return;
+    if (!func || !plot || FShape.Left() <= 0) return true;
     const TSetupChartPlot* setup = plot->SetupPlot();
     const TLegendType flags = setup ? setup->LegendType() : TLegendType();
-    if (!flags) return;
+    if (!flags) return true;
     ChartCanvas* canvas = Canvas();
-    if (!canvas) return;
+    if (!canvas) return true;
 
     FFont = canvas->Font();
     ChartFont font = FFont;
@@ -44,7 +45,7 @@ void TLegendTool::DrawLegend(const std::vector<QRect>& Keep)
     const TQuoteValue* quote = func->QuoteValue();
     if (!quote) {
         canvas->SetFont(FFont);
-        return;
+        return true;
     }
     const TSetupChartItem* item = func->SetupItem();
     const ChartSeries* series = plot->ChartSeries();
@@ -97,18 +98,25 @@ void TLegendTool::DrawLegend(const std::vector<QRect>& Keep)
         piece(value, color, false);
     }
     // Written over a word the corner holds (the direction word at the top
-    // right of a narrow pane), neither would read: the line is left out.
+    // right of a narrow pane), neither would read; past the plotting area
+    // it ran under the value axis and the close button, cut in a word: the
+    // line is left out.
     QString words = text;
     while (!words.isEmpty() && words.back().isSpace())
         words.chop(1);
     const QRect area(FShape.Left(), y, canvas->TextWidth(words), canvas->TextHeight());
-    if (std::none_of(Keep.begin(), Keep.end(), [&](const QRect& k) { return k.intersects(area); }))
+    const bool written =
+        area.right() <= Right && std::none_of(Keep.begin(), Keep.end(), [&](const QRect& k) { return k.intersects(area); });
+    if (written) {
         for (const TPiece& p : pieces) {
             canvas->SetFontColor(p.Color);
             canvas->TextOut(p.X, y, p.Text);
         }
+        FWords = area;
+    }
     SetText(text);
     canvas->SetFont(FFont);
+    return written;
 }
 
 }  // namespace kivo

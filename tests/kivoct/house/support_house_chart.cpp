@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace kivo {
@@ -100,6 +102,20 @@ QImage THouseChart::Render(const QString& Name)
         image.save(dir + QStringLiteral("/house_") + Name + QStringLiteral(".png"));
     }
     return image;
+}
+
+void AddLevelsAndAverages(THouseChart& Chart)
+{
+    for (const char16_t* level : {u"HIGHLOW", u"2N", u"FORECASTING"})
+        EXPECT_NE(Chart.Add(level), nullptr);
+    for (const int period : {5, 20, 60}) {
+        TSubChartItem* ma = Chart.Add(u"MA");
+        EXPECT_NE(ma, nullptr);
+        if (!ma)
+            continue;
+        ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
+        ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
+    }
 }
 
 bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour, int Tolerance)

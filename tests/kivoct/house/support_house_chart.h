@@ -61,6 +61,10 @@ private:
     std::unique_ptr<TKivoChart> FChart;
 };
 
+// Adds the limit, 2N and expected levels and the 5-, 20- and 60-bar
+// averages, the 20-bar one's turn-and-cross rows on.
+void AddLevelsAndAverages(THouseChart& Chart);
+
 // Whether some pixel of Rect has about Colour.
 bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour, int Tolerance = 40);
 // How many pixels of Rect have about Colour.

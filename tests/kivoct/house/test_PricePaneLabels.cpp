@@ -22,6 +22,7 @@
 #include "kivoct/chart/UKivoChartItem.h"
 #include "kivoct/indicators/UKivoFuncCandle.h"
 #include "kivoct/indicators/UKivoFuncMovAvg.h"
+#include "kivoct/series/UKivoMarkSeries.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
 #include "support_house.h"
@@ -543,6 +544,23 @@ ChartAxis* RoomPriceAxis(THouseChart& Chart)
     return Chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
 }
 
+// Chart resized to Size as a window on screen is.
+void RoomResize(TKivoChart& Chart, QSize Size)
+{
+    QResizeEvent resized(Size, Chart.size());
+    Chart.resize(Size);
+    QCoreApplication::sendEvent(&Chart, &resized);
+}
+
+// View (of the chart named Name) resized to Size, its font at Points; the
+// case's name.
+std::string RoomAt(TKivoChart& View, const char* Name, QSize Size, int Points)
+{
+    View.Font().Font.setPointSize(Points);
+    RoomResize(View, Size);
+    return std::string(Name) + " " + std::to_string(Size.width()) + " " + std::to_string(Points) + " pt";
+}
+
 // The rows of the highest high and the lowest low of the bars in view.
 std::pair<int, int> RoomCandles(THouseChart& Chart)
 {
@@ -814,12 +832,7 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
         ASSERT_EQ(view.ChartGroup()->Count(), 3) << c.Name;
         for (const int points : {8, 11})
             for (const QSize size : textsSizes) {
-                const std::string name =
-                    std::string(c.Name) + " " + std::to_string(size.width()) + " " + std::to_string(points) + " pt";
-                view.Font().Font.setPointSize(points);
-                QResizeEvent resized(size, view.size());
-                view.resize(size);
-                QCoreApplication::sendEvent(&view, &resized);
+                const std::string name = RoomAt(view, c.Name, size, points);
                 int plain = 0, one = 0;
                 QImage without;
                 for (const std::vector<int>& on : rowsOn) {
@@ -897,6 +910,57 @@ TEST(PricePaneLabels, TheCornerRowsLeaveTheCandlesTheirHeightAndEveryTextItsPane
     }
 }
 
+// The room for the rows was 15 % of the pane's rows for values, not of the
+// candles' height: where the averages' marks above and below the bars keep
+// rows of their own, the candles kept less (a chart of 1,234,000 at 800 x 500:
+// 138 of 173 pixels). With the marks on, one chart of each kind
+// resized through the sizes in both fonts: the candles keep 85 % of the
+// height they have without the rows.
+TEST(PricePaneLabels, TheCandlesKeep85PercentOfTheirHeightAlsoWhereMarksTakeRows)
+{
+    int marked = 0;
+    for (size_t n = 0; n < TextsCharts().size(); ++n) {
+        const TTextsChart& c = TextsCharts()[n];
+        std::vector<TSubChartItem*> averages;
+        const std::unique_ptr<THouseChart> chart = RoomChart(c, textsSizes[0], 8, averages);
+        ASSERT_EQ(averages.size(), 3u) << c.Name;
+        for (TSubChartItem* ma : averages) {
+            ma->SetupItem()->SetVar(QStringLiteral("TP_CHECK"), 1);
+            ma->SetupItem()->SetVar(QStringLiteral("BC_CHECK"), 1);
+        }
+        chart->Update();
+        TKivoChart& view = chart->Chart();
+        // Marks in view, which keep rows of their own.
+        std::vector<TMarkReach> reach;
+        int start = 0, end = 0;
+        view.ChartGroup()->GetItem(0)->ViewRange(start, end);
+        TSubChartGroup* subs = view.ChartGroup()->GetItem(0)->SubChart();
+        for (int j = 0; j < subs->Count(); ++j)
+            if (auto* f = dynamic_cast<TObjectFunction*>(subs->GetItem(j)->Func()))
+                f->MarkReach(start, end, reach);
+        marked += !reach.empty();
+        for (const int points : {8, 11})
+            for (const QSize size : textsSizes) {
+                const std::string name = RoomAt(view, c.Name, size, points);
+                int plain = 0;
+                for (const bool rows : {false, true}) {
+                    averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), rows);
+                    view.ChartGroup()->FindYMinMax();
+                    chart->Render(rows && n == TextsCharts().size() - 1
+                                      ? QStringLiteral("room_marks_%1_%2").arg(size.width()).arg(points)
+                                      : QString());
+                    const auto [high, low] = RoomCandles(*chart);
+                    if (!rows) {
+                        plain = low - high;
+                        continue;
+                    }
+                    EXPECT_GE((low - high) * 100, plain * 85) << name << ": " << low - high << " of " << plain;
+                }
+            }
+    }
+    EXPECT_GE(marked, 4);
+}
+
 // The room above the prices for the corner rows is sized for the pane's
 // pixels: after a resize the chart draws as one made at the new size, and
 // back at the first size as it did, not with the room of the size before.
@@ -906,18 +970,12 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
     const QSize large(1100, 650), small(480, 300);
     for (const int points : {8, 11}) {
         const std::string name = std::to_string(points) + " pt";
-        // Resized as a window on screen is.
-        const auto resize = [](TKivoChart& Chart, QSize Size) {
-            QResizeEvent resized(Size, Chart.size());
-            Chart.resize(Size);
-            QCoreApplication::sendEvent(&Chart, &resized);
-        };
         const auto drawn = [&](QSize Size) {
             std::vector<TSubChartItem*> averages;
             std::unique_ptr<THouseChart> chart = RoomChart(c, Size, points, averages);
             if (averages.size() > 1)
                 averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), true);
-            resize(chart->Chart(), Size);
+            RoomResize(chart->Chart(), Size);
             chart->Chart().ChartGroup()->FindYMinMax();
             return chart;
         };
@@ -925,7 +983,7 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
         const QImage first = chart->Render();
         for (const QSize size : {small, large}) {
             const QSize before = chart->Chart().size();
-            resize(chart->Chart(), size);
+            RoomResize(chart->Chart(), size);
             const QImage image = chart->Render();
             EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
                 << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x"

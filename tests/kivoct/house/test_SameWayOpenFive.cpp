@@ -2,7 +2,8 @@
 // charts: the six area colours and their deepening against the month's open,
 // the direction word's colours by period and step, the day's open of each
 // bar, the blink of a word that changed within the live bar and its timer,
-// the word drawn at the corner and kept clear of the legend, a full
+// the word drawn at the corner and kept clear of the legend and the
+// average's rows, the legend inside the plot, a full
 // recalculation's one repaint, the harness rules on the 30-minute, minute and
 // tick charts, and pictures.
 
@@ -14,6 +15,7 @@
 #include "kivoct/script/UKivoScriptPlot.h"
 #include "kivoct/setup/UKivoSetupItem.h"
 #include "platform/chart/ChartAxis.h"
+#include "platform/chart/ChartCanvas.h"
 #include "platform/chart/ChartSeries.h"
 #include "platform/chart/ChartWidget.h"
 #include "support_house.h"
@@ -26,6 +28,8 @@
 #include <QEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace kivo {
 namespace {
@@ -334,6 +338,26 @@ TEST(OpenFive, TheWordAtTheCornerAndNothingInTheDarkPhase)
     word->SetToolkitOverride(nullptr);
 }
 
+// Bars at Size in Points with the direction word (added before the rest,
+// or after with WordLast), the limit, 2N and expected levels and the 5-,
+// 20- and 60-bar averages, the 20-bar one's rows on; the legends cleared
+// without Legends.
+std::unique_ptr<THouseChart> WordChart(const std::vector<HarnessBar>& Bars, QSize Size, int Points, bool WordLast,
+                                       bool Legends, TOpenFiveFunction** Word)
+{
+    auto chart = std::make_unique<THouseChart>(Bars, 5, 5, Size);
+    chart->Chart().Font().Font.setPointSize(Points);
+    *Word = WordLast ? nullptr : chart->Add<TOpenFiveFunction>(u"시5");
+    AddLevelsAndAverages(*chart);
+    if (WordLast)
+        *Word = chart->Add<TOpenFiveFunction>(u"시5");
+    TSubChartGroup* subs = chart->Chart().ChartGroup()->GetItem(0)->SubChart();
+    for (int j = 0; j < subs->Count() && !Legends; ++j)
+        for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
+            subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
+    return chart;
+}
+
 // A narrow minute pane's legend runs to its top right corner, where the
 // direction word stands: a legend line that would meet the word is left out,
 // also while the word blinks dark, so that neither is written over the other;
@@ -351,21 +375,10 @@ TEST(OpenFive, NoLegendLineIsWrittenOverTheWord)
         for (const int points : {8, 11}) {
             SCOPED_TRACE(std::to_string(size.width()) + " px, " + std::to_string(points) + " pt");
             auto drawn = [&](bool Legends, bool Dark, QRect* Word) {
-                THouseChart chart(bars, 5, 5, size);
-                chart.Chart().Font().Font.setPointSize(points);
-                auto* word = chart.Add<TOpenFiveFunction>(u"시5");
-                for (const char16_t* more : {u"HIGHLOW", u"2N", u"FORECASTING"})
-                    EXPECT_NE(chart.Add(more), nullptr);
-                for (const int period : {5, 20, 60})
-                    if (TSubChartItem* ma = chart.Add(u"MA")) {
-                        ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
-                        ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
-                    }
+                TOpenFiveFunction* word = nullptr;
+                const std::unique_ptr<THouseChart> made = WordChart(bars, size, points, false, Legends, &word);
+                THouseChart& chart = *made;
                 word->SetToolkitOverride(&forced);
-                TSubChartGroup* subs = chart.Chart().ChartGroup()->GetItem(0)->SubChart();
-                for (int j = 0; j < subs->Count() && !Legends; ++j)
-                    for (int k = 0; k < subs->GetItem(j)->SetupItem()->Plots()->Count(); ++k)
-                        subs->GetItem(j)->SetupItem()->Plots()->Items(k)->SetLegendType(TLegendType());
                 chart.Update();
                 EXPECT_TRUE(word->Blinking());
                 if (Dark)
@@ -397,6 +410,104 @@ TEST(OpenFive, NoLegendLineIsWrittenOverTheWord)
                 EXPECT_GT(legend, 100) << (dark ? "dark" : "shown");
             }
         }
+}
+
+// With the average's rows drawn before the word, the word went left of
+// them even where they were left out, onto "MA_20 MA_60" written before it,
+// and the legend ran on past the plot under the close button, cut in a
+// word. At the narrow sizes in both fonts, the word drawn after the legends
+// and before them, shown and dark: nothing else is written in the word's
+// place (the chart with the word dark shows nothing there but the time
+// axis' grid), the word and the legend's words stand inside the plot and
+// apart, the rows clear of both, and no legend ink shows right of the plot.
+TEST(OpenFive, TheWordAndEveryLegendLineReadWholeInsideThePlotBesideTheRows)
+{
+    const std::vector<HarnessBar> bars = HouseBars(TBarKind::Minute, 400, 5);
+    TToolkitTable forced;
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Value = 1});
+    forced.Add({.Routine = TToolkitRoutine::MaUpDown, .Bar = int(bars.size()) - 1, .Value = -1});
+    for (const QSize size : {QSize(480, 300), QSize(600, 360)})
+        for (const int points : {8, 11})
+            for (const bool wordLast : {false, true}) {
+                const std::string name = std::to_string(size.width()) + " px, " + std::to_string(points) + " pt, the word " +
+                                         (wordLast ? "after" : "before") + " the averages";
+                struct TDrawn {
+                    QImage Image;
+                    QRect Word, Words, Plot;
+                    int Top = 0, LegendBottom = 0;
+                    std::vector<QRect> Rows;
+                };
+                const auto drawn = [&](bool Legends, bool Dark) {
+                    TOpenFiveFunction* word = nullptr;
+                    const std::unique_ptr<THouseChart> made = WordChart(bars, size, points, wordLast, Legends, &word);
+                    THouseChart& chart = *made;
+                    TDrawn out;
+                    if (!word) {
+                        ADD_FAILURE() << name << ": no word";
+                        return out;
+                    }
+                    word->SetToolkitOverride(&forced);
+                    chart.Update();
+                    if (Dark)
+                        word->OnTimer();
+                    EXPECT_EQ(word->Hidden(), Dark) << name;
+                    out.Image = chart.Render(Legends && !Dark ? QStringLiteral("openfive_rows_%1_%2_%3")
+                                                                    .arg(size.width())
+                                                                    .arg(points)
+                                                                    .arg(wordLast ? "last" : "first")
+                                                              : QString())
+                                    .convertToFormat(QImage::Format_RGB32);
+                    const ChartAxis* axis = chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
+                    const ChartAxis* bottom = chart.Chart().BottomAxis();
+                    const auto* pane = chart.Chart().ChartDraw()->PaneLabels(axis);
+                    EXPECT_TRUE(pane && pane->CornerWords().size() == 1u) << name << ": the word's place not kept";
+                    if (!pane || pane->CornerWords().empty())
+                        return out;
+                    out.Word = pane->CornerWords().front();
+                    // The legend's words, without the gap after the last.
+                    if (!pane->Legend().isEmpty())
+                        out.Words = pane->Legend().adjusted(0, 0, -chart.Chart().Prop()->LegendGap(), 0);
+                    out.Plot = QRect(QPoint(bottom->IStartPos(), axis->IStartPos()), QPoint(bottom->IEndPos(), axis->IEndPos()));
+                    out.Top = axis->IStartPos();
+                    out.LegendBottom = chart.Chart().ChartDraw()->LegendBottom(axis);
+                    for (const TChartDraw::TPaneLabels::TLabel& l : pane->Labels())
+                        if (l.Line.isEmpty())
+                            out.Rows.push_back(l.Rect.adjusted(-2, 0, 2, 0));
+                    word->SetToolkitOverride(nullptr);
+                    return out;
+                };
+                const TDrawn shown = drawn(true, false), dark = drawn(true, true), plain = drawn(false, false);
+                if (shown.Word.isEmpty() || dark.Word.isEmpty())
+                    continue;
+                ASSERT_EQ(shown.Word, dark.Word) << name;
+                const QRect& word = shown.Word;
+                EXPECT_TRUE(shown.Plot.contains(word)) << name << ": the word past the plot";
+                EXPECT_TRUE(word.top() == shown.Top + TChartDraw::LegendTop) << name << ": the word not in the legend's row";
+                // The word dark: its place shows nothing but the background and the time axis' grid.
+                int ink = 0, words = 0;
+                for (int y = word.top(); y <= word.bottom(); ++y)
+                    for (int x = word.left(); x <= word.right(); ++x) {
+                        const QRgb p = dark.Image.pixel(x, y);
+                        ink += p != qRgb(255, 255, 255) && p != ChartCanvas::ToQColor(TColor(0x00800080)).rgb();
+                        words += shown.Image.pixel(x, y) != p;
+                    }
+                EXPECT_EQ(ink, 0) << name << ": " << ink << " px of other texts in the word's place";
+                EXPECT_GT(words, 50) << name << ": the word not written";
+                // The legend's words inside the plot, clear of the word; the rows clear of both.
+                EXPECT_FALSE(shown.Words.isEmpty()) << name << ": no legend";
+                EXPECT_LE(shown.Words.right(), shown.Plot.right()) << name << ": the legend past the plot";
+                EXPECT_FALSE(shown.Words.intersects(word)) << name << ": the legend meets the word";
+                for (const QRect& row : shown.Rows) {
+                    EXPECT_FALSE(row.intersects(word)) << name << ": a row over the word";
+                    EXPECT_FALSE(row.intersects(shown.Words)) << name << ": a row over the legend";
+                }
+                // Nothing of the legend right of the plot, beside the close button.
+                int past = 0;
+                for (int y = shown.Top; y < shown.LegendBottom; ++y)
+                    for (int x = shown.Plot.right() + 1; x < shown.Image.width(); ++x)
+                        past += shown.Image.pixel(x, y) != plain.Image.pixel(x, y);
+                EXPECT_EQ(past, 0) << name << ": " << past << " px of the legend right of the plot";
+            }
 }
 
 // Counts the paint events a widget gets.
