@@ -22,9 +22,7 @@
 #include "support_house.h"
 #include "support_house_chart.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -470,9 +468,7 @@ TEST(PricePaneLiveFeed, TheCandlesOfAListingsFirstDaysStandWholeOnTheirWicks)
             }
             if (!s.ResizedTo.isEmpty()) {
                 chart.Render();
-                QResizeEvent resized(s.ResizedTo, view.size());
-                view.resize(s.ResizedTo);
-                QCoreApplication::sendEvent(&view, &resized);
+                ResizeAsAWindow(view, s.ResizedTo);
             }
             const QImage image = chart.Render().convertToFormat(QImage::Format_RGB32);
             const int count = chart.Store().Count();
