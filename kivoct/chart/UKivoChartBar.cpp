@@ -2,6 +2,7 @@
 
 #include "kivoct/quote/UKivoQuoteChart.h"
 #include "kivoct/chart/UKivoChart.h"
+#include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
 #include "kivoct/setup/UKivoChartSetupProp.h"
 #include "platform/chart/ChartAxis.h"
@@ -285,7 +286,7 @@ void TChartBar::ChangeTrack()
         else
             bottom->SetMinMax(-0.5, v);
         if (v > 0) {
-            const int w = (chart->ChartWidth() - chart->MarginRight() - chart->MarginLeft() - v) / v;
+            const int w = TChartDraw::BarWidth(chart->ChartWidth(), chart->MarginLeft(), chart->MarginRight(), v, bottom);
             chart->SetTag(w);
             for (int i = 0; i < chart->SeriesCount(); ++i) {
                 ChartSeries* s = chart->Series(i);

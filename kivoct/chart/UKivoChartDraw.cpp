@@ -299,10 +299,18 @@ void TChartDraw::SeriesAfterDraw(ChartSeries*)
     canvas->ClipRectangle(chart->ChartRect());
 }
 
-int TChartDraw::BarWidth(int Width, int Left, int Right, int n)
+int TChartDraw::BarWidth(int Width, int Left, int Right, int n, const ChartAxis* Bottom)
 {
     if (n <= 0) return 0;
-    return (Width - Right - Left - n) / n;
+    const int w = (Width - Right - Left - n) / n;
+    // Sized for the bars alone, the bars of a short history (a listing's
+    // first days) were wider than their places on the axis, which keeps half
+    // a bar left of the first and a bar right of the last: a body ran over
+    // the next, and the first was cut at the plot's edge, off its wick.
+    const double span = Bottom ? Bottom->Maximum() - Bottom->Minimum() : 0;
+    if (!(span > 0)) return w;
+    const int pixels = Width - Right - Left - 1 - Bottom->MinimumOffset() - Bottom->MaximumOffset();
+    return std::min(w, int(std::floor(pixels / span)));
 }
 
 void TChartDraw::ChangeSize()
@@ -312,7 +320,7 @@ void TChartDraw::ChangeSize()
     const ChartAxis* bottom = chart->BottomAxis();
     const int n = int(std::nearbyint(bottom->Maximum() - bottom->Minimum()));
     if (n <= 0) return;
-    const int w = BarWidth(chart->ChartWidth(), chart->MarginLeft(), chart->MarginRight(), n);
+    const int w = BarWidth(chart->ChartWidth(), chart->MarginLeft(), chart->MarginRight(), n, bottom);
     chart->SetTag(w);
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         ChartSeries* s = chart->Series(i);

@@ -75,8 +75,9 @@ public:
     bool UnderPriceLabel(const ChartAxis* Axis, const QRect& Label) const;
     // The text an alarm label "경보n" shows: the title, else the time's hh:mm.
     static QString AlarmLabelText(const QString& Title, const QString& Time);
-    // (Width - Right - Left - n) div n; 0 when n <= 0.
-    static int BarWidth(int Width, int Left, int Right, int n);
+    // (Width - Right - Left - n) div n; 0 when n <= 0. With Bottom (the time
+    // axis, its range set) at most the whole pixels a bar has on it.
+    static int BarWidth(int Width, int Left, int Right, int n, const ChartAxis* Bottom = nullptr);
     // Rows from a pane's top edge to its legends' top.
     static constexpr int LegendTop = 3;
     // The row under the legend line of the pane of Axis.

@@ -6,7 +6,9 @@
 #include "kivoct/signals/UKivoHouseFunction.h"
 #include "platform/chart/ChartWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QResizeEvent>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,13 @@ void AddLevelsAndAverages(THouseChart& Chart)
         ma->SetupItem()->SetVar(QStringLiteral("PERIOD"), period);
         ma->SetupItem()->SetVar(QStringLiteral("TC"), period == 20);
     }
+}
+
+void ResizeAsAWindow(TKivoChart& Chart, QSize Size)
+{
+    QResizeEvent resized(Size, Chart.size());
+    Chart.resize(Size);
+    QCoreApplication::sendEvent(&Chart, &resized);
 }
 
 bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour, int Tolerance)

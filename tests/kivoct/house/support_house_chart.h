@@ -65,6 +65,9 @@ private:
 // averages, the 20-bar one's turn-and-cross rows on.
 void AddLevelsAndAverages(THouseChart& Chart);
 
+// Chart resized to Size as a window on screen is (the resize event sent).
+void ResizeAsAWindow(TKivoChart& Chart, QSize Size);
+
 // Whether some pixel of Rect has about Colour.
 bool HasColour(const QImage& Image, const QRect& Rect, TColor Colour, int Tolerance = 40);
 // How many pixels of Rect have about Colour.

@@ -29,10 +29,8 @@
 #include "support_house_chart.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QResizeEvent>
 
 #include <gtest/gtest.h>
 
@@ -544,20 +542,12 @@ ChartAxis* RoomPriceAxis(THouseChart& Chart)
     return Chart.Chart().ChartGroup()->GetItem(0)->RightAxis();
 }
 
-// Chart resized to Size as a window on screen is.
-void RoomResize(TKivoChart& Chart, QSize Size)
-{
-    QResizeEvent resized(Size, Chart.size());
-    Chart.resize(Size);
-    QCoreApplication::sendEvent(&Chart, &resized);
-}
-
 // View (of the chart named Name) resized to Size, its font at Points; the
 // case's name.
 std::string RoomAt(TKivoChart& View, const char* Name, QSize Size, int Points)
 {
     View.Font().Font.setPointSize(Points);
-    RoomResize(View, Size);
+    ResizeAsAWindow(View, Size);
     return std::string(Name) + " " + std::to_string(Size.width()) + " " + std::to_string(Points) + " pt";
 }
 
@@ -975,7 +965,7 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
             std::unique_ptr<THouseChart> chart = RoomChart(c, Size, points, averages);
             if (averages.size() > 1)
                 averages[1]->SetupItem()->SetVar(QStringLiteral("TC"), true);
-            RoomResize(chart->Chart(), Size);
+            ResizeAsAWindow(chart->Chart(), Size);
             chart->Chart().ChartGroup()->FindYMinMax();
             return chart;
         };
@@ -983,7 +973,7 @@ TEST(PricePaneLabels, TheRoomForTheCornerRowsFollowsAResize)
         const QImage first = chart->Render();
         for (const QSize size : {small, large}) {
             const QSize before = chart->Chart().size();
-            RoomResize(chart->Chart(), size);
+            ResizeAsAWindow(chart->Chart(), size);
             const QImage image = chart->Render();
             EXPECT_TRUE(image == (size == large ? first : drawn(size)->Render()))
                 << name << " at " << size.width() << "x" << size.height() << " after " << before.width() << "x"

@@ -7,6 +7,8 @@
 // before the live one stay where they were, and a new bar moves them one
 // bar sideways and no other way. And the candles keep 85 % of their height
 // with the rows, also where marks above the bars take rows of their own.
+// A listing's first bars, from no history on: each candle whole on its wick,
+// apart from the next, inside the plot.
 
 #include "kivoct/chart/UKivoChartDraw.h"
 #include "kivoct/chart/UKivoChartGroup.h"
@@ -365,6 +367,130 @@ TEST(PricePaneLiveFeed, ATickOrANewBarThatKeepsTheHighAndLowInViewMovesNoCandle)
     EXPECT_GT(checked, 3000);
     EXPECT_GT(compared, 300);
     std::printf("%d updates checked, %d pictures compared\n", checked, compared);
+}
+
+// ---- a listing's first bars
+
+// Six days of a new listing, up and down in turn, each body a few ticks tall.
+std::vector<HarnessBar> ListingBars()
+{
+    std::vector<HarnessBar> bars;
+    double close = 10000;
+    for (int i = 0; i < 6; ++i) {
+        const bool up = i % 2 == 0;
+        HarnessBar b;
+        b.Date = QStringLiteral("202403%1").arg(4 + i, 2, 10, QLatin1Char('0'));
+        b.O = close;
+        b.C = close + (up ? 600 : -400);
+        b.H = std::max(b.O, b.C) + 200;
+        b.L = std::min(b.O, b.C) - 200;
+        b.V = 1000 + 100 * i;
+        bars.push_back(b);
+        close = b.C;
+    }
+    return bars;
+}
+
+// The columns of the body of bar Index as drawn in Image, along the row
+// halfway between its open and close: the run of the body's colour through
+// its wick.
+std::pair<int, int> ListingBody(THouseChart& Chart, const QImage& Image, int Index)
+{
+    const ChartAxis* axis = LivePane(Chart)->RightAxis();
+    const int x = Chart.Chart().BottomAxis()->CalcPosValue(Index);
+    const double open = Chart.Store().Open()->GetValue(Index), close = Chart.Store().Close()->GetValue(Index);
+    const int y = (axis->CalcPosValue(open) + axis->CalcPosValue(close)) / 2;
+    const TColor colour = close >= open ? clRed : clBlue;
+    const auto body = [&](int X) { return CountColour(Image, QRect(X, y, 1, 1), colour, 40) > 0; };
+    int left = x, right = x;
+    while (left > 0 && body(left - 1))
+        --left;
+    while (right < Image.width() - 1 && body(right + 1))
+        ++right;
+    return {left, right};
+}
+
+// A listing's first days show every bar they have, the time axis keeping
+// half a bar left of the first and a bar right of the last. The candles
+// were sized for the bars alone: wider than the room between two bars they
+// ran over their neighbours, and the first was cut at the plot's left edge,
+// off its wick (the first bar of a listing: a body 988 pixels wide in a
+// plot of 989, from the edge to its wick and 494 pixels on). Each body now
+// stands whole inside the plot, centred on its wick and apart from the
+// next: the listing's first tick on a chart without history, the next
+// day's bar, and short histories, at the largest and smallest size and
+// after a resize.
+TEST(PricePaneLiveFeed, TheCandlesOfAListingsFirstDaysStandWholeOnTheirWicks)
+{
+    const std::vector<HarnessBar> bars = ListingBars();
+    enum TThen { Nothing, TheFirstTicks, TheNextDay };
+    const struct {
+        const char* Name;
+        int History;
+        TThen Then;
+    } cases[] = {{"no history, then the first ticks", 0, TheFirstTicks},
+                 {"one bar, then the next day's", 1, TheNextDay},
+                 {"two bars", 2, Nothing},
+                 {"three bars, then the next day's", 3, TheNextDay},
+                 {"five bars", 5, Nothing}};
+    const struct {
+        QSize Size, ResizedTo;
+    } sizes[] = {{{1100, 650}, {}}, {{480, 300}, {}}, {{800, 500}, {480, 300}}};
+    int bodies = 0;
+    for (const auto& c : cases)
+        for (const auto& s : sizes) {
+            const std::string name = std::string(c.Name) + " at " + std::to_string(s.Size.width()) +
+                                     (s.ResizedTo.isEmpty() ? "" : " resized to " + std::to_string(s.ResizedTo.width()));
+            // The host's chart of the history as a screen shows it, painted.
+            THouseChart chart({bars.begin(), bars.begin() + std::max(c.History, 1)}, 1, 0, s.Size);
+            TKivoChart& view = chart.Chart();
+            view.Prop()->CurrentProp()->SetViewDefault(120);
+            if (c.History == 0) {
+                chart.Store().Clear();
+                view.SetValue(&chart.Store());
+            }
+            chart.Update();
+            chart.Render();
+            const HarnessBar& next = bars[size_t(c.History)];
+            if (c.Then == TheFirstTicks) {
+                chart.Store().UpdatePrice(next.Date, QStringLiteral("09000000"), next.O, next.V / 2, 0, 0);
+                view.ChartLastUpdate(THouseChart::Key, 1, 0, {});
+                chart.Render();
+                for (const double p : {next.H, next.L, next.C}) {
+                    chart.Store().UpdatePrice(next.Date, QStringLiteral("10000000"), p, next.V, 0, 0);
+                    view.ChartLastUpdate(THouseChart::Key, 1, 0, {});
+                }
+            }
+            if (c.Then == TheNextDay) {
+                chart.Store().AddOHLC(next.Date, QStringLiteral("000000"), next.O, next.H, next.L, next.C, next.V, 0, 0);
+                chart.Store().Group()->SetPrePrice(bars[size_t(c.History) - 1].C);
+                view.ChartLastUpdate(THouseChart::Key, 1, 0, {});
+            }
+            if (!s.ResizedTo.isEmpty()) {
+                chart.Render();
+                ResizeAsAWindow(view, s.ResizedTo);
+            }
+            const QImage image = chart.Render().convertToFormat(QImage::Format_RGB32);
+            const int count = chart.Store().Count();
+            ASSERT_EQ(count, c.History + (c.Then == Nothing ? 0 : 1)) << name;
+            ASSERT_EQ(view.BottomAxis()->Minimum(), -0.5) << name << ": every bar in view";
+            const int plotLeft = view.BottomAxis()->IStartPos(), plotRight = view.BottomAxis()->IEndPos();
+            int lastRight = plotLeft - 1;
+            for (int i = 0; i < count; ++i) {
+                const auto [left, right] = ListingBody(chart, image, i);
+                const int x = view.BottomAxis()->CalcPosValue(i);
+                EXPECT_GT(right - left, 2) << name << ": bar " << i << " has no body";
+                EXPECT_LE(std::abs((x - left) - (right - x)), 1)
+                    << name << ": the body of bar " << i << " spans " << left << ".." << right << ", its wick at " << x;
+                EXPECT_GT(left, lastRight) << name << ": the body of bar " << i << " over the one before";
+                EXPECT_LE(right, plotRight) << name << ": bar " << i;
+                lastRight = right;
+                ++bodies;
+            }
+            if (c.History == 0 && s.ResizedTo.isEmpty())
+                chart.Render(QStringLiteral("listing_first_bar_%1").arg(s.Size.width()));
+        }
+    EXPECT_EQ(bodies, 3 * (1 + 2 + 2 + 4 + 5));
 }
 
 }  // namespace
