@@ -124,6 +124,10 @@ protected:
     void PriceListChanged() override { RepaintPriceRows(fHogaCol); }
 
     // ---- looks
+    // The highest price the ladder's prices reach, for the signs its price
+    // column shows: the day's upper limit, or where none is known, the
+    // highest row's price.
+    virtual double PriceBound() const;
     virtual TCellPaint DrawHeader(int c, int r) const = 0;
     virtual TCellPaint DrawTailer(int c, int r) const;
     virtual TCellPaint DrawSummary(int c, int r) const = 0;

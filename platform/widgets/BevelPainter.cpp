@@ -91,7 +91,8 @@ void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignmen
     // Clipped to the cell, a right-aligned 12,845 read "2,845" and -1,156
     // "1,156", and in a short row 352.95 "352 95": a text too wide or too
     // tall is drawn smaller, or marked, never cut.
-    DrawShownCellText(p, r, text, horizontal, FitCellText(p.font(), r.width(), r.height(), text, sizing));
+    DrawShownCellText(p, r, text, horizontal,
+                      FitCellText(p.font(), r.width(), r.height(), text, sizing, PixelRatio(p)));
 }
 
 void DrawShownCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,

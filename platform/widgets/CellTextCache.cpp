@@ -105,14 +105,15 @@ void TCellTextCache::Hold(const QPainter& p)
 {
     const QFont& font = p.font();
     const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
-    if (FFitter && dpi == FDpi && font == FFont)
+    const double ratio = PixelRatio(p);
+    if (FFitter && dpi == FDpi && ratio == FFitter->PixelRatio() && font == FFont)
         return;
     FNew.clear();
     FOld.clear();
     FSeen.fill(0);
     FFont = font;
     FDpi = dpi;
-    FFitter = std::make_unique<TCellFitter>(font);
+    FFitter = std::make_unique<TCellFitter>(font, ratio);
 }
 
 TCellTextCache::TLaid* TCellTextCache::Find(const QString& text)
@@ -164,11 +165,11 @@ bool TCellTextCache::FirstSight(const QString& text)
 TCellText TCellTextCache::Fit(const QPainter& p, const QRect& r, const QString& text, const TCellSizing& sizing)
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0 || !Plain(text))
-        return FitCellText(p.font(), r.width(), r.height(), text, sizing);
+        return FitCellText(p.font(), r.width(), r.height(), text, sizing, PixelRatio(p));
     Hold(p);
     TLaid* laid = Find(text);
     TLaid& t = laid ? *laid : Add(text);
-    return FFitter->Shown(FitOf(t, text, r, sizing), text, r.width());
+    return FFitter->Shown(FitOf(t, text, r, sizing), text, r.width(), r.height());
 }
 
 void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
@@ -191,7 +192,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
         // drawn as DrawCellText draws it, kept when it comes again.
         fit = FFitter->Fit(r.width(), r.height(), text, sizing, nullptr);
         if (fit.Whole && !fit.Measured && FirstSight(text)) {
-            DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+            DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width(), r.height()));
             return;
         }
     }
@@ -204,7 +205,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
     }
     fit = FitOf(t, text, r, sizing);
     if (!fit.Whole) {
-        DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+        DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width(), r.height()));
         return;
     }
     if (fit.Face == 0) {

@@ -175,9 +175,10 @@ void CheckPaint(TLadderGridBase& g, const QFont& font, const QImage& shot, const
         const DrawnCellText* d;
         int row;
     };
-    // The whole numbers of unframed cells of their own, by column, bold and
-    // characters besides the digits and signs.
-    std::map<std::tuple<int, bool, QString>, std::vector<Entry>> columns, framedCells;
+    // The whole numbers of unframed cells of their own, by column, bold,
+    // characters besides the digits and signs, and the kind of number (a
+    // price column's prices and its sums are sized each for their own signs).
+    std::map<std::tuple<int, bool, QString, int>, std::vector<Entry>> columns, framedCells;
     for (const DrawnCellText& d : texts) {
         if (!IsNumberText(d.asked))
             continue;
@@ -222,10 +223,10 @@ void CheckPaint(TLadderGridBase& g, const QFont& font, const QImage& shot, const
         if (spec.Rect != cell || at.Y == 0)
             continue;
         if (spec.FrameWidth > 0) {
-            framedCells[{at.X, d.drawn.Font.bold(), ClassOf(d.asked)}].push_back({&d, at.Y});
+            framedCells[{at.X, d.drawn.Font.bold(), ClassOf(d.asked), int(spec.Kind)}].push_back({&d, at.Y});
             continue;
         }
-        columns[{at.X, d.drawn.Font.bold(), ClassOf(d.asked)}].push_back({&d, at.Y});
+        columns[{at.X, d.drawn.Font.bold(), ClassOf(d.asked), int(spec.Kind)}].push_back({&d, at.Y});
         const double size = SizeOf(d.drawn.Font);
         if (size >= SizeOf(font))
             continue;
