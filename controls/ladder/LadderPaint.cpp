@@ -135,29 +135,35 @@ TFrameLook FrameLook(const QPainter& p, const TCellPaint& c, const QRect& text, 
                       const TCellSizing& sizing)
 {
     auto inside = [&](int w) { return text & c.FrameRect.adjusted(w, w, -w, -w); };
-    const TCellText column = texts.Fit(p, text, c.Text, sizing);
-    // Marked for its width: the mark inside the whole frame. Drawn at the
-    // sides alone, the frame gained the mark nothing and hid the row.
-    if (!column.Whole)
-        return {c.FrameWidth, false, inside(c.FrameWidth), 0};
-    // At its column's size inside the look's width, else a thinner one.
-    const double size = SizeOf(column.Font);
-    for (int w = c.FrameWidth; w >= 1; --w) {
-        const TCellText t = texts.Fit(p, inside(w), c.Text, {-1, size});
-        if (t.Whole && SizeOf(t.Font) == size)
-            return {w, false, inside(w), size};
-    }
-    // Smaller, as large as the thinnest frame holds it: a shorter row never
-    // holds it larger.
-    if (texts.Fit(p, inside(1), c.Text, {-1, size}).Whole)
-        return {1, false, inside(1), size};
-    // Between the sides at the floor, where no whole frame holds it.
     const int w = c.FrameWidth;
     const QRect sides = text & c.FrameRect.adjusted(w, 0, -w, 0);
-    const double floor = CellFontFloor(p.font());
-    if (texts.Fit(p, sides, c.Text, {-1, floor}).Whole)
-        return {w, true, sides, floor};
-    return {w, false, inside(w), size};
+    const TCellText column = texts.Fit(p, text, c.Text, sizing);
+    const double size = column.Whole ? SizeOf(column.Font) : 0;
+    if (column.Whole) {
+        // At its column's size inside the look's width, else a thinner one.
+        for (int k = w; k >= 1; --k) {
+            const TCellText t = texts.Fit(p, inside(k), c.Text, {-1, size});
+            if (t.Whole && SizeOf(t.Font) == size)
+                return {k, false, inside(k), size};
+        }
+        // Smaller, as large as the thinnest frame holds it: a shorter row
+        // never holds it larger.
+        if (texts.Fit(p, inside(1), c.Text, {-1, size}).Whole)
+            return {1, false, inside(1), size};
+        // Between the sides at the floor, where no whole frame holds it.
+        const double floor = CellFontFloor(p.font());
+        if (texts.Fit(p, sides, c.Text, {-1, floor}).Whole)
+            return {w, true, sides, floor};
+    }
+    // Marked for its width: the mark inside the whole frame (a thinner one
+    // where only that holds it, the sides alone where none does). Drawn at
+    // the sides alone, the frame gained the mark nothing and hid the row.
+    for (int k = w; k >= 1; --k) {
+        const TCellText mark = texts.Fit(p, inside(k), c.Text, {-1, size});
+        if (CellInk(mark.Font, mark.Text.left(1), PixelRatio(p)).Fits(inside(k).height()))
+            return {k, false, inside(k), size};
+    }
+    return {w, true, sides, size};
 }
 
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)

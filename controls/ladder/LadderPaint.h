@@ -110,8 +110,10 @@ struct TPaintFonts {
 // 1-pixel frame at the largest size that holds it there; at the sides alone,
 // the text at the floor, only where no size holds it inside the whole frame
 // but the floor's does between the sides. A text marked for its width keeps
-// the whole frame, its mark sized to lie inside it. Text: the rectangle the
-// text takes, clear of the frame, and the largest size it may take there.
+// the whole frame, its mark sized to lie inside it (the 1-pixel frame where
+// only that holds the mark, the sides alone where none does). Text: the
+// rectangle the text takes, clear of the frame, and the largest size it may
+// take there.
 struct TFrameLook {
     int Width = 0;
     bool SidesOnly = false;

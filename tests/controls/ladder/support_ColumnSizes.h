@@ -1,0 +1,63 @@
+#pragma once
+// The sizes of a ladder's numbers as a trader reads them, judged at the
+// device pixels of its picture (each text drawn alone as its cell drew it,
+// at the picture's ratio, its ink taken from that): every number of a
+// column's kind (the digits and signs its format writes: a futures price a
+// point, a quantity a comma, the price column's sums a comma and a minus)
+// takes the largest size at which every number of that kind is whole in the
+// ladder's shortest row of numbers, the number's own width allowing; no
+// smaller than the tree before sized it (every number judged with the digits,
+// comma, point and signs of all); no ink past its cell; a framed price at its
+// column's size wherever a whole frame of the look's width or of 1 pixel
+// leaves it whole, smaller only inside the whole 1-pixel frame, the frame at
+// its sides alone only where no size holds it inside the whole frame, and no
+// ink on the frame.
+
+#include "controls/ladder/LadderGridBase.h"
+#include "tests/support/CellTextRecorder.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kivo::ladder::test {
+
+struct ColumnSizeFindings {
+    int numbers = 0;           // numbers drawn
+    int sized = 0;             // unframed numbers of the price, summary and totals rows checked for size
+    int pastCell = 0;          // ink past its cell (or its frame's inside)
+    int notLargest = 0;        // not at the largest size its kind holds whole (its width allowing)
+    int belowBefore = 0;       // smaller than the tree before's rule draws it
+    int aboveBefore = 0;       // larger than the tree before's rule draws it (not a fault)
+    int wrongKind = 0;         // a sign its column's kind does not hold
+    int framed = 0;            // framed numbers
+    int framedOffSize = 0;     // framed, at another size than its column's where a whole frame holds that
+    int sidesOnly = 0;         // a frame at its sides alone where a whole frame holds the text or its mark
+    int onFrame = 0;           // ink on the frame
+    int marks = 0;
+    int wholeMarked = 0;       // marked, yet whole at the floor
+    std::map<std::string, int> smallerColumns;  // by ladder: columns drawn below what their kind holds
+    std::vector<std::string> examples;
+    void Example(const std::string& s);
+    std::string Report() const;
+};
+
+// What one framed price was drawn at, for the sizes across windows.
+struct FramedSize {
+    QString text;
+    double size = 0;  // 0: marked
+    QSize cell;       // its text rectangle unframed
+};
+
+// One painted ladder's numbers checked: shot is its picture (at its device
+// ratio), texts what its cells drew. before: hold the sizes against the tree
+// before's rule too. position, when given, gets the position's framed
+// price (the cell framed in anything but black).
+void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<celltest::DrawnCellText>& texts,
+                      const QString& where, bool before, ColumnSizeFindings& f, FramedSize* position = nullptr);
+
+}  // namespace kivo::ladder::test
