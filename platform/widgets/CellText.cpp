@@ -107,8 +107,7 @@ TCellInk MeasureText(const QFont& font, const QString& text, double ratio)
 
 // ------------------------------------------------------------------ the ink of signs
 
-// The ink of each digit and sign in one font at one ratio, and of the last
-// kind asked for.
+// The ink of each digit and sign in one font at one ratio.
 struct TCellFitter::TSigns {
     bool Valid = false;  // every sign is drawn in the font itself, on its own line
     std::array<TCellInk, kSignCount> Ink;
