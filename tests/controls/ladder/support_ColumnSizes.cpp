@@ -4,12 +4,21 @@
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
 
+#include "tests/controls/ladder/support_LadderCases.h"
+#include "tests/controls/ladder/support_LadderPng.h"
+
+#include <QApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -17,7 +26,9 @@
 namespace kivo::ladder::test {
 
 using celltest::DrawnCellText;
-using celltest::IsMark;
+using celltest::SizeOf;
+using celltest::Sized;
+using celltest::SizeStep;
 
 namespace {
 
@@ -84,24 +95,10 @@ NumberKind KindOf(const TLadderGridBase& g, int c, int r, const QString& text)
     return own ? NumberKind::Plain : NumberKind::Grouped;
 }
 
-double SizeOf(const QFont& f)
-{
-    return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
-}
-
-QFont Sized(QFont f, double size)
-{
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(size);
-    else
-        f.setPixelSize(int(size));
-    return f;
-}
-
 // The sizes a text may take in font: its own down to the floor.
 std::vector<double> Faces(const QFont& font)
 {
-    const double step = font.pointSizeF() > 0 ? 0.5 : 1.0;
+    const double step = SizeStep(font);
     std::vector<double> out;
     for (double s = SizeOf(font); s >= CellFontFloor(font) - 1e-9; s -= step)
         out.push_back(s);
@@ -230,19 +227,6 @@ Shown FrameShown(const QImage& shot, const TCellPaint& spec, double ratio)
     return s;
 }
 
-std::string Describe(const QString& where, const DrawnCellText& d, const TGridCoord& at, const QRect& cell)
-{
-    return QStringLiteral("%1: \"%2\" in cell %3,%4 (%5x%6) as \"%7\" at %8")
-        .arg(where, d.asked)
-        .arg(at.X)
-        .arg(at.Y)
-        .arg(cell.width())
-        .arg(cell.height())
-        .arg(d.drawn.Text)
-        .arg(d.drawn.Whole ? SizeOf(d.drawn.Font) : -1)
-        .toStdString();
-}
-
 }  // namespace
 
 void ColumnSizeFindings::Example(const std::string& s)
@@ -282,11 +266,12 @@ void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<
     for (const DrawnCellText& d : texts) {
         if (!IsNumberText(d.asked))
             continue;
-        const TGridCoord at = g.MouseCoord(d.rect.center().x(), d.rect.center().y());
-        const TCellPaint spec = g.CellSpec(at.X, at.Y);
-        const QRect cell = g.CellRect(at.X, at.Y);
-        const Qt::Alignment align = CellAlignFlags(spec.Align);
-        const std::string here = Describe(where, d, at, cell);
+        const DrawnCell drawnIn = CellOf(g, d);
+        const TGridCoord at = drawnIn.at;
+        const TCellPaint& spec = drawnIn.spec;
+        const QRect& cell = drawnIn.cell;
+        const Qt::Alignment align = drawnIn.align;
+        const std::string here = Describe(where, d, drawnIn);
         const QFont font = Sized(d.drawn.Font, SizeOf(g.font()));
         const bool marked = !d.drawn.Whole;
         ++f.numbers;
@@ -398,6 +383,97 @@ void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<
         }
     }
     f.smallerColumns[ladder.toStdString()] += int(smaller.size());
+}
+
+std::string Describe(const QString& where, const DrawnCellText& d, const DrawnCell& in)
+{
+    return QStringLiteral("%1: \"%2\" in cell %3,%4 (%5x%6) as \"%7\" at %8")
+        .arg(where, d.asked)
+        .arg(in.at.X)
+        .arg(in.at.Y)
+        .arg(in.cell.width())
+        .arg(in.cell.height())
+        .arg(d.drawn.Text)
+        .arg(d.drawn.Whole ? SizeOf(d.drawn.Font) : -1)
+        .toStdString();
+}
+
+DrawnCell CellOf(const TLadderGridBase& g, const DrawnCellText& d)
+{
+    const TGridCoord at = g.MouseCoord(d.rect.center().x(), d.rect.center().y());
+    const TCellPaint spec = g.CellSpec(at.X, at.Y);
+    return {at, spec, g.CellRect(at.X, at.Y), CellAlignFlags(spec.Align)};
+}
+
+std::vector<QSize> SweepSizes(std::initializer_list<int> heights, std::initializer_list<int> widths)
+{
+    const std::vector<int> w(widths);
+    std::vector<QSize> sizes;
+    size_t hi = 0;
+    for (int height : heights) {
+        for (size_t wi = 0; wi < w.size(); ++wi)
+            sizes.push_back({w[(hi + wi) % w.size()], height});
+        ++hi;
+    }
+    return sizes;
+}
+
+void InEachFont(const std::function<void(const QFont&)>& body)
+{
+    for (const QFont& font : {QFont(QStringLiteral("NanumGothic"), 9), QFont(QStringLiteral("Sans Serif"), 9)}) {
+        SCOPED_TRACE(font.family().toStdString());
+        TraderFont trader;
+        QApplication::setFont(font);
+        body(font);
+    }
+}
+
+void PaintAndCheck(QWidget& w, const char* name, const QFont& font, QSize size, const QString& prefix, bool before,
+                   ColumnSizeFindings& f, FramedSize* position)
+{
+    auto& g = dynamic_cast<TLadderGridBase&>(w);
+    w.resize(size);
+    g.SetCurrent(g.HogaCol(), g.FirstDataRow() + 3);
+    celltest::CellTextRecorder probe;
+    const QImage shot = w.grab().toImage();
+    const QString where = QStringLiteral("%1 %2x%3").arg(QLatin1String(name)).arg(size.width()).arg(size.height());
+    if (qEnvironmentVariableIsSet("KIVO_LADDER_PNG_ALL"))
+        shot.save(QDir(PngOutDir()).filePath(QStringLiteral("%1_%2_%3_%4x%5.png")
+                                                 .arg(prefix, QString(font.family()).remove(u' '), QLatin1String(name))
+                                                 .arg(size.width())
+                                                 .arg(size.height())));
+    CheckColumnSizes(g, shot, probe.texts, where, before, f, position);
+}
+
+void SweepLadders(const QFont& font, const std::vector<QSize>& sizes, size_t every, const QString& prefix, bool before,
+                  ColumnSizeFindings& f)
+{
+    const std::vector<LadderCase> cases = LadderCases(352.45);
+    for (size_t ci = 0; ci < cases.size(); ++ci) {
+        const LadderCase& c = cases[ci];
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<QWidget> w = c.make();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        for (size_t k = 0; k < sizes.size(); ++k)
+            if ((k + ci) % every == 0)
+                PaintAndCheck(*w, c.name, font, sizes[k], prefix, before, f);
+    }
+}
+
+void ExpectClean(const ColumnSizeFindings& f, const std::string& what)
+{
+    std::cout << what << ": " << f.Report() << "\n";
+    for (const std::string& e : f.examples)
+        std::cout << "  " << e << "\n";
+    EXPECT_EQ(f.pastCell, 0) << f.Report();
+    EXPECT_EQ(f.notLargest, 0) << f.Report();
+    EXPECT_EQ(f.belowBefore, 0) << f.Report();
+    EXPECT_EQ(f.wrongKind, 0) << f.Report();
+    EXPECT_EQ(f.wholeMarked, 0) << f.Report();
+    EXPECT_EQ(f.framedOffSize, 0) << f.Report();
+    EXPECT_EQ(f.sidesOnly, 0) << f.Report();
+    EXPECT_EQ(f.onFrame, 0) << f.Report();
 }
 
 }  // namespace kivo::ladder::test

@@ -16,10 +16,14 @@
 #include "controls/ladder/LadderGridBase.h"
 #include "tests/support/CellTextRecorder.h"
 
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,5 +63,38 @@ struct FramedSize {
 // price (the cell framed in anything but black).
 void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<celltest::DrawnCellText>& texts,
                       const QString& where, bool before, ColumnSizeFindings& f, FramedSize* position = nullptr);
+
+// The cell a drawn text stands in (the one under its rectangle's centre),
+// its look and its text's alignment.
+struct DrawnCell {
+    TGridCoord at;
+    TCellPaint spec;
+    QRect cell;
+    Qt::Alignment align;
+};
+DrawnCell CellOf(const TLadderGridBase& g, const celltest::DrawnCellText& d);
+// "where: "12,845" in cell 3,9 (40x9) as "12,845" at 7.5" (-1: marked).
+std::string Describe(const QString& where, const celltest::DrawnCellText& d, const DrawnCell& in);
+
+// Each of heights with each of widths, in turns that give a sweep taking
+// every third (SweepLadders) its share of widths at every height.
+std::vector<QSize> SweepSizes(std::initializer_list<int> heights, std::initializer_list<int> widths);
+
+// body in NanumGothic 9 and in the default font, each the application's
+// font and a trader's locale while it runs.
+void InEachFont(const std::function<void(const QFont&)>& body);
+
+// The ladder w (of the cases, named name) at size in font, the pointer on
+// its fourth price row, painted and checked; its picture written under
+// prefix when KIVO_LADDER_PNG_ALL is set.
+void PaintAndCheck(QWidget& w, const char* name, const QFont& font, QSize size, const QString& prefix, bool before,
+                   ColumnSizeFindings& f, FramedSize* position = nullptr);
+// Each of the ladder cases (LadderCases) at a sample of sizes: case i takes
+// size k where k + i is a multiple of every, so that every size is drawn by
+// as many ladders.
+void SweepLadders(const QFont& font, const std::vector<QSize>& sizes, size_t every, const QString& prefix, bool before,
+                  ColumnSizeFindings& f);
+// What was checked, printed, and every count of a fault nought.
+void ExpectClean(const ColumnSizeFindings& f, const std::string& what);
 
 }  // namespace kivo::ladder::test

@@ -14,6 +14,7 @@
 #include "controls/ladder/UKivoSpeed4OrderGrid.h"
 #include "controls/ladder/UKivoSpeedGrid.h"
 #include "controls/ladder/UKivoSpeedOrderGrid.h"
+#include "tests/controls/ladder/support_ColumnSizes.h"
 #include "tests/controls/ladder/support_LadderCases.h"
 #include "tests/controls/ladder/support_LadderFeed.h"
 #include "tests/controls/ladder/support_RawRecords.h"
@@ -267,7 +268,7 @@ QStringList PricesShown(TLadderGridBase& g)
     g.repaint();
     QStringList shown;
     for (const celltest::DrawnCellText& d : probe.texts) {
-        const TGridCoord at = g.MouseCoord(d.rect.center().x(), d.rect.center().y());
+        const TGridCoord at = CellOf(g, d).at;
         if (at.X == g.HogaCol() && g.IsDataRow(at.Y) && IsNumberText(d.asked))
             shown << d.asked;
     }
