@@ -12,7 +12,9 @@
 // one button is one rule, OneTarget: the double click, the blocks drawn as one
 // (JoinedRect, ButtonRect) and the pressed look (Pushed) all ask it. Each
 // ladder keeps its column map, its roles, its looks and what its own rules
-// make different.
+// make different. Until the master or a quote gives a price (and for good
+// after a failed master request), no row shows one: the ladder scrolls
+// nowhere and no click makes an order or a stop, at market neither.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
