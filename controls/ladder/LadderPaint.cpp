@@ -160,7 +160,7 @@ TFrameLook FrameLook(const QPainter& p, const TCellPaint& c, const QRect& text, 
     // the sides alone, the frame gained the mark nothing and hid the row.
     for (int k = w; k >= 1; --k) {
         const TCellText mark = texts.Fit(p, inside(k), c.Text, {-1, size});
-        if (CellInk(mark.Font, mark.Text.left(1), PixelRatio(p)).Fits(inside(k).height()))
+        if (CellInk(mark.Font, mark.Text.left(1), PixelRatio(p)).Move(inside(k).height()) != TCellInk::kNowhere)
             return {k, false, inside(k), size};
     }
     return {w, true, sides, size};

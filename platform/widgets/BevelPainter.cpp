@@ -99,12 +99,24 @@ void DrawShownCellText(QPainter& p, const QRect& r, const QString& text, Qt::Ali
                        const TCellText& shown)
 {
     const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
+    auto draw = [&] {
+        if (shown.Down == 0) {
+            p.drawText(r, flags, shown.Text);
+            return;
+        }
+        // Moved by device rows, clipped to the rectangle itself: the moved
+        // rectangle would clip the row the ink was moved into.
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawText(QRectF(r).translated(0, shown.Down), flags | Qt::TextDontClip, shown.Text);
+        p.restore();
+    };
     if (shown.Font == p.font()) {
-        p.drawText(r, flags, shown.Text);
+        draw();
     } else {
         const QFont font = p.font();
         p.setFont(shown.Font);
-        p.drawText(r, flags, shown.Text);
+        draw();
         p.setFont(font);
     }
     if (const TCellTextProbe& probe = CellTextProbe())

@@ -185,6 +185,23 @@ TCellInk& TCellInk::operator|=(const TCellInk& other)
     return *this;
 }
 
+int TCellInk::Move(int height) const
+{
+    if (FEmpty)
+        return 0;
+    const int rows = int(height * FRatio + 1e-9), top = Top(height), bottom = Bottom(height);
+    // Judged centred only, a quantity in a 9-pixel row of a screen scaled
+    // twice was marked: its comma inked the 19th device row at every size.
+    // Fewer device rows than a pixel: the line stays on its pixel row, and
+    // at one device pixel to the pixel it never moves.
+    const int most = int(std::ceil(FRatio - 1e-9)) - 1;
+    for (int k = 0; k <= most; ++k)
+        for (int move : {-k, k})
+            if (top + move >= 0 && bottom + move < rows)
+                return move;
+    return kNowhere;
+}
+
 TCellInk CellInk(const QFont& font, const QString& text, double pixelRatio)
 {
     TCellFitter fitter(font, pixelRatio);
@@ -299,17 +316,34 @@ int TCellFitter::Largest(int first, int width, int height, const QString& text, 
     // Digits and signs: their ink is known, their width may need measuring;
     // other text the reverse.
     const bool inkFirst = SignText(text);
+    auto inside = [&](TFace& f) { return InkOf(f, text, kind).Move(height) != TCellInk::kNowhere; };
     for (int i = first; i < Faces(); ++i) {
         TFace& f = FFaces[size_t(i)];
-        if (inkFirst && height >= 0 && !InkOf(f, text, kind).Fits(height))
+        if (inkFirst && height >= 0 && !inside(f))
             continue;
         if (!WidthFits(i, text, width, advances))
             continue;
-        if (!inkFirst && height >= 0 && !InkOf(f, text, kind).Fits(height))
+        if (!inkFirst && height >= 0 && !inside(f))
             continue;
         return i;
     }
     return -1;
+}
+
+TCellFitter::TFit TCellFitter::Placed(int i, int height, const QString& text, std::uint32_t kind)
+{
+    TFit fit{i, true, false, 0};
+    // At a pixel's device pixel or less nothing moves.
+    if (height < 0 || FRatio < 1 + 1e-9)
+        return fit;
+    // Where its column's ink lies centred in this row, so does the text's;
+    // moved, it moves with its column's.
+    TFace& f = FFaces[size_t(i)];
+    int move = InkOf(f, text, kind).Move(height);
+    if (move == TCellInk::kNowhere && kind)
+        move = InkOf(f, text, 0).Move(height);
+    fit.Move = move == TCellInk::kNowhere ? 0 : move;
+    return fit;
 }
 
 TCellFitter::TFit TCellFitter::FitFaces(int width, int height, const QString& text, const TCellSizing& sizing,
@@ -332,12 +366,12 @@ TCellFitter::TFit TCellFitter::FitFaces(int width, int height, const QString& te
         if (i < 0 && sized < height)
             i = Largest(first, width, height, text, kind, advances);
         if (i >= 0)
-            return {i, true, false};
+            return Placed(i, height, text, kind);
     }
     // Alone: a number is marked only where it cannot be whole.
     const int i = Largest(first, width, height, text, 0, advances);
     if (i >= 0)
-        return {i, true, false};
+        return Placed(i, height, text, 0);
     const int last = Faces() - 1;
     if (!number && WidthFits(last, text, width, advances))
         return {last, true, false};
@@ -347,23 +381,26 @@ TCellFitter::TFit TCellFitter::FitFaces(int width, int height, const QString& te
 TCellText TCellFitter::Shown(const TFit& fit, const QString& text, int width, int height)
 {
     if (fit.Whole)
-        return {text, Face(fit.Face), true};
+        return {text, Face(fit.Face), true, fit.Move / FRatio};
     if (!IsNumberText(text))
         return {QFontMetricsF(Font()).elidedText(text, Qt::ElideRight, width), Font(), false};
-    // The mark in the largest size whose mark lies inside the height (the
-    // floor's where none does): in a short row or a frame the font's own
-    // ran onto the lines around it.
-    int face = Faces() - 1;
+    // The mark in the largest size whose mark lies inside the height, moved
+    // as a number would be (the floor's where none does): in a short row or
+    // a frame the font's own ran onto the lines around it.
+    int face = Faces() - 1, move = 0;
     const QString one(u'#');
-    for (int i = 0; i < Faces(); ++i)
-        if (height < 0 || InkOf(FFaces[size_t(i)], one, 0).Fits(height)) {
+    for (int i = 0; i < Faces(); ++i) {
+        const int m = height < 0 ? 0 : InkOf(FFaces[size_t(i)], one, 0).Move(height);
+        if (m != TCellInk::kNowhere) {
             face = i;
+            move = m;
             break;
         }
+    }
     // As many marks as the cell holds, and one where it holds none.
     const double mark = QFontMetricsF(Face(face)).horizontalAdvance(u'#');
     const int n = mark > 0 ? std::max(1, int(std::floor(width / mark))) : 1;
-    return {QString(n, u'#'), Face(face), false};
+    return {QString(n, u'#'), Face(face), false, move / FRatio};
 }
 
 // ------------------------------------------------------------------ the rest

@@ -10,7 +10,11 @@
 // rectangle, lies inside the height (measured at the device's pixels, not by
 // the glyphs' outlines: a glyph's outline may reach into a row it leaves
 // blank, and on a screen of two device pixels to the pixel a comma's tail
-// reaches a device row that the same comma drawn at one does not).
+// reaches a device row that the same comma drawn at one does not). On such a
+// screen the line may stand a device row or so off its centred place (less
+// than a pixel, TCellText::Down) where that holds the ink inside: a 9-pixel
+// row is 18 device rows, and a quantity's comma that inks one past them
+// centred is whole one row higher rather than marked.
 //
 // A grid whose rows differ by a pixel sizes its texts for its shortest row
 // (TCellSizing), so a row a pixel shorter than the next does not make its
@@ -29,6 +33,7 @@
 #include <QRect>
 #include <QString>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -42,6 +47,10 @@ struct TCellText {
     QString Text;       // what is drawn: the text itself or the mark
     QFont Font;         // the font it is drawn in
     bool Whole = true;  // Text is the whole text asked for
+    // Pixels the line stands below its centred place (above: below 0): on a
+    // scaled screen, the device rows within a pixel that hold its ink inside
+    // the rectangle where centred it would ink a row past it; else 0.
+    qreal Down = 0;
 };
 
 // The digits and signs whose ink is measured one by one (a number made of
@@ -89,7 +98,8 @@ double CellFontFloor(const QFont& font);
 // it whole. A label no size holds whose width fits at the floor is drawn
 // there, the least of it cut. No size above sizing.Largest is taken (the
 // floor where that is below it). The ink is judged at pixelRatio device
-// pixels to the pixel (the painter's; PixelRatio).
+// pixels to the pixel (the painter's; PixelRatio), the line moved by device
+// rows within a pixel where centred it would not lie inside (TCellInk::Move).
 TCellText FitCellText(const QFont& font, int width, int height, const QString& text, const TCellSizing& sizing = {},
                       double pixelRatio = 1.0);
 // Fitted to the width alone.
@@ -120,6 +130,12 @@ public:
     {
         return FEmpty || (Top(height) >= 0 && Bottom(height) < int(height * FRatio + 1e-9));
     }
+    // The device rows the line is moved down (up: below 0) for every row it
+    // inks to lie inside height pixels: 0 where it does centred, else the
+    // least move of fewer device rows than a pixel holds (none at one device
+    // pixel to the pixel); kNowhere where no such move does.
+    static constexpr int kNowhere = INT_MIN;
+    int Move(int height) const;
     // Both texts' ink on one line of one font (at one ratio).
     TCellInk& operator|=(const TCellInk& other);
     // The device rows inked in a rectangle of an even and of an odd height,

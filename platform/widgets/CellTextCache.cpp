@@ -38,13 +38,14 @@ struct TCellTextCache::TLine {
         Height = line.ascent() + line.descent();
     }
 
-    // Placed as QPainter::drawText places one line in a rectangle.
-    void Draw(QPainter& p, const QRect& r, Qt::Alignment horizontal) const
+    // Placed as QPainter::drawText places one line in a rectangle, down
+    // pixels lower.
+    void Draw(QPainter& p, const QRect& r, Qt::Alignment horizontal, qreal down) const
     {
         const qreal x = (horizontal & Qt::AlignRight)     ? r.width() - Advance
                         : (horizontal & Qt::AlignHCenter) ? (r.width() - Advance) / 2
                                                           : 0;
-        const qreal y = (r.height() - Height) / 2;
+        const qreal y = (r.height() - Height) / 2 + down;
         const bool clip = Natural > r.width() || Height > r.height();
         if (clip) {
             p.save();
@@ -208,17 +209,18 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
         DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width(), r.height()));
         return;
     }
+    const qreal down = fit.Move / FFitter->PixelRatio();
     if (fit.Face == 0) {
-        t.Own.Draw(p, r, horizontal);
+        t.Own.Draw(p, r, horizontal, down);
     } else {
         if (t.SmallerFace != fit.Face) {
             t.Smaller = std::make_unique<TLine>(text, FFitter->Face(fit.Face));
             t.SmallerFace = fit.Face;
         }
-        t.Smaller->Draw(p, r, horizontal);
+        t.Smaller->Draw(p, r, horizontal, down);
     }
     if (const TCellTextProbe& probe = CellTextProbe())
-        probe(r, text, {text, FFitter->Face(fit.Face), true});
+        probe(r, text, {text, FFitter->Face(fit.Face), true, down});
 }
 
 }  // namespace kivo

@@ -34,6 +34,7 @@ public:
         int Face = 0;
         bool Whole = true;
         bool Measured = false;  // the text was shaped to measure its width
+        int Move = 0;           // device rows the line stands below its centred place (TCellInk::Move)
     };
     // FitCellText(font, width, height, text, sizing) as a face. advances,
     // when given, holds Faces() advances of the text (below 0: not known
@@ -72,6 +73,9 @@ private:
     // The first face from first on that holds text in width by height
     // (below 0: any height), judged by its ink with that of kind; -1: none.
     int Largest(int first, int width, int height, const QString& text, std::uint32_t kind, qreal* advances);
+    // Text whole in face i, moved as the ink it was judged by (that of kind,
+    // else its own) lies inside height.
+    TFit Placed(int i, int height, const QString& text, std::uint32_t kind);
 
     std::vector<TFace> FFaces;
     double FRatio = 1.0;

@@ -106,15 +106,16 @@ std::vector<double> Faces(const QFont& font)
 }
 
 // The device pixels text inks drawn alone in font by drawText as one line,
-// vertically centred, aligned by align, in a rectangle of w by h pixels at
-// ratio device pixels to the pixel: counted from the rectangle's device
-// top-left corner.
+// vertically centred and down pixels lower, aligned by align, in a rectangle
+// of w by h pixels at ratio device pixels to the pixel: counted from the
+// rectangle's device top-left corner.
 struct Box {
     bool empty = true;
     int top = INT_MAX, bottom = INT_MIN, left = INT_MAX, right = INT_MIN;
 };
 
-QImage Alone(const QFont& font, const QString& text, int w, int h, Qt::Alignment align, double ratio, int margin)
+QImage Alone(const QFont& font, const QString& text, int w, int h, Qt::Alignment align, double ratio, int margin,
+             qreal down)
 {
     QImage img(int(std::lround((w + 2 * margin) * ratio)), int(std::lround((h + 2 * margin) * ratio)),
                QImage::Format_RGB32);
@@ -123,20 +124,26 @@ QImage Alone(const QFont& font, const QString& text, int w, int h, Qt::Alignment
     QPainter p(&img);
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(margin, margin, w, h), int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip),
-               text);
+    p.drawText(QRectF(margin, margin + down, w, h),
+               int(align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip), text);
     return img;
 }
 
-const Box& InkBox(const QFont& font, const QString& text, int w, int h, Qt::Alignment align, double ratio)
+const Box& InkBox(const QFont& font, const QString& text, int w, int h, Qt::Alignment align, double ratio,
+                  qreal down = 0)
 {
     static std::map<QString, Box> known;
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4|%5|%6").arg(font.key(), text).arg(w).arg(h).arg(int(align)).arg(ratio);
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                            .arg(font.key(), text)
+                            .arg(w)
+                            .arg(h)
+                            .arg(int(align))
+                            .arg(ratio)
+                            .arg(down);
     if (auto at = known.find(key); at != known.end())
         return at->second;
     const int margin = 24;
-    const QImage img = Alone(font, text, w, h, align, ratio, margin);
+    const QImage img = Alone(font, text, w, h, align, ratio, margin, down);
     const int m = int(std::lround(margin * ratio));
     Box b;
     for (int y = 0; y < img.height(); ++y) {
@@ -153,11 +160,16 @@ const Box& InkBox(const QFont& font, const QString& text, int w, int h, Qt::Alig
     return known.emplace(key, b).first->second;
 }
 
-// Whether text's ink lies in h rows (at ratio).
+// Whether text's ink lies in h rows (at ratio), centred or moved by fewer
+// device rows than a pixel holds.
 bool WholeRows(const QFont& font, const QString& text, int h, double ratio)
 {
     const Box& b = InkBox(font, text, 1000, h, Qt::AlignLeft, ratio);
-    return b.empty || (b.top >= 0 && b.bottom < int(std::lround(h * ratio)));
+    const int rows = int(std::lround(h * ratio)), most = int(std::ceil(ratio)) - 1;
+    for (int move = -most; move <= most; ++move)
+        if (b.empty || (b.top + move >= 0 && b.bottom + move < rows))
+            return true;
+    return false;
 }
 
 bool WidthFits(const QFont& font, const QString& text, int w)
@@ -241,7 +253,10 @@ std::string ColumnSizeFindings::Report() const
     o << numbers << " numbers (" << sized << " sized, " << framed << " framed, " << marks << " marked): " << pastCell
       << " inked past their cell, " << notLargest << " not at the largest size their kind holds, " << belowBefore
       << " smaller than the tree before drew them (" << aboveBefore << " larger), " << wrongKind
-      << " with a sign of another kind, " << wholeMarked << " marked though whole at the floor; framed: "
+      << " with a sign of another kind, " << wholeMarked << " marked though whole at the floor, " << markedReadBefore
+      << " marked where the tree before drew them and a size holds them whole (" << markedInkedPastBefore
+      << " where it drew them inking past their cell), " << moved << " moved off their centred place ("
+      << movedOffRows << " not by device rows within a pixel); framed: "
       << framedOffSize << " off their column's size, " << sidesOnly << " at the sides alone, " << onFrame
       << " with ink on the frame";
     int columns = 0;
@@ -276,7 +291,17 @@ void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<
         const bool marked = !d.drawn.Whole;
         ++f.numbers;
         // Ink inside the cell across, and inside the rectangle drawn in down.
-        const Box& ink = InkBox(d.drawn.Font, d.drawn.Text, d.rect.width(), d.rect.height(), align, ratio);
+        const Box& ink =
+            InkBox(d.drawn.Font, d.drawn.Text, d.rect.width(), d.rect.height(), align, ratio, d.drawn.Down);
+        // Moved by whole device rows within a pixel, and only on a scaled screen.
+        if (d.drawn.Down != 0) {
+            ++f.moved;
+            const double rows = d.drawn.Down * ratio;
+            if (std::fabs(d.drawn.Down) >= 1 || std::fabs(rows - std::round(rows)) > 1e-6) {
+                ++f.movedOffRows;
+                f.Example(here + ": moved " + std::to_string(d.drawn.Down) + " px");
+            }
+        }
         if (!ink.empty) {
             const int x0 = int(std::lround(d.rect.left() * ratio)), y0 = int(std::lround(d.rect.top() * ratio));
             const bool across = x0 + ink.left >= std::lround(spec.Rect.left() * ratio) &&
@@ -295,6 +320,17 @@ void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<
             if (WidthFits(floor, d.asked, d.rect.width()) && WholeRows(floor, d.asked, d.rect.height(), ratio)) {
                 ++f.wholeMarked;
                 f.Example(here + ": marked, whole at the floor");
+            }
+            // The tree before judged every number at one device pixel to the
+            // pixel: where that held it whole, it drew it, its ink perhaps a
+            // device row on the grid line.
+            if (LargestWhole(font, d.asked, d.rect, SizeOf(font), 1.0) > 0) {
+                if (LargestWhole(font, d.asked, d.rect, SizeOf(font), ratio) > 0) {
+                    ++f.markedReadBefore;
+                    f.Example(here + ": marked where the tree before drew it and a size holds it whole");
+                } else {
+                    ++f.markedInkedPastBefore;
+                }
             }
         }
         const NumberKind numberKind = KindOf(g, at.X, at.Y, d.asked);
@@ -347,7 +383,8 @@ void CheckColumnSizes(TLadderGridBase& g, const QImage& shot, const std::vector<
                           " is whole (its column's " + std::to_string(column) + ")");
             }
             if (!ink.empty) {
-                const QImage alone = Alone(d.drawn.Font, d.drawn.Text, d.rect.width(), d.rect.height(), align, ratio, 0);
+                const QImage alone =
+                    Alone(d.drawn.Font, d.drawn.Text, d.rect.width(), d.rect.height(), align, ratio, 0, d.drawn.Down);
                 const int x0 = int(std::lround(d.rect.left() * ratio)), y0 = int(std::lround(d.rect.top() * ratio));
                 bool on = false;
                 for (int y = 0; y < alone.height() && !on; ++y)
@@ -471,6 +508,8 @@ void ExpectClean(const ColumnSizeFindings& f, const std::string& what)
     EXPECT_EQ(f.belowBefore, 0) << f.Report();
     EXPECT_EQ(f.wrongKind, 0) << f.Report();
     EXPECT_EQ(f.wholeMarked, 0) << f.Report();
+    EXPECT_EQ(f.markedReadBefore, 0) << f.Report();
+    EXPECT_EQ(f.movedOffRows, 0) << f.Report();
     EXPECT_EQ(f.framedOffSize, 0) << f.Report();
     EXPECT_EQ(f.sidesOnly, 0) << f.Report();
     EXPECT_EQ(f.onFrame, 0) << f.Report();

@@ -11,7 +11,10 @@
 // column's size wherever a whole frame of the look's width or of 1 pixel
 // leaves it whole, smaller only inside the whole 1-pixel frame, the frame at
 // its sides alone only where no size holds it inside the whole frame, and no
-// ink on the frame.
+// ink on the frame. Whole: inked inside the rows, centred or, on a scaled
+// screen, moved by fewer device rows than a pixel holds; a number is marked
+// only where no size holds it whole, never where the tree before (judging at
+// one device pixel to the pixel) drew it and a size holds it.
 
 #include "controls/ladder/LadderGridBase.h"
 #include "tests/support/CellTextRecorder.h"
@@ -44,6 +47,11 @@ struct ColumnSizeFindings {
     int onFrame = 0;           // ink on the frame
     int marks = 0;
     int wholeMarked = 0;       // marked, yet whole at the floor
+    int markedReadBefore = 0;  // marked where the tree before drew it whole at one device pixel to the pixel,
+                               // and a size holds it whole at the picture's
+    int markedInkedPastBefore = 0;  // marked where the tree before drew it inking past its cell (not a fault)
+    int moved = 0;                  // drawn off its centred place
+    int movedOffRows = 0;           // moved a pixel or more, or not by whole device rows
     std::map<std::string, int> smallerColumns;  // by ladder: columns drawn below what their kind holds
     std::vector<std::string> examples;
     void Example(const std::string& s);

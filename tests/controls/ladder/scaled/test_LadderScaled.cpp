@@ -5,7 +5,8 @@
 // position in view and the pointer on a price row. Judged at the device
 // pixels of the picture (support_ColumnSizes.h): no number inks a device
 // pixel past its cell (a comma's tail on the grid line), and each column's
-// numbers take the largest size their kind holds whole at those pixels.
+// numbers take the largest size their kind holds whole at those pixels, the
+// line moved by device rows within a pixel where that holds it whole.
 
 #include "tests/controls/ladder/support_ColumnSizes.h"
 #include "tests/controls/ladder/support_LadderCases.h"
@@ -37,6 +38,24 @@ TEST(LadderScaled, NumbersInkNoDevicePixelPastTheirCellAndTakeTheLargestSizeThei
         SweepLadders(font, sizes, 3, QStringLiteral("scaled"), false, f);
         EXPECT_GT(f.sized, 1000);
         ExpectClean(f, font.family().toStdString() + " at scale 2");
+    });
+}
+
+// In the smallest windows (rows of 8 and 9 pixels: 16 and 18 device rows) a
+// quantity's comma inks a device row past its row, centred, at every size
+// down to the floor: moved a device row it is whole, and no number the tree
+// before drew (judging at one device pixel to the pixel) is marked where a
+// size holds it so. The ladders at 220 to 260 pixels tall, 260 and 420 wide,
+// a third of those sizes for each ladder and layout.
+TEST(LadderScaled, InTheSmallestWindowsNoNumberTheTreeBeforeDrewIsMarkedWhereAMoveWithinAPixelHoldsIt)
+{
+    ASSERT_TRUE(kScaled);
+    const std::vector<QSize> sizes = SweepSizes({220, 240, 260}, {260, 420});
+    InEachFont([&](const QFont& font) {
+        ColumnSizeFindings f;
+        SweepLadders(font, sizes, 3, QStringLiteral("scaled_small"), false, f);
+        EXPECT_GT(f.numbers, 800);
+        ExpectClean(f, font.family().toStdString() + " at scale 2 in the smallest windows");
     });
 }
 
