@@ -142,6 +142,13 @@ void TLadderCore::FillAroundCentre(int CenterPos, double centre)
     const int n = Count();
     if (n == 0)
         return;
+    // No price to stand on (no master, or a failed one, and no quote): the
+    // rows stepped up from 0 showed 0.01 to 0.10, prices no market gave,
+    // and took orders there.
+    if (!Rule.IsPresent(centre)) {
+        std::fill(fHogaList.begin(), fHogaList.end(), 0.0);
+        return;
+    }
     CenterPos = std::clamp(CenterPos, 0, n - 1);
     fHogaList[size_t(CenterPos)] = centre;
     for (int i = CenterPos - 1; i >= 0; --i)
@@ -195,10 +202,17 @@ void TLadderCore::ChangeHogaList(bool HogaMove, int CenterPos)
     FView.PriceListChanged();
 }
 
+bool TLadderCore::ShowsPrices() const
+{
+    return std::any_of(fHogaList.begin(), fHogaList.end(), [this](double p) { return Rule.IsPresent(p); });
+}
+
 bool TLadderCore::MoveHoga(int iTic, bool HogaMove)
 {
     const int n = Count();
-    if (iTic == 0 || !HogaMove || n == 0)
+    // Without a price there is nothing to scroll from: scrolled up from 0
+    // the rows showed prices no market gave.
+    if (iTic == 0 || !HogaMove || n == 0 || !ShowsPrices())
         return false;
     double top = Rule.StepPrice(iTic, fHogaList.front());
     if (top > Data.UpperPrice)
@@ -789,6 +803,12 @@ void TLadderCore::EndPress()
 void TLadderCore::OrderNewAt(const TCellRole& role)
 {
     if (role.Kind == TRoleKind::Market) {
+        // A ladder showing no price of its instrument (no master yet, or a
+        // failed one) orders nothing, at market neither.
+        if (!ShowsPrices()) {
+            LadderLog(QStringLiteral("market order %1 dropped: the ladder shows no price").arg(role.Side));
+            return;
+        }
         RaiseOrderNew(role.Side, 0.0);
     } else if (role.Kind == TRoleKind::Order) {
         const double p = RowPrice(role.ListIndex);

@@ -180,14 +180,18 @@ public:
     void ResetList(int Count, bool keepStops = false);
     // The price list around the centre row (the family's algorithm).
     void ChangeHogaList(bool HogaMove, int CenterPos);
-    // The centre row at price centre, the rows above and below it a tick apart.
+    // The centre row at price centre, the rows above and below it a tick
+    // apart; every row without price where centre is none.
     void FillAroundCentre(int CenterPos, double centre);
+    // Whether any row shows a price: a ladder with none (no master, no
+    // quote) scrolls nowhere and takes no order.
+    bool ShowsPrices() const;
     // The sell levels with quantity on consecutive rows upward from the centre
     // row, the rows above them a tick apart; with buys, the buy levels with
     // quantity likewise downward from the row below it. Each laid row maps to
     // its level.
     void LayLevels(int CenterPos, bool buys);
-    // Scroll by iTic ticks (only with HogaMove); true when it ran.
+    // Scroll by iTic ticks (only with HogaMove and a price shown); true when it ran.
     bool MoveHoga(int iTic, bool HogaMove);
     bool MoveCenter(bool HogaMove, int CenterPos);
 

@@ -209,6 +209,16 @@ TCellPaint TLadderGridBase::DrawTailer(int c, int r) const
     return s;
 }
 
+double TLadderGridBase::PriceBound() const
+{
+    if (FCore.Data.UpperPrice > 0)
+        return FCore.Data.UpperPrice;
+    double top = 0;
+    for (double p : FCore.fHogaList)
+        top = std::max(top, p);
+    return top;
+}
+
 double TLadderGridBase::SumOf(TLadderCol col, bool fiveLevels) const
 {
     const TSpeedOrderData& d = FCore.Data;
@@ -240,6 +250,7 @@ TCellPaint TLadderGridBase::SumCell(int c, int r, bool fiveLevels, TColor back, 
     if (c < 0 || at == FColMap.end())
         return s;
     const TLadderCol col = TLadderCol(at - FColMap.begin());
+    s.Kind = col == TLadderCol::Price ? TNumberKind::SignedGrouped : TNumberKind::Grouped;
     if (col == TLadderCol::Price || fillSides) {
         s.Fill = TCellPaint::fPlain;
         s.Back = back;
@@ -265,6 +276,7 @@ TCellPaint TLadderGridBase::PriceColumnCell(int c, int r, double p, double base,
     s.TextColor = BaseColor(p, base);
     s.Bold = bold;
     s.Align = caCenter;
+    s.Kind = TNumberKind::Price;
     const bool present = p > 0.001;
     const TColor fill = present && FCore.Rule.SamePrice(p, FCore.Data.CurrPrice) ? curr : back;
     if (fill != clNone) {
@@ -309,6 +321,7 @@ bool TLadderGridBase::BookCell(TCellPaint& s, int side, int i, TColor sellBack, 
     const int k = e - 1;
     s.Fill = TCellPaint::fPlain;
     s.Back = side == 1 ? sellBack : buyBack;
+    s.Kind = TNumberKind::Level;
     s.Text = side == 1 ? LevelText(d.GetSellQty(k), d.GetSellCnt(k)) : LevelText(d.GetBuyQty(k), d.GetBuyCnt(k));
     return true;
 }
@@ -345,6 +358,7 @@ TCellPaint TLadderGridBase::MatchButton(int c, int r, const QString& text, TColo
 void TLadderGridBase::PaintBegin(QPainter&)
 {
     FFonts.Reset(font(), FFixedFont);
+    FFonts.SetKinds(FCore.Rule.DigitSize(), PriceBound());
     FBackColor = ColorToQColor(Color());
     // Every text sized for the shortest row of numbers (from the summary to
     // the totals; the header's and tail's labels take no more than their

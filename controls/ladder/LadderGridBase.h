@@ -12,7 +12,9 @@
 // one button is one rule, OneTarget: the double click, the blocks drawn as one
 // (JoinedRect, ButtonRect) and the pressed look (Pushed) all ask it. Each
 // ladder keeps its column map, its roles, its looks and what its own rules
-// make different.
+// make different. Until the master or a quote gives a price (and for good
+// after a failed master request), no row shows one: the ladder scrolls
+// nowhere and no click makes an order or a stop, at market neither.
 // User-interface thread only.
 //
 //   class TMyLadder : public TLadderGridBase {
@@ -124,6 +126,10 @@ protected:
     void PriceListChanged() override { RepaintPriceRows(fHogaCol); }
 
     // ---- looks
+    // The highest price the ladder's prices reach, for the signs its price
+    // column shows: the day's upper limit, or where none is known, the
+    // highest row's price.
+    virtual double PriceBound() const;
     virtual TCellPaint DrawHeader(int c, int r) const = 0;
     virtual TCellPaint DrawTailer(int c, int r) const;
     virtual TCellPaint DrawSummary(int c, int r) const = 0;

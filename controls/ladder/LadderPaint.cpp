@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::ladder {
@@ -109,27 +110,60 @@ double SizeOf(const QFont& f)
     return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
 }
 
+// The kind of the numbers written like sample.
+std::uint32_t KindLike(const QString& sample)
+{
+    return CellKind(std::u16string_view(reinterpret_cast<const char16_t*>(sample.utf16()), size_t(sample.size())));
+}
+
 }  // namespace
+
+void TPaintFonts::SetKinds(int digits, double bound)
+{
+    // Each kind from what its format writes in the user's locale.
+    Kinds[size_t(TNumberKind::Any)] = kAnyNumber;
+    Kinds[size_t(TNumberKind::Price)] = KindLike(FormatNumber(digits, std::max(bound, 0.0)));
+    Kinds[size_t(TNumberKind::Grouped)] = KindLike(FormatNumber(0, 1000));
+    Kinds[size_t(TNumberKind::SignedGrouped)] = KindLike(FormatNumber(0, -1000));
+    Kinds[size_t(TNumberKind::Plain)] = KindLike(QString());
+    Kinds[size_t(TNumberKind::Level)] = KindLike(LevelText(1000, 1));
+    Kinds[size_t(TNumberKind::Stop)] = KindLike(StopText(1000, FormatSigned(0, -1)) + FormatSigned(0, 1));
+    Kinds[size_t(TNumberKind::StopPrice)] = KindLike(StopText(1000, FormatSigned(2, -0.01)) + FormatSigned(2, 0.01));
+}
 
 TFrameLook FrameLook(const QPainter& p, const TCellPaint& c, const QRect& text, TCellTextCache& texts,
                       const TCellSizing& sizing)
 {
-    // Where no width leaves the text whole, the frame's lines beside it.
-    TFrameLook look{c.FrameWidth, true, text & c.FrameRect.adjusted(c.FrameWidth, 0, -c.FrameWidth, 0)};
-    double largest = -1;
-    for (int w = c.FrameWidth; w >= 1; --w) {
-        const QRect inside = text & c.FrameRect.adjusted(w, w, -w, -w);
-        const TCellText t = texts.Fit(p, inside, c.Text, sizing);
-        if (!t.Whole)
-            continue;
-        // The thinner frame only for a larger text.
-        const double size = SizeOf(t.Font);
-        if (size > largest) {
-            look = {w, false, inside};
-            largest = size;
+    auto inside = [&](int w) { return text & c.FrameRect.adjusted(w, w, -w, -w); };
+    const int w = c.FrameWidth;
+    const QRect sides = text & c.FrameRect.adjusted(w, 0, -w, 0);
+    const TCellText column = texts.Fit(p, text, c.Text, sizing);
+    const double size = column.Whole ? SizeOf(column.Font) : 0;
+    if (column.Whole) {
+        // At its column's size inside the look's width, else a thinner one.
+        for (int k = w; k >= 1; --k) {
+            const TCellText t = texts.Fit(p, inside(k), c.Text, {-1, size});
+            if (t.Whole && SizeOf(t.Font) == size)
+                return {k, false, inside(k), size};
         }
+        // Smaller, as large as the thinnest frame holds it: a shorter row
+        // never holds it larger.
+        if (texts.Fit(p, inside(1), c.Text, {-1, size}).Whole)
+            return {1, false, inside(1), size};
+        // Between the sides at the floor, where no whole frame holds it.
+        const double floor = CellFontFloor(p.font());
+        if (texts.Fit(p, sides, c.Text, {-1, floor}).Whole)
+            return {w, true, sides, floor};
     }
-    return look;
+    // Marked for its width: the mark inside the whole frame (a thinner one
+    // where only that holds it, the sides alone where none does). Drawn at
+    // the sides alone, the frame gained the mark nothing and hid the row.
+    for (int k = w; k >= 1; --k) {
+        const TCellText mark = texts.Fit(p, inside(k), c.Text, {-1, size});
+        if (CellInk(mark.Font, mark.Text.left(1), PixelRatio(p)).Move(inside(k).height()) != TCellInk::kNowhere)
+            return {k, false, inside(k), size};
+    }
+    return {w, true, sides, size};
 }
 
 void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts& fonts)
@@ -153,16 +187,14 @@ void PaintCell(QPainter& p, const TCellPaint& c, const QRect& cell, TPaintFonts&
     // The whole height: in short rows the ink needs all of it, and the line
     // stays centred where the 2-pixel inset centred it.
     QRect text = c.Rect.adjusted(2, 0, -2, 0);
-    TCellSizing sizing{fonts.TextHeight, 0};
+    TCellSizing sizing{fonts.TextHeight, 0, fonts.KindOf(c.Kind)};
     if (c.FrameWidth > 0) {
         // A framed text is sized alone, the largest its frame leaves room
         // for, but no larger than its column's.
-        if (texts) {
-            const TCellText column = texts->Fit(p, text, c.Text, sizing);
-            sizing = {-1, column.Whole ? SizeOf(column.Font) : 0};
-        }
-        const TFrameLook look = texts ? FrameLook(p, c, text, *texts, sizing) : TFrameLook{c.FrameWidth, false, text};
+        const TFrameLook look =
+            texts ? FrameLook(p, c, text, *texts, sizing) : TFrameLook{c.FrameWidth, false, text, 0};
         text = look.Text;
+        sizing = {-1, look.Largest};
         const QColor color = ColorToQColor(c.FrameColor);
         const int w = look.Width;
         const QRect& f = c.FrameRect;

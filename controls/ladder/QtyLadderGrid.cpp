@@ -120,6 +120,7 @@ TCellPaint TQtyLadderGrid::PriceCell(int c, int r, double p) const
     s.Rect = CellRect(c, r);
     s.TextColor = PriceColorBy(R, p, d.OpenPrice, d.BasePrice);
     s.Align = caCenter;
+    s.Kind = TNumberKind::Price;
     s.Fill = TCellPaint::fPlain;
     const bool in = FRangeByLimits ? InRangeBy(R, p, d.UpperPrice, d.LowerPrice) : InRangeBy(R, p, d.HighPrice, d.LowPrice);
     if (FHogaBackColor) {
@@ -161,17 +162,20 @@ TCellPaint TQtyLadderGrid::DrawPriceRow(int c, int r) const
     const int side = sell ? 1 : 2;
     if (IsOrderCol(c)) {
         s.Back = sell ? FBackSellOrderColor : FBackBuyOrderColor;
+        s.Kind = TNumberKind::Plain;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
         s.Back = sell ? FBackSellStopColor : FBackBuyStopColor;
+        s.Kind = FStopTick ? TNumberKind::Stop : TNumberKind::Grouped;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i))
             s.Text = StopText(st->iOrderQty, FStopTick ? FormatSigned(0, st->iOrderTick) : QString());
     } else {
         const bool qty = c == fSellQtyCol || c == fBuyQtyCol;
         const int e = qty ? FCore.QtyEntry(side, i) : FCore.CntEntry(side, i);
         s.Fill = TCellPaint::fNone;
+        s.Kind = TNumberKind::Grouped;
         if (e > 0) {
             s.Fill = TCellPaint::fPlain;
             s.Back = qty ? (sell ? FBackSellQtyColor : FBackBuyQtyColor) : (sell ? FBackSellCntColor : FBackBuyCntColor);

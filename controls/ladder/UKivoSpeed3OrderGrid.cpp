@@ -111,12 +111,14 @@ TCellPaint TKivoSpeed3OrderGrid::DrawPriceRow(int c, int r) const
     if (IsOrderCol(c)) {
         s.Fill = TCellPaint::fPlain;
         s.Back = sell ? fBackSellOrderColor : fBackBuyOrderColor;
+        s.Kind = TNumberKind::Plain;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
         s.Fill = TCellPaint::fPlain;
         s.Back = sell ? fBackSellStopColor : fBackBuyStopColor;
+        s.Kind = TNumberKind::Stop;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i))
             s.Text = StopText(st->iOrderQty, FormatSigned(0, st->iOrderTick));
     } else if (IsMarketCol(c)) {

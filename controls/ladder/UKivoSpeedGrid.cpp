@@ -580,7 +580,8 @@ void TKivoSpeedGrid::ClearBuyStop()
 void TKivoSpeedGrid::MoveHoga(int iTic)
 {
     const int n = FCore.Count();
-    if (iTic == 0 || !FHogaMove || n == 0)
+    // Scrolled up from rows without price, the rows showed prices no market gave.
+    if (iTic == 0 || !FHogaMove || n == 0 || !FCore.ShowsPrices())
         return;
     // Not held to the limit prices: the list moves as far as asked.
     auto& list = FCore.fHogaList;
@@ -629,6 +630,12 @@ TCellPaint TKivoSpeedGrid::DrawSummary(int c, int r) const
     return SumCell(c, r, true, Color(), true);
 }
 
+double TKivoSpeedGrid::PriceBound() const
+{
+    const double upper = ReadPrice(AsBytes(fMast), TPriceMast::max_price);
+    return upper > 0 ? upper : TLadderGridBase::PriceBound();
+}
+
 double TKivoSpeedGrid::SumOf(TLadderCol col, bool fiveLevels) const
 {
     // The quote's sums as the record holds them (the totals read without trimming).
@@ -662,10 +669,12 @@ TCellPaint TKivoSpeedGrid::DrawPriceRow(int c, int r) const
     const int side = sell ? 1 : 2;
     bool emptyBook = false;
     if (c == fSellMatchCol || c == fBuyMatchCol) {
+        s.Kind = TNumberKind::Plain;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
     } else if (IsStopCol(c)) {
+        s.Kind = FStopPriceStyle == spTick ? TNumberKind::Stop : TNumberKind::StopPrice;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i)) {
             const QString off = FStopPriceStyle == spTick
                                     ? FormatSigned(0, st->iOrderTick)
@@ -680,6 +689,7 @@ TCellPaint TKivoSpeedGrid::DrawPriceRow(int c, int r) const
     if (emptyBook && p > 0.001 && (Pushed(c, r) || (c == Col() && r == Row()))) {
         s.Text = (sell ? FOrderSell : FOrderBuy) + FormatNumber(2, p);
         s.Align = caCenter;
+        s.Kind = TNumberKind::Price;
     }
     return s;
 }

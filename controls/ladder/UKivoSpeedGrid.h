@@ -175,6 +175,7 @@ private:
     ladder::TCellPaint DrawTotals(int c, int r) const override;
     ladder::TCellPaint DrawPriceRow(int c, int r) const override;
     double SumOf(ladder::TLadderCol col, bool fiveLevels) const override;
+    double PriceBound() const override;
 
     void SetSize(int& size, int v);
     bool Take(ConstBytes pData, QByteArray& into, int size, const char* what);

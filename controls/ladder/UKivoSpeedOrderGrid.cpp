@@ -70,6 +70,7 @@ TCellPaint TKivoSpeedOrderGrid::DrawPriceRow(int c, int r) const
     const bool sell = c < fHogaCol;
     const int side = sell ? 1 : 2;
     if (c == fSellMatchCol || c == fBuyMatchCol) {
+        s.Kind = TNumberKind::Plain;
         const int q = FCore.OrderEntry(side, i);
         if (q > 0)
             s.Text = QString::number(q);
@@ -78,6 +79,7 @@ TCellPaint TKivoSpeedOrderGrid::DrawPriceRow(int c, int r) const
     } else if (IsStopCol(c)) {
         s.Fill = TCellPaint::fPlain;
         s.Back = sell ? fBackSellStopColor : fBackBuyStopColor;
+        s.Kind = TNumberKind::Stop;
         if (const TSTOP_ORDER* st = FCore.StopEntry(side, i))
             s.Text = StopText(st->iOrderQty, FormatSigned(0, st->iOrderTick));
     }

@@ -91,19 +91,32 @@ void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignmen
     // Clipped to the cell, a right-aligned 12,845 read "2,845" and -1,156
     // "1,156", and in a short row 352.95 "352 95": a text too wide or too
     // tall is drawn smaller, or marked, never cut.
-    DrawShownCellText(p, r, text, horizontal, FitCellText(p.font(), r.width(), r.height(), text, sizing));
+    DrawShownCellText(p, r, text, horizontal,
+                      FitCellText(p.font(), r.width(), r.height(), text, sizing, PixelRatio(p)));
 }
 
 void DrawShownCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
                        const TCellText& shown)
 {
     const int flags = int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine);
+    auto draw = [&] {
+        if (shown.Down == 0) {
+            p.drawText(r, flags, shown.Text);
+            return;
+        }
+        // Moved by device rows, clipped to the rectangle itself: the moved
+        // rectangle would clip the row the ink was moved into.
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.drawText(QRectF(r).translated(0, shown.Down), flags | Qt::TextDontClip, shown.Text);
+        p.restore();
+    };
     if (shown.Font == p.font()) {
-        p.drawText(r, flags, shown.Text);
+        draw();
     } else {
         const QFont font = p.font();
         p.setFont(shown.Font);
-        p.drawText(r, flags, shown.Text);
+        draw();
         p.setFont(font);
     }
     if (const TCellTextProbe& probe = CellTextProbe())

@@ -34,7 +34,7 @@ void FillGradient(QPainter& p, TColor Color1, TColor Color2, bool Across, const 
 
 // One line, vertically centred, in the painter's pen, inside r: in the
 // painter's font, or as FitCellText (CellText.h) fits it to r, sized as
-// asked, when too wide or its ink too tall.
+// asked, when too wide or its ink too tall (at the painter's device pixels).
 void DrawCellText(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
                   const TCellSizing& sizing = {});
 

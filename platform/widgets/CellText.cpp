@@ -18,9 +18,19 @@ namespace kivo {
 namespace {
 
 // The characters whose ink is measured one by one, once a font.
-const QString kSignChars = QStringLiteral("0123456789+-.,/()");
-// What every number's height is judged with besides its own characters.
-const QString kNumberSigns = QStringLiteral("0123456789,.+-");
+const QString kSignChars = QString::fromUtf16(kCellSigns.data(), qsizetype(kCellSigns.size()));
+constexpr size_t kSignCount = kCellSigns.size();
+static_assert(kSignCount <= 32, "a kind is a mask of the signs");
+
+// The digits and signs of kind, in order.
+QString KindChars(std::uint32_t kind)
+{
+    QString out;
+    for (size_t i = 0; i < kSignCount; ++i)
+        if (kind & (std::uint32_t(1) << i))
+            out += QChar(kCellSigns[i]);
+    return out;
+}
 
 TCellTextProbe& Probe()
 {
@@ -35,8 +45,9 @@ bool PixelSized(const QFont& font)
 
 // The ink of each text, drawn alone in font by QPainter::drawText as one line
 // vertically centred in a rectangle of an even and of an odd height, black on
-// white: the rows holding a pixel that is not white.
-std::vector<TCellInk> Measure(const QFont& font, const QStringList& texts)
+// white, at ratio device pixels to the pixel: the device rows holding a pixel
+// that is not white.
+std::vector<TCellInk> Measure(const QFont& font, const QStringList& texts, double ratio)
 {
     const QFontMetricsF metrics(font);
     // Room above and below the line and beside the text for ink beyond them.
@@ -49,7 +60,9 @@ std::vector<TCellInk> Measure(const QFont& font, const QStringList& texts)
         width.push_back(int(std::ceil(metrics.horizontalAdvance(t))) + 1);
         x += width.back() + 2 * line;
     }
-    QImage img(std::max(x, 1), 2 * band, QImage::Format_RGB32);
+    auto device = [ratio](int v) { return int(std::lround(v * ratio)); };
+    QImage img(std::max(device(x), 1), device(2 * band), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     img.fill(Qt::white);
     {
         QPainter p(&img);
@@ -64,50 +77,52 @@ std::vector<TCellInk> Measure(const QFont& font, const QStringList& texts)
     std::vector<TCellInk> out;
     for (size_t i = 0; i < size_t(texts.size()); ++i) {
         int top[2] = {INT_MAX, INT_MAX}, bottom[2] = {INT_MIN, INT_MIN};
-        const int x0 = left[i] - line, x1 = left[i] + width[i] + line;
-        for (int k = 0; k < 2; ++k)
-            for (int y = k * band; y < (k + 1) * band; ++y) {
+        const int x0 = device(left[i] - line), x1 = std::min(device(left[i] + width[i] + line), img.width());
+        for (int k = 0; k < 2; ++k) {
+            // The rectangle's top, in device rows.
+            const int y0 = device(k * band + margin);
+            for (int y = device(k * band); y < device((k + 1) * band); ++y) {
                 const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
                 for (int c = x0; c < x1; ++c)
                     if ((row[c] & 0xFFFFFFu) != 0xFFFFFFu) {
-                        top[k] = std::min(top[k], y - k * band - margin);
-                        bottom[k] = std::max(bottom[k], y - k * band - margin);
+                        top[k] = std::min(top[k], y - y0);
+                        bottom[k] = std::max(bottom[k], y - y0);
                         break;
                     }
             }
+        }
         out.push_back(top[0] == INT_MAX || top[1] == INT_MAX
                           ? TCellInk()
-                          : TCellInk::Rows(even, top[0], bottom[0], odd, top[1], bottom[1]));
+                          : TCellInk::Rows(even, top[0], bottom[0], odd, top[1], bottom[1], ratio));
     }
     return out;
 }
 
-TCellInk MeasureText(const QFont& font, const QString& text)
+TCellInk MeasureText(const QFont& font, const QString& text, double ratio)
 {
-    return Measure(font, {text}).front();
+    return Measure(font, {text}, ratio).front();
 }
 
 }  // namespace
 
 // ------------------------------------------------------------------ the ink of signs
 
-// The ink of each digit and sign in one font, and of all a number is judged with.
+// The ink of each digit and sign in one font at one ratio.
 struct TCellFitter::TSigns {
     bool Valid = false;  // every sign is drawn in the font itself, on its own line
-    std::array<TCellInk, 17> Ink;
-    TCellInk Number;
+    std::array<TCellInk, kSignCount> Ink;
 };
 
 namespace {
 
-std::shared_ptr<const TCellFitter::TSigns> MeasureSigns(const QFont& font)
+std::shared_ptr<const TCellFitter::TSigns> MeasureSigns(const QFont& font, double ratio)
 {
-    // Kept for every font measured (a grid's few sizes of a few fonts).
+    // Kept for every font and ratio measured (a grid's few sizes of a few fonts).
     static std::mutex lock;
     static QHash<QString, std::shared_ptr<const TCellFitter::TSigns>> kept;
     const QFontInfo info(font);
     const QString key = font.key() + u'|' + info.family() + u'|' + info.styleName() + u'|' +
-                        QString::number(info.pixelSize());
+                        QString::number(info.pixelSize()) + u'|' + QString::number(ratio);
     {
         const std::lock_guard<std::mutex> hold(lock);
         if (auto at = kept.find(key); at != kept.end())
@@ -120,11 +135,9 @@ std::shared_ptr<const TCellFitter::TSigns> MeasureSigns(const QFont& font)
         QStringList each;
         for (QChar c : kSignChars)
             each << QString(c);
-        const std::vector<TCellInk> ink = Measure(font, each);
+        const std::vector<TCellInk> ink = Measure(font, each, ratio);
         for (size_t i = 0; i < ink.size(); ++i)
             signs->Ink[i] = ink[i];
-        for (QChar c : kNumberSigns)
-            signs->Number |= signs->Ink[size_t(kSignChars.indexOf(c))];
     }
     const std::lock_guard<std::mutex> hold(lock);
     if (kept.size() >= 256)
@@ -138,20 +151,22 @@ std::shared_ptr<const TCellFitter::TSigns> MeasureSigns(const QFont& font)
 const TCellFitter::TSigns& TCellFitter::SignsOf(TFace& f)
 {
     if (!f.Signs)
-        f.Signs = MeasureSigns(f.Font);
+        f.Signs = MeasureSigns(f.Font, FRatio);
     return *f.Signs;
 }
 
 // ------------------------------------------------------------------ ink
 
-TCellInk TCellInk::Rows(int even, int evenTop, int evenBottom, int odd, int oddTop, int oddBottom)
+TCellInk TCellInk::Rows(int even, int evenTop, int evenBottom, int odd, int oddTop, int oddBottom, double ratio)
 {
     TCellInk ink;
     ink.FEmpty = false;
-    ink.FTop[0] = evenTop - even / 2;
-    ink.FBottom[0] = evenBottom - even / 2;
-    ink.FTop[1] = oddTop - odd / 2;
-    ink.FBottom[1] = oddBottom - odd / 2;
+    ink.FRatio = ratio;
+    ink.FSlack = std::fabs(ratio - std::round(ratio)) < 1e-9 ? 0 : 1;
+    ink.FTop[0] = evenTop - (even / 2) * ratio;
+    ink.FBottom[0] = evenBottom - (even / 2) * ratio;
+    ink.FTop[1] = oddTop - (odd / 2) * ratio;
+    ink.FBottom[1] = oddBottom - (odd / 2) * ratio;
     return ink;
 }
 
@@ -170,15 +185,40 @@ TCellInk& TCellInk::operator|=(const TCellInk& other)
     return *this;
 }
 
-TCellInk CellInk(const QFont& font, const QString& text)
+int TCellInk::Move(int height) const
 {
-    TCellFitter fitter(font);
+    if (FEmpty)
+        return 0;
+    const int rows = int(height * FRatio + 1e-9), top = Top(height), bottom = Bottom(height);
+    // Judged centred only, a quantity in a 9-pixel row of a screen scaled
+    // twice was marked: its comma inked the 19th device row at every size.
+    // Fewer device rows than a pixel: the line stays on its pixel row, and
+    // at one device pixel to the pixel it never moves.
+    const int most = int(std::ceil(FRatio - 1e-9)) - 1;
+    for (int k = 0; k <= most; ++k)
+        for (int move : {-k, k})
+            if (top + move >= 0 && bottom + move < rows)
+                return move;
+    return kNowhere;
+}
+
+TCellInk CellInk(const QFont& font, const QString& text, double pixelRatio)
+{
+    TCellFitter fitter(font, pixelRatio);
     return fitter.InkOf(0, text);
+}
+
+double PixelRatio(const QPainter& p)
+{
+    // The device transform holds the device's ratio and the painter's own
+    // scale; a widget rendered into a plain image has none, whatever its screen.
+    const double ratio = std::fabs(p.deviceTransform().m22());
+    return ratio > 0 ? ratio : 1.0;
 }
 
 // ------------------------------------------------------------------ the fitting
 
-TCellFitter::TCellFitter(const QFont& font)
+TCellFitter::TCellFitter(const QFont& font, double pixelRatio) : FRatio(pixelRatio > 0 ? pixelRatio : 1.0)
 {
     FFaces.push_back({font, nullptr, -1, {}});
     const bool pixels = PixelSized(font);
@@ -206,28 +246,31 @@ bool TCellFitter::SignText(const QString& text)
 
 TCellInk TCellFitter::InkOf(int face, const QString& text)
 {
-    return InkOf(FFaces[size_t(face)], text, false);
+    return InkOf(FFaces[size_t(face)], text, 0);
 }
 
-TCellInk TCellFitter::InkOf(TFace& f, const QString& text, bool withSigns)
+TCellInk TCellFitter::InkOf(TFace& f, const QString& text, std::uint32_t kind)
 {
     if (SignText(text)) {
         const TSigns& signs = SignsOf(f);
         if (signs.Valid) {
-            TCellInk ink = withSigns ? signs.Number : TCellInk();
+            TCellInk ink;
+            for (size_t i = 0; i < kSignCount; ++i)
+                if (kind & (std::uint32_t(1) << i))
+                    ink |= signs.Ink[i];
             for (QChar c : text)
                 if (c != u' ')
                     ink |= signs.Ink[size_t(kSignChars.indexOf(c))];
             return ink;
         }
     }
-    // Drawn with the signs on one line: their ink united on that line.
-    const QString drawn = withSigns ? text + kNumberSigns : text;
+    // Drawn with the kind's digits and signs on one line: their ink united on that line.
+    const QString drawn = kind ? text + KindChars(kind) : text;
     if (auto at = f.Inks.find(drawn); at != f.Inks.end())
         return at.value();
     if (f.Inks.size() >= 256)
         f.Inks.clear();
-    return f.Inks.insert(drawn, MeasureText(f.Font, drawn)).value();
+    return f.Inks.insert(drawn, MeasureText(f.Font, drawn, FRatio)).value();
 }
 
 bool TCellFitter::WidthFits(int i, const QString& text, int width, qreal* advances)
@@ -268,22 +311,39 @@ double TCellFitter::SizeOf(int i) const
     return PixelSized(f) ? f.pixelSize() : f.pointSizeF();
 }
 
-int TCellFitter::Largest(int first, int width, int height, const QString& text, bool withSigns, qreal* advances)
+int TCellFitter::Largest(int first, int width, int height, const QString& text, std::uint32_t kind, qreal* advances)
 {
     // Digits and signs: their ink is known, their width may need measuring;
     // other text the reverse.
     const bool inkFirst = SignText(text);
+    auto inside = [&](TFace& f) { return InkOf(f, text, kind).Move(height) != TCellInk::kNowhere; };
     for (int i = first; i < Faces(); ++i) {
         TFace& f = FFaces[size_t(i)];
-        if (inkFirst && height >= 0 && !InkOf(f, text, withSigns).Fits(height))
+        if (inkFirst && height >= 0 && !inside(f))
             continue;
         if (!WidthFits(i, text, width, advances))
             continue;
-        if (!inkFirst && height >= 0 && !InkOf(f, text, withSigns).Fits(height))
+        if (!inkFirst && height >= 0 && !inside(f))
             continue;
         return i;
     }
     return -1;
+}
+
+TCellFitter::TFit TCellFitter::Placed(int i, int height, const QString& text, std::uint32_t kind)
+{
+    TFit fit{i, true, false, 0};
+    // At a pixel's device pixel or less nothing moves.
+    if (height < 0 || FRatio < 1 + 1e-9)
+        return fit;
+    // Where its column's ink lies centred in this row, so does the text's;
+    // moved, it moves with its column's.
+    TFace& f = FFaces[size_t(i)];
+    int move = InkOf(f, text, kind).Move(height);
+    if (move == TCellInk::kNowhere && kind)
+        move = InkOf(f, text, 0).Move(height);
+    fit.Move = move == TCellInk::kNowhere ? 0 : move;
+    return fit;
 }
 
 TCellFitter::TFit TCellFitter::FitFaces(int width, int height, const QString& text, const TCellSizing& sizing,
@@ -297,37 +357,50 @@ TCellFitter::TFit TCellFitter::FitFaces(int width, int height, const QString& te
     while (sizing.Largest > 0 && first < Faces() - 1 && SizeOf(first) > sizing.Largest + 1e-9)
         ++first;
     // Sized with the rest of its column: in the height given, a number with
-    // the signs of every number; where that is too short for the floor, in
-    // its own height with them.
+    // the digits and signs of its kind; where that is too short for the
+    // floor, in its own height with them.
     if (sizing.Height > 0 && height >= 0) {
         const int sized = std::min(sizing.Height, height);
-        int i = Largest(first, width, sized, text, number, advances);
+        const std::uint32_t kind = number ? sizing.Kind : 0;
+        int i = Largest(first, width, sized, text, kind, advances);
         if (i < 0 && sized < height)
-            i = Largest(first, width, height, text, number, advances);
+            i = Largest(first, width, height, text, kind, advances);
         if (i >= 0)
-            return {i, true, false};
+            return Placed(i, height, text, kind);
     }
     // Alone: a number is marked only where it cannot be whole.
-    const int i = Largest(first, width, height, text, false, advances);
+    const int i = Largest(first, width, height, text, 0, advances);
     if (i >= 0)
-        return {i, true, false};
+        return Placed(i, height, text, 0);
     const int last = Faces() - 1;
     if (!number && WidthFits(last, text, width, advances))
         return {last, true, false};
     return {-1, false, false};
 }
 
-TCellText TCellFitter::Shown(const TFit& fit, const QString& text, int width)
+TCellText TCellFitter::Shown(const TFit& fit, const QString& text, int width, int height)
 {
     if (fit.Whole)
-        return {text, Face(fit.Face), true};
-    const QFontMetricsF metrics(Font());
+        return {text, Face(fit.Face), true, fit.Move / FRatio};
     if (!IsNumberText(text))
-        return {metrics.elidedText(text, Qt::ElideRight, width), Font(), false};
+        return {QFontMetricsF(Font()).elidedText(text, Qt::ElideRight, width), Font(), false};
+    // The mark in the largest size whose mark lies inside the height, moved
+    // as a number would be (the floor's where none does): in a short row or
+    // a frame the font's own ran onto the lines around it.
+    int face = Faces() - 1, move = 0;
+    const QString one(u'#');
+    for (int i = 0; i < Faces(); ++i) {
+        const int m = height < 0 ? 0 : InkOf(FFaces[size_t(i)], one, 0).Move(height);
+        if (m != TCellInk::kNowhere) {
+            face = i;
+            move = m;
+            break;
+        }
+    }
     // As many marks as the cell holds, and one where it holds none.
-    const double mark = metrics.horizontalAdvance(u'#');
+    const double mark = QFontMetricsF(Face(face)).horizontalAdvance(u'#');
     const int n = mark > 0 ? std::max(1, int(std::floor(width / mark))) : 1;
-    return {QString(n, u'#'), Font(), false};
+    return {QString(n, u'#'), Face(face), false, move / FRatio};
 }
 
 // ------------------------------------------------------------------ the rest
@@ -344,12 +417,13 @@ bool IsNumberText(const QString& text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-TCellText FitCellText(const QFont& font, int width, int height, const QString& text, const TCellSizing& sizing)
+TCellText FitCellText(const QFont& font, int width, int height, const QString& text, const TCellSizing& sizing,
+                      double pixelRatio)
 {
     if (text.isEmpty())
         return {text, font, true};
-    TCellFitter fitter(font);
-    return fitter.Shown(fitter.Fit(width, height, text, sizing, nullptr), text, width);
+    TCellFitter fitter(font, pixelRatio);
+    return fitter.Shown(fitter.Fit(width, height, text, sizing, nullptr), text, width, height);
 }
 
 TCellTextProbe SetCellTextProbe(TCellTextProbe probe)

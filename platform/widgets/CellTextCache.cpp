@@ -38,13 +38,14 @@ struct TCellTextCache::TLine {
         Height = line.ascent() + line.descent();
     }
 
-    // Placed as QPainter::drawText places one line in a rectangle.
-    void Draw(QPainter& p, const QRect& r, Qt::Alignment horizontal) const
+    // Placed as QPainter::drawText places one line in a rectangle, down
+    // pixels lower.
+    void Draw(QPainter& p, const QRect& r, Qt::Alignment horizontal, qreal down) const
     {
         const qreal x = (horizontal & Qt::AlignRight)     ? r.width() - Advance
                         : (horizontal & Qt::AlignHCenter) ? (r.width() - Advance) / 2
                                                           : 0;
-        const qreal y = (r.height() - Height) / 2;
+        const qreal y = (r.height() - Height) / 2 + down;
         const bool clip = Natural > r.width() || Height > r.height();
         if (clip) {
             p.save();
@@ -105,14 +106,15 @@ void TCellTextCache::Hold(const QPainter& p)
 {
     const QFont& font = p.font();
     const int dpi = p.device() ? p.device()->logicalDpiY() : 0;
-    if (FFitter && dpi == FDpi && font == FFont)
+    const double ratio = PixelRatio(p);
+    if (FFitter && dpi == FDpi && ratio == FFitter->PixelRatio() && font == FFont)
         return;
     FNew.clear();
     FOld.clear();
     FSeen.fill(0);
     FFont = font;
     FDpi = dpi;
-    FFitter = std::make_unique<TCellFitter>(font);
+    FFitter = std::make_unique<TCellFitter>(font, ratio);
 }
 
 TCellTextCache::TLaid* TCellTextCache::Find(const QString& text)
@@ -164,11 +166,11 @@ bool TCellTextCache::FirstSight(const QString& text)
 TCellText TCellTextCache::Fit(const QPainter& p, const QRect& r, const QString& text, const TCellSizing& sizing)
 {
     if (text.isEmpty() || r.width() <= 0 || r.height() <= 0 || !Plain(text))
-        return FitCellText(p.font(), r.width(), r.height(), text, sizing);
+        return FitCellText(p.font(), r.width(), r.height(), text, sizing, PixelRatio(p));
     Hold(p);
     TLaid* laid = Find(text);
     TLaid& t = laid ? *laid : Add(text);
-    return FFitter->Shown(FitOf(t, text, r, sizing), text, r.width());
+    return FFitter->Shown(FitOf(t, text, r, sizing), text, r.width(), r.height());
 }
 
 void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::Alignment horizontal,
@@ -191,7 +193,7 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
         // drawn as DrawCellText draws it, kept when it comes again.
         fit = FFitter->Fit(r.width(), r.height(), text, sizing, nullptr);
         if (fit.Whole && !fit.Measured && FirstSight(text)) {
-            DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+            DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width(), r.height()));
             return;
         }
     }
@@ -204,20 +206,21 @@ void TCellTextCache::Draw(QPainter& p, const QRect& r, const QString& text, Qt::
     }
     fit = FitOf(t, text, r, sizing);
     if (!fit.Whole) {
-        DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width()));
+        DrawShownCellText(p, r, text, horizontal, FFitter->Shown(fit, text, r.width(), r.height()));
         return;
     }
+    const qreal down = fit.Move / FFitter->PixelRatio();
     if (fit.Face == 0) {
-        t.Own.Draw(p, r, horizontal);
+        t.Own.Draw(p, r, horizontal, down);
     } else {
         if (t.SmallerFace != fit.Face) {
             t.Smaller = std::make_unique<TLine>(text, FFitter->Face(fit.Face));
             t.SmallerFace = fit.Face;
         }
-        t.Smaller->Draw(p, r, horizontal);
+        t.Smaller->Draw(p, r, horizontal, down);
     }
     if (const TCellTextProbe& probe = CellTextProbe())
-        probe(r, text, {text, FFitter->Face(fit.Face), true});
+        probe(r, text, {text, FFitter->Face(fit.Face), true, down});
 }
 
 }  // namespace kivo

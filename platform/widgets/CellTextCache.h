@@ -13,11 +13,11 @@
 // with the texts: the ink of digits and signs and the widths of the sizes.
 // The texts of the last paints are kept (two generations of at most
 // kGeneration texts each, about a kilobyte a text); all are dropped when the
-// painter's font or resolution changes. A number seen for the first time is
-// fitted from the ink and widths of its digits and signs (measuring it only
-// when it may be too wide), drawn as DrawCellText draws it and kept only when
-// it comes again, so a grid of numbers that never repeat costs little more
-// than drawing them. Any thread that owns the painter and the cache.
+// painter's font or resolution (dots per inch, device pixels to the pixel)
+// changes. A number seen for the first time is fitted from the ink and
+// widths of its digits and signs (measuring it only when it may be too wide),
+// drawn as DrawCellText draws it and kept only when it comes again, so a grid
+// of numbers that never repeat costs little more than drawing them. Any thread that owns the painter and the cache.
 //
 //   TCellTextCache texts;  // one per font the grid paints in, kept with the grid
 //   texts.Draw(p, rect.adjusted(2, 2, -2, -2), "12,845", Qt::AlignRight);

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/CellText.h"
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -59,6 +60,25 @@ private:
 inline bool IsMark(const QString& s)
 {
     return !s.isEmpty() && s.count(u'#') == s.size();
+}
+
+// A font's size in points, or pixels for a font sized in pixels; the font
+// at another such size; the step between the sizes a text is fitted in.
+inline double SizeOf(const QFont& f)
+{
+    return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
+}
+inline QFont Sized(QFont f, double size)
+{
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(size);
+    else
+        f.setPixelSize(int(size));
+    return f;
+}
+inline double SizeStep(const QFont& f)
+{
+    return f.pointSizeF() > 0 ? 0.5 : 1.0;
 }
 
 // A number drawn whole: the text asked for, inside the rectangle in the font

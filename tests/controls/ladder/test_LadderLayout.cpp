@@ -100,11 +100,12 @@ TEST(LadderLayout, PriceListsOfTheQuantityLadder)
     TKivoSpeed2OrderGrid g;
     g.SetCode("C");
     // Construction ends with the lists emptied; an empty quote with base 0
-    // gives ten rows above the centre from 0.10 down to 0.01.
+    // leaves every row without price (stepped up from 0 they showed 0.10
+    // down to 0.01, prices no market gave).
     EXPECT_EQ(Rows(g.Core(), {0, 10}), (std::vector<double>{0, 0}));
     g.UpdateHoga(host.Hoga(Quote{}));
     EXPECT_EQ(g.FCenterPos(), 10);
-    EXPECT_EQ(Rows(g.Core(), {0, 1, 9, 10, 11, 19}), (std::vector<double>{0.10, 0.09, 0.01, 0, 0, 0}));
+    EXPECT_EQ(Rows(g.Core(), {0, 1, 9, 10, 11, 19}), (std::vector<double>{0, 0, 0, 0, 0, 0}));
 
     g.UpdateHoga(host.Hoga(LadderQuote(3.05, 3.00)));
     EXPECT_EQ(Rows(g.Core(), {9, 10, 11, 12}), (std::vector<double>{3.10, 3.05, 3.00, 2.99}));

@@ -18,6 +18,7 @@
 // Set KIVO_LADDER_PNG_ALL to write every picture to the pictures' folder.
 
 #include "controls/ladder/LadderGridBase.h"
+#include "tests/controls/ladder/support_ColumnSizes.h"
 #include "tests/controls/ladder/support_LadderCases.h"
 #include "tests/controls/ladder/support_LadderPng.h"
 #include "tests/support/CellTextRecorder.h"
@@ -45,30 +46,14 @@ using namespace kivo::ladder::test;
 using kivo::celltest::CellTextRecorder;
 using kivo::celltest::DrawnCellText;
 using kivo::celltest::IsMark;
+using kivo::celltest::SizeOf;
+using kivo::celltest::Sized;
+using kivo::celltest::SizeStep;
 
 namespace {
 
 // What every number is sized with besides its own characters.
 const QString kSigns = QStringLiteral("0123456789,.-+");
-
-double SizeOf(const QFont& f)
-{
-    return f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize();
-}
-
-QFont Sized(QFont f, double size)
-{
-    if (f.pointSizeF() > 0)
-        f.setPointSizeF(size);
-    else
-        f.setPixelSize(int(size));
-    return f;
-}
-
-double Step(const QFont& f)
-{
-    return f.pointSizeF() > 0 ? 0.5 : 1.0;
-}
 
 // The pixels text inks drawn alone in font, as a cell draws it in r (one
 // line, vertically centred, aligned by align), unclipped: in the
@@ -175,25 +160,19 @@ void CheckPaint(TLadderGridBase& g, const QFont& font, const QImage& shot, const
         const DrawnCellText* d;
         int row;
     };
-    // The whole numbers of unframed cells of their own, by column, bold and
-    // characters besides the digits and signs.
-    std::map<std::tuple<int, bool, QString>, std::vector<Entry>> columns, framedCells;
+    // The whole numbers of unframed cells of their own, by column, bold,
+    // characters besides the digits and signs, and the kind of number (a
+    // price column's prices and its sums are sized each for their own signs).
+    std::map<std::tuple<int, bool, QString, int>, std::vector<Entry>> columns, framedCells;
     for (const DrawnCellText& d : texts) {
         if (!IsNumberText(d.asked))
             continue;
-        const TGridCoord at = g.MouseCoord(d.rect.center().x(), d.rect.center().y());
-        const TCellPaint spec = g.CellSpec(at.X, at.Y);
-        const QRect cell = g.CellRect(at.X, at.Y);
-        const Qt::Alignment align = CellAlignFlags(spec.Align);
-        const std::string here = QStringLiteral("%1: \"%2\" in cell %3,%4 (%5x%6) as \"%7\" at %8")
-                                     .arg(where, d.asked)
-                                     .arg(at.X)
-                                     .arg(at.Y)
-                                     .arg(cell.width())
-                                     .arg(cell.height())
-                                     .arg(d.drawn.Text)
-                                     .arg(SizeOf(d.drawn.Font))
-                                     .toStdString();
+        const DrawnCell in = CellOf(g, d);
+        const TGridCoord at = in.at;
+        const TCellPaint& spec = in.spec;
+        const QRect& cell = in.cell;
+        const Qt::Alignment align = in.align;
+        const std::string here = Describe(where, d, in);
         ++f.numbers;
         if (spec.FrameWidth > 0) {
             ++f.framed;
@@ -222,14 +201,14 @@ void CheckPaint(TLadderGridBase& g, const QFont& font, const QImage& shot, const
         if (spec.Rect != cell || at.Y == 0)
             continue;
         if (spec.FrameWidth > 0) {
-            framedCells[{at.X, d.drawn.Font.bold(), ClassOf(d.asked)}].push_back({&d, at.Y});
+            framedCells[{at.X, d.drawn.Font.bold(), ClassOf(d.asked), int(spec.Kind)}].push_back({&d, at.Y});
             continue;
         }
-        columns[{at.X, d.drawn.Font.bold(), ClassOf(d.asked)}].push_back({&d, at.Y});
+        columns[{at.X, d.drawn.Font.bold(), ClassOf(d.asked), int(spec.Kind)}].push_back({&d, at.Y});
         const double size = SizeOf(d.drawn.Font);
         if (size >= SizeOf(font))
             continue;
-        const QFont larger = Sized(d.drawn.Font, size + Step(font));
+        const QFont larger = Sized(d.drawn.Font, size + SizeStep(font));
         if (QFontMetricsF(larger).horizontalAdvance(d.asked) > d.rect.width())
             continue;  // the width takes it smaller
         if (WholeIn(larger, d.asked + kSigns, QRect(d.rect.x(), d.rect.y(), 1000, shortest))) {

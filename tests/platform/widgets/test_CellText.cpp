@@ -1,7 +1,8 @@
 // How a cell text fits its width and height: whole in its font, whole in a
 // smaller font no lower than the floor, else the mark ("#"s for a number, "…"
 // for a label); its height judged by the pixels it draws; sized with the
-// rest of its column for the column's shortest row.
+// rest of its column for the column's shortest row; on a scaled screen moved
+// by device rows within a pixel where that holds it whole.
 
 #include "platform/widgets/BevelPainter.h"
 #include "platform/widgets/CellText.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -160,30 +162,45 @@ TEST(CellText, ANumberTooTallForItsRowIsDrawnSmallerOrMarkedNeverCut)
 
 namespace {
 
-// The first and last rows of r's height that text inks drawn by drawText in
-// font, vertically centred in r, black on white, unclipped (rows counted from
-// r's top; INT_MAX and INT_MIN: none).
-std::pair<int, int> DrawnRows(const QFont& font, const QString& text, int height)
+// The first and last device rows of a rectangle of height pixels that draw
+// inks in it, black on white, unclipped, on an image of ratio device pixels
+// to the pixel (rows counted from the rectangle's top; INT_MAX and INT_MIN:
+// none).
+std::pair<int, int> InkedRows(const std::function<void(QPainter&, const QRect&)>& draw, int height,
+                              double ratio = 1.0)
 {
     const int margin = 30;
-    QImage img(240, height + 2 * margin, QImage::Format_RGB32);
+    QImage img(int(240 * ratio), int((height + 2 * margin) * ratio), QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     img.fill(Qt::white);
     {
         QPainter p(&img);
-        p.setFont(font);
         p.setPen(Qt::black);
-        p.drawText(QRect(8, margin, 220, height),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+        draw(p, QRect(8, margin, 220, height));
     }
+    const int y0 = int(std::lround(margin * ratio));
     int top = INT_MAX, bottom = INT_MIN;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (img.pixel(x, y) != qRgb(255, 255, 255)) {
-                top = std::min(top, y - margin);
-                bottom = std::max(bottom, y - margin);
+                top = std::min(top, y - y0);
+                bottom = std::max(bottom, y - y0);
                 break;
             }
     return {top, bottom};
+}
+
+// The rows text inks drawn by drawText in font, vertically centred in the
+// rectangle and down pixels lower.
+std::pair<int, int> DrawnRows(const QFont& font, const QString& text, int height, double ratio = 1.0, qreal down = 0)
+{
+    return InkedRows(
+        [&](QPainter& p, const QRect& r) {
+            p.setFont(font);
+            p.drawText(QRectF(r).translated(0, down),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text);
+        },
+        height, ratio);
 }
 
 QFont Family(const char* family, double points, bool bold = false)
@@ -296,4 +313,75 @@ TEST(CellText, NumbersSizedForAColumnTakeOneSize)
         EXPECT_TRUE(capped.Whole);
         EXPECT_EQ(Size(capped.Font), std::max(largest, 6.0));
     }
+}
+
+// On a screen of two device pixels to the pixel a 9-pixel row is 18 device
+// rows, and a comma's tail that inks the 19th centred at every size down to
+// the floor is whole a device row higher: the number is drawn moved by fewer
+// device rows than a pixel holds rather than marked, at the largest size some
+// such move holds it, inking inside its row as drawn; marked only where no
+// size and no move does; at one device pixel to the pixel nothing moves. In
+// rows of 7 to 12 pixels, NanumGothic and the default font, plain and bold,
+// each number alone and sized with its column's kind.
+TEST(CellText, OnAScaledScreenANumberIsMovedWithinAPixelRatherThanMarked)
+{
+    const QFont fonts[] = {PointFont(9), PointFont(9, true), Family("Sans Serif", 9), Family("Sans Serif", 9, true)};
+    const QString texts[] = {"1,771", "12,845", "352.45", "-1,156", "3(+2)"};
+    int moved = 0, checked = 0;
+    for (double ratio : {1.0, 2.0})
+        for (const QFont& font : fonts)
+            for (const QString& text : texts)
+                for (int height = 7; height <= 12; ++height)
+                    for (const TCellSizing& sizing : {TCellSizing{}, TCellSizing{height, 0, CellKind(u",.+-()")}}) {
+                        SCOPED_TRACE(QStringLiteral("'%1' %2 bold %3 in %4 px at %5, %6")
+                                         .arg(text, font.family())
+                                         .arg(font.bold())
+                                         .arg(height)
+                                         .arg(ratio)
+                                         .arg(sizing.Height > 0 ? "with its column" : "alone")
+                                         .toStdString());
+                        const int rows = int(height * ratio);
+                        const TCellText t = FitCellText(font, 220, height, text, sizing, ratio);
+                        auto whole = [&](double size) {
+                            QFont f = font;
+                            f.setPointSizeF(size);
+                            for (int move = 1 - int(ratio); move <= int(ratio) - 1; ++move) {
+                                const auto [top, bottom] = DrawnRows(f, text, height, ratio, move / ratio);
+                                if (top >= 0 && bottom < rows)
+                                    return true;
+                            }
+                            return false;
+                        };
+                        ++checked;
+                        const auto [top, bottom] = InkedRows(
+                            [&](QPainter& p, const QRect& r) {
+                                p.setFont(font);
+                                DrawCellText(p, r, text, Qt::AlignRight, sizing);
+                            },
+                            height, ratio);
+                        EXPECT_TRUE(top >= 0 && bottom < rows) << "device rows " << top << ".." << bottom;
+                        EXPECT_LT(std::fabs(t.Down), 1.0);
+                        EXPECT_DOUBLE_EQ(t.Down * ratio, std::round(t.Down * ratio));
+                        moved += t.Down != 0 ? 1 : 0;
+                        if (ratio == 1.0)
+                            EXPECT_EQ(t.Down, 0.0);
+                        if (!t.Whole) {
+                            EXPECT_FALSE(whole(CellFontFloor(font)));
+                            continue;
+                        }
+                        // Alone: the largest size that holds it; with its
+                        // column, one that holds it.
+                        EXPECT_TRUE(whole(Size(t.Font)));
+                        if (sizing.Height < 0 && Size(t.Font) < Size(font)) {
+                            EXPECT_FALSE(whole(Size(t.Font) + 0.5));
+                        }
+                        const auto [movedTop, movedBottom] = DrawnRows(t.Font, text, height, ratio, t.Down);
+                        EXPECT_TRUE(movedTop >= 0 && movedBottom < rows);
+                    }
+    EXPECT_EQ(checked, 2 * 4 * 5 * 6 * 2);
+    EXPECT_GT(moved, 0);
+    // A quantity in a 9-pixel row of NanumGothic: whole, a device row higher.
+    const TCellText quantity = FitCellText(PointFont(9), 100, 9, "1,771", {9, 0, CellKind(u",")}, 2.0);
+    EXPECT_TRUE(quantity.Whole);
+    EXPECT_EQ(quantity.Down, -0.5);
 }

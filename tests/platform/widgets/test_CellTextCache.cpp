@@ -41,16 +41,19 @@ struct Drawn {
     std::vector<QString> probed;  // asked, drawn text, font size
 };
 
-Drawn DrawWith(const QFont& font, const std::function<void(QPainter&)>& draw)
+// On an image of ratio device pixels to the pixel.
+Drawn DrawWith(const QFont& font, const std::function<void(QPainter&)>& draw, double ratio = 1.0)
 {
-    Drawn d{QImage(120, 40, QImage::Format_RGB32), {}};
+    Drawn d{QImage(int(120 * ratio), int(40 * ratio), QImage::Format_RGB32), {}};
+    d.image.setDevicePixelRatio(ratio);
     d.image.fill(Qt::white);
     const TCellTextProbe old = SetCellTextProbe([&](const QRect& at, const QString& asked, const TCellText& shown) {
-        d.probed.push_back(QStringLiteral("%1 %2 '%3' '%4' %5")
+        d.probed.push_back(QStringLiteral("%1 %2 '%3' '%4' %5 %6")
                                .arg(at.x())
                                .arg(at.width())
                                .arg(asked, shown.Text)
-                               .arg(shown.Font.pointSizeF() > 0 ? shown.Font.pointSizeF() : shown.Font.pixelSize()));
+                               .arg(shown.Font.pointSizeF() > 0 ? shown.Font.pointSizeF() : shown.Font.pixelSize())
+                               .arg(shown.Down));
     });
     {
         QPainter p(&d.image);
@@ -171,4 +174,44 @@ TEST(CellTextCache, DrawsWhatDrawCellTextDrawsSizedForItsColumn)
                 }
     }
     EXPECT_EQ(cases, 4 * 5 * 4 * 3);
+}
+
+// On a screen of two device pixels to the pixel, texts moved by a device row
+// to lie whole in their rows are drawn from the cache as DrawCellText draws
+// them, seen first, laid out and taken from the cache: rows of 8 to 10
+// pixels, each number alone and sized with its column.
+TEST(CellTextCache, DrawsWhatDrawCellTextDrawsOnAScaledScreen)
+{
+    QFont sans(QStringLiteral("Sans Serif"));
+    sans.setPointSizeF(9);
+    const QFont fonts[] = {Font(9), Font(9, true), sans};
+    const QString texts[] = {"12,845", "1,771", "352.85", "3(+2)", "매도시장가"};
+    const TCellSizing sizings[] = {{}, {8, 0, CellKind(u",")}, {9, 0, CellKind(u".")}};
+    int cases = 0, moved = 0;
+    for (const QFont& font : fonts) {
+        TCellTextCache cache;
+        for (const QString& text : texts)
+            for (const TCellSizing& sizing : sizings)
+                for (int height = 8; height <= 10; ++height) {
+                    const QRect r(3, 4, 80, height);
+                    SCOPED_TRACE(QStringLiteral("'%1' %2 bold %3 in %4 px sized for %5")
+                                     .arg(text, font.family())
+                                     .arg(font.bold())
+                                     .arg(height)
+                                     .arg(sizing.Height)
+                                     .toStdString());
+                    const Drawn plain =
+                        DrawWith(font, [&](QPainter& p) { DrawCellText(p, r, text, Qt::AlignRight, sizing); }, 2.0);
+                    for (int time = 0; time < 3; ++time) {
+                        const Drawn cached = DrawWith(
+                            font, [&](QPainter& p) { cache.Draw(p, r, text, Qt::AlignRight, sizing); }, 2.0);
+                        EXPECT_TRUE(cached.image == plain.image) << "drawn the " << time + 1 << ". time";
+                        EXPECT_EQ(cached.probed, plain.probed);
+                    }
+                    moved += plain.probed.size() == 1 && !plain.probed.front().endsWith(QStringLiteral(" 0")) ? 1 : 0;
+                    ++cases;
+                }
+    }
+    EXPECT_EQ(cases, 3 * 5 * 3 * 3);
+    EXPECT_GT(moved, 10);
 }
