@@ -476,6 +476,12 @@ int TChartItem::CornerRowsMost(const TObjectFunction* Func) const
 {
     if (!FCorner)
         return -1;
+    // Asked before the pane sized its room again: a function made where
+    // another stood gets none of that one's rows.
+    const auto func = std::find_if(FCorner->Functions.begin(), FCorner->Functions.end(),
+                                   [&](const auto& f) { return std::get<0>(f) == Func; });
+    if (func == FCorner->Functions.end() || std::get<1>(*func) != Func->Resets())
+        return -1;
     const auto sized =
         std::find_if(FCorner->Rows.begin(), FCorner->Rows.end(), [&](const auto& r) { return r.first == Func; });
     return sized == FCorner->Rows.end() ? -1 : sized->second;

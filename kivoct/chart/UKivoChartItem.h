@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -146,7 +147,7 @@ private:
         double MinValue = 0, MaxValue = 0;  // the values in view
         TFitPixels Pixels;
         // Each function of the pane, its full recalculations and corner rows.
-        std::vector<std::tuple<const TObjectFunction*, int, qsizetype>> Functions;
+        std::vector<std::tuple<const TObjectFunction*, std::uint64_t, qsizetype>> Functions;
         int Room = 0;
         // The most rows each function with corner rows may write.
         std::vector<std::pair<const TObjectFunction*, int>> Rows;

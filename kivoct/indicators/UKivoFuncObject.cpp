@@ -13,6 +13,13 @@ namespace kivo {
 
 namespace {
 
+// Functions live on the user-interface thread: a plain count.
+std::uint64_t NextReset()
+{
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 // Characters From .. From + Count - 1 (from 1) of S; empty when S is shorter.
 QStringView DateView(const QString& S, int From, int Count)
 {
@@ -101,6 +108,7 @@ TObjectFunction::TObjectFunction(QObject* AOwner)
       FMon("MON"),
       FYer("YER")
 {
+    FResets = NextReset();
     if (AOwner && !parent())
         setParent(AOwner);
     FQuoteList.SetSorted(true);
@@ -281,7 +289,7 @@ void TObjectFunction::LastAdd(int aIndex, const QStringList& Fields)
 
 void TObjectFunction::Reset()
 {
-    ++FResets;
+    FResets = NextReset();
     FQuoteList.Clear();
     FStates.Zero();
     for (TFamily* family : {&FMin, &FDay, &FWek, &FMon, &FYer})

@@ -41,6 +41,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -89,9 +90,11 @@ public:
     void SetSetupItem(TSetupChartItem* Value) { FSetupItem = Value; }
     TSubChartItem* SubItem() const { return FSubItem; }
     void SetSubItem(TSubChartItem* Value) { FSubItem = Value; }
-    // Full recalculations so far (a new history, a setting changed): the
-    // pane sizes its room for corner rows again after one.
-    int Resets() const { return FResets; }
+    // A number of the function's latest full recalculation (a new history,
+    // a setting changed), never given to another recalculation nor to
+    // another function: the pane sizes its room for corner rows again after
+    // one, and a function made where a deleted one stood is not taken for it.
+    std::uint64_t Resets() const { return FResets; }
     ChartWidget* ParentChart() const { return FParentChart; }
     void SetParentChart(ChartWidget* Value) { FParentChart = Value; }
     // Binds the pane context (sub item, setup item, quote store, chart) from the series.
@@ -317,7 +320,7 @@ private:
     TStringList FQuoteList;
     bool FError = false;
     int FIndex = 0;
-    int FResets = 0;
+    std::uint64_t FResets = 0;
     int FMinPos = 0, FMaxPos = 0;
     double FMinValue = 0, FMaxValue = 0;
     QString FPath;
