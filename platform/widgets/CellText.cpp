@@ -213,7 +213,11 @@ double PixelRatio(const QPainter& p)
     // The device transform holds the device's ratio and the painter's own
     // scale; a widget rendered into a plain image has none, whatever its screen.
     const double ratio = std::fabs(p.deviceTransform().m22());
-    return ratio > 0 ? ratio : 1.0;
+    // Between whole device pixels (a screen scaled 1.5 times) a line's rows
+    // depend on where its cell starts: judged a row wider each way, every
+    // price of a 9-pixel row was marked. Judged at pixels, as unscaled.
+    const double whole = std::round(ratio);
+    return whole >= 1 && std::fabs(ratio - whole) < 1e-9 ? whole : 1.0;
 }
 
 // ------------------------------------------------------------------ the fitting

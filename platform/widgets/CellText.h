@@ -110,7 +110,8 @@ inline TCellText FitCellText(const QFont& font, int width, const QString& text)
 
 // The device pixels to the pixel a painter draws with now (its device's
 // ratio with any scale of its own): 1 on a plain screen or image, 2 on a
-// screen scaled twice.
+// screen scaled twice; 1 where the ratio is no whole number (a screen scaled
+// 1.5 times), whose rows a text's ink falls on depend on where its cell starts.
 double PixelRatio(const QPainter& p);
 
 // The device pixel rows a text inks when QPainter::drawText draws it in its
