@@ -336,11 +336,26 @@ void Tell(kivo::HWND hwnd, kivo::UINT msg, int32_t number)
     kivo::SendMessageTimeout(hwnd, msg, wParam, 0, 0, &r);
 }
 
-// Subscriptions that ended with their process: the window hears message 3032
-// with the id and length 0 for each, once. Their ids stay held until then.
+// The subscriptions that ended with their process, taken out of w.subs: their
+// ids stay held (w.telling) until TellEnded, whatever handlers run meanwhile.
+template <class Ended>
+std::vector<int32_t> TakeEnded(Window& w, Ended ended)
+{
+    std::vector<int32_t> ids;
+    std::erase_if(w.subs, [&](const Subscription& s) {
+        if (!ended(s))
+            return false;
+        ids.push_back(s.id);
+        return true;
+    });
+    w.telling.insert(w.telling.end(), ids.begin(), ids.end());
+    return ids;
+}
+
+// Subscriptions that ended with their process (TakeEnded): the window hears
+// message 3032 with the id and length 0 for each, once.
 void TellEnded(Window& w, const std::vector<int32_t>& ended)
 {
-    w.telling.insert(w.telling.end(), ended.begin(), ended.end());
     const kivo::HWND hwnd = w.hwnd;
     for (const int32_t id : ended) {
         Tell(hwnd, WM_PB_DATA, id);
@@ -369,13 +384,9 @@ void FailLost(Window& w, kivo::HWND liveCom)
             ++it;
         }
     }
-    std::vector<int32_t> ended;
-    std::erase_if(w.subs, [&](const Subscription& s) {
-        if (s.sending || s.com == liveCom)
-            return false;
-        ended.push_back(s.id);
-        return true;
-    });
+    // Held while the lost requests' handlers run: one of them may subscribe.
+    const std::vector<int32_t> ended =
+        TakeEnded(w, [&](const Subscription& s) { return !s.sending && s.com != liveCom; });
     if (!lost.empty()) {
         std::erase_if(w.requestOrder,
                       [&](int32_t s) { return std::find(lost.begin(), lost.end(), s) != lost.end(); });
@@ -547,6 +558,18 @@ bool SameInstrument(const Subscription& s, const char* trid, const char* subject
     return std::memcmp(s.trid, trid, 8) == 0 && std::memcmp(s.subject, subject, 32) == 0;
 }
 
+// The push mapping, opened at the first push that needs it.
+bool PushMapOpen(Window& w)
+{
+    if (w.push.isOpen())
+        return true;
+    QString why;
+    if (w.push.open(QStringLiteral("SDMAP_PB"), kPushMapSize, &why))
+        return true;
+    qCWarning(lcHXClient).noquote() << "push mapping not opened:" << why;
+    return false;
+}
+
 // The serial the window knows a reply by: that of the request the process gave
 // its serial to, or of a request being sent whose tag the reply carries (it
 // overtook the answer to its send). 0 when it is of no request of the window.
@@ -583,11 +606,8 @@ int32_t WindowSubId(Window& w, pid_t from, uint16_t id, int pushCounter, int tot
             return s.id;
     if (std::none_of(w.subs.begin(), w.subs.end(), [](const Subscription& s) { return s.sending && s.comId == 0; }))
         return 0;
-    if (!w.push.isOpen()) {
-        QString why;
-        if (!w.push.open(QStringLiteral("SDMAP_PB"), kPushMapSize, &why))
-            return 0;
-    }
+    if (!PushMapOpen(w))
+        return 0;
     char trid[8];
     char subject[32];
     bool read = false;
@@ -753,11 +773,8 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
             it->comPid = comPid;
             it->comId = uint16_t(answer & 0xFFFF);
             // The same instrument held from a process that has ended: no push of it comes any more.
-            std::erase_if(w->subs, [&](const Subscription& s) {
-                if (s.id == own || s.sending || !SameInstrument(s, head.trid, head.subject))
-                    return false;
-                ended.push_back(s.id);
-                return true;
+            ended = TakeEnded(*w, [&](const Subscription& s) {
+                return s.id != own && !s.sending && SameInstrument(s, head.trid, head.subject);
             });
         }
         result = answer > 0 ? own : answer;
@@ -774,8 +791,9 @@ int32_t SendPacket(int code, int32_t hWnd, int32_t wServer, const char* trid, co
             qCWarning(lcHXClient) << "cancelled a subscription window" << hWnd << "held no record of";
         result = answer > 0 ? (cancelled > 0 ? cancelled : -1) : answer;
     }
-    // The process it went to was left meanwhile (a handler found a new one): what went there is lost.
-    if (sent && w->com && sentTo != w->com)
+    // The process it went to was left meanwhile (a handler found a new one, or
+    // saw it end while this send waited, leaving none known): what went there is lost.
+    if (sent && sentTo != w->com && (w->com != 0 || !kivo::IsWindow(sentTo)))
         FailLost(*w, w->com);
     return result;
 }
@@ -960,15 +978,10 @@ int32_t GetPb(int32_t hWnd, int32_t wSerialNo, int32_t nTotalLen, int32_t* wServ
     ReadError error = ReadError::NoMapping;
     int result = -1;
     if (w) {
-        if (!w->push.isOpen()) {
-            QString why;
-            if (!w->push.open(QStringLiteral("SDMAP_PB"), kPushMapSize, &why))
-                qCWarning(lcHXClient).noquote() << "push mapping not opened:" << why;
-        }
-        const auto* map = w->push.isOpen() ? static_cast<const uint8_t*>(w->push.data()) : nullptr;
+        const auto* map = PushMapOpen(*w) ? static_cast<const uint8_t*>(w->push.data()) : nullptr;
         auto lookup = [&](const char* trid, const char* subject) -> std::optional<int32_t> {
             for (const Subscription& s : w->subs)
-                if (std::memcmp(s.trid, trid, 8) == 0 && std::memcmp(s.subject, subject, 32) == 0)
+                if (SameInstrument(s, trid, subject))
                     return s.clientValue;
             return std::nullopt;
         };

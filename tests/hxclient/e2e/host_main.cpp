@@ -12,6 +12,9 @@
 //   sb|sbc <n> <server> <trid> <subject>
 //   sbloop <n> <server> <trid> <subject> <count>   count subscribe/cancel pairs -> pairs that went
 //   getrp <n> <serial> <total>
+//   sbnest <n> <server> <trid> <subject>   sb while a handler of window n runs an event
+//                                    loop inside the send's wait -> nest|<n>|0 when it does
+//   endnest                          ends that event loop
 //   timeout <ms>                     the bound of every send of the process
 //   quit
 
@@ -20,6 +23,7 @@
 #include "platform/win32/Messages.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLibrary>
 #include <QStringList>
 
@@ -51,6 +55,8 @@ struct Api {
 
 Api g_api;
 std::map<int, std::unique_ptr<kivo::MessageWindow>> g_windows;
+constexpr kivo::UINT kNestMsg = kivo::WM_USER + 0x77;  // a handler that runs an event loop (a message box)
+QEventLoop* g_nest = nullptr;
 
 void Out(const std::string& line)
 {
@@ -99,6 +105,12 @@ kivo::LRESULT Handle(int n, kivo::UINT msg, kivo::WPARAM w, kivo::LPARAM l)
         Out("pb|" + win + "|" + std::to_string(id) + "|" + std::to_string(counter) + "|" + std::to_string(r) + "|" +
             std::to_string(server) + "|" + Text(trid, 12) + "|" + Trim(Text(subject, 33)) + "|" +
             std::string(data.data(), size_t(std::max(r, 0))) + "|" + std::to_string(cu));
+    } else if (msg == kNestMsg) {
+        QEventLoop loop;
+        g_nest = &loop;
+        Out("nest|" + win + "|0");
+        loop.exec();
+        g_nest = nullptr;
     } else if (msg == kivo::WM_COPYDATA) {
         const auto* cds = reinterpret_cast<const kivo::COPYDATASTRUCT*>(l);
         kivo::ReplyMessage(0);
@@ -166,6 +178,19 @@ void Run(const QString& line)
                 g_api.sbc(hwnd(), a.value(2).toInt(), trid, subject, "", 0, 0) > 0)
                 ++pairs;
         ok(pairs);
+    } else if (cmd == "sbnest") {
+        // Sent from another thread while this one sends: served only in the send's wait.
+        const kivo::HWND h = hwnd();
+        std::thread nest([h] {
+            kivo::LRESULT r = 0;
+            kivo::SendMessageTimeout(h, kNestMsg, 0, 0, 0, &r);
+        });
+        ok(g_api.sb(h, a.value(2).toInt(), Arg(a, 3, keep), Arg(a, 4, keep), "", 0, a.value(5).toInt()));
+        nest.detach();  // answered when the loop ends, whoever serves it
+    } else if (cmd == "endnest") {
+        if (g_nest)
+            g_nest->quit();
+        Out("ok|endnest|0|0");
     } else if (cmd == "timeout") {
         kivo::SetDefaultSendTimeout(n);
         ok(kivo::DefaultSendTimeout());

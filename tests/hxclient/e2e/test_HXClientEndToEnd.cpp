@@ -418,6 +418,50 @@ TEST_F(HXClientEndToEnd, TheWindowsNumbersNameOneRequestOrSubscriptionAcrossARes
     EXPECT_EQ(host_->Next("rp", "1", std::to_string(again))[9], "two");
 }
 
+// A screen's handler runs an event loop (a message box) while a subscription is
+// being sent; HXCOM answers it and ends inside that loop, where the window hears
+// that what it held before ended. The subscription just answered ended as well:
+// it is told so when its send returns, not at some later call of the window.
+TEST_F(HXClientEndToEnd, ASubscriptionAnsweredByAProcessThatEndsDuringItsSendIsToldItEnded)
+{
+    Install();
+    ASSERT_GT(host_->Cmd("win 1"), 0);
+    ASSERT_EQ(host_->Cmd("serverstart 1"), 1) << ComLog();
+    LoginOk(1);
+    const long long before = host_->Cmd("sb 1 301 TRS00001 005930 0");
+    ASSERT_GT(before, 0);
+    const auto coms = kivo::FindProcessesByPath(QFileInfo(File(QStringLiteral("HXCOM"))).canonicalFilePath());
+    ASSERT_EQ(coms.size(), 1);
+    const pid_t com = pid_t(coms.first());
+    // Stopped, HXCOM leaves the send waiting until the handler's loop runs.
+    ASSERT_EQ(::kill(com, SIGSTOP), 0);
+    host_->Put("sbnest 1 301 TRS00002 000660 0");
+    host_->Next("nest", "1");
+    ASSERT_EQ(::kill(com, SIGCONT), 0);
+    // HXCOM hands a subscription to the server after it answered it.
+    ASSERT_TRUE(SimBroker::WaitFor(
+        [&] {
+            for (const auto& sub : broker_->subscriptions(301))
+                if (sub.trid == "TRS00002")
+                    return true;
+            return false;
+        },
+        kWaitMs));
+    ASSERT_EQ(::kill(com, SIGKILL), 0);
+    const Fields old = host_->Next("pb", "1", std::to_string(before));
+    EXPECT_EQ(old[3], "0");
+    EXPECT_EQ(old[4], "-1");
+    host_->Put("endnest");
+    Fields answer;
+    ASSERT_TRUE(host_->Wait([](const Fields& f) { return f.size() >= 4 && f[0] == "ok" && f[1] == "sbnest"; },
+                            &answer));
+    const long long id = std::stoll(answer[3]);
+    ASSERT_GT(id, 0);
+    const Fields ended = host_->Next("pb", "1", std::to_string(id));
+    EXPECT_EQ(ended[3], "0");
+    EXPECT_EQ(ended[4], "-1");
+}
+
 TEST_F(HXClientEndToEnd, WithoutACommunicationProcessEveryCallFails)
 {
     // COM_PROGRAM names no file of the folder: nothing is started.
